@@ -1,0 +1,251 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/SqlDates.h"
+#include "platform/db/SqlScript.h"
+#include "platform/db/SqliteFunctions.h"
+#include "platform/text/Translate.h"
+
+#include <sqlite3.h>
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlRecord>
+
+namespace parvela::db {
+
+namespace {
+
+QString nextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("parvela-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+QString tr(const char *text)
+{
+    return text::translate(QString::fromUtf8(text));
+}
+
+} // namespace
+
+Database::Database(const ConnectionSpec &spec, QString name)
+    : m_spec(spec), m_dialect(spec.engine), m_name(std::move(name))
+{
+}
+
+std::unique_ptr<Database> Database::open(const ConnectionSpec &spec)
+{
+    if (spec.engine == Engine::Unsupported)
+        throw DbError(DbErrorKind::NoDriver,
+                      tr("No hay controlador para el tipo de base de datos «%1» en este sistema.")
+                          .arg(spec.databaseType));
+    std::unique_ptr<Database> database(new Database(spec, nextConnectionName()));
+    if (spec.engine == Engine::Sqlite)
+        database->openSqlite();
+    else
+        database->openMariaDb();
+    return database;
+}
+
+Database::~Database()
+{
+    close();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void Database::openSqlite()
+{
+    if (m_spec.filePath.isEmpty())
+        throw DbError(DbErrorKind::OpenFailed, tr("La cadena de conexión no indica ningún archivo de base de datos."));
+    if (!QFileInfo(m_spec.filePath).isFile())
+        throw DbError(DbErrorKind::OpenFailed,
+                      tr("No se encuentra el archivo de base de datos «%1».").arg(m_spec.filePath));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(m_spec.filePath);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open())
+        throw DbError::fromSql(db.lastError(), tr("No se puede abrir la base de datos «%1»").arg(m_spec.filePath));
+    if (!registerAccessFunctions(sqliteHandle()))
+        throw DbError(DbErrorKind::OpenFailed, tr("No se pueden registrar las funciones SQL en la conexión."));
+    // Reading the catalogue makes SQLite look at the file: a file that is no database fails here.
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        const QSqlError error = probe.lastError();
+        probe = QSqlQuery();
+        db.close();
+        throw DbError(DbErrorKind::OpenFailed,
+                      tr("El archivo «%1» no es una base de datos válida: %2")
+                          .arg(m_spec.filePath, error.databaseText()),
+                      error.nativeErrorCode());
+    }
+    // Write-ahead logging lets readers and one writer work at once; a read-only folder keeps the
+    // file's own journal mode.
+    probe.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+}
+
+void Database::openMariaDb()
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_name);
+    if (!db.isValid())
+        throw DbError(DbErrorKind::NoDriver, tr("No está instalado el controlador de MariaDB (QMYSQL)."));
+    db.setHostName(m_spec.host.isEmpty() ? QStringLiteral("127.0.0.1") : m_spec.host);
+    db.setPort(m_spec.port);
+    db.setDatabaseName(m_spec.database);
+    db.setUserName(m_spec.user);
+    db.setPassword(m_spec.password);
+    QString options = QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_CONNECT_TIMEOUT=30");
+    if (!m_spec.socket.isEmpty())
+        options += QStringLiteral(";UNIX_SOCKET=") + m_spec.socket;
+    db.setConnectOptions(options);
+    if (!db.open())
+        throw DbError::fromSql(db.lastError(), tr("No se puede conectar con el servidor de base de datos"));
+    execute(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci"));
+    // Backslashes are ordinary characters in our texts; a value too long for its column is refused,
+    // never cut.
+    execute(QStringLiteral(
+        "SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_BACKSLASH_ESCAPES,NO_ENGINE_SUBSTITUTION'"));
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+sqlite3 *Database::sqliteHandle() const
+{
+    if (m_dialect.engine() != Engine::Sqlite)
+        return nullptr;
+    const QVariant handle = connection().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+QSqlQuery Database::prepare(const QString &sql, bool scrollable) const
+{
+    QSqlQuery query(connection());
+    query.setForwardOnly(!scrollable);
+    if (!query.prepare(sql))
+        throw DbError::fromSql(query.lastError());
+    return query;
+}
+
+void Database::bindAll(QSqlQuery &query, const QVariantList &params) const
+{
+    for (int i = 0; i < params.size(); ++i)
+        query.bindValue(i, toBindValue(params[i]));
+}
+
+QSqlQuery Database::run(const QString &sql, const QVariantList &params) const
+{
+    QSqlQuery query = prepare(sql);
+    bindAll(query, params);
+    if (!query.exec())
+        throw DbError::fromSql(query.lastError());
+    return query;
+}
+
+int Database::execute(const QString &sql, const QVariantList &params) const
+{
+    QSqlQuery query = run(sql, params);
+    return query.numRowsAffected();
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &params) const
+{
+    QSqlQuery query = run(sql, params);
+    if (!query.next())
+        return {};
+    return query.value(0);
+}
+
+void Database::executeScript(const QString &script) const
+{
+    const QStringList statements = splitStatements(script);
+    for (const QString &statement : statements) {
+        QSqlQuery query(connection());
+        if (!query.exec(statement))
+            throw DbError::fromSql(query.lastError());
+    }
+}
+
+QStringList Database::tables() const
+{
+    return connection().tables(QSql::Tables);
+}
+
+bool Database::hasTable(const QString &name) const
+{
+    return tables().contains(name, Qt::CaseInsensitive);
+}
+
+bool Database::hasColumn(const QString &table, const QString &column) const
+{
+    const QSqlRecord record = connection().record(table);
+    for (int i = 0; i < record.count(); ++i) {
+        if (record.fieldName(i).compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void Database::beginTransaction()
+{
+    if (m_inTransaction)
+        throw DbError(DbErrorKind::Other, tr("Ya hay una transacción en curso."));
+    if (m_dialect.isSqlite()) {
+        // IMMEDIATE takes the write lock at once, so two writers wait for each other (busy timeout)
+        // instead of failing when a read lock is upgraded.
+        QSqlQuery query(connection());
+        if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw DbError::fromSql(query.lastError());
+    } else if (!connection().transaction()) {
+        throw DbError::fromSql(connection().lastError());
+    }
+    m_inTransaction = true;
+}
+
+void Database::commit()
+{
+    if (!m_inTransaction)
+        return;
+    if (m_dialect.isSqlite()) {
+        QSqlQuery query(connection());
+        if (!query.exec(QStringLiteral("COMMIT")))
+            throw DbError::fromSql(query.lastError());
+    } else if (!connection().commit()) {
+        throw DbError::fromSql(connection().lastError());
+    }
+    m_inTransaction = false;
+}
+
+void Database::rollback() noexcept
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    if (m_dialect.isSqlite()) {
+        QSqlQuery query(connection());
+        query.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        connection().rollback();
+    }
+}
+
+void Database::close()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    rollback();
+    QSqlDatabase db = connection();
+    if (db.isOpen())
+        db.close();
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && connection().isOpen();
+}
+
+} // namespace parvela::db

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/db/ConnectionSpec.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+#include <memory>
+
+struct sqlite3;
+
+namespace parvela::db {
+
+// One open connection to the company database (or another database file), on SQLite or MariaDB.
+// Every statement with values from outside binds them as positional parameters ("?"); dates are
+// bound as canonical text. Errors are thrown as DbError, classified.
+class Database {
+public:
+    // Opens the connection the spec describes. A SQLite file must exist and be a database.
+    static std::unique_ptr<Database> open(const ConnectionSpec &spec);
+    ~Database();
+
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    const ConnectionSpec &spec() const { return m_spec; }
+    const Dialect &dialect() const { return m_dialect; }
+    Engine engine() const { return m_dialect.engine(); }
+    // The [Server] Type text the connection was opened with ("MSACCESS", "MYSQL", ...).
+    QString databaseType() const { return m_spec.databaseType; }
+    QSqlDatabase connection() const;
+    QString connectionName() const { return m_name; }
+    // The SQLite handle of the connection, or null on another engine.
+    sqlite3 *sqliteHandle() const;
+
+    // Prepares a statement; the query is forward-only unless scrollable is set.
+    QSqlQuery prepare(const QString &sql, bool scrollable = false) const;
+    // Prepares, binds the values in order and executes; the query is positioned before its first row.
+    QSqlQuery run(const QString &sql, const QVariantList &params = {}) const;
+    // Executes a statement and returns the number of rows it touched.
+    int execute(const QString &sql, const QVariantList &params = {}) const;
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &params = {}) const;
+    // Runs every statement of a script in order (see splitStatements).
+    void executeScript(const QString &script) const;
+
+    // Names of the tables, as the catalogue gives them.
+    QStringList tables() const;
+    bool hasTable(const QString &name) const;
+    bool hasColumn(const QString &table, const QString &column) const;
+
+    void beginTransaction();
+    void commit();
+    void rollback() noexcept;
+    bool inTransaction() const { return m_inTransaction; }
+
+    void close();
+    bool isOpen() const;
+
+private:
+    Database(const ConnectionSpec &spec, QString name);
+    void openSqlite();
+    void openMariaDb();
+    void bindAll(QSqlQuery &query, const QVariantList &params) const;
+
+    ConnectionSpec m_spec;
+    Dialect m_dialect;
+    QString m_name;
+    bool m_inTransaction = false;
+};
+
+} // namespace parvela::db
