@@ -4,7 +4,8 @@
 set -euo pipefail
 action=$1
 dir=$(mkdir -p "$2" && cd "$2" && pwd)
-port=${3:-${PARVELA_MARIADB_PORT:-33417}}
+# Each build folder gets its own port, so that several checkouts can test at once.
+port=${3:-${PARVELA_MARIADB_PORT:-$((33000 + $(printf %s "$dir" | cksum | cut -d" " -f1) % 2000))}}
 socket="$dir/mysqld.sock"
 pidfile="$dir/mysqld.pid"
 user=$(id -un)
