@@ -1,5 +1,6 @@
 #include "app/KeyGeneration.h"
 
+#include "app/Localization.h"
 #include "app/TraceSql.h"
 #include "platform/db/Database.h"
 
@@ -63,9 +64,9 @@ QString writeDigitsBack(const QString &code, const QString &digits, qsizetype po
 void requireCatalogueName(const Database &db, const QString &table, const QString &field)
 {
     if (!db.hasTable(table))
-        throw DbError(DbErrorKind::Other, QStringLiteral("La tabla %1 no existe.").arg(table));
+        throw DbError(DbErrorKind::Other, LocalizeText(QStringLiteral("La tabla %1 no existe.")).arg(table));
     if (!db.hasColumn(table, field))
-        throw DbError(DbErrorKind::Other, QStringLiteral("El campo %1 no existe en la tabla %2.").arg(field, table));
+        throw DbError(DbErrorKind::Other, LocalizeText(QStringLiteral("El campo %1 no existe en la tabla %2.")).arg(field, table));
 }
 
 // The literal start of a LIKE pattern, when it is plain ASCII: it bounds an index range that holds
