@@ -27,20 +27,27 @@ MessageDlgAnswerer &answerer()
     return installed;
 }
 
-// The Spanish word behind each caption and button, in the order they are translated.
-const QList<QPair<int, const char *>> CaptionWords = {{QMessageBox::Warning, "Atención"},
-                                                      {QMessageBox::Critical, "Error"},
-                                                      {QMessageBox::Information, "Información"},
-                                                      {QMessageBox::Question, "Confirmar"}};
-const QList<QPair<int, const char *>> ButtonWords = {{QMessageBox::Cancel, "Cancelar"}, {QMessageBox::Help, "Ayuda"},
-                                                     {QMessageBox::Retry, "Reintentar"}, {QMessageBox::Abort, "Abortar"},
-                                                     {QMessageBox::Ok, "Aceptar"},       {QMessageBox::Yes, "Sí"},
-                                                     {QMessageBox::No, "No"}};
+// The translation of the Spanish word behind each caption and button, in the order they are taken.
+using Translation = QString (*)();
+const QList<QPair<int, Translation>> CaptionWords = {
+    {QMessageBox::Warning, [] { return LocalizeText(QStringLiteral("Atención")); }},
+    {QMessageBox::Critical, [] { return LocalizeText(QStringLiteral("Error")); }},
+    {QMessageBox::Information, [] { return LocalizeText(QStringLiteral("Información")); }},
+    {QMessageBox::Question, [] { return LocalizeText(QStringLiteral("Confirmar")); }}};
+const QList<QPair<int, Translation>> ButtonWords = {
+    {QMessageBox::Cancel, [] { return LocalizeText(QStringLiteral("Cancelar")); }},
+    {QMessageBox::Help, [] { return LocalizeText(QStringLiteral("Ayuda")); }},
+    {QMessageBox::Retry, [] { return LocalizeText(QStringLiteral("Reintentar")); }},
+    {QMessageBox::Abort, [] { return LocalizeText(QStringLiteral("Abortar")); }},
+    {QMessageBox::Ok, [] { return LocalizeText(QStringLiteral("Aceptar")); }},
+    {QMessageBox::Yes, [] { return LocalizeText(QStringLiteral("Sí")); }},
+    {QMessageBox::No, [] { return LocalizeText(QStringLiteral("No")); }}};
 
-void translateInto(QHash<int, QString> &target, const QList<QPair<int, const char *>> &words)
+// A word without a translation leaves its text as it was.
+void translateInto(QHash<int, QString> &target, const QList<QPair<int, Translation>> &words)
 {
-    for (const auto &[key, word] : words) {
-        const QString translated = LocalizeText(QString::fromUtf8(word));
+    for (const auto &[key, translation] : words) {
+        const QString translated = translation();
         if (!translated.isEmpty())
             target[key] = translated;
     }

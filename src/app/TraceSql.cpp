@@ -1,5 +1,7 @@
 #include "app/TraceSql.h"
 
+#include "app/Localization.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -34,7 +36,7 @@ void WriteTraceFile(const QString &folder, const QString &text)
 {
     QSaveFile file(QDir(folder).filePath(QStringLiteral("debug.txt")));
     if (!file.open(QIODevice::WriteOnly) || file.write((text + QLatin1String("\r\n")).toUtf8()) < 0 || !file.commit())
-        throw std::runtime_error(QStringLiteral("No se puede escribir %1").arg(file.fileName()).toStdString());
+        throw std::runtime_error(LocalizeText(QStringLiteral("No se puede escribir el archivo %1")).arg(file.fileName()).toStdString());
 }
 
 void TraceSQL(const QString &text)

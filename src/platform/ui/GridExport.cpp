@@ -1,5 +1,7 @@
 #include "platform/ui/GridExport.h"
 
+#include "platform/text/Translate.h"
+
 #include <QAbstractItemView>
 #include <QFile>
 #include <QHeaderView>
@@ -34,7 +36,7 @@ QString shownText(const QAbstractItemView *view, const QModelIndex &index)
 
 [[noreturn]] void cannotWrite(const QString &path)
 {
-    throw std::runtime_error(QStringLiteral("No se puede escribir el archivo %1").arg(path).toStdString());
+    throw std::runtime_error(text::translate(QStringLiteral("No se puede escribir el archivo %1")).arg(path).toStdString());
 }
 
 void commit(QSaveFile &file, const QString &path)
