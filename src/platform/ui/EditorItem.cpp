@@ -1,6 +1,7 @@
 #include "platform/ui/EditorItem.h"
 
 #include "platform/text/FormatFloat.h"
+#include "platform/ui/PopupTextEditor.h"
 #include "platform/db/SqlDates.h"
 
 #include <QAction>
@@ -109,7 +110,9 @@ QWidget *EditorItem::createEditor(QWidget *parent) const
     case EditorKind::CheckBox:
         return new QCheckBox(parent);
     case EditorKind::PopupText: {
-        QLineEdit *edit = textEditor(parent, alignment);
+        auto *edit = new PopupTextEditor(parent);
+        edit->setAlignment(alignment);
+        edit->setPopupWidth(popupWidth);
         if (passwordEcho)
             edit->setEchoMode(QLineEdit::NoEcho);
         return edit;
@@ -158,7 +161,9 @@ QStyledItemDelegate *EditorItem::createDelegate(QObject *parent)
 
 void EditorItem::setEditorValue(QWidget *editor, const QVariant &value)
 {
-    if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+    if (auto *popup = qobject_cast<PopupTextEditor *>(editor)) {
+        popup->setFullText(value.toString());
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         if (edit->property(NumberProperty).toBool() && !value.isNull() && value.metaType().id() != QMetaType::QString)
             edit->setText(QString::number(value.toDouble(), 'g', 15).replace(QLatin1Char('.'), text::localeSeparators().decimal));
         else
@@ -179,6 +184,8 @@ void EditorItem::setEditorValue(QWidget *editor, const QVariant &value)
 
 QVariant EditorItem::editorValue(const QWidget *editor)
 {
+    if (auto *popup = qobject_cast<const PopupTextEditor *>(editor))
+        return popup->fullText();
     if (auto *edit = qobject_cast<const QLineEdit *>(editor)) {
         if (edit->property(NumberProperty).toBool())
             return parseNumber(edit->text());
@@ -226,6 +233,9 @@ QWidget *EditorItemDelegate::createEditor(QWidget *parent, const QStyleOptionVie
         return QStyledItemDelegate::createEditor(parent, option, index);
     QWidget *editor = m_item->createEditor(parent);
     editor->setAutoFillBackground(true);
+    // A memo drop-down in a grid is as wide as its column unless the item sets a width.
+    if (auto *popup = qobject_cast<PopupTextEditor *>(editor); popup && m_item->popupWidth <= 0)
+        popup->setPopupWidth(option.rect.width());
     return editor;
 }
 
