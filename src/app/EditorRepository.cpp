@@ -1,5 +1,6 @@
 #include "app/EditorRepository.h"
 
+#include "platform/ui/LinkPreview.h"
 #include "platform/ui/ShellOpen.h"
 
 #include <QFileDialog>
@@ -55,8 +56,14 @@ EditorRepository::EditorRepository(QObject *parent) : QObject(parent)
     item = add(QStringLiteral("qvRTFPopup"), EditorKind::PopupText);
     item->passwordEcho = true;
     item->popupWidth = 500;
-    connect(add(QStringLiteral("qvLink"), EditorKind::Link), &EditorItem::buttonClicked, this,
-            &EditorRepository::LinkButtonClick);
+    item = add(QStringLiteral("qvLink"), EditorKind::Link);
+    connect(item, &EditorItem::buttonClicked, this, [this](QWidget *editor, int index) {
+        if (index == 0)
+            qvLinkPropertiesPopup(editor); // the editor's own drop-down button
+        else
+            LinkButtonClick(editor, index);
+    });
+    connect(item, &EditorItem::editValueChanged, this, &EditorRepository::qvLinkPropertiesEditValueChanged);
     chooseFile = [](QWidget *parent) { return QFileDialog::getOpenFileName(parent); };
 }
 
@@ -106,6 +113,20 @@ void EditorRepository::LinkButtonClick(QWidget *editor, int index)
         edit->setText(chosen);
         emit edit->textEdited(chosen);
     }
+}
+
+void EditorRepository::qvLinkPropertiesPopup(QWidget *editor)
+{
+    parvela::ui::showLinkPreview(editor, editorText(editor));
+}
+
+void EditorRepository::qvLinkPropertiesEditValueChanged(QWidget *editor)
+{
+    if (!editor || !editor->parentWidget() || editor->objectName().isEmpty())
+        return;
+    auto *browser = editor->parentWidget()->findChild<QWidget *>(editor->objectName() + QStringLiteral("WB"),
+                                                                 Qt::FindChildrenRecursively);
+    parvela::ui::navigateCompanionBrowser(browser, editorText(editor));
 }
 
 void EditorRepository::OpenWithShell(QWidget *editor)

@@ -31,6 +31,11 @@ public slots:
     void qvMailPropertiesStartClick(QWidget *editor, const QString &text);
     // The second button of a qvLink editor: the chosen file becomes the editor's value.
     void LinkButtonClick(QWidget *editor, int index);
+    // Button 0 of a qvLink editor: a drop-down preview of what its text names.
+    void qvLinkPropertiesPopup(QWidget *editor);
+    // The value of a qvLink editor changed: its companion browser (a sibling named after it plus
+    // "WB") shows what the new value names.
+    void qvLinkPropertiesEditValueChanged(QWidget *editor);
     // A double click on a link field: opens what it names, when it may be opened.
     void OpenWithShell(QWidget *editor);
 

@@ -31,6 +31,8 @@ private slots:
     void shellOpensOnlySafeTargets();
     void mailLinkSendsOrOpens();
     void linkFileButtonSetsTheValue();
+    void linkValueShowsInItsCompanionBrowser();
+    void versionNoticeOpensTheNewsPage();
     void itemsEditAndDrawGridCells_data();
     void itemsEditAndDrawGridCells();
 
@@ -181,6 +183,55 @@ void TestDataModule::linkFileButtonSetsTheValue()
     repository.LinkButtonClick(editor, 1);
     QCOMPARE(editor->text(), QStringLiteral("/datos/plano.png"));
     delete editor;
+}
+
+namespace {
+// Stands in for the web view beside a link field: it records where it was sent and reports the
+// load when told to (a real page load cannot be driven here).
+class BrowserStandIn : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QUrl url MEMBER url)
+public:
+    using QWidget::QWidget;
+    QUrl url;
+signals:
+    void loadFinished(bool ok);
+};
+} // namespace
+
+void TestDataModule::linkValueShowsInItsCompanionBrowser()
+{
+    EditorRepository repository;
+    QWidget form;
+    QWidget *editor = repository.item(QStringLiteral("qvLink"))->createEditor(&form);
+    editor->setObjectName(QStringLiteral("cxImagen"));
+    auto *panel = new QWidget(&form);
+    auto *browser = new BrowserStandIn(panel);
+    browser->setObjectName(QStringLiteral("cxImagenWB"));
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    line->setText(QStringLiteral("https://example.org/plano.png"));
+    QCOMPARE(browser->url, QUrl(QStringLiteral("https://example.org/plano.png")));
+    QVERIFY(!panel->isEnabled());
+    emit browser->loadFinished(false);
+    QVERIFY(panel->isEnabled());
+    line->setText(QString());
+    QCOMPARE(browser->url, QUrl(QStringLiteral("https://example.org/plano.png")));
+    QVERIFY(panel->isEnabled());
+    line->setText(QStringLiteral("javascript:alert(1)"));
+    QCOMPARE(browser->url, QUrl(QStringLiteral("https://example.org/plano.png")));
+    QVERIFY(panel->isEnabled());
+}
+
+void TestDataModule::versionNoticeOpensTheNewsPage()
+{
+    QList<QUrl> opened;
+    ui::setUrlOpener([&](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    m_module->dxAlertWindowManagerVersionButtonClick(0);
+    m_module->dxAlertWindowManagerVersionButtonClick(7);
+    QCOMPARE(opened, QList<QUrl>{QUrl(TDataModuleMain::NewsPage)});
 }
 
 void TestDataModule::itemsEditAndDrawGridCells_data()

@@ -75,12 +75,21 @@ QWidget *EditorItem::createEditor(QWidget *parent) const
         edit->setDate(edit->minimumDate());
         return edit;
     }
-    case EditorKind::ButtonText:
-    case EditorKind::Link: {
+    case EditorKind::ButtonText: {
         QLineEdit *edit = textEditor(parent, alignment);
-        const int index = m_kind == EditorKind::Link ? 1 : 0;
-        QAction *button = edit->addAction(edit->style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
-        QObject::connect(button, &QAction::triggered, self, [self, edit, index] { emit self->buttonClicked(edit, index); });
+        QAction *button = edit->addAction(edit->style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+                                          QLineEdit::TrailingPosition);
+        QObject::connect(button, &QAction::triggered, self, [self, edit] { emit self->buttonClicked(edit, 0); });
+        return edit;
+    }
+    case EditorKind::Link: {
+        // Button 0 drops down a preview of what the text names, button 1 chooses a file.
+        QLineEdit *edit = textEditor(parent, alignment);
+        QAction *preview = edit->addAction(edit->style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+        QAction *file = edit->addAction(edit->style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+        QObject::connect(preview, &QAction::triggered, self, [self, edit] { emit self->buttonClicked(edit, 0); });
+        QObject::connect(file, &QAction::triggered, self, [self, edit] { emit self->buttonClicked(edit, 1); });
+        QObject::connect(edit, &QLineEdit::textChanged, self, [self, edit] { emit self->editValueChanged(edit); });
         return edit;
     }
     case EditorKind::Hyperlink: {

@@ -59,6 +59,8 @@ signals:
     void linkStarted(QWidget *editor, const QString &text);
     // A click on the extra button of a ButtonText or Link editor.
     void buttonClicked(QWidget *editor, int index);
+    // The value of a Link editor changed.
+    void editValueChanged(QWidget *editor);
 
 private:
     EditorKind m_kind;
