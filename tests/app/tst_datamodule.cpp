@@ -33,6 +33,8 @@ private slots:
     void linkFileButtonSetsTheValue();
     void linkValueShowsInItsCompanionBrowser();
     void versionNoticeOpensTheNewsPage();
+    void calculatorTakesExpressions_data();
+    void calculatorTakesExpressions();
     void itemsEditAndDrawGridCells_data();
     void itemsEditAndDrawGridCells();
 
@@ -232,6 +234,28 @@ void TestDataModule::versionNoticeOpensTheNewsPage()
     m_module->dxAlertWindowManagerVersionButtonClick(0);
     m_module->dxAlertWindowManagerVersionButtonClick(7);
     QCOMPARE(opened, QList<QUrl>{QUrl(TDataModuleMain::NewsPage)});
+}
+
+void TestDataModule::calculatorTakesExpressions_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("precedence") << "10+2,5*2" << QVariant(15.0);
+    QTest::newRow("parentheses and unary minus") << "-(1.5+0,5)*3" << QVariant(-6.0);
+    QTest::newRow("plain number") << "1234,5" << QVariant(1234.5);
+    QTest::newRow("division by zero") << "(1+2)/0" << QVariant();
+    QTest::newRow("unreadable") << "2+*3" << QVariant();
+}
+
+void TestDataModule::calculatorTakesExpressions()
+{
+    QFETCH(QString, typed);
+    QFETCH(QVariant, value);
+    ui::EditorItem *calculator = m_module->cxEditRepository1->item(QStringLiteral("qvCalcMoney"));
+    std::unique_ptr<QWidget> editor(calculator->createEditor(nullptr));
+    qobject_cast<QLineEdit *>(editor.get())->setText(typed);
+    QCOMPARE(ui::EditorItem::editorValue(editor.get()), value);
+    QCOMPARE(calculator->displayText(15.123456), QStringLiteral("15,1235"));
 }
 
 void TestDataModule::itemsEditAndDrawGridCells_data()

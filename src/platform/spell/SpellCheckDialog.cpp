@@ -130,9 +130,7 @@ void SpellCheckDialog::change(const QString &replacement)
         return;
     replaceInEditor(m_start, int(m_word.size()), replacement);
     m_from = m_start + int(replacement.size());
-    findNext();
-    if (m_word.isEmpty())
-        accept();
+    advance();
 }
 
 void SpellCheckDialog::changeToSelected()
@@ -145,24 +143,25 @@ void SpellCheckDialog::ignoreOnce()
     if (m_word.isEmpty())
         return;
     m_from = m_start + int(m_word.size());
-    findNext();
-    if (m_word.isEmpty())
-        accept();
+    advance();
 }
 
 void SpellCheckDialog::ignoreAll()
 {
     if (m_checker && !m_word.isEmpty())
         m_checker->ignore(m_word);
-    findNext();
-    if (m_word.isEmpty())
-        accept();
+    advance();
 }
 
 void SpellCheckDialog::addToDictionary()
 {
     if (m_checker && !m_word.isEmpty())
         m_checker->addToUserDictionary(m_word);
+    advance();
+}
+
+void SpellCheckDialog::advance()
+{
     findNext();
     if (m_word.isEmpty())
         accept();

@@ -38,6 +38,8 @@ private:
     QString editorText() const;
     void replaceInEditor(int start, int length, const QString &replacement);
     void findNext();
+    // On to the next misspelled word; the dialog ends when there is none.
+    void advance();
 
     QPointer<QWidget> m_editor;
     QPointer<SpellChecker> m_checker;

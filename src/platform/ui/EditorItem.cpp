@@ -1,5 +1,6 @@
 #include "platform/ui/EditorItem.h"
 
+#include "platform/text/Arithmetic.h"
 #include "platform/text/FormatFloat.h"
 #include "platform/ui/PopupTextEditor.h"
 #include "platform/db/SqlDates.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTextEdit>
 
@@ -19,11 +21,16 @@ namespace parvela::ui {
 namespace {
 
 const char *const NumberProperty = "parvelaNumberEditor";
+const char *const CalculatorProperty = "parvelaCalculatorEditor";
 const QColor LinkColor(0, 103, 189);
 
-// Numbers are typed with either separator.
-QVariant parseNumber(const QString &text)
+// Numbers are typed with either separator; a calculator editor also takes an arithmetic expression.
+QVariant parseNumber(const QString &text, bool calculator = false)
 {
+    if (calculator && text.contains(QRegularExpression(QStringLiteral("[-+*/()]")))) {
+        const auto value = text::evaluateArithmetic(text);
+        return value ? QVariant(*value) : QVariant();
+    }
     QString plain = text.trimmed();
     if (plain.isEmpty())
         return {};
@@ -65,6 +72,8 @@ QWidget *EditorItem::createEditor(QWidget *parent) const
     case EditorKind::Calculator: {
         QLineEdit *edit = textEditor(parent, alignment);
         edit->setProperty(NumberProperty, true);
+        if (m_kind == EditorKind::Calculator)
+            edit->setProperty(CalculatorProperty, true);
         return edit;
     }
     case EditorKind::Date: {
@@ -197,7 +206,7 @@ QVariant EditorItem::editorValue(const QWidget *editor)
         return popup->fullText();
     if (auto *edit = qobject_cast<const QLineEdit *>(editor)) {
         if (edit->property(NumberProperty).toBool())
-            return parseNumber(edit->text());
+            return parseNumber(edit->text(), edit->property(CalculatorProperty).toBool());
         return edit->text();
     }
     if (auto *dateEdit = qobject_cast<const QDateEdit *>(editor))
