@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -33,6 +34,7 @@ private slots:
     void linkFileButtonSetsTheValue();
     void linkValueShowsInItsCompanionBrowser();
     void versionNoticeOpensTheNewsPage();
+    void checkBoxPostsAtOnce();
     void calculatorTakesExpressions_data();
     void calculatorTakesExpressions();
     void itemsEditAndDrawGridCells_data();
@@ -273,8 +275,24 @@ void TestDataModule::itemsEditAndDrawGridCells_data()
                           << QVariant(QDate(2024, 2, 29));
     QTest::newRow("check null") << "qvCheckBox" << QVariant() << "" << QVariant(false);
     QTest::newRow("text") << "qvText" << QVariant(QStringLiteral("Ñandú")) << "Ñandú" << QVariant(QStringLiteral("Ñandú"));
+    QTest::newRow("picture bytes kept") << "qvImage" << QVariant(QByteArray("not a picture")) << ""
+                                        << QVariant(QByteArray("not a picture"));
     QTest::newRow("hidden popup text") << "qvRTFPopup" << QVariant(QStringLiteral("abc")) << "   "
                                        << QVariant(QStringLiteral("abc"));
+}
+
+void TestDataModule::checkBoxPostsAtOnce()
+{
+    QStandardItemModel model(1, 1);
+    QTableView view;
+    view.setModel(&model);
+    auto *delegate = m_module->cxEditRepository1->item(QStringLiteral("qvCheckBox"))->createDelegate(&view);
+    view.setItemDelegateForColumn(0, delegate);
+    view.openPersistentEditor(model.index(0, 0));
+    auto *check = view.findChild<QCheckBox *>();
+    QVERIFY(check);
+    check->setChecked(true);
+    QCOMPARE(model.data(model.index(0, 0), Qt::EditRole), QVariant(true));
 }
 
 void TestDataModule::itemsEditAndDrawGridCells()

@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStyle>
@@ -22,6 +23,7 @@ namespace {
 
 const char *const NumberProperty = "parvelaNumberEditor";
 const char *const CalculatorProperty = "parvelaCalculatorEditor";
+const char *const PictureProperty = "parvelaPicture";
 const QColor LinkColor(0, 103, 189);
 
 // Numbers are typed with either separator; a calculator editor also takes an arithmetic expression.
@@ -189,6 +191,11 @@ void EditorItem::setEditorValue(QWidget *editor, const QVariant &value)
     } else if (auto *dateEdit = qobject_cast<QDateEdit *>(editor)) {
         const QDate date = dateOf(value);
         dateEdit->setDate(date.isValid() ? date : dateEdit->minimumDate());
+    } else if (auto *image = qobject_cast<QLabel *>(editor)) {
+        // The picture is shown when it can be read; the stored bytes stay as they are either way.
+        image->setProperty(PictureProperty, value);
+        const QImage picture = value.isNull() ? QImage() : QImage::fromData(value.toByteArray());
+        image->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
     } else if (auto *check = qobject_cast<QCheckBox *>(editor)) {
         check->setChecked(!value.isNull() && value.toBool());
     } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
@@ -211,6 +218,8 @@ QVariant EditorItem::editorValue(const QWidget *editor)
     }
     if (auto *dateEdit = qobject_cast<const QDateEdit *>(editor))
         return dateEdit->date() == dateEdit->minimumDate() ? QVariant() : QVariant(dateEdit->date());
+    if (auto *image = qobject_cast<const QLabel *>(editor))
+        return image->property(PictureProperty);
     if (auto *check = qobject_cast<const QCheckBox *>(editor))
         return check->isChecked();
     if (auto *combo = qobject_cast<const QComboBox *>(editor))
@@ -251,6 +260,14 @@ QWidget *EditorItemDelegate::createEditor(QWidget *parent, const QStyleOptionVie
         return QStyledItemDelegate::createEditor(parent, option, index);
     QWidget *editor = m_item->createEditor(parent);
     editor->setAutoFillBackground(true);
+    // Items that post at once hand a changed value to the grid as soon as it changes.
+    auto *self = const_cast<EditorItemDelegate *>(this);
+    if (m_item->immediatePost) {
+        if (auto *check = qobject_cast<QCheckBox *>(editor))
+            connect(check, &QCheckBox::toggled, self, [self, editor] { emit self->commitData(editor); });
+        else if (auto *combo = qobject_cast<QComboBox *>(editor))
+            connect(combo, &QComboBox::currentIndexChanged, self, [self, editor] { emit self->commitData(editor); });
+    }
     // A memo drop-down in a grid is as wide as its column unless the item sets a width.
     if (auto *popup = qobject_cast<PopupTextEditor *>(editor); popup && m_item->popupWidth <= 0)
         popup->setPopupWidth(option.rect.width());
