@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 
@@ -223,6 +224,9 @@ void TFormMain::prepareDictionaries()
 void TFormMain::FormCreate()
 {
     LocalizeForm(this, true);
+    // Without a window manager a maximised window keeps its own size: it starts as large as the screen.
+    if (QScreen *current = screen())
+        resize(current->availableGeometry().size());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
