@@ -1,0 +1,13 @@
+#include "app/PendingParts.h"
+
+// Placeholder for the services work (app/MessageDialogs.h): the plain platform message box.
+int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(type, QString(), text, buttons);
+    return box.exec();
+}
+
+// Placeholder for the foundation work (app/SettingsRow.h): the real row reads configuracion again.
+void SettingsRow::reload()
+{
+}
