@@ -23,9 +23,8 @@ QString databasePath(const MaintenanceSite &site)
     return site.database.spec().filePath;
 }
 
-void showError(const MaintenanceSite &site, const QString &spanish, const QString &reason = {})
+void showError(const MaintenanceSite &site, QString text, const QString &reason = {})
 {
-    QString text = LocalizeText(spanish);
     if (!reason.isEmpty())
         text += QStringLiteral("\n\n") + reason;
     site.dialogs.message(text, QMessageBox::Critical, QMessageBox::Ok);
@@ -42,8 +41,7 @@ bool offeredHere(const MaintenanceSite &site)
 {
     if (site.database.engine() == parvela::db::Engine::Sqlite)
         return true;
-    site.dialogs.message(LocalizeText("Esta operación solo está disponible cuando la base de datos es un archivo. "
-                                      "Con un servidor de bases de datos, utilice las copias del propio servidor."),
+    site.dialogs.message(LocalizeText("Esta operación solo está disponible cuando la base de datos es un archivo. Con un servidor de bases de datos, utilice las copias del propio servidor."),
                          QMessageBox::Information, QMessageBox::Ok);
     return false;
 }
@@ -52,7 +50,7 @@ bool noWindowOpen(const MaintenanceSite &site)
 {
     if (site.openWindowCount() == 0)
         return true;
-    showError(site, "Debe cerrar todas las ventanas antes de proceder.");
+    showError(site, LocalizeText("Debe cerrar todas las ventanas antes de proceder."));
     return false;
 }
 
@@ -70,7 +68,7 @@ bool refusedAsSameFile(const MaintenanceSite &site, const QString &chosen)
 {
     if (canonicalPath(chosen) != canonicalPath(databasePath(site)))
         return false;
-    showError(site, "Error: No se puede usar el archivo origen como destino.");
+    showError(site, LocalizeText("Error: No se puede usar el archivo origen como destino."));
     return true;
 }
 
@@ -143,7 +141,7 @@ void CompactDatabase(const MaintenanceSite &site)
     if (failure.isNull())
         showSuccess(site);
     else
-        showError(site, "Se ha producido un error al compactar la base de datos.", failure);
+        showError(site, LocalizeText("Se ha producido un error al compactar la base de datos."), failure);
 }
 
 void CreateBackup(const MaintenanceSite &site, const QDate &today)
@@ -163,7 +161,7 @@ void CreateBackup(const MaintenanceSite &site, const QDate &today)
         parvela::db::copyOpenDatabase(site.database.sqliteHandle(), target);
         showSuccess(site);
     } catch (const DbError &error) {
-        showError(site, "Error: No ha sido posible crear la copia de seguridad.", error.message());
+        showError(site, LocalizeText("Error: No ha sido posible crear la copia de seguridad."), error.message());
     }
     QDir::setCurrent(site.dataDir);
 }
@@ -189,6 +187,6 @@ void RestoreBackup(const MaintenanceSite &site)
     if (failure.isNull())
         showSuccess(site);
     else
-        showError(site, "Error: No ha sido posible restaurar la copia de seguridad.", failure);
+        showError(site, LocalizeText("Error: No ha sido posible restaurar la copia de seguridad."), failure);
     UpgradeDatabase(site.database, site.reloadSettings, site.versionDatabasePath);
 }
