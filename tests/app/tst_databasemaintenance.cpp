@@ -193,6 +193,7 @@ private slots:
     void backupThenRestore();
     void restoreRefusesWhatIsNoCompanyDatabase_data();
     void restoreRefusesWhatIsNoCompanyDatabase();
+    void restoreRefusedWhileTheDatabaseIsInUse();
     void compactionKeepsEveryRow();
     void openWindowsStopCompactionAndRestore();
     void sameFileRefused_data();
@@ -481,6 +482,28 @@ void TestDatabaseMaintenance::restoreRefusesWhatIsNoCompanyDatabase()
     QCOMPARE(after.readAll(), fileBefore);
 }
 
+// A second program still has the database open: its file is not swapped from under it.
+void TestDatabaseMaintenance::restoreRefusedWhileTheDatabaseIsInUse()
+{
+    CompanyFolder company(6);
+    QTemporaryDir elsewhere;
+    company.dialogs.chosenFile = elsewhere.filePath("copia.mdb");
+    CreateBackup(company.site());
+    company.addEntry(7);
+    const QStringList before = company.entries();
+    auto otherProgram = Database::open(company.database->spec());
+
+    company.dialogs.shown.clear();
+    RestoreBackup(company.site());
+    QCOMPARE(company.dialogs.shown.size(), 2);
+    QVERIFY2(company.dialogs.shown.last().contains("abierta en otro programa"), qPrintable(company.dialogs.shown.last()));
+    QCOMPARE(company.entries(), before);
+    QCOMPARE(column(*otherProgram, "SELECT count(*) FROM DIARIO"), QStringList{"7"});
+    otherProgram->execute("DELETE FROM DIARIO WHERE ID_DIARIO = '2601020007'");
+    QCOMPARE(company.entries().size(), 6);
+    QVERIFY(!QFileInfo::exists(company.path() + ".previous"));
+}
+
 void TestDatabaseMaintenance::compactionKeepsEveryRow()
 {
     CompanyFolder company(400);
@@ -488,6 +511,9 @@ void TestDatabaseMaintenance::compactionKeepsEveryRow()
     const QStringList before = company.entries();
     const qint64 sizeBefore = QFileInfo(company.path()).size() + QFileInfo(company.path() + "-wal").size();
     writeBytes(company.file("temp.mdb"), "left from an earlier run");
+    const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+        | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(company.path(), permissions));
 
     CompactDatabase(company.site());
     QCOMPARE(company.dialogs.shown, QStringList{"Se ha completado el proceso con éxito."});
@@ -497,6 +523,7 @@ void TestDatabaseMaintenance::compactionKeepsEveryRow()
     QCOMPARE(db::databaseFileProblem(company.path(), "configuracion"), QString());
     QVERIFY(!QFileInfo::exists(company.path() + ".previous"));
     QCOMPARE(company.reloads, 1);
+    QCOMPARE(QFile::permissions(company.path()), permissions);
     company.database->execute("DELETE FROM DIARIO");
 }
 

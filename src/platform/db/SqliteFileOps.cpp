@@ -4,6 +4,7 @@
 #include "platform/text/Translate.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -102,6 +103,19 @@ void removeScratch(const QString &path)
     QFile::remove(path + QStringLiteral("-shm"));
 }
 
+// A scratch file is private to its owner; in the place of a file it takes that file's permissions,
+// or those a new file of the user gets.
+void takePermissionsOf(const QString &scratch, const QString &target)
+{
+    if (QFileInfo::exists(target)) {
+        QFile::setPermissions(scratch, QFile::permissions(target));
+        return;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(scratch).constData(), 0666 & ~mask);
+}
+
 void renameOver(const QString &from, const QString &to)
 {
     std::error_code error;
@@ -141,6 +155,7 @@ void backUpInto(sqlite3 *source, const QString &targetPath)
                           + QString::fromUtf8(sqlite3_errstr(rc)));
         makeSingleFile(target);
         target.close();
+        takePermissionsOf(scratch, targetPath);
         renameOver(scratch, targetPath);
     } catch (...) {
         removeScratch(scratch);
@@ -219,6 +234,7 @@ void replaceDatabaseFile(const QString &stagedPath, const QString &databasePath,
     const QByteArray to = QFile::encodeName(previousPath);
     if (::link(from.constData(), to.constData()) != 0 && !QFile::copy(databasePath, previousPath))
         throw failure(tr("No se puede escribir el archivo «%1»: %2").arg(previousPath, QString::fromLocal8Bit(strerror(errno))));
+    takePermissionsOf(stagedPath, databasePath);
     try {
         renameOver(stagedPath, databasePath);
     } catch (...) {
