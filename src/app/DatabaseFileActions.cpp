@@ -110,13 +110,26 @@ QString stagedCopyOf(const MaintenanceSite &site, const QString &sourcePath)
     return staged;
 }
 
-// After a maintenance action: the data folder current, the connection and the settings row open.
-void reconnect(const MaintenanceSite &site)
+// Runs the file work of an action, then, whatever became of it, makes the data folder current and
+// the connection and the settings row open again, and says how it went.
+void replaceAndReport(const MaintenanceSite &site, const std::function<void()> &fileWork, const QString &failureText)
 {
+    QString reason;
+    bool succeeded = true;
+    try {
+        fileWork();
+    } catch (const DbError &error) {
+        succeeded = false;
+        reason = error.message();
+    }
     QDir::setCurrent(site.dataDir);
     if (!site.database.isOpen())
         site.database.reopen();
     site.reloadSettings();
+    if (succeeded)
+        showSuccess(site);
+    else
+        showError(site, failureText, reason);
 }
 
 } // namespace
@@ -126,22 +139,17 @@ void CompactDatabase(const MaintenanceSite &site)
     if (!offeredHere(site) || !noWindowOpen(site))
         return;
     const QString rebuilt = QDir(site.dataDir).filePath(QStringLiteral("temp.mdb"));
-    QString failure;
     site.database.close();
-    try {
-        if (QFileInfo::exists(rebuilt) && !QFile::remove(rebuilt))
-            throw DbError(parvela::db::DbErrorKind::Other,
-                          LocalizeText("No se puede borrar el archivo «%1».").arg(rebuilt));
-        parvela::db::rebuildDatabaseFile(databasePath(site), rebuilt);
-        swapInDatabase(site, stagedCopyOf(site, rebuilt));
-    } catch (const DbError &error) {
-        failure = error.message();
-    }
-    reconnect(site);
-    if (failure.isNull())
-        showSuccess(site);
-    else
-        showError(site, LocalizeText("Se ha producido un error al compactar la base de datos."), failure);
+    replaceAndReport(
+        site,
+        [&] {
+            if (QFileInfo::exists(rebuilt) && !QFile::remove(rebuilt))
+                throw DbError(parvela::db::DbErrorKind::Other,
+                              LocalizeText("No se puede borrar el archivo «%1».").arg(rebuilt));
+            parvela::db::rebuildDatabaseFile(databasePath(site), rebuilt);
+            swapInDatabase(site, stagedCopyOf(site, rebuilt));
+        },
+        LocalizeText("Se ha producido un error al compactar la base de datos."));
 }
 
 void CreateBackup(const MaintenanceSite &site, const QDate &today)
@@ -177,16 +185,8 @@ void RestoreBackup(const MaintenanceSite &site)
                              QMessageBox::Information, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
         != QMessageBox::Yes)
         return;
-    QString failure;
-    try {
-        swapInDatabase(site, stagedCopyOf(site, source));
-    } catch (const DbError &error) {
-        failure = error.message();
-    }
-    reconnect(site);
-    if (failure.isNull())
-        showSuccess(site);
-    else
-        showError(site, LocalizeText("Error: No ha sido posible restaurar la copia de seguridad."), failure);
+    replaceAndReport(
+        site, [&] { swapInDatabase(site, stagedCopyOf(site, source)); },
+        LocalizeText("Error: No ha sido posible restaurar la copia de seguridad."));
     UpgradeDatabase(site.database, site.reloadSettings, site.versionDatabasePath);
 }

@@ -7,7 +7,6 @@
 
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <utility>
 #include <vector>
 
 using parvela::db::ConnectionSpec;

@@ -170,7 +170,7 @@ QString scratchPathBeside(const QString &path)
     QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
     file.setAutoRemove(false);
     if (!file.open())
-        throw failure(tr("No se puede escribir el archivo «%1»: %2").arg(file.fileTemplate(), file.errorString()));
+        throw failure(tr("No se puede escribir el archivo «%1»: %2").arg(path, file.errorString()));
     return file.fileName();
 }
 
