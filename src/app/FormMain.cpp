@@ -1,6 +1,8 @@
 #include "app/FormMain.h"
 
+#include "app/DatabaseMaintenance.h"
 #include "app/Localization.h"
+#include "app/MaintenanceDialogs.h"
 #include "app/PendingParts.h"
 #include "app/SettingsRow.h"
 #include "app/StartupHooks.h"

@@ -65,38 +65,6 @@ void ApplySkin(const QString &)
 {
 }
 
-// Placeholders for the maintenance work (app/DatabaseMaintenance.h, app/MaintenanceDialogs.h).
-MaintenanceDialogs &StandardMaintenanceDialogs()
-{
-    class Platform : public MaintenanceDialogs {
-    public:
-        QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
-        QString openFileName(const QString &, const QString &) override { return {}; }
-        int message(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons) override
-        {
-            return ShowMessageDlg(text, type, buttons);
-        }
-    };
-    static Platform dialogs;
-    return dialogs;
-}
-void UpgradeDatabase(parvela::db::Database &, SettingsRow &, const QString &)
-{
-}
-bool MakeDailyCopy(parvela::db::Database &, const QString &)
-{
-    return true;
-}
-void CompactDatabase(const MaintenanceSite &)
-{
-}
-void CreateBackup(const MaintenanceSite &, const QDate &)
-{
-}
-void RestoreBackup(const MaintenanceSite &)
-{
-}
-
 // Placeholder for the periodic entries (ledgers/ScheduledEntries.h, a later issue): none due.
 int GenerateScheduledEntries()
 {

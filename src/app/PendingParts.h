@@ -4,18 +4,11 @@
 // agreed for the real headers. Each goes when its real header arrives; nothing here is part of the
 // program. The header each belongs to is named above it.
 
-#include <QDate>
 #include <QDialog>
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
 #include <QWidget>
-#include <functional>
-
-namespace parvela::db {
-class Database;
-}
-class SettingsRow;
 
 // ---- app/MessageDialogs.h (services) -----------------------------------------------------------
 int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons);
@@ -44,31 +37,6 @@ extern TFormSplash *FormSplash;
 
 // ---- app/FormMainHelpers.h (mainwindow) ---------------------------------------------------------
 void ApplySkin(const QString &name);
-
-// ---- app/DatabaseMaintenance.h and app/MaintenanceDialogs.h (maintenance) -----------------------
-class MaintenanceDialogs {
-public:
-    virtual ~MaintenanceDialogs() = default;
-    virtual QString saveFileName(const QString &title, const QString &proposedPath, const QString &filter) = 0;
-    virtual QString openFileName(const QString &title, const QString &filter) = 0;
-    virtual int message(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons) = 0;
-};
-MaintenanceDialogs &StandardMaintenanceDialogs();
-
-struct MaintenanceSite {
-    parvela::db::Database &database;
-    QString dataDir;
-    QString versionDatabasePath;
-    MaintenanceDialogs &dialogs;
-    std::function<int()> openWindowCount = [] { return 0; };
-    std::function<void()> reloadSettings = [] {};
-};
-
-void UpgradeDatabase(parvela::db::Database &db, SettingsRow &settings, const QString &versionDatabasePath);
-bool MakeDailyCopy(parvela::db::Database &db, const QString &dataDir);
-void CompactDatabase(const MaintenanceSite &site);
-void CreateBackup(const MaintenanceSite &site, const QDate &today = QDate::currentDate());
-void RestoreBackup(const MaintenanceSite &site);
 
 // ---- ledgers/ScheduledEntries.h (periodic entries, a later issue) -------------------------------
 int GenerateScheduledEntries();

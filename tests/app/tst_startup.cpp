@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/text/IniFile.h"
 #include "support/BackEnds.h"
+#include "support/CompanySchema.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,6 +130,8 @@ class TestStartup : public QObject {
     Q_OBJECT
 private slots:
     void firstRunRecordsTheFolderOnce();
+    void startsOnEitherEngine_data() { testing::addBackEndRows(); }
+    void startsOnEitherEngine();
     void configurationForms_data();
     void configurationForms();
     void databaseThatCannotBeOpened_data();
@@ -158,6 +161,10 @@ void TestStartup::firstRunRecordsTheFolderOnce()
                             + first.dataDir.toUtf8() + "\n\n");
     QCOMPARE(folder.setting("Idioma").toString(), QStringLiteral("Español"));   // Idiom missing
     QCOMPARE(first.languageName, QStringLiteral("Español"));
+    // The schema was upgraded from Version.mdb and the day's copy made.
+    auto versions = Database::open(ConnectionSpec::sqliteFile(folder.path("Version.mdb")));
+    QCOMPARE(folder.setting("DBVersion").toInt(), versions->scalar("SELECT MAX(ID_VERSION) FROM Version").toInt());
+    QVERIFY(QFile::exists(folder.path("last.mdb")));
 
     // The second run reads the folder from cfg.ini and leaves the file alone.
     folder.setSetting("Idioma", "English");
@@ -166,6 +173,26 @@ void TestStartup::firstRunRecordsTheFolderOnce()
     QCOMPARE(folder.read("cfg.ini"), rewritten);
     QCOMPARE(second.languageName, QStringLiteral("English"));
     QCOMPARE(folder.setting("Idioma").toString(), QStringLiteral("English"));
+}
+
+void TestStartup::startsOnEitherEngine()
+{
+    const testing::BackEnd backEnd = testing::currentBackEnd();
+    testing::ScratchDatabase scratch(backEnd, "startup");
+    testing::loadCompanySchema(scratch.database());
+    RunFolder folder;
+    const ConnectionSpec &spec = scratch.spec();
+    const QString server = QStringLiteral("Type=MYSQL\nConnectionString=Server=%1;Port=%2;Database=%3;User=%4;Password=%5\n")
+                               .arg(spec.host).arg(spec.port).arg(spec.database, spec.user, spec.password);
+    const QString file = QStringLiteral("Type=MSACCESS\nConnectionString=Data Source=%1\n").arg(spec.filePath);
+    folder.write("cfg.ini", ("[Server]\n" + (backEnd.engine == db::Engine::MariaDb ? server : file)
+                             + "Idiom=English\n[Directory]\nPath=\n").toUtf8());
+    const Outcome outcome = folder.run();
+    QVERIFY2(outcome.exceptions.isEmpty(), qPrintable(outcome.exceptions.join('\n')));
+    QVERIFY(outcome.reachedLoop);
+    QCOMPARE(outcome.languageName, QStringLiteral("English"));
+    QCOMPARE(scratch.database().scalar("SELECT Idioma FROM configuracion").toString(), QStringLiteral("English"));
+    QVERIFY(scratch.database().scalar("SELECT DBVersion FROM configuracion").toInt() >= 1);
 }
 
 void TestStartup::configurationForms_data()
