@@ -1,6 +1,7 @@
 #include "app/DataModuleMain.h"
 
 #include "app/EditorRepository.h"
+#include "app/FormMain.h"
 #include "app/Localization.h"
 #include "app/MessageDialogs.h"
 #include "app/PendingParts.h"
@@ -91,6 +92,20 @@ TDataModuleMain::~TDataModuleMain()
         QCoreApplication::instance()->removeEventFilter(m_spellAttacher.get());
 }
 
+parvela::db::Database *TDataModuleMain::connection() const
+{
+    if (m_connection)
+        return m_connection;
+    return FormMain ? FormMain->Connection : nullptr;
+}
+
+QString TDataModuleMain::dataDir() const
+{
+    if (!m_dataDir.isEmpty())
+        return m_dataDir;
+    return FormMain ? FormMain->DataDir : QString();
+}
+
 QStringList TDataModuleMain::queryNames()
 {
     return QueryNames;
@@ -112,19 +127,20 @@ QString TDataModuleMain::querySql(const QString &name) const
         {QStringLiteral("QueryProvincias"), QStringLiteral("SELECT * FROM PROVINCIAS\nWHERE ID_PAISES = ? \nORDER BY Nombre")},
     };
     if (name == QLatin1String("QueryClientes"))
-        return fullNameQuery(QStringLiteral("CLIENTES"), m_connection);
+        return fullNameQuery(QStringLiteral("CLIENTES"), connection());
     if (name == QLatin1String("QueryProveedores"))
-        return fullNameQuery(QStringLiteral("PROVEEDORES"), m_connection);
+        return fullNameQuery(QStringLiteral("PROVEEDORES"), connection());
     return plain.value(name);
 }
 
 QSqlQuery TDataModuleMain::openQuery(const QString &name, const QVariantList &params) const
 {
     const QString sql = querySql(name);
-    if (!m_connection || sql.isEmpty() || name == QLatin1String("QueryIdioma"))
+    parvela::db::Database *db = connection();
+    if (!db || sql.isEmpty() || name == QLatin1String("QueryIdioma"))
         throw parvela::db::DbError(parvela::db::DbErrorKind::Other,
                                    ::LocalizeText(QStringLiteral("La consulta %1 no se puede abrir.")).arg(name));
-    return m_connection->run(sql, params);
+    return db->run(sql, params);
 }
 
 QIcon TDataModuleMain::buttonGlyph(int index) const
@@ -145,14 +161,14 @@ void TDataModuleMain::RunReportInPreview(const QString &reportFile, bool exportR
                                          const QString &exportKind, bool preview, const QList<QObject *> &dataSets,
                                          bool printDialog)
 {
-    ExecuteReportInReportWindow(QString(), m_dataDir, reportFile, exportReport, outputFile, exportKind, preview,
+    ExecuteReportInReportWindow(FormMain ? FormMain->AddressBookSql : QString(), dataDir(), reportFile, exportReport, outputFile, exportKind, preview,
                                 dataSets, printDialog);
 }
 
 void TDataModuleMain::CopyReportModels(const QString &folder)
 {
-    const QDir source(parvela::text::resolvePath(m_dataDir, folder));
-    const QString target = parvela::text::resolvePath(m_dataDir, QStringLiteral("INFORMES"));
+    const QDir source(parvela::text::resolvePath(dataDir(), folder));
+    const QString target = parvela::text::resolvePath(dataDir(), QStringLiteral("INFORMES"));
     QDir().mkpath(target);
     for (const QFileInfo &file : source.entryInfoList(QDir::Files | QDir::Hidden)) {
         const QString destination = QDir(target).filePath(file.fileName());
@@ -166,7 +182,7 @@ void TDataModuleMain::CopyReportModels(const QString &folder)
 void TDataModuleMain::SendMailTo(const QString &to, const QString &attachments, const QString &subject,
                                  const QString &body, bool interactive)
 {
-    SendMailInReportWindow(QString(), m_dataDir, to, attachments, subject, body, interactive);
+    SendMailInReportWindow(FormMain ? FormMain->AddressBookSql : QString(), dataDir(), to, attachments, subject, body, interactive);
 }
 
 void TDataModuleMain::ExportGrid(QAbstractItemView *grid)

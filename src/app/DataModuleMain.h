@@ -30,11 +30,12 @@ public:
     explicit TDataModuleMain(QObject *parent = nullptr);
     ~TDataModuleMain() override;
 
-    // The company database the queries run on (the main window's connection) and the data folder.
+    // The company database the queries run on and the data folder: the main window's, unless set
+    // here in their place.
     void setConnection(parvela::db::Database *connection) { m_connection = connection; }
-    parvela::db::Database *connection() const { return m_connection; }
+    parvela::db::Database *connection() const;
     void setDataDir(const QString &dataDir) { m_dataDir = dataDir; }
-    QString dataDir() const { return m_dataDir; }
+    QString dataDir() const;
 
     // What the last script function call answered (kept for the script host).
     QVariant LastScriptResult;

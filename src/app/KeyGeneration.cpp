@@ -1,5 +1,6 @@
 #include "app/KeyGeneration.h"
 
+#include "app/FormMain.h"
 #include "app/Localization.h"
 #include "app/TraceSql.h"
 #include "platform/db/Database.h"
@@ -192,4 +193,12 @@ QString NextKeyValue(const QString &table, const QString &field, const QString &
     } catch (const CodeConversionError &) {
         return {};
     }
+}
+
+QString NextKeyValue(const QString &table, const QString &field, const QString &pattern, Database *connection)
+{
+    Database *db = connection ? connection : FormMain ? FormMain->Connection : nullptr;
+    if (!db)
+        throw DbError(DbErrorKind::Other, LocalizeText(QStringLiteral("No hay ninguna base de datos abierta.")));
+    return NextKeyValue(table, field, pattern, *db);
 }

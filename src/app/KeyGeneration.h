@@ -47,3 +47,6 @@ NextKeyStatements BuildNextKeyStatements(const parvela::db::Database &db, const 
 // and for a value whose digits do not fit. Table and field must exist; database errors are thrown.
 QString NextKeyValue(const QString &table, const QString &field, const QString &pattern,
                      parvela::db::Database &db);
+// The same on the given connection, or on the main window's when none is given.
+QString NextKeyValue(const QString &table, const QString &field, const QString &pattern = {},
+                     parvela::db::Database *connection = nullptr);

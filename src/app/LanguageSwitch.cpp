@@ -1,6 +1,7 @@
 // The language switch: which column LocalizeText reads, the dialog texts, Qt's own texts.
 #include "app/Localization.h"
 
+#include "app/FormMain.h"
 #include "app/MessageDialogs.h"
 #include "platform/ui/HintSuppressor.h"
 
@@ -108,10 +109,14 @@ void SetLanguage(const QString &name)
         TranslateMessageDlgTexts();
         parvela::ui::HintSuppressor::install();
     }
+    if (FormMain)
+        FormMain->LanguageName = state().name;
     const LanguageInfo *language = FindLanguage(state().name);
     if (!language)
         return;
     state().code = language->code;
+    if (FormMain)
+        FormMain->LanguageCode = language->code;
     switchQtTexts(*language);
 }
 

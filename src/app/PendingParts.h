@@ -1,19 +1,58 @@
 #pragma once
 
-// Calls into parts that later work builds. Each declaration names the work that replaces it; the
-// definitions in PendingParts.cpp go when that work is merged.
+// Placeholders for what other work builds and has not reached this branch yet, with the signatures
+// agreed for the real headers. Each goes when its real header arrives; nothing here is part of the
+// program. The header each belongs to is named above it.
 
+#include <QDialog>
 #include <QList>
+#include <QMessageBox>
 #include <QObject>
 #include <QString>
+#include <QWidget>
 
-// The report window (TFormPreview::ExecuteReport of the report window work): runs one report with
-// the settings and data sets bound as frxDBDataset1, frxDBDataset2, ...
+// ---- app/FormSplash.h (mainwindow) --------------------------------------------------------------
+class TFormSplash : public QWidget {
+public:
+    explicit TFormSplash(QWidget *parent = nullptr);
+};
+extern TFormSplash *FormSplash;
+
+// ---- app/FormMainHelpers.h (mainwindow) ---------------------------------------------------------
+void ApplySkin(const QString &name);
+
+// ---- reports/FormPreview.h (report window and mail, later issues) --------------------------------
+// TFormPreview::ExecuteReport: runs one report with the settings and data sets bound as
+// frxDBDataset1, frxDBDataset2, ...
 void ExecuteReportInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &reportFile,
                                  bool exportReport, const QString &outputFile, const QString &exportKind,
                                  bool preview, const QList<QObject *> &dataSets, bool printDialog);
-
-// The mail sending of the report window (TFormPreview::SendMail of the mail work).
+// TFormPreview::SendMail: sends one mail by SMTP or through the system mail client.
 void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &to,
                             const QString &attachments, const QString &subject, const QString &body,
                             bool interactive);
+
+// ---- ledgers/ScheduledEntries.h (periodic entries, a later issue) -------------------------------
+int GenerateScheduledEntries();
+
+// ---- app/FormAcceso.h (access prompt, a later issue) --------------------------------------------
+// Returns when the right password was given, or after ApplicationTerminate().
+class TFormAcceso : public QDialog {
+public:
+    explicit TFormAcceso(QWidget *owner);
+};
+
+// ---- tools/FormQvNotesMain.h (notes pad, a later issue) -----------------------------------------
+class TFormQvNotesMain : public QWidget {
+public:
+    explicit TFormQvNotesMain(QWidget *owner);
+    void SetDocumentFile(const QString &path);
+    void LoadFromFile(const QString &path);
+    void SetDocumentModified(bool modified);
+    void EnableEditing(bool enabled);
+    // The loaded text without its formatting.
+    QString PlainText() const;
+
+private:
+    QString m_text;
+};

@@ -1,5 +1,8 @@
 #include "app/SettingsAccess.h"
 
+#include "app/FormMain.h"
+#include "app/SettingsRow.h"
+
 namespace {
 SettingsSource &installed()
 {
@@ -15,5 +18,9 @@ void SetSettingsSource(SettingsSource source)
 
 QVariant SettingsValue(const QString &column)
 {
-    return installed() ? installed()(column) : QVariant();
+    if (installed())
+        return installed()(column);
+    if (FormMain && FormMain->QueryConfiguracion)
+        return FormMain->QueryConfiguracion->value(column);
+    return {};
 }

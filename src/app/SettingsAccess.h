@@ -5,9 +5,9 @@
 #include <functional>
 
 // The services here read a few columns of the settings row (money decimals, background picture,
-// mail subject and body) through this source, which the main window installs once the row is open.
+// mail subject and body): the main window's row, or the source installed here in its place.
 using SettingsSource = std::function<QVariant(const QString &column)>;
 void SetSettingsSource(SettingsSource source);
 
-// The value of a column of the settings row; null while no source is installed.
+// The value of a column of the settings row; null while there is no row.
 QVariant SettingsValue(const QString &column);

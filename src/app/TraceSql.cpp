@@ -1,5 +1,6 @@
 #include "app/TraceSql.h"
 
+#include "app/FormMain.h"
 #include "app/Localization.h"
 
 #include <QDir>
@@ -42,5 +43,5 @@ void WriteTraceFile(const QString &folder, const QString &text)
 void TraceSQL(const QString &text)
 {
     if (DebuggerAttached())
-        WriteTraceFile(traceFolder().isEmpty() ? QDir::currentPath() : traceFolder(), text);
+        WriteTraceFile(!traceFolder().isEmpty() ? traceFolder() : FormMain ? FormMain->DataDir : QDir::currentPath(), text);
 }

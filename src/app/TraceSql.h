@@ -6,7 +6,7 @@
 // data folder, so that the file always holds the last one. Without a debugger nothing happens.
 void TraceSQL(const QString &text);
 
-// The folder debug.txt is written to (the data folder, set at start-up).
+// The folder debug.txt is written to in place of the main window's data folder.
 void SetTraceFolder(const QString &dataDir);
 
 // True when another process traces this one (a debugger).
