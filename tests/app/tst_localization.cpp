@@ -271,6 +271,17 @@ void TestLocalization::focusedRowDrawingWithoutFocus()
     QCOMPARE(canvas.pixelColor(0, 10), parvela::ui::FocusedRowDelegate::FocusedCellColor);
     paintCell(0, 0); // another row: the default drawing
     QCOMPARE(canvas.pixelColor(20, 10) == parvela::ui::FocusedRowDelegate::FocusedCellColor, false);
+
+    // With the focus: the focused cell in light blue, the rest of the row highlighted.
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    view.setFocus();
+    QTRY_VERIFY(view.hasFocus());
+    paintCell(1, 1);
+    QCOMPARE(canvas.pixelColor(20, 10), parvela::ui::FocusedRowDelegate::FocusedCellColor);
+    paintCell(1, 2);
+    QCOMPARE(canvas.pixelColor(20, 10), view.palette().color(QPalette::Highlight));
 }
 
 void TestLocalization::editorInAGridCellCountsAsGrid()

@@ -24,6 +24,7 @@ namespace {
 const char *const NumberProperty = "parvelaNumberEditor";
 const char *const CalculatorProperty = "parvelaCalculatorEditor";
 const char *const PictureProperty = "parvelaPicture";
+const char *const StoredTextProperty = "parvelaStoredText";
 const QColor LinkColor(0, 103, 189);
 
 // Numbers are typed with either separator; a calculator editor also takes an arithmetic expression.
@@ -203,7 +204,14 @@ void EditorItem::setEditorValue(QWidget *editor, const QVariant &value)
     } else if (auto *memo = qobject_cast<QPlainTextEdit *>(editor)) {
         memo->setPlainText(value.toString());
     } else if (auto *rich = qobject_cast<QTextEdit *>(editor)) {
-        rich->setHtml(value.toString());
+        // Stored rich text the editor cannot read as HTML (RTF) is shown as it stands and kept
+        // read-only, so that nothing is lost by opening it.
+        const QString text = value.toString();
+        rich->setProperty(StoredTextProperty, value);
+        const bool rtf = text.trimmed().startsWith(QLatin1String("{\\rtf"));
+        rtf ? rich->setPlainText(text) : rich->setHtml(text);
+        rich->setReadOnly(rtf);
+        rich->document()->setModified(false);
     }
 }
 
@@ -227,7 +235,7 @@ QVariant EditorItem::editorValue(const QWidget *editor)
     if (auto *memo = qobject_cast<const QPlainTextEdit *>(editor))
         return memo->toPlainText();
     if (auto *rich = qobject_cast<const QTextEdit *>(editor))
-        return rich->toHtml();
+        return rich->document()->isModified() ? QVariant(rich->toHtml()) : rich->property(StoredTextProperty);
     return {};
 }
 
