@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/GridExporter.h"
+
 #include <QIcon>
 #include <QObject>
 #include <QSqlQuery>
 #include <QVariant>
 #include <memory>
-
-#include "app/GridExporter.h"
 
 class EditorRepository;
 class QAbstractItemView;

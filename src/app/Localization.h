@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QString>
-#include <functional>
 #include <memory>
 
 namespace parvela::db {
@@ -41,7 +40,6 @@ private:
 QString LocalizeText(const QString &text);
 
 class QObject;
-class QVariant;
 
 // One language the program can be switched to.
 struct LanguageInfo {
