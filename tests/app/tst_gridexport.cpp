@@ -107,8 +107,17 @@ void TestGridExport::overwriteIsAskedForTheRealName()
     QCOMPARE(m_questions, 1);
     QVERIFY(existing.open(QIODevice::ReadOnly));
     QCOMPARE(existing.readAll(), QByteArray("keep"));
-    m_exporter.setAskFile([](QWidget *, const QString &, const QStringList &, QString &, int &) { return false; });
+    // The dialog offers the last name and format again; a cancel writes nothing.
+    QString offeredName;
+    int offeredIndex = 0;
+    m_exporter.setAskFile([&](QWidget *, const QString &, const QStringList &, QString &name, int &index) {
+        offeredName = name;
+        offeredIndex = index;
+        return false;
+    });
     QCOMPARE(m_exporter.exportGrid(&m_view), QString());
+    QCOMPARE(offeredName, m_dir.filePath(QStringLiteral("f.csv")));
+    QCOMPARE(offeredIndex, 3);
 }
 
 void TestGridExport::commaSeparatedFieldsAreQuoted()
