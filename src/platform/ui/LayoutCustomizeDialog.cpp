@@ -44,9 +44,9 @@ LayoutCustomizeDialog::LayoutCustomizeDialog(const LayoutTree &tree, QWidget *pa
     m_moveToGroup = new QPushButton(translate(QStringLiteral("Mover")));
     connect(m_moveToGroup, &QPushButton::clicked, this, &LayoutCustomizeDialog::moveSelectedToGroup);
     m_arrangement = new QComboBox;
-    m_arrangement->addItem(translate(QStringLiteral("Vertical")), int(LayoutArrangement::Vertical));
-    m_arrangement->addItem(translate(QStringLiteral("Horizontal")), int(LayoutArrangement::Horizontal));
-    m_arrangement->addItem(translate(QStringLiteral("Pestañas")), int(LayoutArrangement::Tabs));
+    m_arrangement->addItem(translate(QStringLiteral("En vertical")), int(LayoutArrangement::Vertical));
+    m_arrangement->addItem(translate(QStringLiteral("En horizontal")), int(LayoutArrangement::Horizontal));
+    m_arrangement->addItem(translate(QStringLiteral("En pestañas")), int(LayoutArrangement::Tabs));
     connect(m_arrangement, &QComboBox::activated, this, &LayoutCustomizeDialog::arrangementChosen);
 
     auto *buttons = new QVBoxLayout;

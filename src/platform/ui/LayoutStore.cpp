@@ -1,5 +1,7 @@
 #include "platform/ui/LayoutStore.h"
 
+#include "platform/text/Translate.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -30,11 +32,13 @@ std::optional<LayoutSections> IniLayoutStore::read(const QString &path) const
 
 bool IniLayoutStore::write(const QString &path, const LayoutSections &sections, QString *error) const
 {
-    if (QFileInfo::exists(path) && !QFile::remove(path)) {
+    auto refuse = [&] {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(path, QStringLiteral("no se puede reemplazar"));
+            *error = parvela::text::translate(QStringLiteral("No se puede escribir el archivo:")) + QLatin1Char(' ') + path;
         return false;
-    }
+    };
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        return refuse();
     QSettings file(path, QSettings::IniFormat);
     for (const LayoutSection &section : sections) {
         file.beginGroup(section.name);
@@ -43,12 +47,7 @@ bool IniLayoutStore::write(const QString &path, const LayoutSections &sections, 
         file.endGroup();
     }
     file.sync();
-    if (file.status() != QSettings::NoError) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, QStringLiteral("no se puede escribir"));
-        return false;
-    }
-    return true;
+    return file.status() == QSettings::NoError || refuse();
 }
 
 bool isLayoutFileLocked(const QString &path)
