@@ -1,23 +1,28 @@
 #include "app/PendingParts.h"
 
-// Built by the services work (app/MessageDialogs.h): meanwhile the plain platform message box.
+// Placeholder for the services work (app/MessageDialogs.h): the plain platform message box.
 int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons)
 {
     QMessageBox box(type, QString(), text, buttons);
     return box.exec();
 }
 
-// Built by the services work (app/Localization.h).
+// Placeholder for the foundation work (app/SettingsRow.h): the real row reads configuracion again.
+void SettingsRow::reload()
+{
+}
+
+// Placeholder for the services work (app/Localization.h): the real one translates the window.
 void LocalizeForm(QObject *, bool)
 {
 }
 
-// Built by the services work (app/TraceSql.h): writes only while a debugger is attached.
+// Placeholder for the services work (app/TraceSql.h): writes only while a debugger is attached.
 void TraceSQL(const QString &)
 {
 }
 
-// Built by the main-window work (app/FormMainHelpers.h).
+// Placeholder for the main-window work (app/FormMainHelpers.h): hourglass and status animation.
 void SetBusy(bool)
 {
 }

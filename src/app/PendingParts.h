@@ -1,21 +1,28 @@
 #pragma once
 
-// Calls into services and windows that other work builds and that have not reached this branch.
-// Each definition in PendingParts.cpp stands in for the real one until that work is merged.
+// Placeholders for what other work builds and has not reached this branch yet. Each goes when the
+// real header arrives; nothing here is part of the program.
 
 #include <QMessageBox>
 #include <QString>
 
-class QObject;
-
-// The services work: app/MessageDialogs.h.
+// Built by the services work in app/MessageDialogs.h.
 int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons);
 
-// The services work: app/Localization.h.
+// Built by the foundation work in app/SettingsRow.h (the open row of configuracion); only the
+// member the maintenance code calls.
+class SettingsRow {
+public:
+    void reload();
+};
+
+class QObject;
+
+// Built by the services work in app/Localization.h.
 void LocalizeForm(QObject *component, bool mainWindow);
 
-// The services work: app/TraceSql.h.
+// Built by the services work in app/TraceSql.h.
 void TraceSQL(const QString &text);
 
-// The main-window work: app/FormMainHelpers.h.
+// Built by the main-window work in app/FormMainHelpers.h.
 void SetBusy(bool busy);
