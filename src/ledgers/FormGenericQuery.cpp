@@ -112,6 +112,8 @@ QList<SearchField> TFormGenericQuery::selectedFields() const
 
 void TFormGenericQuery::RunSearch()
 {
+    if (!m_dataSet)
+        return;
     SetBusy(true);
     const SearchConditions conditions(m_dataSet->databaseType(), m_dataSet->dialect());
     const SearchStatement statement = conditions.build(m_baseSql, selectedFields(), ui->EditFields->text(), m_extra);
@@ -129,7 +131,7 @@ void TFormGenericQuery::RunSearch()
 void TFormGenericQuery::ButtonBuscarClick()
 {
     RunSearch();
-    if (!m_dataSet->atEnd())
+    if (m_dataSet && !m_dataSet->atEnd())
         accept();
 }
 
