@@ -40,6 +40,7 @@ bool IniLayoutStore::write(const QString &path, const LayoutSections &sections, 
     if (QFileInfo::exists(path) && !QFile::remove(path))
         return refuse();
     QSettings file(path, QSettings::IniFormat);
+    file.clear();   // nothing of an earlier content of the path survives
     for (const LayoutSection &section : sections) {
         file.beginGroup(section.name);
         for (const auto &[key, value] : section.entries)
