@@ -1,10 +1,10 @@
 #include "platform/ui/LayoutStore.h"
 
+#include "platform/text/IniFile.h"
 #include "platform/text/Translate.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace parvela::ui {
 
@@ -12,19 +12,12 @@ std::optional<LayoutSections> IniLayoutStore::read(const QString &path) const
 {
     if (!QFileInfo(path).isFile())
         return std::nullopt;
-    QSettings file(path, QSettings::IniFormat);
+    const text::IniFile file = text::IniFile::load(path);
     LayoutSections sections;
-    for (const QString &group : file.childGroups()) {
-        LayoutSection section{group, {}};
-        file.beginGroup(group);
-        for (const QString &key : file.childKeys()) {
-            const QVariant value = file.value(key);
-            // An unquoted value with commas comes back as a list: it is one text here.
-            const QString text = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
-                                                                           : value.toString();
-            section.entries.append({key, text});
-        }
-        file.endGroup();
+    for (const QString &name : file.sections()) {
+        LayoutSection section{name, {}};
+        for (const QString &key : file.keys(name))
+            section.entries.append({key, file.value(name, key)});
         sections.append(section);
     }
     return sections;
@@ -32,23 +25,18 @@ std::optional<LayoutSections> IniLayoutStore::read(const QString &path) const
 
 bool IniLayoutStore::write(const QString &path, const LayoutSections &sections, QString *error) const
 {
-    auto refuse = [&] {
-        if (error)
-            *error = parvela::text::translate(QStringLiteral("No se puede escribir el archivo:")) + QLatin1Char(' ') + path;
-        return false;
-    };
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        return refuse();
-    QSettings file(path, QSettings::IniFormat);
-    file.clear();   // nothing of an earlier content of the path survives
+    text::IniFile file;
     for (const LayoutSection &section : sections) {
-        file.beginGroup(section.name);
         for (const auto &[key, value] : section.entries)
-            file.setValue(key, value);
-        file.endGroup();
+            file.setValue(section.name, key, value);
     }
-    file.sync();
-    return file.status() == QSettings::NoError || refuse();
+    QString reason;
+    if (file.save(path, &reason))
+        return true;
+    if (error)
+        *error = text::translate(QStringLiteral("No se puede escribir el archivo:")) + QLatin1Char(' ') + path
+                 + QStringLiteral(" (") + reason + QLatin1Char(')');
+    return false;
 }
 
 bool isLayoutFileLocked(const QString &path)

@@ -17,7 +17,7 @@ public:
     virtual bool write(const QString &path, const LayoutSections &sections, QString *error) const = 0;
 };
 
-// Layout files as INI files (sections of "key=value" lines).
+// Layout files as INI files, read and written by the rules of the program's own INI files.
 class IniLayoutStore : public LayoutStore {
 public:
     std::optional<LayoutSections> read(const QString &path) const override;
