@@ -99,3 +99,13 @@ QString TFormQvNotesMain::PlainText() const
 {
     return m_text;
 }
+
+// Placeholder for the services work (app/TraceSql.h): writes only while a debugger is attached.
+void TraceSQL(const QString &)
+{
+}
+
+// Placeholder for the mainwindow work (app/FormMainHelpers.h): hourglass and status animation.
+void SetBusy(bool)
+{
+}

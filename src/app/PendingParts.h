@@ -37,6 +37,7 @@ extern TFormSplash *FormSplash;
 
 // ---- app/FormMainHelpers.h (mainwindow) ---------------------------------------------------------
 void ApplySkin(const QString &name);
+void SetBusy(bool busy);
 
 // ---- ledgers/ScheduledEntries.h (periodic entries, a later issue) -------------------------------
 int GenerateScheduledEntries();
@@ -62,3 +63,6 @@ public:
 private:
     QString m_text;
 };
+
+// ---- app/TraceSql.h (services) ------------------------------------------------------------------
+void TraceSQL(const QString &text);
