@@ -64,3 +64,8 @@ QString TFormQvNotesMain::PlainText() const
 {
     return m_text;
 }
+
+// Placeholder for the mainwindow work (app/FormMainHelpers.h): hourglass and status animation.
+void SetBusy(bool)
+{
+}

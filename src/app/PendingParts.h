@@ -20,6 +20,7 @@ extern TFormSplash *FormSplash;
 
 // ---- app/FormMainHelpers.h (mainwindow) ---------------------------------------------------------
 void ApplySkin(const QString &name);
+void SetBusy(bool busy);
 
 // ---- reports/FormPreview.h (report window and mail, later issues) --------------------------------
 // TFormPreview::ExecuteReport: runs one report with the settings and data sets bound as
@@ -56,3 +57,4 @@ public:
 private:
     QString m_text;
 };
+
