@@ -23,8 +23,8 @@
 
 TDataModuleMain *DataModuleMain = nullptr;
 
-const QString TDataModuleMain::EnquiryAddress = QStringLiteral("informacion@parvela.es");
-const QString TDataModuleMain::NewsPage = QStringLiteral("https://www.parvela.es/novedades.html#Novedades");
+const QString TDataModuleMain::EnquiryAddress = QStringLiteral("informacion@parvela.example");
+const QString TDataModuleMain::NewsPage = QStringLiteral("https://www.parvela.example/novedades.html#Novedades");
 
 namespace {
 
