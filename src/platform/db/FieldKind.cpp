@@ -8,9 +8,10 @@ namespace parvela::db {
 
 DeclaredType declaredTypeKind(const QString &declaredType)
 {
-    static const QRegularExpression shape(QStringLiteral(R"(^\s*([A-Za-z ]*?)\s*(?:\(\s*(\d+)(?:\s*,\s*\d+)?\s*\))?\s*(.*)$)"));
+    static const QRegularExpression shape(QStringLiteral(R"(^\s*([A-Za-z_]+(?:\s+[A-Za-z_]+)*)?\s*(?:\(\s*(\d+)(?:\s*,\s*\d+)?\s*\))?\s*(.*)$)"));
     const auto match = shape.match(declaredType);
-    const QString name = match.captured(1).toUpper().simplified();
+    QString name = match.captured(1).toUpper().simplified();
+    name.remove(QLatin1String(" UNSIGNED")).remove(QLatin1String(" ZEROFILL"));
     const int size = match.captured(2).toInt();
     const QString tail = match.captured(3).toUpper();
     DeclaredType result;
