@@ -1,6 +1,7 @@
 #include "platform/db/RowSource.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/MariaDbRowSource.h"
 #include "platform/db/SchemaCatalog.h"
 #include "platform/db/SqlDates.h"
 
@@ -278,6 +279,9 @@ std::unique_ptr<RowSource> RowSource::start(Database &database, SchemaCatalog *c
 {
     if (sqlite3 *handle = database.sqliteHandle())
         return std::make_unique<SqliteRowSource>(handle, sql, params);
+    // Values are only ever bound: a statement with parameters goes through the Qt driver.
+    if (st_mysql *handle = database.mariaDbHandle(); handle && params.isEmpty())
+        return startMariaDbRowSource(handle, catalog, sql);
     return std::make_unique<QueryRowSource>(database, catalog, sql, params);
 }
 

@@ -115,14 +115,22 @@ void TestBrowseSet::kindsAndBoundParameters()
     SchemaCatalog catalog(db);
     BrowseSet set(db);
     set.setCatalog(&catalog);
-    set.open("SELECT * FROM Diario WHERE Nombre LIKE ?", {db.dialect().likePattern("%o'b%")});
-    QCOMPARE(set.recordCount(), 1);
-    QCOMPARE(set.columnKind(set.columnIndex("Fecha")), FieldKind::DateTime);
-    QCOMPARE(set.columnKind(set.columnIndex("Importe")), FieldKind::Float);
-    QCOMPARE(set.columnKind(set.columnIndex("Punteado")), FieldKind::Boolean);
-    QCOMPARE(set.value(0, "Fecha").toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(10, 30)));
-    QCOMPARE(set.value(0, "Punteado").toBool(), true);
-    QVERIFY(set.isNull(0, set.columnIndex("Importe")));
+    if (db.dialect().isMariaDb())
+        QVERIFY(db.mariaDbHandle());   // statements without values are read on the client handle
+    // With a bound value and without: the two ways a statement is read give the same kinds and values.
+    for (const QVariantList &params : {QVariantList{db.dialect().likePattern("%o'b%")}, QVariantList{}}) {
+        set.open(params.isEmpty() ? "SELECT * FROM Diario WHERE ID = '0'" : "SELECT * FROM Diario WHERE Nombre LIKE ?",
+                 params);
+        QCOMPARE(set.recordCount(), 1);
+        QCOMPARE(set.columnKind(set.columnIndex("Fecha")), FieldKind::DateTime);
+        QCOMPARE(set.columnKind(set.columnIndex("Importe")), FieldKind::Float);
+        QCOMPARE(set.columnKind(set.columnIndex("Punteado")), FieldKind::Boolean);
+        QCOMPARE(set.columnKind(set.columnIndex("N")), FieldKind::Integer);
+        QCOMPARE(set.value(0, "Fecha").toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(10, 30)));
+        QCOMPARE(set.value(0, "Punteado").toBool(), true);
+        QCOMPARE(set.value(0, "Nombre").toString(), QStringLiteral("O'Brien"));
+        QVERIFY(set.isNull(0, set.columnIndex("Importe")));
+    }
     set.open("SELECT * FROM Diario WHERE Nombre = ?", {"back\\slash"});
     QCOMPARE(set.recordCount(), 1);
     set.open("SELECT * FROM Diario WHERE Nombre LIKE ?", {db.dialect().likePattern("100%")});
