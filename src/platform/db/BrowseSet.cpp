@@ -26,15 +26,9 @@ BrowseSet::~BrowseSet() = default;
 void BrowseSet::open(const QString &sql, const QVariantList &params)
 {
     emit aboutToReset();
-    m_sliceTimer.stop();
-    m_source.reset();
-    m_store.reset({});
-    m_data = {};
-    m_view = {};
-    m_current = -1;
+    clearRows();
     m_sortColumn = -1;
     m_filter.clear();
-    m_open = false;
     m_sql = sql;
     try {
         m_source = RowSource::start(m_database, m_catalog, sql, params);
@@ -53,6 +47,12 @@ void BrowseSet::open(const QString &sql, const QVariantList &params)
 void BrowseSet::close()
 {
     emit aboutToReset();
+    clearRows();
+    emit reset();
+}
+
+void BrowseSet::clearRows()
+{
     m_sliceTimer.stop();
     m_source.reset();
     m_store.reset({});
@@ -60,7 +60,6 @@ void BrowseSet::close()
     m_view = {};
     m_current = -1;
     m_open = false;
-    emit reset();
 }
 
 void BrowseSet::loadSlice()

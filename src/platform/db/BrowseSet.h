@@ -103,6 +103,7 @@ signals:
     void loadFailed(const QString &message);
 
 private:
+    void clearRows();
     void loadSlice();
     void appendFromSource(int maxRows);
     void finishLoad();

@@ -26,6 +26,18 @@ void addRow(Database &db, const QString &id, const QString &name)
     db.execute("INSERT INTO Cuentas (ID, Nombre) VALUES (?, ?)", {id, name});
 }
 
+// A scratch database with the accounts table, its catalogue and an edit chain on that table.
+struct AccountsFixture {
+    explicit AccountsFixture(const char *tag, const testing::BackEnd &backEnd = testing::currentBackEnd())
+        : scratch(backEnd, tag), db(scratch.database()), catalog(db), set((createAccounts(db), db), catalog, "cuentas")
+    {
+    }
+    testing::ScratchDatabase scratch;
+    Database &db;
+    SchemaCatalog catalog;
+    RecordSet set;
+};
+
 // Records what the apply asked of its owner; answers as told.
 class RecordingHooks : public ApplyHooks {
 public:
@@ -91,16 +103,14 @@ void TestRecordSet::awkwardKeysLoadAndSave_data()
 void TestRecordSet::awkwardKeysLoadAndSave()
 {
     QFETCH(QString, key);
-    testing::ScratchDatabase scratch(testing::currentBackEnd(), "keys");
-    Database &db = scratch.database();
-    createAccounts(db);
+    AccountsFixture f("keys");
+    Database &db = f.db;
+    RecordSet &set = f.set;
     // Decoys that a pasted or wildcard key would hit.
     addRow(db, "100", "decoy");
     addRow(db, "a1b", "decoy");
     addRow(db, "x", "decoy");
     addRow(db, key, "target");
-    SchemaCatalog catalog(db);
-    RecordSet set(db, catalog, "cuentas");
     QVERIFY(set.loadByKey(key));
     QCOMPARE(set.recordCount(), 1);
     QCOMPARE(set.value("ID").toString(), key);
@@ -108,7 +118,7 @@ void TestRecordSet::awkwardKeysLoadAndSave()
     QCOMPARE(set.state(), RecordState::Edit);
     const ApplyResult result = set.applyUpdates();
     QVERIFY2(result.applied, result.error ? qPrintable(result.error->message()) : "");
-    auto other = scratch.openAnother();
+    auto other = f.scratch.openAnother();
     QCOMPARE(other->scalar("SELECT COUNT(*) FROM Cuentas WHERE Nombre = 'changed'").toInt(), 1);
     QCOMPARE(other->scalar("SELECT Nombre FROM Cuentas WHERE ID = ?", {key}).toString(), QStringLiteral("changed"));
     QVERIFY(!set.loadByKey(key + "z"));
@@ -116,11 +126,10 @@ void TestRecordSet::awkwardKeysLoadAndSave()
 
 void TestRecordSet::insertRefusesMissingRequiredValue()
 {
-    testing::ScratchDatabase scratch(testing::currentBackEnd(), "required");
-    Database &db = scratch.database();
-    createAccounts(db);
-    SchemaCatalog catalog(db);
-    RecordSet set(db, catalog, "Cuentas");
+    AccountsFixture f("required");
+    testing::ScratchDatabase &scratch = f.scratch;
+    Database &db = f.db;
+    RecordSet &set = f.set;
     set.openEmpty();
     QSignalSpy newRecords(&set, &RecordSet::newRecord);
     QSignalSpy changes(&set, &RecordSet::fieldChanged);
@@ -150,13 +159,12 @@ void TestRecordSet::insertRefusesMissingRequiredValue()
 
 void TestRecordSet::vanishedRowIsRecordNotFound()
 {
-    testing::ScratchDatabase scratch(testing::currentBackEnd(), "vanished");
-    Database &db = scratch.database();
-    createAccounts(db);
+    AccountsFixture f("vanished");
+    testing::ScratchDatabase &scratch = f.scratch;
+    Database &db = f.db;
+    RecordSet &set = f.set;
     addRow(db, "A1", "uno");
     addRow(db, "A2", "dos");
-    SchemaCatalog catalog(db);
-    RecordSet set(db, catalog, "Cuentas");
     QVERIFY(set.loadByKey("A1"));
     set.setValue("Nombre", "nuevo");
     scratch.openAnother()->execute("DELETE FROM Cuentas WHERE ID = 'A1'");
@@ -185,11 +193,10 @@ void TestRecordSet::vanishedRowIsRecordNotFound()
 
 void TestRecordSet::duplicateKeyFromAnotherConnectionIsRekeyed()
 {
-    testing::ScratchDatabase scratch(testing::currentBackEnd(), "race");
-    Database &db = scratch.database();
-    createAccounts(db);
-    SchemaCatalog catalog(db);
-    RecordSet set(db, catalog, "Cuentas");
+    AccountsFixture f("race");
+    testing::ScratchDatabase &scratch = f.scratch;
+    Database &db = f.db;
+    RecordSet &set = f.set;
     set.openEmpty();
     set.insert();
     set.setValue("ID", "K0001");
@@ -219,13 +226,12 @@ void TestRecordSet::duplicateKeyFromAnotherConnectionIsRekeyed()
 
 void TestRecordSet::reconcileRunsOneFurtherApplyOnly()
 {
-    testing::ScratchDatabase scratch(testing::currentBackEnd(), "reconcile");
-    Database &db = scratch.database();
-    createAccounts(db);
+    AccountsFixture f("reconcile");
+    testing::ScratchDatabase &scratch = f.scratch;
+    Database &db = f.db;
+    RecordSet &set = f.set;
     addRow(db, "A", "taken");
     addRow(db, "B", "taken");
-    SchemaCatalog catalog(db);
-    RecordSet set(db, catalog, "Cuentas");
     set.openEmpty();
     // Two changes: the first goes in, the second keeps being refused.
     set.insert();
@@ -260,11 +266,9 @@ void TestRecordSet::valueTooLongIsRefusedWhole()
 {
     if (testing::backEnds().size() < 2)
         QSKIP("needs the MariaDB server (make test starts one)");
-    testing::ScratchDatabase scratch(testing::backEnds().last(), "toolong");
-    Database &db = scratch.database();
-    createAccounts(db);
-    SchemaCatalog catalog(db);
-    RecordSet set(db, catalog, "Cuentas");
+    AccountsFixture f("toolong", testing::backEnds().last());
+    Database &db = f.db;
+    RecordSet &set = f.set;
     set.openEmpty();
     set.insert();
     set.setValue("ID", "L1");
@@ -278,12 +282,11 @@ void TestRecordSet::valueTooLongIsRefusedWhole()
 
 void TestRecordSet::copyCancelAndDelete()
 {
-    testing::ScratchDatabase scratch(testing::currentBackEnd(), "copy");
-    Database &db = scratch.database();
-    createAccounts(db);
+    AccountsFixture f("copy");
+    testing::ScratchDatabase &scratch = f.scratch;
+    Database &db = f.db;
+    RecordSet &set = f.set;
     db.execute("INSERT INTO Cuentas (ID, Nombre, Importe, Activo) VALUES ('S1', 'fuente', 12.5, 1)");
-    SchemaCatalog catalog(db);
-    RecordSet set(db, catalog, "Cuentas");
     QVERIFY(set.loadByKey("S1"));
     set.insertCopy("ID", "S2");
     QCOMPARE(set.recordCount(), 2);
@@ -341,11 +344,9 @@ void TestRecordSet::datesInEveryForm()
 {
     QFETCH(QVariant, value);
     QFETCH(QDateTime, stored);
-    testing::ScratchDatabase scratch(testing::currentBackEnd(), "dates");
-    Database &db = scratch.database();
-    createAccounts(db);
-    SchemaCatalog catalog(db);
-    RecordSet set(db, catalog, "Cuentas");
+    AccountsFixture f("dates");
+    Database &db = f.db;
+    RecordSet &set = f.set;
     set.openEmpty();
     set.insert();
     set.setValue("ID", "D1");
