@@ -30,34 +30,47 @@ QByteArrayView TextPool::bytes(uint32_t id) const
     return QByteArrayView(m_blocks[ref.block].get() + ref.offset, qsizetype(ref.length));
 }
 
-uint32_t TextPool::slotOf(QByteArrayView utf8, std::size_t hash) const
+namespace {
+
+uint64_t tagOf(std::size_t hash)
+{
+    return uint64_t(hash >> 32 | 1) << 32;   // never zero, so a used slot is never 0
+}
+
+} // namespace
+
+std::size_t TextPool::slotOf(QByteArrayView utf8, std::size_t hash) const
 {
     const std::size_t mask = m_slots.size() - 1;
+    const uint64_t tag = tagOf(hash);
     std::size_t slot = hash & mask;
     while (m_slots[slot] != 0) {
-        const QByteArrayView candidate = bytes(m_slots[slot] - 1);
-        if (candidate.size() == utf8.size() && std::memcmp(candidate.data(), utf8.data(), std::size_t(utf8.size())) == 0)
-            return uint32_t(slot);
+        if ((m_slots[slot] & 0xffffffff00000000ull) == tag) {
+            const QByteArrayView candidate = bytes(uint32_t(m_slots[slot]) - 1);
+            if (candidate.size() == utf8.size()
+                && std::memcmp(candidate.data(), utf8.data(), std::size_t(utf8.size())) == 0)
+                return slot;
+        }
         slot = (slot + 1) & mask;
     }
-    return uint32_t(slot);
+    return slot;
 }
 
 uint32_t TextPool::find(QByteArrayView utf8) const
 {
-    const uint32_t slot = slotOf(utf8, qHashBits(utf8.data(), std::size_t(utf8.size())));
-    return m_slots[slot] == 0 ? NotFound : m_slots[slot] - 1;
+    const std::size_t slot = slotOf(utf8, qHashBits(utf8.data(), std::size_t(utf8.size())));
+    return m_slots[slot] == 0 ? NotFound : uint32_t(m_slots[slot]) - 1;
 }
 
 uint32_t TextPool::intern(QByteArrayView utf8)
 {
     const std::size_t hash = qHashBits(utf8.data(), std::size_t(utf8.size()));
-    uint32_t slot = slotOf(utf8, hash);
+    const std::size_t slot = slotOf(utf8, hash);
     if (m_slots[slot] != 0)
-        return m_slots[slot] - 1;
+        return uint32_t(m_slots[slot]) - 1;
     const uint32_t id = count();
     m_refs.push_back(store(utf8));
-    m_slots[slot] = id + 1;
+    m_slots[slot] = tagOf(hash) | (uint64_t(id) + 1);
     if (std::size_t(count()) * 2 > m_slots.size())
         grow();
     return id;
@@ -84,14 +97,14 @@ TextPool::Ref TextPool::store(QByteArrayView utf8)
 
 void TextPool::grow()
 {
-    std::vector<uint32_t> old;
+    std::vector<uint64_t> old;
     old.swap(m_slots);
     m_slots.assign(old.size() * 2, 0);
     const std::size_t mask = m_slots.size() - 1;
-    for (uint32_t entry : old) {
+    for (uint64_t entry : old) {
         if (entry == 0)
             continue;
-        const QByteArrayView text = bytes(entry - 1);
+        const QByteArrayView text = bytes(uint32_t(entry) - 1);
         std::size_t slot = qHashBits(text.data(), std::size_t(text.size())) & mask;
         while (m_slots[slot] != 0)
             slot = (slot + 1) & mask;
@@ -101,7 +114,7 @@ void TextPool::grow()
 
 std::size_t TextPool::memoryBytes() const
 {
-    std::size_t total = m_refs.bytes() + m_slots.capacity() * sizeof(uint32_t);
+    std::size_t total = m_refs.bytes() + m_slots.capacity() * sizeof(uint64_t);
     for (uint32_t size : m_blockSizes)
         total += size;
     return total;

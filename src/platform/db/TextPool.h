@@ -33,7 +33,7 @@ private:
         uint32_t offset;
         uint32_t length;
     };
-    uint32_t slotOf(QByteArrayView utf8, std::size_t hash) const;
+    std::size_t slotOf(QByteArrayView utf8, std::size_t hash) const;
     void grow();
     Ref store(QByteArrayView utf8);
 
@@ -41,7 +41,9 @@ private:
     std::vector<uint32_t> m_blockSizes;
     uint32_t m_used = 0;                 // bytes used in the last block
     ChunkedArray<Ref> m_refs;
-    std::vector<uint32_t> m_slots;       // id + 1, 0 = empty; open addressing, linear probing
+    // Open addressing with linear probing: the upper half of a slot holds the upper bits of the
+    // text's hash (compared before the text itself), the lower half id + 1, 0 = empty.
+    std::vector<uint64_t> m_slots;
 };
 
 } // namespace parvela::db
