@@ -8,6 +8,8 @@ namespace parvela::db {
 
 namespace {
 constexpr uint32_t ArenaBlock = 1u << 20;
+// After this many texts, a column with fewer repeats than one in four stops looking for them.
+constexpr uint32_t SampleSize = 4096;
 }
 
 TextPool::TextPool()
@@ -22,6 +24,8 @@ void TextPool::clear()
     m_used = 0;
     m_refs.clear();
     m_slots.assign(1024, 0);
+    m_interned = 0;
+    m_appendOnly = false;
 }
 
 QByteArrayView TextPool::bytes(uint32_t id) const
@@ -58,12 +62,30 @@ std::size_t TextPool::slotOf(QByteArrayView utf8, std::size_t hash) const
 
 uint32_t TextPool::find(QByteArrayView utf8) const
 {
+    if (m_appendOnly) {
+        for (uint32_t id = 0; id < count(); ++id) {
+            const QByteArrayView candidate = bytes(id);
+            if (candidate.size() == utf8.size()
+                && std::memcmp(candidate.data(), utf8.data(), std::size_t(utf8.size())) == 0)
+                return id;
+        }
+        return NotFound;
+    }
     const std::size_t slot = slotOf(utf8, qHashBits(utf8.data(), std::size_t(utf8.size())));
     return m_slots[slot] == 0 ? NotFound : uint32_t(m_slots[slot]) - 1;
 }
 
 uint32_t TextPool::intern(QByteArrayView utf8)
 {
+    if (m_appendOnly) {
+        m_refs.push_back(store(utf8));
+        return count() - 1;
+    }
+    if (++m_interned == SampleSize && count() > SampleSize / 4 * 3) {
+        m_appendOnly = true;
+        m_slots = {};
+        return intern(utf8);
+    }
     const std::size_t hash = qHashBits(utf8.data(), std::size_t(utf8.size()));
     const std::size_t slot = slotOf(utf8, hash);
     if (m_slots[slot] != 0)

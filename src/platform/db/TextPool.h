@@ -11,6 +11,8 @@ namespace parvela::db {
 
 // Distinct texts of one column, stored once as UTF-8 and named by a number. A column of a
 // loaded set holds these numbers, so a text repeated on a million rows costs four bytes a row.
+// A column whose texts turn out to be nearly all different (a key) stops looking for repeats:
+// its texts are then simply appended, and finding one reads them all.
 class TextPool {
 public:
     TextPool();
@@ -44,6 +46,8 @@ private:
     // Open addressing with linear probing: the upper half of a slot holds the upper bits of the
     // text's hash (compared before the text itself), the lower half id + 1, 0 = empty.
     std::vector<uint64_t> m_slots;
+    uint32_t m_interned = 0;             // texts asked for while repeats are looked for
+    bool m_appendOnly = false;
 };
 
 } // namespace parvela::db
