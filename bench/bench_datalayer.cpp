@@ -192,7 +192,8 @@ void mariaDbClient(benchmark::State &state, int entries)
     }
 }
 
-void mariaDbLoad(benchmark::State &state, int entries)
+// A search binds its values; such a statement is read through the Qt driver.
+void mariaDbLoad(benchmark::State &state, int entries, bool bound)
 {
     if (qEnvironmentVariableIsEmpty("PARVELA_TEST_MARIADB")) {
         state.SkipWithError("no MariaDB server (make bench starts one)");
@@ -203,9 +204,12 @@ void mariaDbLoad(benchmark::State &state, int entries)
     for (auto _ : state) {
         db::BrowseSet set(*database);
         set.setCatalog(&catalog);
-        set.open(BrowseSql);
+        if (bound)
+            set.open(QStringLiteral("SELECT * FROM DIARIO WHERE ID_DIARIO LIKE ? ORDER BY ID_DIARIO DESC"), {"%"});
+        else
+            set.open(BrowseSql);
         set.ensureLoaded();
-        g_figures["mariadb_loaded_" + tag(entries)] = set.recordCount();
+        g_figures[(bound ? "mariadb_loaded_bound_" : "mariadb_loaded_") + tag(entries)] = set.recordCount();
     }
 }
 
@@ -306,7 +310,8 @@ void registerAll()
     ms(benchmark::RegisterBenchmark("sort_by_amount_1e6", sortBy, QStringLiteral("Importe")), 3);
     ms(benchmark::RegisterBenchmark("sort_by_date_1e6", sortBy, QStringLiteral("Fecha")), 3);
     ms(benchmark::RegisterBenchmark("mariadb_client_batch_1e6", mariaDbClient, 1000000), 3);
-    ms(benchmark::RegisterBenchmark("mariadb_browse_load_1e6", mariaDbLoad, 1000000), 3);
+    ms(benchmark::RegisterBenchmark("mariadb_browse_load_1e6", mariaDbLoad, 1000000, false), 3);
+    ms(benchmark::RegisterBenchmark("mariadb_browse_load_bound_1e6", mariaDbLoad, 1000000, true), 2);
     for (int n : {1000, 1000000}) {
         benchmark::RegisterBenchmark(("day_key_" + tag(n)).c_str(), dayKeyQuery, n)->Unit(benchmark::kMicrosecond)->UseRealTime();
         benchmark::RegisterBenchmark(("column_key_" + tag(n)).c_str(), columnKeyQuery, n)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -343,6 +348,8 @@ void printSummary()
     printRatio("sort by date / load, 10^6", ratio("sort_by_date_1e6", "browse_load_1e6", g_ms), 1);
     printRatio("MariaDB BrowseSet load / mariadb --batch, 10^6",
                ratio("mariadb_browse_load_1e6", "mariadb_client_batch_1e6", g_ms), 2);
+    printRatio("MariaDB BrowseSet load with a bound value / mariadb --batch, 10^6",
+               ratio("mariadb_browse_load_bound_1e6", "mariadb_client_batch_1e6", g_ms), 2);
     printRatio("day key query 10^6 / 10^3", ratio("day_key_1e6", "day_key_1e3", g_ms), 2);
     printRatio("whole-column key query 10^6 / 10^3", ratio("column_key_1e6", "column_key_1e3", g_ms), 2);
     printRatio("RecordSet apply of one entry 10^6 / 10^3", ratio("apply_insert_1e6", "apply_insert_1e3", g_ms), 2);

@@ -1,5 +1,6 @@
 #include "platform/db/MariaDbRowSource.h"
 
+#include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SchemaCatalog.h"
 
@@ -56,11 +57,9 @@ FieldKind kindOf(const MYSQL_FIELD &field)
 
 class MariaDbRowSource : public RowSource {
 public:
-    MariaDbRowSource(MYSQL *handle, SchemaCatalog *catalog, const QString &sql)
+    MariaDbRowSource(MYSQL *handle, SchemaCatalog *catalog, const QByteArray &statement)
     {
-        const QByteArray text = sql.toUtf8();
-        if (mysql_real_query(handle, text.constData(), static_cast<unsigned long>(text.size())) != 0)
-            throw clientError(handle);
+        run(handle, statement);
         m_result = mysql_store_result(handle);
         if (!m_result) {
             if (mysql_field_count(handle) != 0)
@@ -78,6 +77,12 @@ public:
             m_columns.append(column);
         }
     }
+    static void run(MYSQL *handle, const QByteArray &statement)
+    {
+        if (mysql_real_query(handle, statement.constData(), static_cast<unsigned long>(statement.size())) != 0)
+            throw clientError(handle);
+    }
+
     ~MariaDbRowSource() override
     {
         if (m_result)
@@ -149,9 +154,32 @@ private:
 
 } // namespace
 
-std::unique_ptr<RowSource> startMariaDbRowSource(st_mysql *handle, SchemaCatalog *catalog, const QString &sql)
+std::unique_ptr<RowSource> startMariaDbRowSource(Database &database, SchemaCatalog *catalog, const QString &sql,
+                                                 const QVariantList &params)
 {
-    return std::make_unique<MariaDbRowSource>(handle, catalog, sql);
+    MYSQL *handle = database.mariaDbHandle();
+    if (params.isEmpty())
+        return std::make_unique<MariaDbRowSource>(handle, catalog, sql.toUtf8());
+    // The statement and its values are bound to user variables, then run as a prepared statement
+    // whose result comes back as text rows.
+    QStringList variables, assignments;
+    QVariantList values{sql};
+    for (int i = 0; i < params.size(); ++i) {
+        variables << QStringLiteral("@parvela_p%1").arg(i);
+        assignments << variables.last() + QStringLiteral(" = ?");
+        values << params[i];
+    }
+    database.execute(QStringLiteral("SET @parvela_sql = ?, ") + assignments.join(QStringLiteral(", ")), values);
+    MariaDbRowSource::run(handle, "PREPARE parvela_browse FROM @parvela_sql");
+    try {
+        auto source = std::make_unique<MariaDbRowSource>(
+            handle, catalog, "EXECUTE parvela_browse USING " + variables.join(QStringLiteral(", ")).toLatin1());
+        MariaDbRowSource::run(handle, "DEALLOCATE PREPARE parvela_browse");
+        return source;
+    } catch (...) {
+        mysql_real_query(handle, "DEALLOCATE PREPARE parvela_browse", 33);
+        throw;
+    }
 }
 
 } // namespace parvela::db

@@ -279,9 +279,8 @@ std::unique_ptr<RowSource> RowSource::start(Database &database, SchemaCatalog *c
 {
     if (sqlite3 *handle = database.sqliteHandle())
         return std::make_unique<SqliteRowSource>(handle, sql, params);
-    // Values are only ever bound: a statement with parameters goes through the Qt driver.
-    if (st_mysql *handle = database.mariaDbHandle(); handle && params.isEmpty())
-        return startMariaDbRowSource(handle, catalog, sql);
+    if (database.mariaDbHandle())
+        return startMariaDbRowSource(database, catalog, sql, params);
     return std::make_unique<QueryRowSource>(database, catalog, sql, params);
 }
 

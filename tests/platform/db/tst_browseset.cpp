@@ -137,6 +137,9 @@ void TestBrowseSet::kindsAndBoundParameters()
     QCOMPARE(set.recordCount(), 1);
     set.open("SELECT * FROM Diario WHERE Nombre LIKE ?", {"a_b"});
     QCOMPARE(set.recordCount(), 1);
+    set.open("SELECT * FROM Diario WHERE Fecha >= ? AND Punteado = ? AND Importe IS NULL",
+             {QDateTime(QDate(2024, 3, 4), QTime(10, 30)), true});
+    QCOMPARE(set.recordCount(), 2);
 }
 
 void TestBrowseSet::typedSort_data()
