@@ -36,7 +36,10 @@ public:
     void setSliceMilliseconds(int milliseconds) { m_sliceMs = milliseconds; }
 
     // Runs the statement (errors are thrown here), loads a first slice at once and the rest from
-    // the event loop. Any load under way is cancelled.
+    // the event loop. Any load under way is cancelled. SQLite steps the statement slice by slice;
+    // from MariaDB the result arrives whole while the statement runs (so the connection is free for
+    // other statements during the load), and its rows then go into the set slice by slice. Sorting,
+    // filtering, the mirror and the exact count finish the load first.
     void open(const QString &sql, const QVariantList &params = {});
     void close();
     // Loads what is left now. Errors of the load are thrown.

@@ -207,7 +207,8 @@ FieldKind kindOfMetaType(int typeId)
     }
 }
 
-// Reads through the Qt driver (MariaDB), one boxed value at a time.
+// Reads through the Qt driver, one boxed value at a time: the way left when the driver gives no
+// client handle.
 class QueryRowSource : public RowSource {
 public:
     QueryRowSource(Database &database, SchemaCatalog *catalog, const QString &sql, const QVariantList &params)
