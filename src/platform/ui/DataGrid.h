@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QTableView>
+
+namespace parvela::db {
+class BrowseModel;
+class BrowseSet;
+} // namespace parvela::db
+
+namespace parvela::ui {
+
+class EditorItem;
+
+// What a grid keeps of its layout between runs: the columns by name (their order, width and
+// whether they show) and the sort.
+struct GridLayout {
+    struct Column {
+        int position = 0;
+        int width = 0;
+        bool hidden = false;
+    };
+    QHash<QString, Column> columns;   // by upper-case column name
+    QString sortColumn;               // empty: the data order
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
+    bool isEmpty() const { return columns.isEmpty() && sortColumn.isEmpty(); }
+};
+
+// A read-only grid over a browse set: one column per field (captions and cell editors from
+// editor items may be given per column), whole rows selected, sorted by value through the header.
+// Its focused row is the set's current record. Its layout is kept in an INI file under a section
+// named by the window and the view, so windows never share one.
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget *parent = nullptr);
+
+    void setBrowseSet(db::BrowseSet *set);
+    db::BrowseSet *browseSet() const { return m_set; }
+    db::BrowseModel *browseModel() const { return m_model; }
+
+    void setColumnCaption(const QString &column, const QString &caption);
+    // The column's cells are drawn and edited by the item (the grid keeps the delegate).
+    void setColumnEditor(const QString &column, EditorItem *item);
+    // The logical column of a field, or -1.
+    int columnOf(const QString &name) const;
+
+    // The record of the focused row, or -1.
+    int focusedRecord() const;
+    // Focuses the row of the record (nothing when it is not in the view).
+    void focusRecord(int record);
+    bool isFirstRowFocused() const;
+    bool isLastRowFocused() const;
+    void focusFirstRow();
+    void focusPriorRow();
+    void focusNextRow();
+    void focusLastRow();
+
+    // Every column as wide as its caption and its widest text.
+    void bestFit();
+
+    GridLayout currentLayout() const;
+    void applyLayout(const GridLayout &layout);
+    // Restores the layout stored in the file under the section; false when there is none.
+    bool restoreLayout(const QString &iniPath, const QString &section);
+    // Stores the layout; a file that exists and may not be written is left untouched (false).
+    bool storeLayout(const QString &iniPath, const QString &section) const;
+
+private:
+    void columnsReset();
+    void syncCurrentRecord();
+
+    db::BrowseSet *m_set = nullptr;
+    db::BrowseModel *m_model = nullptr;
+    QHash<QString, QString> m_captions;       // by upper-case column name
+    QHash<QString, EditorItem *> m_editors;   // by upper-case column name
+    GridLayout m_kept;                        // carried over a reopen of the set
+};
+
+} // namespace parvela::ui

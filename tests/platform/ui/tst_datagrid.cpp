@@ -1,0 +1,140 @@
+// The grid over a browse set: sorting by value, and layouts kept per window and view.
+#include "platform/db/BrowseSet.h"
+#include "platform/db/Database.h"
+#include "platform/ui/DataGrid.h"
+#include "support/BackEnds.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace parvela;
+
+class TestDataGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void sortsByValue_data();
+    void sortsByValue();
+    void layoutIsKeptPerWindowAndView();
+    void readOnlyLayoutFileIsNotWritten();
+    void layoutSurvivesReopen();
+
+private:
+    QStringList columnTexts(ui::DataGrid &grid, int column) const;
+    std::unique_ptr<testing::ScratchDatabase> m_scratch;
+    std::unique_ptr<db::BrowseSet> m_set;
+    QTemporaryDir m_dir;
+};
+
+void TestDataGrid::init()
+{
+    m_scratch = std::make_unique<testing::ScratchDatabase>(testing::backEnds().first(), "grid");
+    db::Database &database = m_scratch->database();
+    database.execute("CREATE TABLE T (ID INTEGER PRIMARY KEY, Fecha DATETIME, Importe DOUBLE, Nombre VARCHAR(20))");
+    database.execute("INSERT INTO T VALUES (1, '2024-01-31 00:00:00', 9, 'b')");
+    database.execute("INSERT INTO T VALUES (2, '2025-02-01 00:00:00', 10, 'a')");
+    database.execute("INSERT INTO T VALUES (3, '2024-12-01 00:00:00', -2.5, 'c')");
+    m_set = std::make_unique<db::BrowseSet>(database);
+    m_set->open("SELECT * FROM T ORDER BY ID");
+    m_set->ensureLoaded();
+}
+
+void TestDataGrid::cleanup()
+{
+    m_set.reset();
+    m_scratch.reset();
+}
+
+QStringList TestDataGrid::columnTexts(ui::DataGrid &grid, int column) const
+{
+    QStringList texts;
+    for (int row = 0; row < grid.model()->rowCount(); ++row)
+        texts << grid.model()->index(row, column).data().toString();
+    return texts;
+}
+
+void TestDataGrid::sortsByValue_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("dates") << "Fecha" << QStringList{"1", "3", "2"};
+    QTest::newRow("amounts") << "Importe" << QStringList{"3", "1", "2"};
+}
+
+void TestDataGrid::sortsByValue()
+{
+    QFETCH(QString, column);
+    QFETCH(QStringList, ids);
+    ui::DataGrid grid;
+    grid.setBrowseSet(m_set.get());
+    grid.horizontalHeader()->sectionClicked(grid.columnOf(column));
+    QCOMPARE(columnTexts(grid, 0), ids);
+    grid.horizontalHeader()->sectionClicked(grid.columnOf(column));
+    std::reverse(ids.begin(), ids.end());
+    QCOMPARE(columnTexts(grid, 0), ids);
+}
+
+void TestDataGrid::layoutIsKeptPerWindowAndView()
+{
+    const QString ini = m_dir.filePath("layout.ini");
+    {
+        ui::DataGrid grid;
+        grid.setBrowseSet(m_set.get());
+        grid.horizontalHeader()->resizeSection(3, 217);
+        grid.horizontalHeader()->setSectionHidden(1, true);
+        grid.horizontalHeader()->moveSection(3, 0);
+        grid.horizontalHeader()->sectionClicked(grid.columnOf("Nombre"));
+        QVERIFY(grid.storeLayout(ini, "QvDBFormListA.cxGrid1DBTableView1"));
+    }
+    m_set->sortBy(-1);
+    ui::DataGrid restored;
+    restored.setBrowseSet(m_set.get());
+    QVERIFY(restored.restoreLayout(ini, "QvDBFormListA.cxGrid1DBTableView1"));
+    QCOMPARE(restored.horizontalHeader()->sectionSize(3), 217);
+    QVERIFY(restored.horizontalHeader()->isSectionHidden(1));
+    QCOMPARE(restored.horizontalHeader()->logicalIndex(0), 3);
+    QCOMPARE(columnTexts(restored, 3), (QStringList{"a", "b", "c"}));
+
+    // Another window's grid of the same view name finds nothing of it.
+    m_set->sortBy(-1);
+    ui::DataGrid other;
+    other.setBrowseSet(m_set.get());
+    QVERIFY(!other.restoreLayout(ini, "QvDBFormListB.cxGrid1DBTableView1"));
+    QVERIFY(!other.horizontalHeader()->isSectionHidden(1));
+    QCOMPARE(columnTexts(other, 0), (QStringList{"1", "2", "3"}));
+}
+
+void TestDataGrid::readOnlyLayoutFileIsNotWritten()
+{
+    const QString ini = m_dir.filePath("locked.ini");
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[X]\nA=1\n");
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ui::DataGrid grid;
+    grid.setBrowseSet(m_set.get());
+    QVERIFY(!grid.storeLayout(ini, "W.V"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("[X]\nA=1\n"));
+}
+
+void TestDataGrid::layoutSurvivesReopen()
+{
+    ui::DataGrid grid;
+    grid.setBrowseSet(m_set.get());
+    grid.horizontalHeader()->setSectionHidden(2, true);
+    grid.horizontalHeader()->resizeSection(3, 150);
+    m_set->open("SELECT * FROM T WHERE ID > 1");
+    m_set->ensureLoaded();
+    QVERIFY(grid.horizontalHeader()->isSectionHidden(2));
+    QCOMPARE(grid.horizontalHeader()->sectionSize(3), 150);
+    QCOMPARE(grid.focusedRecord(), m_set->currentRecord());
+    QVERIFY(grid.focusedRecord() >= 0);
+}
+
+QTEST_MAIN(TestDataGrid)
+#include "tst_datagrid.moc"
