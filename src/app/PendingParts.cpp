@@ -69,3 +69,28 @@ QString TFormQvNotesMain::PlainText() const
 void SetBusy(bool)
 {
 }
+
+// Placeholder for the script work (app/QvScript.h): no script runs; calls answer Null.
+TQvScript::TQvScript(const QString &)
+{
+}
+void TQvScript::AddScriptObject(const QString &, QObject *)
+{
+}
+void TQvScript::ClearScript()
+{
+}
+bool TQvScript::LoadScriptFile(const QString &)
+{
+    return false;
+}
+QVariant TQvScript::CallScriptFunction(const QString &, const QString &)
+{
+    return {};
+}
+
+// Placeholder for the grid print preview (a later issue): nothing is printed, and the caller hears so.
+void ShowGridPreview(QAbstractItemView *, const QString &)
+{
+    throw std::runtime_error("La vista previa de impresión aún no está disponible en esta versión.");
+}

@@ -9,7 +9,10 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
+
+class QAbstractItemView;
 
 // ---- app/FormSplash.h (mainwindow) --------------------------------------------------------------
 class TFormSplash : public QWidget {
@@ -58,3 +61,19 @@ private:
     QString m_text;
 };
 
+
+// ---- app/QvScript.h (script host) ---------------------------------------------------------------
+// A window's script: objects added by name, a file of the data folder loaded and compiled, its
+// functions called with no or one text argument.
+class TQvScript {
+public:
+    explicit TQvScript(const QString &dataDir);
+    void AddScriptObject(const QString &name, QObject *component);
+    void ClearScript();
+    bool LoadScriptFile(const QString &fileName);
+    QVariant CallScriptFunction(const QString &name, const QString &argument);
+};
+
+// ---- reports: grid print preview (a later issue) ------------------------------------------------
+// Shows the print preview of a grid, modally, from which it is printed.
+void ShowGridPreview(QAbstractItemView *grid, const QString &title);
