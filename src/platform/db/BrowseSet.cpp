@@ -376,6 +376,22 @@ void BrowseSet::removeRecord(int record)
     }
 }
 
+int BrowseSet::updateRecordByKey(const QString &keyColumn, const QVariant &key, const QVariantHash &values)
+{
+    const int record = findRecord(keyColumn, key);
+    if (record >= 0)
+        updateRecord(record, values);
+    return record;
+}
+
+int BrowseSet::removeRecordByKey(const QString &keyColumn, const QVariant &key)
+{
+    const int record = findRecord(keyColumn, key);
+    if (record >= 0)
+        removeRecord(record);
+    return record;
+}
+
 int BrowseSet::findRecord(const QString &column, const QVariant &value)
 {
     ensureLoaded();
