@@ -113,6 +113,8 @@ private:
     void clearRows();
     void loadSlice();
     void appendFromSource(int maxRows);
+    bool fetchRows(int maxRows);
+    void publishRows(int first);
     void finishLoad();
     void rebuildView();
     bool matchesFilter(int record) const;
