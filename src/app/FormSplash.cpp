@@ -9,6 +9,12 @@
 
 TFormSplash *FormSplash = nullptr;
 
+void FreeFormSplash()
+{
+    delete FormSplash;
+    FormSplash = nullptr;
+}
+
 TFormSplash::TFormSplash(QWidget *owner)
     : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                          | Qt::WindowDoesNotAcceptFocus),

@@ -20,3 +20,6 @@ private:
 
 // The splash window while it exists (created and freed by the start-up).
 extern TFormSplash *FormSplash;
+
+// Frees the splash window, if it still exists, before anything else is shown.
+void FreeFormSplash();

@@ -38,29 +38,23 @@ constexpr int StatusPanelWidths = 103 + 250 + 100;
 constexpr int StatusFrameAllowance = 200;
 constexpr int StatusTextPanelMinimum = 50;
 
-const QHash<QString, QString> &listWindowClasses()
+// The list windows the ribbon opens: their class and the caption they declare (shown translated).
+struct ListKind {
+    QString className;
+    QString caption;
+};
+const QHash<QString, ListKind> &listKinds()
 {
-    static const QHash<QString, QString> classes = {
-        {QStringLiteral("ActionListDiario"), QStringLiteral("TQvDBFormListDiario")},
-        {QStringLiteral("ActionListTerceros"), QStringLiteral("TQvDBFormListTerceros")},
-        {QStringLiteral("ActionListTipos"), QStringLiteral("TQvDBFormListTipos")},
-        {QStringLiteral("ActionListCuentas"), QStringLiteral("TQvDBFormListCuentas")},
-        {QStringLiteral("ActionListVencimientos"), QStringLiteral("TQvDBFormListVencimientos")},
+    static const QHash<QString, ListKind> kinds = {
+        {QStringLiteral("ActionListDiario"), {QStringLiteral("TQvDBFormListDiario"), QStringLiteral("Mi diario contable")}},
+        {QStringLiteral("ActionListTerceros"),
+         {QStringLiteral("TQvDBFormListTerceros"), QStringLiteral("Comercios, proveedores y otros remitentes")}},
+        {QStringLiteral("ActionListTipos"), {QStringLiteral("TQvDBFormListTipos"), QStringLiteral("Conceptos habituales")}},
+        {QStringLiteral("ActionListCuentas"), {QStringLiteral("TQvDBFormListCuentas"), QStringLiteral("Cuentas")}},
+        {QStringLiteral("ActionListVencimientos"),
+         {QStringLiteral("TQvDBFormListVencimientos"), QStringLiteral("Ingresos y gastos programados")}},
     };
-    return classes;
-}
-
-// The caption each kind of list window declares (shown translated).
-const QHash<QString, QString> &listWindowCaptions()
-{
-    static const QHash<QString, QString> captions = {
-        {QStringLiteral("ActionListDiario"), QStringLiteral("Mi diario contable")},
-        {QStringLiteral("ActionListTerceros"), QStringLiteral("Comercios, proveedores y otros remitentes")},
-        {QStringLiteral("ActionListTipos"), QStringLiteral("Conceptos habituales")},
-        {QStringLiteral("ActionListCuentas"), QStringLiteral("Cuentas")},
-        {QStringLiteral("ActionListVencimientos"), QStringLiteral("Ingresos y gastos programados")},
-    };
-    return captions;
+    return kinds;
 }
 
 // Where the ribbon shows the actions: page, group, action, and whether a divider comes first.
@@ -330,7 +324,8 @@ void MainActions::placeBusyAnimation()
 void MainActions::openListWindow(const QString &actionName)
 {
     QMdiArea *area = m_host.mdiArea();
-    const QString caption = LocalizeText(listWindowCaptions().value(actionName));
+    const ListKind kind = listKinds().value(actionName);
+    const QString caption = LocalizeText(kind.caption);
     QPointer<QWidget> &current = m_listWindows[actionName];
     if (MDIChildExists(caption)) {
         if (QMdiSubWindow *sub = subWindowOf(current)) {
@@ -341,7 +336,7 @@ void MainActions::openListWindow(const QString &actionName)
     }
     const ListWindowFactory factory = m_factories.value(actionName);
     QWidget *window = factory ? factory(m_host.window())
-                              : CreateListWindow(listWindowClasses().value(actionName), m_host.window());
+                              : CreateListWindow(kind.className, m_host.window());
     if (!window)
         return;
     current = window;

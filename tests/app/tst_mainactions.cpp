@@ -8,6 +8,7 @@
 #include "platform/ui/BusyAnimation.h"
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/UrlOpener.h"
+#include "support/EventLoops.h"
 #include "support/TestMainWindow.h"
 
 #include <QAction>
@@ -26,6 +27,7 @@
 #include <QVBoxLayout>
 
 using parvela::testing::TestMainWindow;
+using parvela::testing::runUntilIdle;
 
 namespace {
 
@@ -44,13 +46,6 @@ void writeLanguageDatabase(const QString &path)
     for (const QStringList &row : rows) {
         db->execute(QStringLiteral("INSERT INTO Idioma VALUES (?, ?, ?)"), {row[0], row[0], row[1]});
     }
-}
-
-void runUntilIdle()
-{
-    QEventLoop loop;
-    QTimer::singleShot(20, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the busy period until the next tick, the frozen area is released when the program is idle.
 #include "platform/ui/BusyAnimation.h"
 #include "platform/ui/BusyState.h"
+#include "support/EventLoops.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -10,16 +11,7 @@
 
 using parvela::ui::BusyAnimation;
 using parvela::ui::BusyState;
-
-namespace {
-// Lets an event loop run until it has been idle at least once.
-void runUntilIdle()
-{
-    QEventLoop loop;
-    QTimer::singleShot(20, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-} // namespace
+using parvela::testing::runUntilIdle;
 
 class TestBusyState : public QObject {
     Q_OBJECT
