@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -42,6 +43,9 @@ void writeLanguageDatabase(const QString &path)
     const QList<QStringList> rows = {
         {QStringLiteral("Mi diario contable"), QStringLiteral("My accounting journal")},
         {QStringLiteral("Ingresos y gastos programados"), QStringLiteral("Scheduled income and expenses")},
+        {QStringLiteral("Inicio"), QStringLiteral("Home")},
+        {QStringLiteral("Gestión de datos"), QStringLiteral("Data management")},
+        {QStringLiteral("Comercios, proveedores y otros remitentes"), QStringLiteral("Shops, suppliers and other payees")},
     };
     for (const QStringList &row : rows) {
         db->execute(QStringLiteral("INSERT INTO Idioma VALUES (?, ?, ?)"), {row[0], row[0], row[1]});
@@ -57,6 +61,7 @@ private slots:
     void cleanup();
 
     void ribbonShowsPagesGroupsAndMenuInOrder();
+    void ribbonFollowsTheLanguage();
     void listActionReusesTheOpenWindowByItsTranslatedCaption_data();
     void listActionReusesTheOpenWindowByItsTranslatedCaption();
     void f1InAModalDialogOpensTheHelpFileOnce();
@@ -109,6 +114,27 @@ void TestMainActions::ribbonShowsPagesGroupsAndMenuInOrder()
     QCOMPARE(actions.action("ActionInformePresupuesto")->text(), QStringLiteral("Mi Presupuesto "));
     QCOMPARE(actions.action("ActionCopiar")->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
     QVERIFY(!actions.action("ActionListDiario")->icon().isNull());
+}
+
+// Captions are translated from the texts they were declared with, so a second change of language
+// still finds them.
+void TestMainActions::ribbonFollowsTheLanguage()
+{
+    const QString languages = m_dir.filePath(QStringLiteral("idioma-ribbon.mdb"));
+    writeLanguageDatabase(languages);
+    LanguageDatabase::instance().open(languages);
+    TestMainWindow host;
+    MainActions actions(host);
+    parvela::ui::RibbonBar *ribbon = actions.buildRibbon(host.window());
+    QAction *terceros = actions.action(QStringLiteral("ActionListTerceros"));
+    for (const QString language : {"English", "Español", "English"}) {
+        LanguageDatabase::instance().setLanguageColumn(language);
+        actions.retranslate();
+    }
+    QCOMPARE(ribbon->pageTitle(0), QStringLiteral("Home"));
+    QCOMPARE(ribbon->page(0)->groups().first()->findChild<QLabel *>()->text(), QStringLiteral("Data management"));
+    QCOMPARE(terceros->text(), QStringLiteral("Shops, suppliers and other payees"));
+    QCOMPARE(terceros->iconText(), QStringLiteral("Shops, suppliers\nand other payees"));
 }
 
 void TestMainActions::listActionReusesTheOpenWindowByItsTranslatedCaption_data()
