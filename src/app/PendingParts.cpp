@@ -2,8 +2,21 @@
 
 #include "app/Localization.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QVBoxLayout>
+
+// Placeholder for the services work (app/MessageDialogs.h): the plain platform message box.
+int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(type, QString(), text, buttons);
+    return box.exec();
+}
+
+// Placeholder for the foundation work (app/SettingsRow.h): the real row reads configuracion again.
+void SettingsRow::reload()
+{
+}
 
 namespace {
 // The window a later part builds, shown meanwhile as an empty window with its caption.

@@ -1,13 +1,24 @@
 #pragma once
 
-// Calls into windows and services that later work builds. Each definition in PendingParts.cpp
-// stands in for the real one until that work is merged.
+// Placeholders for what other work builds and has not reached this branch yet. Each goes when the
+// real header arrives; nothing here is part of the program.
 
 #include <QList>
+#include <QMessageBox>
 #include <QString>
 #include <QWidget>
 
 class QObject;
+
+// Built by the services work in app/MessageDialogs.h.
+int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons);
+
+// Built by the foundation work in app/SettingsRow.h (the open row of configuracion); only the
+// member the maintenance code calls.
+class SettingsRow {
+public:
+    void reload();
+};
 
 // Localisation services (src/app/Localization.h).
 void SetLanguage(const QString &name);
