@@ -160,6 +160,10 @@ MainActions::MainActions(MainWindowHost &host, QObject *parent)
     window->installEventFilter(this);
     placeBusyAnimation();
 
+    // Enter keeps its own meaning everywhere in the web window (its address box navigates).
+    QStringList &enterKeepers = parvela::ui::ApplicationKeyFilter::extraEnterKeepers();
+    if (!enterKeepers.contains(QLatin1String("TFormQvIEMain")))
+        enterKeepers.append(QStringLiteral("TFormQvIEMain"));
     m_keyFilter->help = [this] { action(QStringLiteral("ActionAyuda"))->trigger(); };
     m_keyFilter->spellCheck = [](QWidget *focused) { SpellCheckActiveControl(focused); };
     qApp->installEventFilter(m_keyFilter);

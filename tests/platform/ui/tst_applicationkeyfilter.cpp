@@ -18,6 +18,13 @@
 
 using parvela::ui::ApplicationKeyFilter;
 
+// A window whose class is registered as keeping Enter (as the web window is).
+class KeeperWindow : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+
 namespace {
 
 // A window with the widget under test between two line edits.
@@ -73,6 +80,12 @@ QWidget *makeWidget(const QString &kind, Form &form, QWidget **focusTarget)
         *focusTarget = new QLineEdit(table->viewport());
         return table;
     }
+    if (kind == QLatin1String("registered window")) {
+        auto *keeper = new KeeperWindow(parent);
+        auto *layout = new QVBoxLayout(keeper);
+        layout->addWidget(*focusTarget = new QLineEdit(keeper));
+        return keeper;
+    }
     if (kind == QLatin1String("marked keypad")) {
         auto *keypad = new QWidget(parent);
         keypad->setProperty("keepsEnter", true);
@@ -102,7 +115,11 @@ struct KeyRecorder : QObject {
 class TestApplicationKeyFilter : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { qApp->installEventFilter(&m_filter); }
+    void initTestCase()
+    {
+        qApp->installEventFilter(&m_filter);
+        ApplicationKeyFilter::extraEnterKeepers() << QStringLiteral("KeeperWindow");
+    }
 
     void enterMovesOnOrKeepsItsMeaning_data();
     void enterMovesOnOrKeepsItsMeaning();
@@ -130,6 +147,7 @@ void TestApplicationKeyFilter::enterMovesOnOrKeepsItsMeaning_data()
     QTest::newRow("button") << "button" << int(Qt::Key_Return) << false;
     QTest::newRow("grid") << "grid" << int(Qt::Key_Return) << false;
     QTest::newRow("editor in a grid cell") << "editor in a grid cell" << int(Qt::Key_Return) << false;
+    QTest::newRow("line edit inside a registered window") << "registered window" << int(Qt::Key_Return) << false;
     QTest::newRow("inside a widget marked keepsEnter") << "marked keypad" << int(Qt::Key_Enter) << false;
 }
 
