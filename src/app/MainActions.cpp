@@ -286,6 +286,11 @@ QWidget *MainActions::listWindow(const QString &actionName) const
     return m_listWindows.value(actionName);
 }
 
+void MainActions::setSettingsDialogRunner(SettingsDialogRunner runner)
+{
+    m_settingsDialog = std::move(runner);
+}
+
 int MainActions::statusTextPanelWidth(int clientWidth)
 {
     return qMax(StatusTextPanelMinimum, clientWidth - StatusFrameAllowance - StatusPanelWidths);
@@ -373,7 +378,8 @@ void MainActions::empresas()
     m_host.editSettings();
     const QString previousLanguage = m_host.settingText(QStringLiteral("Idioma"));
     QCoreApplication::processEvents();
-    if (ExecuteSettingsDialog(m_host.window())) {
+    const bool accepted = m_settingsDialog ? m_settingsDialog(m_host.window()) : ExecuteSettingsDialog(m_host.window());
+    if (accepted) {
         m_host.postSettings();
         m_host.setLanguageName(previousLanguage);
         LocalizeForm(m_host.window(), true);

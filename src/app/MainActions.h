@@ -48,6 +48,11 @@ public:
     void setListWindowFactory(const QString &actionName, ListWindowFactory factory);
     QWidget *listWindow(const QString &actionName) const;
 
+    // How the settings dialog is run: shown modally and freed, true when closed with OK (the
+    // settings dialog by default; tests answer in the user's place).
+    using SettingsDialogRunner = std::function<bool(QWidget *owner)>;
+    void setSettingsDialogRunner(SettingsDialogRunner runner);
+
     // The status bar's text panel for a window of that client width, and where the busy
     // animation stands on the status bar.
     static int statusTextPanelWidth(int clientWidth);
@@ -105,6 +110,7 @@ private:
     QHash<QString, QAction *> m_byName;
     QHash<QString, ListWindowFactory> m_factories;
     QHash<QString, QPointer<QWidget>> m_listWindows;
+    SettingsDialogRunner m_settingsDialog;
     QPointer<parvela::ui::RibbonBar> m_ribbon;
     parvela::ui::BusyState *m_busy;
     QPointer<parvela::ui::BusyAnimation> m_animation;

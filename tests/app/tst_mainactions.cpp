@@ -2,11 +2,13 @@
 // window to the front by its translated caption, help opens the help file once from a modal
 // dialog, the about box is freed when closed, and every action ends its busy state.
 #include "app/FormAcercaDe.h"
+#include "app/FormMainHelpers.h"
 #include "app/Localization.h"
 #include "app/MainActions.h"
 #include "platform/db/Database.h"
 #include "platform/ui/BusyAnimation.h"
 #include "platform/ui/RibbonBar.h"
+#include "platform/ui/Skin.h"
 #include "platform/ui/UrlOpener.h"
 #include "support/EventLoops.h"
 #include "support/TestMainWindow.h"
@@ -67,6 +69,8 @@ private slots:
     void f1InAModalDialogOpensTheHelpFileOnce();
     void aboutBoxIsFreedWhenClosedAndLeavesNoHourglass();
     void maintenanceActionsReachTheMainWindow();
+    void settingsActionPostsOrCancelsAndShowsTheStoredSkin_data();
+    void settingsActionPostsOrCancelsAndShowsTheStoredSkin();
     void suggestionsAddressKeepsAnAmpersandInsideItsValue();
     void statusBarPlacesTheBusyAnimation();
 
@@ -84,6 +88,7 @@ void TestMainActions::init()
 void TestMainActions::cleanup()
 {
     parvela::ui::setUrlOpener(nullptr);
+    parvela::ui::clearSkin();
     LanguageDatabase::instance().close();
     LanguageDatabase::instance().setLanguageColumn(QStringLiteral("Español"));
     QVERIFY(!QApplication::overrideCursor());
@@ -244,6 +249,41 @@ void TestMainActions::maintenanceActionsReachTheMainWindow()
     actions.action(QStringLiteral("ActionCrearCopia"))->trigger();
     actions.action(QStringLiteral("ActionRestaurarCopia"))->trigger();
     QCOMPARE(host.calls, QStringList({"compact", "backup", "restore"}));
+    runUntilIdle();
+}
+
+void TestMainActions::settingsActionPostsOrCancelsAndShowsTheStoredSkin_data()
+{
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("OK") << true << QStringList({"edit", "post", "language Español"});
+    QTest::newRow("Cancel") << false << QStringList({"edit", "cancel"});
+}
+
+// The dialog tries another skin while it is open; afterwards the stored one shows.
+void TestMainActions::settingsActionPostsOrCancelsAndShowsTheStoredSkin()
+{
+    QFETCH(bool, accepted);
+    QFETCH(QStringList, calls);
+    QTemporaryDir dir;
+    const auto writeSkin = [&](const QString &name, const QByteArray &styleSheet) {
+        QFile file(QDir(dir.path()).filePath(name + ".skinres"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Skin]\nFormat=1\n[StyleSheet]\n" + styleSheet);
+    };
+    writeSkin(QStringLiteral("Stored"), "QLabel { color: green; }");
+    writeSkin(QStringLiteral("Tried"), "QLabel { color: red; }");
+    TestMainWindow host(dir.path());
+    host.settings.insert(QStringLiteral("Apariencia"), QStringLiteral("Stored"));
+    host.settings.insert(QStringLiteral("Idioma"), QStringLiteral("Español"));
+    MainActions actions(host);
+    actions.setSettingsDialogRunner([&](QWidget *) {
+        ApplySkin(QStringLiteral("Tried"));
+        return accepted;
+    });
+    actions.action(QStringLiteral("ActionEmpresas"))->trigger();
+    QCOMPARE(host.calls, calls);
+    QCOMPARE(qApp->styleSheet(), QStringLiteral("QLabel { color: green; }"));
     runUntilIdle();
 }
 
