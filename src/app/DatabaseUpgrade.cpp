@@ -1,7 +1,7 @@
 #include "app/DatabaseMaintenance.h"
 
 #include "app/Localization.h"
-#include "app/PendingParts.h"
+#include "app/SettingsRow.h"
 #include "platform/db/Database.h"
 #include "platform/db/TransactionGuard.h"
 

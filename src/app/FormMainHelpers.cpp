@@ -177,8 +177,9 @@ void RunReport(const QString &reportFile, bool exportReport, const QString &outp
                const QString &exportKind, bool preview, int dataSetCount,
                const QList<QObject *> &dataSets)
 {
-    RunReportInPreview(reportFile, exportReport, outputFile, exportKind, preview, dataSetCount,
-                       dataSets, false);
+    if (DataModuleMain)
+        DataModuleMain->RunReportInPreview(reportFile, exportReport, outputFile, exportKind, preview,
+                                           dataSetCount, dataSets, false);
 }
 
 void SpellCheckActiveControl(QWidget *control)
@@ -196,5 +197,6 @@ void SpellCheckActiveControl(QWidget *control)
     if (QWidget *owner = editor->parentWidget();
         owner && (qobject_cast<QAbstractSpinBox *>(owner) || qobject_cast<QComboBox *>(owner)))
         editor = owner;
-    CheckSpellingOf(editor);
+    if (DataModuleMain)
+        DataModuleMain->SpellCheck(editor);
 }

@@ -2,18 +2,13 @@
 
 #include "app/ProductPictures.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
 TFormSplash *FormSplash = nullptr;
-
-void FreeFormSplash()
-{
-    delete FormSplash;
-    FormSplash = nullptr;
-}
 
 TFormSplash::TFormSplash(QWidget *owner)
     : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
@@ -27,6 +22,17 @@ TFormSplash::TFormSplash(QWidget *owner)
     setFixedSize(m_logo.size());
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    qApp->installEventFilter(this);
+}
+
+bool TFormSplash::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched != this) {
+        auto *window = qobject_cast<QWidget *>(watched);
+        if (window && window->isWindow() && (window->isModal() || qobject_cast<QDialog *>(window)))
+            hide();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFormSplash::paintEvent(QPaintEvent *)

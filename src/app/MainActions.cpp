@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -322,9 +323,18 @@ bool MainActions::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+void MainActions::placeBusyAnimationIn(QWidget *panel)
+{
+    m_animationPanel = panel;
+    auto *layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_animation, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    m_animation->setFixedSize(m_animation->sizeHint());
+}
+
 void MainActions::placeBusyAnimation()
 {
-    if (!m_animation)
+    if (!m_animation || m_animationPanel)
         return;
     const QPoint position = busyAnimationPosition(m_host.window()->width());
     m_animation->setGeometry(position.x(), position.y(), 100, 16);
@@ -388,8 +398,8 @@ void MainActions::empresas()
         SetLanguage(language.isEmpty() ? QStringLiteral("Español") : language);
         LocalizeForm(m_host.window(), true);
         retranslate();
-        if (language != previousLanguage) {
-            CopyReportModels(parvela::text::resolvePath(
+        if (language != previousLanguage && DataModuleMain) {
+            DataModuleMain->CopyReportModels(parvela::text::resolvePath(
                 m_host.dataDir(), QStringLiteral("INFORMES/Modelos/%1/default/").arg(language)));
         }
     } else {

@@ -40,6 +40,9 @@ public:
     void retranslate();
 
     parvela::ui::BusyState &busyState() { return *m_busy; }
+    // Puts the busy animation into a panel of the status bar (else it stands where the status
+    // bar's text panel ends).
+    void placeBusyAnimationIn(QWidget *panel);
     parvela::ui::BusyAnimation *busyAnimation() const;
     parvela::ui::ApplicationKeyFilter *keyFilter() const { return m_keyFilter; }
 
@@ -114,5 +117,6 @@ private:
     QPointer<parvela::ui::RibbonBar> m_ribbon;
     parvela::ui::BusyState *m_busy;
     QPointer<parvela::ui::BusyAnimation> m_animation;
+    QPointer<QWidget> m_animationPanel;
     parvela::ui::ApplicationKeyFilter *m_keyFilter;
 };

@@ -1,21 +1,102 @@
 #include "app/PendingParts.h"
 
+#include "app/FormMain.h"
 #include "app/Localization.h"
 
+#include <QFile>
 #include <QHash>
 #include <QLabel>
 #include <QVBoxLayout>
 
-// Placeholder for the services work (app/MessageDialogs.h): the plain platform message box.
+// Placeholder for the services work (app/MessageDialogs.h): the platform's message box.
 int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons)
 {
     QMessageBox box(type, QString(), text, buttons);
     return box.exec();
 }
 
-// Placeholder for the foundation work (app/SettingsRow.h): the real row reads configuracion again.
-void SettingsRow::reload()
+// Placeholder for the services work (app/Localization.h): the language's name and code and the
+// column texts are read from; no platform texts are switched.
+void SetLanguage(const QString &name)
 {
+    static const QList<QPair<QStringList, QPair<QString, QString>>> languages{
+        {{"Español"}, {"Español", "ES"}},   {{"English"}, {"English", "EN"}},
+        {{"Català"}, {"Català", "CA"}},     {{"Deutsch"}, {"Deutsch", "DE"}},
+        {{"Français"}, {"Français", "FR"}}, {{"中文", "Chinese"}, {"Chinese", "CN"}},
+        {{"日本語", "Japanese"}, {"Japanese", "JP"}},
+    };
+    for (const auto &language : languages) {
+        if (!language.first.contains(name))
+            continue;
+        if (FormMain != nullptr) {
+            FormMain->LanguageName = language.second.first;
+            FormMain->LanguageCode = language.second.second;
+        }
+        LanguageDatabase::instance().setLanguageColumn(language.second.first);
+        return;
+    }
+}
+
+// Placeholder for the services work (app/Localization.h): nothing is translated yet.
+void LocalizeForm(QObject *, bool)
+{
+}
+
+// Placeholders for the services work (app/DataModuleMain.h).
+TDataModuleMain *DataModuleMain = nullptr;
+void TDataModuleMain::CopyReportModels(const QString &)
+{
+}
+void TDataModuleMain::PrepareDictionaries(const QString &)
+{
+}
+void TDataModuleMain::LoadDictionaries()
+{
+}
+void TDataModuleMain::UnloadDictionaries()
+{
+}
+void TDataModuleMain::RunReportInPreview(const QString &, bool, const QString &, const QString &, bool, int,
+                                         const QList<QObject *> &, bool)
+{
+}
+void TDataModuleMain::SpellCheck(QWidget *)
+{
+}
+
+// Placeholder for the periodic entries (ledgers/ScheduledEntries.h, a later issue): none due.
+int GenerateScheduledEntries()
+{
+    return 0;
+}
+
+// Placeholder for the access prompt (app/FormAcceso.h, a later issue): an empty dialog.
+TFormAcceso::TFormAcceso(QWidget *owner) : QDialog(owner)
+{
+}
+
+// Placeholder for the notes pad (tools/FormQvNotesMain.h, a later issue): keeps the file's text.
+TFormQvNotesMain::TFormQvNotesMain(QWidget *owner) : QWidget(owner, Qt::Window)
+{
+}
+void TFormQvNotesMain::SetDocumentFile(const QString &)
+{
+}
+void TFormQvNotesMain::LoadFromFile(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        m_text = QString::fromUtf8(file.readAll()).trimmed();
+}
+void TFormQvNotesMain::SetDocumentModified(bool)
+{
+}
+void TFormQvNotesMain::EnableEditing(bool)
+{
+}
+QString TFormQvNotesMain::PlainText() const
+{
+    return m_text;
 }
 
 namespace {
@@ -30,18 +111,6 @@ QWidget *emptyWindow(const QString &caption, QWidget *owner)
     return window;
 }
 } // namespace
-
-// Built by the services work (localisation).
-void SetLanguage(const QString &) {}
-void LocalizeForm(QObject *, bool) {}
-
-// Built by the services work (data module).
-void CopyReportModels(const QString &) {}
-void RunReportInPreview(const QString &, bool, const QString &, const QString &, bool, int,
-                        const QList<QObject *> &, bool)
-{
-}
-void CheckSpellingOf(QWidget *) {}
 
 // Built by the list-window work (journal, catalogues, periodic entries).
 QWidget *CreateListWindow(const QString &className, QWidget *owner)
@@ -81,12 +150,3 @@ QWidget *CreateFormQvIEMain(QWidget *owner)
 }
 void SetWebAddress(QWidget *, const QString &) {}
 
-TFormQvNotesMain::TFormQvNotesMain(QWidget *owner) : QWidget(owner, Qt::Window)
-{
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Bloc de notas"));
-}
-void TFormQvNotesMain::SetDocumentFile(const QString &) {}
-void TFormQvNotesMain::LoadFromFile(const QString &) {}
-void TFormQvNotesMain::SetDocumentModified(bool) {}
-void TFormQvNotesMain::EnableEditing(bool) {}

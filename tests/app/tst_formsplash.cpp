@@ -1,5 +1,9 @@
-// The splash window: the logo's size, on top, translucent, deaf to clicks, freed once.
+// The splash window: the logo's size, on top, translucent, deaf to clicks, out of the way of
+// any dialog.
 #include "app/FormSplash.h"
+#include "app/WinMain.h"
+
+#include <QMessageBox>
 
 #include <QPointer>
 #include <QTest>
@@ -25,10 +29,19 @@ private slots:
         QTest::mouseClick(splash, Qt::LeftButton);
         QVERIFY(splash->isVisible());
 
-        FreeFormSplash();
+        FreeSplash();
         QVERIFY(!splash);
         QVERIFY(!FormSplash);
-        FreeFormSplash();
+    }
+
+    void stepsAsideForAStartupError()
+    {
+        TFormSplash splash;
+        splash.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&splash));
+        QMessageBox error(QMessageBox::Critical, QString(), QStringLiteral("No se encuentra DB.mdb"));
+        error.show();
+        QVERIFY(!splash.isVisible());
     }
 };
 
