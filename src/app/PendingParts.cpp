@@ -150,3 +150,7 @@ QWidget *CreateFormQvIEMain(QWidget *owner)
 }
 void SetWebAddress(QWidget *, const QString &) {}
 
+// Placeholder for the services work (app/TraceSql.h): writes only while a debugger is attached.
+void TraceSQL(const QString &)
+{
+}

@@ -75,3 +75,6 @@ QWidget *CreateFormCalendario();
 QWidget *CreateFormQvIEMain(QWidget *owner);
 // The text of the web window's address box dxAddressCombo (its change navigates).
 void SetWebAddress(QWidget *webWindow, const QString &address);
+
+// ---- app/TraceSql.h (services) ------------------------------------------------------------------
+void TraceSQL(const QString &text);

@@ -277,7 +277,7 @@ void TestStartup::lockedDatabase()
     sqlite3_close(other);
     QCOMPARE(outcome.exitCode, 0);
     QCOMPARE(outcome.exceptions.size(), 1);
-    QVERIFY2(outcome.exceptions.first().contains("locked"), qPrintable(outcome.exceptions.first()));
+    QVERIFY2(outcome.exceptions.first().contains("bloqueada"), qPrintable(outcome.exceptions.first()));
     QVERIFY(!outcome.reachedLoop);
     QCOMPARE(folder.setting("Apariencia").toString(), QStringLiteral("Parvela"));
 }

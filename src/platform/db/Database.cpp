@@ -83,6 +83,10 @@ void Database::connectSqlite()
         const QSqlError error = probe.lastError();
         probe = QSqlQuery();
         db.close();
+        if (DbError::fromSql(error).kind() == DbErrorKind::Busy)
+            throw DbError(DbErrorKind::Busy,
+                          tr("La base de datos «%1» está bloqueada por otro programa.").arg(m_spec.filePath),
+                          error.nativeErrorCode());
         throw DbError(DbErrorKind::OpenFailed,
                       tr("El archivo «%1» no es una base de datos válida: %2")
                           .arg(m_spec.filePath, error.databaseText()),
