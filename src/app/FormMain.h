@@ -55,11 +55,6 @@ public:
     bool FormCloseQuery();
     void FormClose();
 
-public slots:
-    void ActionOptimizarBDExecute();
-    void ActionCrearCopiaExecute();
-    void ActionRestaurarCopiaExecute();
-
     // What the ribbon's actions and the main window's helpers use.
     QMainWindow *window() override { return this; }
     QMdiArea *mdiArea() override { return m_mdiArea; }
@@ -76,6 +71,11 @@ public slots:
     void compactDatabase() override { ActionOptimizarBDExecute(); }
     void createBackupCopy() override { ActionCrearCopiaExecute(); }
     void restoreBackupCopy() override { ActionRestaurarCopiaExecute(); }
+
+public slots:
+    void ActionOptimizarBDExecute();
+    void ActionCrearCopiaExecute();
+    void ActionRestaurarCopiaExecute();
 
 protected:
     void showEvent(QShowEvent *event) override;
