@@ -5,6 +5,7 @@
 #include "app/MainWindowHost.h"
 #include "app/PendingParts.h"
 #include "app/ProductPictures.h"
+#include "platform/text/IniFile.h"
 #include "platform/text/PathResolver.h"
 #include "platform/ui/UrlOpener.h"
 
@@ -18,7 +19,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStringDecoder>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,20 +41,6 @@ TFormAcercaDe::MemorySource &memorySource()
 {
     static TFormAcercaDe::MemorySource source;
     return source;
-}
-
-// A text file as the data folder keeps them: Unicode when it starts with a byte order mark,
-// else the Windows Western code page.
-QString decodeTextFile(const QByteArray &bytes)
-{
-    if (const auto encoding = QStringConverter::encodingForData(bytes)) {
-        QStringDecoder decoder(*encoding);
-        return decoder.decode(bytes);
-    }
-    QStringDecoder windows("windows-1252");
-    if (windows.isValid())
-        return windows.decode(bytes);
-    return QString::fromLatin1(bytes);
 }
 
 QLabel *blueLabel(const QString &name, const QString &text, QWidget *parent)
@@ -196,7 +182,7 @@ void TFormAcercaDe::FormCreate()
         QMessageBox::critical(this, QApplication::applicationDisplayName(), file.errorString());
         return;
     }
-    m_memoComments->setPlainText(decodeTextFile(file.readAll()));
+    m_memoComments->setPlainText(parvela::text::IniFile::decode(file.readAll()));
 }
 
 void TFormAcercaDe::setMemorySource(MemorySource source)
