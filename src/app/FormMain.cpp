@@ -232,6 +232,7 @@ void TFormMain::prepareDictionaries()
 void TFormMain::FormCreate()
 {
     LocalizeForm(this, true);
+    m_actions->retranslate();
     // Without a window manager a maximised window keeps its own size: it starts as large as the screen.
     if (QScreen *current = screen())
         resize(current->availableGeometry().size());

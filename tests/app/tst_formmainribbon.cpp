@@ -21,15 +21,35 @@
 class TestFormMainRibbon : public QObject {
     Q_OBJECT
 private slots:
+    void mainWindowShowsTheRibbonAndItsActionsWork_data();
     void mainWindowShowsTheRibbonAndItsActionsWork();
 };
 
+void TestFormMainRibbon::mainWindowShowsTheRibbonAndItsActionsWork_data()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QString>("firstPage");
+    QTest::newRow("Spanish") << QByteArray("Español") << "Inicio";
+    QTest::newRow("English") << QByteArray("English") << "Home";
+}
+
 void TestFormMainRibbon::mainWindowShowsTheRibbonAndItsActionsWork()
 {
+    QFETCH(QByteArray, language);
+    QFETCH(QString, firstPage);
     QTemporaryDir dir;
     const QDir source(parvela::testing::dataFolder());
     for (const QString &name : source.entryList(QDir::Files))
         QVERIFY(QFile::copy(source.filePath(name), dir.filePath(name)));
+    // The first run takes its language from cfg.ini.
+    QFile config(dir.filePath(QStringLiteral("cfg.ini")));
+    QVERIFY(config.open(QIODevice::ReadOnly));
+    QByteArray text = config.readAll();
+    config.close();
+    text.replace("Idiom=Español", "Idiom=" + language);
+    QVERIFY(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    config.write(text);
+    config.close();
     const QString previousDir = QDir::currentPath();
     QDir::setCurrent(dir.path());
     QList<QUrl> opened;
@@ -42,11 +62,13 @@ void TestFormMainRibbon::mainWindowShowsTheRibbonAndItsActionsWork()
         return int(QMessageBox::Ok);
     };
     hooks.showModal = [](QWidget *) {};
-    hooks.running = [&] {
+    // A failed check ends only this function, so the window is closed in any case.
+    const auto checkMainWindow = [&] {
         ran = true;
         auto *ribbon = qobject_cast<parvela::ui::RibbonBar *>(FormMain->menuWidget());
         QVERIFY(ribbon);
         QCOMPARE(ribbon->pageCount(), 4);
+        QCOMPARE(ribbon->pageTitle(0), firstPage);
         QVERIFY(qApp->styleSheet().contains(QLatin1String("ribbonRole")));
         QCOMPARE(FormMain->actions()->busyAnimation()->parentWidget(), FormMain->statusPanel(1));
 
@@ -59,6 +81,9 @@ void TestFormMainRibbon::mainWindowShowsTheRibbonAndItsActionsWork()
         QTest::keyClick(focused, Qt::Key_F1);
         parvela::testing::runUntilIdle();
         QVERIFY(!QApplication::overrideCursor());
+    };
+    hooks.running = [&] {
+        checkMainWindow();
         FormMain->close();
     };
     SetStartupHooks(hooks);
