@@ -3,7 +3,6 @@
 #include "app/FormMainHelpers.h"
 #include "app/Localization.h"
 #include "app/MainWindowHost.h"
-#include "app/PendingParts.h"
 #include "app/ProductPictures.h"
 #include "platform/text/IniFile.h"
 #include "platform/text/PathResolver.h"
@@ -43,10 +42,18 @@ TFormAcercaDe::MemorySource &memorySource()
     return source;
 }
 
-QLabel *blueLabel(const QString &name, const QString &text, QWidget *parent)
+// Labels that show names and figures, which the form's translation leaves alone.
+QLabel *dataLabel(const QString &name, const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
+    label->setProperty("untranslated", true);
+    return label;
+}
+
+QLabel *blueLabel(const QString &name, const QString &text, QWidget *parent)
+{
+    QLabel *label = dataLabel(name, text, parent);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, LabelBlue);
     label->setPalette(palette);
@@ -145,12 +152,10 @@ void TFormAcercaDe::buildComponents()
     groupBox->setObjectName(QStringLiteral("GroupBox1"));
     auto *figures = new QGridLayout(groupBox);
     figures->addWidget(new QLabel(LocalizeText(QStringLiteral("Memoria física del sistema:")), groupBox), 0, 0);
-    m_labelPhysMemory = new QLabel(QStringLiteral("0"), groupBox);
-    m_labelPhysMemory->setObjectName(QStringLiteral("LabelPhysMemory"));
+    m_labelPhysMemory = dataLabel(QStringLiteral("LabelPhysMemory"), QStringLiteral("0"), groupBox);
     figures->addWidget(m_labelPhysMemory, 0, 1);
     figures->addWidget(new QLabel(LocalizeText(QStringLiteral("Memoria en uso:")), groupBox), 1, 0);
-    m_labelFreeRes = new QLabel(QStringLiteral("0"), groupBox);
-    m_labelFreeRes->setObjectName(QStringLiteral("LabelFreeRes"));
+    m_labelFreeRes = dataLabel(QStringLiteral("LabelFreeRes"), QStringLiteral("0"), groupBox);
     figures->addWidget(m_labelFreeRes, 1, 1);
     figures->setColumnStretch(1, 1);
     body->addWidget(groupBox, 2, 1);

@@ -1,5 +1,6 @@
 #include "app/FormMain.h"
 
+#include "app/DataModuleMain.h"
 #include "app/DatabaseMaintenance.h"
 #include "app/FormMainHelpers.h"
 #include "app/Localization.h"

@@ -1,7 +1,7 @@
 #include "app/FormMainHelpers.h"
 
+#include "app/DataModuleMain.h"
 #include "app/MainWindowHost.h"
-#include "app/PendingParts.h"
 #include "platform/text/PathResolver.h"
 #include "platform/ui/BusyState.h"
 #include "platform/ui/Skin.h"
@@ -177,9 +177,10 @@ void RunReport(const QString &reportFile, bool exportReport, const QString &outp
                const QString &exportKind, bool preview, int dataSetCount,
                const QList<QObject *> &dataSets)
 {
+    // The data sets carry their own number.
+    Q_UNUSED(dataSetCount);
     if (DataModuleMain)
-        DataModuleMain->RunReportInPreview(reportFile, exportReport, outputFile, exportKind, preview,
-                                           dataSetCount, dataSets, false);
+        DataModuleMain->RunReportInPreview(reportFile, exportReport, outputFile, exportKind, preview, dataSets, false);
 }
 
 void SpellCheckActiveControl(QWidget *control)
@@ -198,5 +199,5 @@ void SpellCheckActiveControl(QWidget *control)
         owner && (qobject_cast<QAbstractSpinBox *>(owner) || qobject_cast<QComboBox *>(owner)))
         editor = owner;
     if (DataModuleMain)
-        DataModuleMain->SpellCheck(editor);
+        DataModuleMain->CheckSpelling(editor);
 }

@@ -1,5 +1,6 @@
 #include "app/MainActions.h"
 
+#include "app/DataModuleMain.h"
 #include "app/FormAcercaDe.h"
 #include "app/FormMainHelpers.h"
 #include "app/Localization.h"

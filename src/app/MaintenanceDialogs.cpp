@@ -1,6 +1,6 @@
 #include "app/MaintenanceDialogs.h"
 
-#include "app/PendingParts.h"
+#include "app/MessageDialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>

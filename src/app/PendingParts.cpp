@@ -7,61 +7,19 @@
 #include <QHash>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <stdexcept>
 
-// Placeholder for the services work (app/MessageDialogs.h): the platform's message box.
-int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons)
+// Placeholders for the report window work (TFormPreview::ExecuteReport) and the mail work
+// (TFormPreview::SendMail): nothing is run or sent, and the caller hears so.
+void ExecuteReportInReportWindow(const QString &, const QString &, const QString &, bool, const QString &,
+                                 const QString &, bool, const QList<QObject *> &, bool)
 {
-    QMessageBox box(type, QString(), text, buttons);
-    return box.exec();
+    throw std::runtime_error("Los informes aún no están disponibles en esta versión.");
 }
-
-// Placeholder for the services work (app/Localization.h): the language's name and code and the
-// column texts are read from; no platform texts are switched.
-void SetLanguage(const QString &name)
+void SendMailInReportWindow(const QString &, const QString &, const QString &, const QString &, const QString &,
+                            const QString &, bool)
 {
-    static const QList<QPair<QStringList, QPair<QString, QString>>> languages{
-        {{"Español"}, {"Español", "ES"}},   {{"English"}, {"English", "EN"}},
-        {{"Català"}, {"Català", "CA"}},     {{"Deutsch"}, {"Deutsch", "DE"}},
-        {{"Français"}, {"Français", "FR"}}, {{"中文", "Chinese"}, {"Chinese", "CN"}},
-        {{"日本語", "Japanese"}, {"Japanese", "JP"}},
-    };
-    for (const auto &language : languages) {
-        if (!language.first.contains(name))
-            continue;
-        if (FormMain != nullptr) {
-            FormMain->LanguageName = language.second.first;
-            FormMain->LanguageCode = language.second.second;
-        }
-        LanguageDatabase::instance().setLanguageColumn(language.second.first);
-        return;
-    }
-}
-
-// Placeholder for the services work (app/Localization.h): nothing is translated yet.
-void LocalizeForm(QObject *, bool)
-{
-}
-
-// Placeholders for the services work (app/DataModuleMain.h).
-TDataModuleMain *DataModuleMain = nullptr;
-void TDataModuleMain::CopyReportModels(const QString &)
-{
-}
-void TDataModuleMain::PrepareDictionaries(const QString &)
-{
-}
-void TDataModuleMain::LoadDictionaries()
-{
-}
-void TDataModuleMain::UnloadDictionaries()
-{
-}
-void TDataModuleMain::RunReportInPreview(const QString &, bool, const QString &, const QString &, bool, int,
-                                         const QList<QObject *> &, bool)
-{
-}
-void TDataModuleMain::SpellCheck(QWidget *)
-{
+    throw std::runtime_error("El envío de correo aún no está disponible en esta versión.");
 }
 
 // Placeholder for the periodic entries (ledgers/ScheduledEntries.h, a later issue): none due.
@@ -149,8 +107,3 @@ QWidget *CreateFormQvIEMain(QWidget *owner)
     return emptyWindow(QStringLiteral("Explorador de internet"), owner);
 }
 void SetWebAddress(QWidget *, const QString &) {}
-
-// Placeholder for the services work (app/TraceSql.h): writes only while a debugger is attached.
-void TraceSQL(const QString &)
-{
-}

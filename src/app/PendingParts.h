@@ -11,28 +11,16 @@
 #include <QString>
 #include <QWidget>
 
-// ---- app/MessageDialogs.h (services) -----------------------------------------------------------
-int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons);
-
-// ---- app/Localization.h additions (services) ---------------------------------------------------
-void SetLanguage(const QString &name);
-void LocalizeForm(QObject *component, bool mainWindow);
-
-// ---- app/DataModuleMain.h (services) ------------------------------------------------------------
-class TDataModuleMain : public QObject {
-public:
-    explicit TDataModuleMain(QObject *parent = nullptr) : QObject(parent) {}
-    void CopyReportModels(const QString &folder);
-    void PrepareDictionaries(const QString &dataDir);
-    void LoadDictionaries();
-    void UnloadDictionaries();
-    void RunReportInPreview(const QString &reportFile, bool exportReport, const QString &outputFile,
-                            const QString &exportKind, bool preview, int dataSetCount,
-                            const QList<QObject *> &dataSets, bool printDialog);
-    // The spell checker's check of an editor and the controls inside it, with its own dialog.
-    void SpellCheck(QWidget *editor);
-};
-extern TDataModuleMain *DataModuleMain;
+// ---- reports/FormPreview.h (report window and mail, later issues) --------------------------------
+// TFormPreview::ExecuteReport: runs one report with the settings and data sets bound as
+// frxDBDataset1, frxDBDataset2, ...
+void ExecuteReportInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &reportFile,
+                                 bool exportReport, const QString &outputFile, const QString &exportKind,
+                                 bool preview, const QList<QObject *> &dataSets, bool printDialog);
+// TFormPreview::SendMail: sends one mail by SMTP or through the system mail client.
+void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &to,
+                            const QString &attachments, const QString &subject, const QString &body,
+                            bool interactive);
 
 // ---- ledgers/ScheduledEntries.h (periodic entries, a later issue) -------------------------------
 int GenerateScheduledEntries();
@@ -75,6 +63,3 @@ QWidget *CreateFormCalendario();
 QWidget *CreateFormQvIEMain(QWidget *owner);
 // The text of the web window's address box dxAddressCombo (its change navigates).
 void SetWebAddress(QWidget *webWindow, const QString &address);
-
-// ---- app/TraceSql.h (services) ------------------------------------------------------------------
-void TraceSQL(const QString &text);

@@ -1,6 +1,6 @@
 #include "app/StartupHooks.h"
 
-#include "app/PendingParts.h"
+#include "app/MessageDialogs.h"
 #include "app/WinMain.h"
 
 #include <QApplication>

@@ -3,6 +3,7 @@
 #include "app/FormMain.h"
 #include "app/FormSplash.h"
 #include "app/Localization.h"
+#include "app/DataModuleMain.h"
 #include "app/PendingParts.h"
 #include "app/ProductPictures.h"
 #include "app/SettingsRow.h"

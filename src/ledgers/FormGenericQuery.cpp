@@ -2,7 +2,9 @@
 
 #include "app/FormMainHelpers.h"
 #include "app/Localization.h"
+#include "app/MessageDialogs.h"
 #include "app/PendingParts.h"
+#include "app/TraceSql.h"
 #include "ledgers/SearchDataSet.h"
 #include "ui_FormGenericQuery.h"
 
