@@ -1,0 +1,48 @@
+-- Provisional company tables for the benchmarks, used while data/schema/mariadb.sql does not exist.
+CREATE TABLE CUENTAS (
+    ID_CUENTAS  VARCHAR(32) NOT NULL PRIMARY KEY,
+    Descripcion VARCHAR(100)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+CREATE TABLE CONCEPTOS (
+    ID_CONCEPTOS      INT NOT NULL PRIMARY KEY,
+    ID_CONCEPTOS_BASE VARCHAR(1),
+    Concepto          VARCHAR(100),
+    Detalle           VARCHAR(255)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+CREATE TABLE REMITENTES (
+    ID_REMITENTES VARCHAR(6) NOT NULL PRIMARY KEY,
+    Nombre VARCHAR(50), Direccion VARCHAR(100), CodigoPostal VARCHAR(10), Ciudad VARCHAR(100),
+    Provincia VARCHAR(60), Telefono VARCHAR(25), Movil VARCHAR(25), Fax VARCHAR(25), Email VARCHAR(60),
+    Web VARCHAR(60), Entidad VARCHAR(50), NumeroCuenta VARCHAR(23), Contacto VARCHAR(50), Observaciones VARCHAR(255),
+    ID_CONCEPTOS INT, ID_CONCEPTOS_BASE VARCHAR(1), CONCEPTOSConcepto VARCHAR(100),
+    CONCEPTOSDetalle VARCHAR(255), CONCEPTOSImporte DOUBLE, ID_CUENTAS VARCHAR(32)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+CREATE TABLE DIARIO (
+    ID_DIARIO         VARCHAR(12) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL PRIMARY KEY,
+    Fecha             DATETIME,
+    Importe           DOUBLE,
+    Punteado          VARCHAR(1),
+    ID_REMITENTES     VARCHAR(6),
+    REMITENTESNombre  VARCHAR(50),
+    ID_CONCEPTOS      INT,
+    ID_CONCEPTOS_BASE VARCHAR(1),
+    CONCEPTOSConcepto VARCHAR(100),
+    CONCEPTOSDetalle  VARCHAR(255),
+    ID_CUENTAS        VARCHAR(32)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+CREATE TABLE DIARIO_PROGRAMADO (
+    ID_DIARIO         VARCHAR(12) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL PRIMARY KEY,
+    Fecha             DATETIME,
+    Importe           DOUBLE,
+    Punteado          VARCHAR(1),
+    ID_REMITENTES     VARCHAR(6),
+    REMITENTESNombre  VARCHAR(50),
+    ID_CONCEPTOS      INT,
+    ID_CONCEPTOS_BASE VARCHAR(1),
+    CONCEPTOSConcepto VARCHAR(100),
+    CONCEPTOSDetalle  VARCHAR(255),
+    ID_CUENTAS        VARCHAR(32),
+    Periodicidad      VARCHAR(30),
+    FechaInicio       DATETIME,
+    FechaFin          DATETIME
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

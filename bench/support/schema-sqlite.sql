@@ -1,0 +1,50 @@
+-- Provisional company tables for the benchmarks, used while data/schema/sqlite.sql does not exist:
+-- the journal, periodic entries, accounts, third parties and usual concepts.
+CREATE TABLE CUENTAS (
+    ID_CUENTAS  VARCHAR(32) NOT NULL COLLATE NOCASE PRIMARY KEY,
+    Descripcion VARCHAR(100) COLLATE NOCASE
+);
+CREATE TABLE CONCEPTOS (
+    ID_CONCEPTOS      INTEGER NOT NULL PRIMARY KEY,
+    ID_CONCEPTOS_BASE VARCHAR(1) COLLATE NOCASE,
+    Concepto          VARCHAR(100) COLLATE NOCASE,
+    Detalle           VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE REMITENTES (
+    ID_REMITENTES VARCHAR(6) NOT NULL COLLATE NOCASE PRIMARY KEY,
+    Nombre VARCHAR(50) COLLATE NOCASE, Direccion VARCHAR(100), CodigoPostal VARCHAR(10), Ciudad VARCHAR(100),
+    Provincia VARCHAR(60), Telefono VARCHAR(25), Movil VARCHAR(25), Fax VARCHAR(25), Email VARCHAR(60),
+    Web VARCHAR(60), Entidad VARCHAR(50), NumeroCuenta VARCHAR(23), Contacto VARCHAR(50), Observaciones VARCHAR(255),
+    ID_CONCEPTOS INTEGER, ID_CONCEPTOS_BASE VARCHAR(1), CONCEPTOSConcepto VARCHAR(100),
+    CONCEPTOSDetalle VARCHAR(255), CONCEPTOSImporte DOUBLE, ID_CUENTAS VARCHAR(32)
+);
+CREATE TABLE DIARIO (
+    ID_DIARIO         VARCHAR(12) NOT NULL COLLATE BINARY PRIMARY KEY,
+    Fecha             DATETIME,
+    Importe           DOUBLE,
+    Punteado          VARCHAR(1),
+    ID_REMITENTES     VARCHAR(6),
+    REMITENTESNombre  VARCHAR(50),
+    ID_CONCEPTOS      INTEGER,
+    ID_CONCEPTOS_BASE VARCHAR(1),
+    CONCEPTOSConcepto VARCHAR(100),
+    CONCEPTOSDetalle  VARCHAR(255),
+    ID_CUENTAS        VARCHAR(32)
+);
+CREATE INDEX IX_DIARIO_KeyLength ON DIARIO (length(ID_DIARIO), ID_DIARIO);
+CREATE TABLE DIARIO_PROGRAMADO (
+    ID_DIARIO         VARCHAR(12) NOT NULL COLLATE BINARY PRIMARY KEY,
+    Fecha             DATETIME,
+    Importe           DOUBLE,
+    Punteado          VARCHAR(1),
+    ID_REMITENTES     VARCHAR(6),
+    REMITENTESNombre  VARCHAR(50),
+    ID_CONCEPTOS      INTEGER,
+    ID_CONCEPTOS_BASE VARCHAR(1),
+    CONCEPTOSConcepto VARCHAR(100),
+    CONCEPTOSDetalle  VARCHAR(255),
+    ID_CUENTAS        VARCHAR(32),
+    Periodicidad      VARCHAR(30),
+    FechaInicio       DATETIME,
+    FechaFin          DATETIME
+);
