@@ -1,5 +1,6 @@
 // The data layer against a realistic company database of 10^3, 10^5 and 10^6 journal entries.
 // Every figure is a ratio between two measurements of this run, printed at the end with its goal.
+#include "app/KeyGeneration.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
@@ -215,23 +216,11 @@ void mariaDbLoad(benchmark::State &state, int entries, bool bound)
 
 // ---- keys and one apply -----------------------------------------------------------------------
 
-// The next key of a day as key generation takes it (the greatest key among the longest within the
-// day's prefix), in index probes: the longest length first, each probe an index range.
-const char *const DayKeyProbe =
-    "SELECT ID_DIARIO FROM DIARIO WHERE length(ID_DIARIO) = ? AND ID_DIARIO >= ? AND ID_DIARIO < ? "
-    "ORDER BY ID_DIARIO DESC LIMIT 1";
-const char *const ColumnKey = "SELECT ID_DIARIO FROM DIARIO ORDER BY length(ID_DIARIO) DESC, ID_DIARIO DESC LIMIT 1";
-
+// The next key of a day and of the whole column, as the program makes them.
 QString dayKey(db::Database &database, const QDate &day)
 {
-    const QString low = day.toString(QStringLiteral("yyMMdd"));
-    const QString high = day.addDays(1).toString(QStringLiteral("yyMMdd"));
-    for (int length = 12; length >= low.size(); --length) {
-        const QVariant found = database.scalar(QString::fromLatin1(DayKeyProbe), {length, low, high});
-        if (found.isValid())
-            return found.toString();
-    }
-    return {};
+    return NextKeyValue(QStringLiteral("DIARIO"), QStringLiteral("ID_DIARIO"),
+                        day.toString(QStringLiteral("yyMMdd")) + QLatin1Char('%'), database);
 }
 
 void dayKeyQuery(benchmark::State &state, int entries)
@@ -247,7 +236,7 @@ void columnKeyQuery(benchmark::State &state, int entries)
 {
     auto database = openCompany(entries);
     for (auto _ : state)
-        benchmark::DoNotOptimize(database->scalar(QString::fromLatin1(ColumnKey)));
+        benchmark::DoNotOptimize(NextKeyValue(QStringLiteral("DIARIO"), QStringLiteral("ID_DIARIO"), QString(), *database));
 }
 
 // One journal entry saved as the list saves it: the day's next key, then the insert applied in a
@@ -263,11 +252,10 @@ void applyInsert(benchmark::State &state, int entries)
     journal.openEmpty();
     const QDate today(2026, 1, 2);
     for (auto _ : state) {
-        const QString last = dayKey(*database, today);
-        const int sequence = last.isEmpty() ? 1 : last.right(4).toInt() + 1;
+        const QString next = dayKey(*database, today);
         journal.insert();
         journal.setValue(QStringLiteral("ID_DIARIO"),
-                         today.toString(QStringLiteral("yyMMdd")) + QStringLiteral("%1").arg(sequence, 4, 10, QLatin1Char('0')));
+                         next.isEmpty() ? today.toString(QStringLiteral("yyMMdd")) + QStringLiteral("0001") : next);
         journal.setValue(QStringLiteral("Fecha"), today);
         journal.setValue(QStringLiteral("Importe"), -12.34);
         journal.setValue(QStringLiteral("ID_REMITENTES"), QStringLiteral("000001"));

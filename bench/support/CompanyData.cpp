@@ -146,10 +146,7 @@ QString CompanyData::sourceDir()
 QString CompanyData::schemaPath(db::Engine engine)
 {
     const QString dialect = engine == db::Engine::MariaDb ? QStringLiteral("mariadb") : QStringLiteral("sqlite");
-    const QString delivered = sourceDir() + QStringLiteral("/data/schema/") + dialect + QStringLiteral(".sql");
-    if (QFileInfo::exists(delivered))
-        return delivered;
-    return sourceDir() + QStringLiteral("/bench/support/schema-") + dialect + QStringLiteral(".sql");
+    return sourceDir() + QStringLiteral("/data/schema/") + dialect + QStringLiteral(".sql");
 }
 
 QString benchCacheDir()

@@ -43,8 +43,7 @@ public:
     static int conceptOfThirdParty(int n) { return 1 + (n * 7) % Concepts; }
     static bool conceptIsIncome(int n) { return n % 9 == 0; }
 
-    // The statements that create the company's tables: data/schema/<dialect>.sql of the source
-    // tree when it exists, otherwise the provisional copy kept beside this file.
+    // The statements that create the company's tables: data/schema/<dialect>.sql of the source tree.
     static QString schemaPath(db::Engine engine);
     static QString sourceDir();
 

@@ -14,17 +14,6 @@
 
 class QAbstractItemView;
 
-// ---- app/FormSplash.h (mainwindow) --------------------------------------------------------------
-class TFormSplash : public QWidget {
-public:
-    explicit TFormSplash(QWidget *parent = nullptr);
-};
-extern TFormSplash *FormSplash;
-
-// ---- app/FormMainHelpers.h (mainwindow) ---------------------------------------------------------
-void ApplySkin(const QString &name);
-void SetBusy(bool busy);
-
 // ---- reports/FormPreview.h (report window and mail, later issues) --------------------------------
 // TFormPreview::ExecuteReport: runs one report with the settings and data sets bound as
 // frxDBDataset1, frxDBDataset2, ...
@@ -61,6 +50,22 @@ private:
     QString m_text;
 };
 
+// ---- the ribbon's list windows (journal, catalogues, periodic entries; later issues) ------------
+// A new window of the named class (TQvDBFormListDiario, TQvDBFormListTerceros, TQvDBFormListTipos,
+// TQvDBFormListCuentas, TQvDBFormListVencimientos) owned by the main window.
+QWidget *CreateListWindow(const QString &className, QWidget *owner);
+
+// ---- app/FormConfiguracion.h (settings dialog, a later issue) -----------------------------------
+// TFormConfiguracion owned by the main window, shown modally and freed; true when closed with OK.
+bool ExecuteSettingsDialog(QWidget *owner);
+
+// ---- tools (calculator, calendar, web window; later issues) -------------------------------------
+// TFormCalculadora and TFormCalendario have no owner; TFormQvIEMain is owned by the main window.
+QWidget *CreateFormCalculadora();
+QWidget *CreateFormCalendario();
+QWidget *CreateFormQvIEMain(QWidget *owner);
+// The text of the web window's address box dxAddressCombo (its change navigates).
+void SetWebAddress(QWidget *webWindow, const QString &address);
 
 // ---- app/QvScript.h (script host) ---------------------------------------------------------------
 // A window's script: objects added by name, a file of the data folder loaded and compiled, its

@@ -4,7 +4,7 @@
 #include "app/FormMain.h"
 #include "app/Localization.h"
 #include "app/MessageDialogs.h"
-#include "app/PendingParts.h"
+#include "app/FormMainHelpers.h"
 #include "platform/db/DataPacketXml.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/PathResolver.h"

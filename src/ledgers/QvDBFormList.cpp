@@ -3,6 +3,7 @@
 #include "app/DataModuleMain.h"
 #include "app/Localization.h"
 #include "app/MessageDialogs.h"
+#include "app/FormMainHelpers.h"
 #include "app/PendingParts.h"
 #include "app/PictureFromBlob.h"
 #include "app/SettingsAccess.h"

@@ -6,7 +6,7 @@
 
 #include "app/Localization.h"
 #include "app/MessageDialogs.h"
-#include "app/PendingParts.h"
+#include "app/FormMainHelpers.h"
 #include "ledgers/RecordFormReadOnly.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"

@@ -68,17 +68,22 @@ void BrowseSet::loadSlice()
         return;
     QElapsedTimer clock;
     clock.start();
+    const int first = m_store.rowCount();
+    bool more = true;
     try {
         do {
-            appendFromSource(RowsPerFetch);
-        } while (m_source && clock.elapsed() < m_sliceMs);
+            more = fetchRows(RowsPerFetch);
+        } while (more && clock.elapsed() < m_sliceMs);
     } catch (const DbError &error) {
-        m_source.reset();
+        publishRows(first);
         emit loadFailed(error.message());
         return;
     }
-    if (m_source)
+    publishRows(first);
+    if (more)
         m_sliceTimer.start();
+    else
+        finishLoad();
 }
 
 void BrowseSet::appendFromSource(int maxRows)
@@ -86,25 +91,41 @@ void BrowseSet::appendFromSource(int maxRows)
     const int first = m_store.rowCount();
     bool more = true;
     try {
-        more = m_source->fetch(m_store, maxRows);
+        more = fetchRows(maxRows);
+    } catch (...) {
+        publishRows(first);
+        throw;
+    }
+    publishRows(first);
+    if (!more)
+        finishLoad();
+}
+
+bool BrowseSet::fetchRows(int maxRows)
+{
+    try {
+        return m_source->fetch(m_store, maxRows);
     } catch (...) {
         m_source.reset();
         throw;
     }
+}
+
+// Rows fetched from the first one on join both orders, with one signal for them all.
+void BrowseSet::publishRows(int first)
+{
     const int last = m_store.rowCount() - 1;
-    if (last >= first) {
-        const int viewFirst = int(m_view.size());
-        emit rowsAboutToBeInserted(viewFirst, viewFirst + last - first);
-        for (int record = first; record <= last; ++record) {
-            m_data.push_back(record);
-            m_view.push_back(record);
-        }
-        emit rowsInserted(viewFirst, viewFirst + last - first);
-        if (m_current < 0)
-            setCurrentRecord(first);
+    if (last < first)
+        return;
+    const int viewFirst = int(m_view.size());
+    emit rowsAboutToBeInserted(viewFirst, viewFirst + last - first);
+    for (int record = first; record <= last; ++record) {
+        m_data.push_back(record);
+        m_view.push_back(record);
     }
-    if (!more)
-        finishLoad();
+    emit rowsInserted(viewFirst, viewFirst + last - first);
+    if (m_current < 0)
+        setCurrentRecord(first);
 }
 
 void BrowseSet::finishLoad()
@@ -374,6 +395,22 @@ void BrowseSet::removeRecord(int record)
         else
             setCurrentRecord(m_view[std::size_t(std::min(std::max(row, 0), int(m_view.size()) - 1))]);
     }
+}
+
+int BrowseSet::updateRecordByKey(const QString &keyColumn, const QVariant &key, const QVariantHash &values)
+{
+    const int record = findRecord(keyColumn, key);
+    if (record >= 0)
+        updateRecord(record, values);
+    return record;
+}
+
+int BrowseSet::removeRecordByKey(const QString &keyColumn, const QVariant &key)
+{
+    const int record = findRecord(keyColumn, key);
+    if (record >= 0)
+        removeRecord(record);
+    return record;
 }
 
 int BrowseSet::findRecord(const QString &column, const QVariant &value)

@@ -88,6 +88,10 @@ public:
     void removeRecord(int record);
     // The first record in data order whose column holds exactly the value, or -1.
     int findRecord(const QString &column, const QVariant &value);
+    // The mirror by key: the record whose key column holds the key is changed or removed; the
+    // record's number, or -1 (nothing done) when no record holds that key.
+    int updateRecordByKey(const QString &keyColumn, const QVariant &key, const QVariantHash &values);
+    int removeRecordByKey(const QString &keyColumn, const QVariant &key);
 
     std::size_t memoryBytes() const { return m_store.memoryBytes() + (m_data.capacity() + m_view.capacity()) * sizeof(int); }
 
@@ -109,6 +113,8 @@ private:
     void clearRows();
     void loadSlice();
     void appendFromSource(int maxRows);
+    bool fetchRows(int maxRows);
+    void publishRows(int first);
     void finishLoad();
     void rebuildView();
     bool matchesFilter(int record) const;

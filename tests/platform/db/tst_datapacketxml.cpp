@@ -1,4 +1,4 @@
-// XML data packets: packets as the original program stored them, a round trip of awkward values
+// XML data packets: packets as earlier versions stored them in text fields, a round trip of awkward values
 // and row states, and malformed or truncated packets refused whole.
 #include "platform/db/DataPacketXml.h"
 
@@ -8,9 +8,9 @@ using namespace parvela::db;
 
 namespace {
 
-// As a client data set of the original program writes its packet (built by hand from the public
+// As a client data set of an earlier version wrote its packet (built by hand from the public
 // format): field types of its own, a change log, optional parameters as attributes.
-const char *const OriginalPacket = R"(<?xml version="1.0" standalone="yes"?>
+const char *const StoredPacket = R"(<?xml version="1.0" standalone="yes"?>
 <DATAPACKET Version="2.0"><METADATA><FIELDS>
 <FIELD attrname="Codigo" fieldtype="i4" required="true"/>
 <FIELD attrname="Nombre" fieldtype="string" WIDTH="30"/>
@@ -37,16 +37,16 @@ const char *const TemplatePacket = R"(<?xml version="1.0" standalone="yes"?>
 class TestDataPacketXml : public QObject {
     Q_OBJECT
 private slots:
-    void readsThePacketsOfTheOriginalProgram();
+    void readsStoredPackets();
     void readsParameterElements();
     void roundTripKeepsValuesAndStates();
     void badPacketsAreRefusedWhole_data();
     void badPacketsAreRefusedWhole();
 };
 
-void TestDataPacketXml::readsThePacketsOfTheOriginalProgram()
+void TestDataPacketXml::readsStoredPackets()
 {
-    const DataPacket packet = DataPacketXml::read(QString::fromUtf8(OriginalPacket));
+    const DataPacket packet = DataPacketXml::read(QString::fromUtf8(StoredPacket));
     QCOMPARE(packet.fields.size(), 7);
     QCOMPARE(packet.fields[0].def.kind, FieldKind::Integer);
     QVERIFY(packet.fields[0].def.required);
@@ -140,7 +140,7 @@ void TestDataPacketXml::roundTripKeepsValuesAndStates()
 void TestDataPacketXml::badPacketsAreRefusedWhole_data()
 {
     QTest::addColumn<QString>("xml");
-    const QString good = QString::fromUtf8(OriginalPacket);
+    const QString good = QString::fromUtf8(StoredPacket);
     QTest::newRow("empty") << QString();
     QTest::newRow("not xml") << "Codigo;Nombre\n1;Ana";
     QTest::newRow("truncated in a row") << good.left(good.indexOf("Pagado=\"TRUE\"") + 5);
@@ -158,8 +158,8 @@ void TestDataPacketXml::badPacketsAreRefusedWhole_data()
 void TestDataPacketXml::badPacketsAreRefusedWhole()
 {
     QFETCH(QString, xml);
-    RecordSet set(DataPacketXml::read(QString::fromUtf8(OriginalPacket)).fieldDefs());
-    DataPacketXml::loadInto(set, QString::fromUtf8(OriginalPacket));
+    RecordSet set(DataPacketXml::read(QString::fromUtf8(StoredPacket)).fieldDefs());
+    DataPacketXml::loadInto(set, QString::fromUtf8(StoredPacket));
     set.mergeChangeLog();
     QCOMPARE(set.recordCount(), 3);
     try {
