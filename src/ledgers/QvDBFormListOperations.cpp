@@ -294,6 +294,10 @@ bool TQvDBFormList::saveOnce(QString &message)
     ErrorCount = 0;
     SaveHooks hooks(*this);
     try {
+        // A replacement key must see the keys other users stored while this save runs, not the
+        // snapshot a MariaDB transaction reads by default.
+        if (Connection().engine() == parvela::db::Engine::MariaDb)
+            Connection().execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
         const parvela::db::ApplyResult result = ClientDataSetMaster->applyUpdates(&hooks);
         if (result.applied)
             return true;

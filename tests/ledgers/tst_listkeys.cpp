@@ -12,10 +12,8 @@ using namespace parvela;
 class TestListKeys : public QObject {
     Q_OBJECT
 private slots:
-    void newKey_data();
-    void newKey();
-    void regeneratedKey_data();
-    void regeneratedKey();
+    void keys_data();
+    void keys();
     void emptyListSql_data();
     void emptyListSql();
 };
@@ -29,6 +27,7 @@ void addKeyColumns()
     QTest::addColumn<QStringList>("keys");   // rows already in the table
     QTest::addColumn<QString>("given");      // the initial key, or the refused key
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("replacing");     // the key that replaces a refused one, not a new row's
 }
 
 void addRow(const char *name, const QString &table, const QString &keyField, const QStringList &keys,
@@ -36,7 +35,8 @@ void addRow(const char *name, const QString &table, const QString &keyField, con
 {
     for (const testing::BackEnd &backEnd : testing::backEnds())
         QTest::newRow(qPrintable(backEnd.name + QLatin1Char(' ') + name))
-            << table << keyField << keys << given << expected << backEnd.name;
+            << table << keyField << keys << given << expected << QByteArray(name).startsWith("again")
+            << backEnd.name;
 }
 
 struct KeyTable {
@@ -54,18 +54,27 @@ struct KeyTable {
 
 } // namespace
 
-void TestListKeys::newKey_data()
+void TestListKeys::keys_data()
 {
     addKeyColumns();
     QTest::addColumn<QString>("backEnd");
-    addRow("integer, empty", "CONCEPTOS", "ID_CONCEPTOS", {}, "1", "1");
-    addRow("integer, greatest 6", "CONCEPTOS", "ID_CONCEPTOS", {"2", "6", "4"}, "1", "7");
-    addRow("text, empty", "REMITENTES", "ID_REMITENTES", {}, "000001", "000001");
-    addRow("text, next", "REMITENTES", "ID_REMITENTES", {"000039", "000040"}, "000001", "000041");
-    addRow("text without digits", "CUENTAS", "ID_CUENTAS", {"Caja"}, "", "");
+    // The key of a new row (given: the initial key).
+    addRow("new, integer, empty", "CONCEPTOS", "ID_CONCEPTOS", {}, "1", "1");
+    addRow("new, integer, greatest 6", "CONCEPTOS", "ID_CONCEPTOS", {"2", "6", "4"}, "1", "7");
+    addRow("new, text, empty", "REMITENTES", "ID_REMITENTES", {}, "000001", "000001");
+    addRow("new, text, next", "REMITENTES", "ID_REMITENTES", {"000039", "000040"}, "000001", "000041");
+    addRow("new, text without digits", "CUENTAS", "ID_CUENTAS", {"Caja"}, "", "");
+    // The key that replaces a refused one (given: the refused key).
+    addRow("again, integer", "CONCEPTOS", "ID_CONCEPTOS", {"7", "9"}, "7", "10");
+    addRow("again, prefix", "REMITENTES", "ID_REMITENTES", {"A00007", "A00008", "B00020"}, "A00007", "A00009");
+    addRow("again, all digits: the whole column", "REMITENTES", "ID_REMITENTES", {"000001", "000040"}, "000001",
+           "000041");
+    addRow("again, journal: its own day", "DIARIO", "ID_DIARIO", {"2508120001", "2508120002", "2508150001"},
+           "2508120001", "2508120003");
+    addRow("again, no digits: none", "CUENTAS", "ID_CUENTAS", {"Caja"}, "Caja", "");
 }
 
-void TestListKeys::newKey()
+void TestListKeys::keys()
 {
     QFETCH(QString, table);
     QFETCH(QString, keyField);
@@ -73,30 +82,11 @@ void TestListKeys::newKey()
     QFETCH(QString, given);
     QFETCH(QString, expected);
     KeyTable fixture(table, keyField, keys);
-    QCOMPARE(NewRecordKey(fixture.scratch.database(), *fixture.catalog, table, keyField, given), expected);
-}
-
-void TestListKeys::regeneratedKey_data()
-{
-    addKeyColumns();
-    QTest::addColumn<QString>("backEnd");
-    addRow("integer", "CONCEPTOS", "ID_CONCEPTOS", {"7", "9"}, "7", "10");
-    addRow("prefix", "REMITENTES", "ID_REMITENTES", {"A00007", "A00008", "B00020"}, "A00007", "A00009");
-    addRow("all digits: the whole column", "REMITENTES", "ID_REMITENTES", {"000001", "000040"}, "000001", "000041");
-    addRow("journal: its own day", "DIARIO", "ID_DIARIO", {"2508120001", "2508120002", "2508150001"}, "2508120001",
-           "2508120003");
-    addRow("no digits: none", "CUENTAS", "ID_CUENTAS", {"Caja"}, "Caja", "");
-}
-
-void TestListKeys::regeneratedKey()
-{
-    QFETCH(QString, table);
-    QFETCH(QString, keyField);
-    QFETCH(QStringList, keys);
-    QFETCH(QString, given);
-    QFETCH(QString, expected);
-    KeyTable fixture(table, keyField, keys);
-    QCOMPARE(RegeneratedRecordKey(fixture.scratch.database(), *fixture.catalog, table, keyField, given), expected);
+    db::Database &db = fixture.scratch.database();
+    QFETCH(bool, replacing);
+    const QString key = replacing ? RegeneratedRecordKey(db, *fixture.catalog, table, keyField, given)
+                                  : NewRecordKey(db, *fixture.catalog, table, keyField, given);
+    QCOMPARE(key, expected);
 }
 
 void TestListKeys::emptyListSql_data()
