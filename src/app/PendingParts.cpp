@@ -30,12 +30,6 @@ void ApplySkin(const QString &)
 {
 }
 
-// Placeholder for the periodic entries (ledgers/ScheduledEntries.h, a later issue): none due.
-int GenerateScheduledEntries()
-{
-    return 0;
-}
-
 // Placeholder for the access prompt (app/FormAcceso.h, a later issue): an empty dialog.
 TFormAcceso::TFormAcceso(QWidget *owner) : QDialog(owner)
 {
@@ -68,4 +62,13 @@ QString TFormQvNotesMain::PlainText() const
 // Placeholder for the mainwindow work (app/FormMainHelpers.h): hourglass and status animation.
 void SetBusy(bool)
 {
+}
+
+// Placeholder for the mainwindow work (app/FormMainHelpers.h): a plain message box over the main
+// window; only the information icon of the flags is read.
+void ShowMessageBox(const QString &text, const QString &caption, int flags)
+{
+    QMessageBox box((flags & 0x40) != 0 ? QMessageBox::Information : QMessageBox::NoIcon, caption, text,
+                    QMessageBox::Ok, FormMain);
+    box.exec();
 }

@@ -21,6 +21,8 @@ extern TFormSplash *FormSplash;
 // ---- app/FormMainHelpers.h (mainwindow) ---------------------------------------------------------
 void ApplySkin(const QString &name);
 void SetBusy(bool busy);
+// The application's message box; flags as the system's message-box flags (64: information, OK).
+void ShowMessageBox(const QString &text, const QString &caption, int flags);
 
 // ---- reports/FormPreview.h (report window and mail, later issues) --------------------------------
 // TFormPreview::ExecuteReport: runs one report with the settings and data sets bound as
@@ -32,9 +34,6 @@ void ExecuteReportInReportWindow(const QString &addressBookSql, const QString &d
 void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &to,
                             const QString &attachments, const QString &subject, const QString &body,
                             bool interactive);
-
-// ---- ledgers/ScheduledEntries.h (periodic entries, a later issue) -------------------------------
-int GenerateScheduledEntries();
 
 // ---- app/FormAcceso.h (access prompt, a later issue) --------------------------------------------
 // Returns when the right password was given, or after ApplicationTerminate().
