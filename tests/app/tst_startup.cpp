@@ -351,13 +351,18 @@ void TestStartup::notesAtStartAndAtClose()
 }
 
 // A periodic entry due today becomes a journal entry at the first show; the splash window is gone
-// before the count shows, and a second start the same day makes nothing more.
+// before the count shows, and a second start the same day makes nothing more. An entry that cannot
+// be made is reported at each start and the start goes on.
 void TestStartup::dueEntriesAreReportedAfterTheSplash()
 {
     RunFolder folder;
     {
         auto db = Database::open(ConnectionSpec::sqliteFile(folder.path("DB.mdb")));
-        db->execute("INSERT INTO DIARIO_PROGRAMADO (ID_DIARIO, Fecha, Importe, Periodicidad) VALUES ('000001', ?, -450, 'Mensual')",
+        db->execute("ALTER TABLE DIARIO ADD Lote INTEGER NOT NULL DEFAULT 0");
+        db->execute("ALTER TABLE DIARIO_PROGRAMADO ADD Lote INTEGER");
+        db->execute("INSERT INTO DIARIO_PROGRAMADO (ID_DIARIO, Fecha, Importe, Periodicidad, Lote) VALUES ('000001', ?, -450, 'Mensual', 1)",
+                    {QDate::currentDate()});
+        db->execute("INSERT INTO DIARIO_PROGRAMADO (ID_DIARIO, Fecha, Importe, Periodicidad) VALUES ('000002', ?, -20, 'Mensual')",
                     {QDate::currentDate()});
     }
     struct Box {
@@ -379,7 +384,8 @@ void TestStartup::dueEntriesAreReportedAfterTheSplash()
 
     const Outcome first = folder.run();
     QVERIFY2(first.exceptions.isEmpty(), qPrintable(first.exceptions.join('\n')));
-    QVERIFY(first.messages.isEmpty());
+    QCOMPARE(first.messages.size(), 1);
+    QVERIFY2(first.messages.first().contains("000002"), qPrintable(first.messages.first()));
     QVERIFY(first.reachedLoop);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().text, QStringLiteral("Se han realizado 1 apuntes."));
@@ -391,6 +397,7 @@ void TestStartup::dueEntriesAreReportedAfterTheSplash()
 
     const Outcome second = folder.run();
     QVERIFY(second.reachedLoop);
+    QCOMPARE(second.messages.size(), 1);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(db->scalar("SELECT COUNT(*) FROM DIARIO").toInt(), 1);
 }
