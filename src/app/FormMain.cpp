@@ -2,7 +2,9 @@
 
 #include "app/DataModuleMain.h"
 #include "app/DatabaseMaintenance.h"
+#include "app/FormMainHelpers.h"
 #include "app/Localization.h"
+#include "app/MainActions.h"
 #include "app/MaintenanceDialogs.h"
 #include "app/PendingParts.h"
 #include "app/SettingsRow.h"
@@ -12,6 +14,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/text/PathResolver.h"
+#include "platform/ui/RibbonBar.h"
+#include "platform/ui/TabbedMdiArea.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -64,16 +68,14 @@ TFormMain::~TFormMain()
         FormMain = nullptr;
 }
 
-// The window's own parts: the tabbed MDI area and the status bar with its four panels.
+// The window's own parts: the ribbon, the tabbed MDI area and the status bar with its four panels;
+// the busy animation stands in panel 1.
 void TFormMain::buildWindow()
 {
     setObjectName(QStringLiteral("FormMain"));
-    m_mdiArea = new QMdiArea(this);
+    setMinimumSize(640, 480);
+    m_mdiArea = new parvela::ui::TabbedMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
-    m_mdiArea->setViewMode(QMdiArea::TabbedView);
-    m_mdiArea->setTabsClosable(true);
-    m_mdiArea->setTabsMovable(true);
-    m_mdiArea->setDocumentMode(true);
     setCentralWidget(m_mdiArea);
 
     statusBar()->setObjectName(QStringLiteral("dxRibbonStatusBarMain"));
@@ -85,6 +87,10 @@ void TFormMain::buildWindow()
         statusBar()->addPermanentWidget(panel, i == 0 ? 1 : 0);
         m_statusPanels << panel;
     }
+
+    m_actions = new MainActions(*this, this);
+    setMenuWidget(m_actions->buildRibbon(this));
+    m_actions->placeBusyAnimationIn(statusPanel(1));
 }
 
 QWidget *TFormMain::statusPanel(int index) const
@@ -228,6 +234,7 @@ void TFormMain::prepareDictionaries()
 void TFormMain::FormCreate()
 {
     LocalizeForm(this, true);
+    m_actions->retranslate();
     // Without a window manager a maximised window keeps its own size: it starts as large as the screen.
     if (QScreen *current = screen())
         resize(current->availableGeometry().size());
@@ -292,6 +299,47 @@ void TFormMain::closeEvent(QCloseEvent *event)
     FormClose();
     event->accept();
     QCoreApplication::quit();
+}
+
+QString TFormMain::settingText(const QString &column) const
+{
+    return QueryConfiguracion ? QueryConfiguracion->text(column) : QString();
+}
+
+bool TFormMain::settingBoolean(const QString &column) const
+{
+    return QueryConfiguracion && QueryConfiguracion->boolean(column);
+}
+
+QObject *TFormMain::settingsDataSet()
+{
+    return QueryConfiguracion;
+}
+
+void TFormMain::editSettings()
+{
+    QueryConfiguracion->edit();
+}
+
+void TFormMain::postSettings()
+{
+    QueryConfiguracion->post();
+}
+
+void TFormMain::cancelSettings()
+{
+    QueryConfiguracion->cancel();
+}
+
+// The language's name as SetLanguage writes it.
+void TFormMain::setLanguageName(const QString &name)
+{
+    if (name == QStringLiteral("中文"))
+        LanguageName = QStringLiteral("Chinese");
+    else if (name == QStringLiteral("日本語"))
+        LanguageName = QStringLiteral("Japanese");
+    else
+        LanguageName = name;
 }
 
 MaintenanceSite TFormMain::maintenanceSite()

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/MainWindowHost.h"
 #include "platform/text/IniFile.h"
 
 #include <QMainWindow>
 #include <memory>
 
+class MainActions;
 class QLabel;
 class QMdiArea;
 class SettingsRow;
@@ -14,10 +16,11 @@ namespace parvela::db {
 class Database;
 }
 
-// The main window: its working windows are tabs of the MDI area. Its construction is the program's
-// start-up: it reads cfg.ini, opens the company database and the settings row, upgrades the schema,
-// opens the language database, applies the skin and the language and keeps the daily copy.
-class TFormMain : public QMainWindow {
+// The main window: the ribbon with every action, its working windows as tabs of the MDI area. Its
+// construction is the program's start-up: it reads cfg.ini, opens the company database and the
+// settings row, upgrades the schema, opens the language database, applies the skin and the
+// language and keeps the daily copy.
+class TFormMain : public QMainWindow, public MainWindowHost {
     Q_OBJECT
 public:
     explicit TFormMain(QWidget *parent = nullptr);
@@ -37,6 +40,8 @@ public:
     QString VersionDatabasePath;                       // the Version.mdb the schema is upgraded from
 
     QMdiArea *mdiArea() const { return m_mdiArea; }
+    // The ribbon's actions, the busy state and the key filter.
+    MainActions *actions() const { return m_actions; }
     // The status bar's panels 0 to 3; panel 3 shows the product and its version.
     QWidget *statusPanel(int index) const;
 
@@ -49,6 +54,23 @@ public:
     // False keeps the window open.
     bool FormCloseQuery();
     void FormClose();
+
+    // What the ribbon's actions and the main window's helpers use.
+    QMainWindow *window() override { return this; }
+    QMdiArea *mdiArea() override { return m_mdiArea; }
+    QString dataDir() const override { return DataDir; }
+    QString productName() const override { return ProductName; }
+    QString versionLabel() const override { return VersionLabel; }
+    QString settingText(const QString &column) const override;
+    bool settingBoolean(const QString &column) const override;
+    QObject *settingsDataSet() override;
+    void editSettings() override;
+    void postSettings() override;
+    void cancelSettings() override;
+    void setLanguageName(const QString &name) override;
+    void compactDatabase() override { ActionOptimizarBDExecute(); }
+    void createBackupCopy() override { ActionCrearCopiaExecute(); }
+    void restoreBackupCopy() override { ActionRestaurarCopiaExecute(); }
 
 public slots:
     void ActionOptimizarBDExecute();
@@ -75,6 +97,7 @@ private:
 
     std::unique_ptr<parvela::db::Database> m_connection;
     QMdiArea *m_mdiArea = nullptr;
+    MainActions *m_actions = nullptr;
     QList<QWidget *> m_statusPanels;
     QString m_startDir;
     FirstRun m_firstRun = FirstRun::No;

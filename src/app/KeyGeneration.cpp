@@ -143,12 +143,13 @@ void SplitCode(const QString &code, QString &prefix, QString &number)
 
 QString KeyLengthFunction(const QString &databaseType, const Database &db)
 {
-    const QString type = databaseType.trimmed().toUpper();
-    const bool lengthTypes = type == QLatin1String("MYSQL") || type == QLatin1String("ORACLE");
+    Q_UNUSED(databaseType);
     if (db.dialect().isMariaDb())
         return db.dialect().lengthFunction();
-    // SQLite: both LENGTH and the registered LEN count characters.
-    return lengthTypes ? QStringLiteral("LENGTH") : QStringLiteral("LEN");
+    // SQLite: LEN (Access, registered) and LENGTH (the other types) both count characters; the
+    // built-in one is written, because the key-length indexes are made on it and SQLite only uses
+    // an index on an expression the query repeats.
+    return QStringLiteral("length");
 }
 
 NextKeyStatements BuildNextKeyStatements(const Database &db, const QString &table, const QString &field,

@@ -28,8 +28,9 @@ QString NextCode(const QString &code);
 // prefix). The two out-arguments are not cleared.
 void SplitCode(const QString &code, QString &prefix, QString &number);
 
-// The SQL length function for key generation by database type: LENGTH for MYSQL and ORACLE, LEN for
-// every other type; on MariaDB the function that counts characters rather than bytes.
+// The SQL length function for key generation. The database type chose between LEN and LENGTH
+// where each engine spelled it differently; here the engine decides: CHAR_LENGTH on MariaDB (it
+// counts characters, not bytes), SQLite's built-in length, on which the key-length indexes are made.
 QString KeyLengthFunction(const QString &databaseType, const parvela::db::Database &db);
 
 // The two statements NextKeyValue runs, with their bound values; the length of the first answer is

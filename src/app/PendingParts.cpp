@@ -4,6 +4,9 @@
 #include "app/Localization.h"
 
 #include <QFile>
+#include <QHash>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <stdexcept>
 
 // Placeholders for the report window work (TFormPreview::ExecuteReport) and the mail work
@@ -17,17 +20,6 @@ void SendMailInReportWindow(const QString &, const QString &, const QString &, c
                             const QString &, bool)
 {
     throw std::runtime_error("El envío de correo aún no está disponible en esta versión.");
-}
-
-// Placeholder for the mainwindow work (app/FormSplash.h): an empty window.
-TFormSplash *FormSplash = nullptr;
-TFormSplash::TFormSplash(QWidget *parent) : QWidget(parent, Qt::SplashScreen)
-{
-}
-
-// Placeholder for the mainwindow work (app/FormMainHelpers.h): no skin.
-void ApplySkin(const QString &)
-{
 }
 
 // Placeholder for the access prompt (app/FormAcceso.h, a later issue): an empty dialog.
@@ -59,16 +51,53 @@ QString TFormQvNotesMain::PlainText() const
     return m_text;
 }
 
-// Placeholder for the mainwindow work (app/FormMainHelpers.h): hourglass and status animation.
-void SetBusy(bool)
+namespace {
+// The window a later part builds, shown meanwhile as an empty window with its caption.
+QWidget *emptyWindow(const QString &caption, QWidget *owner)
 {
+    auto *window = new QWidget(owner, owner ? Qt::Window : Qt::WindowFlags());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(caption);
+    auto *layout = new QVBoxLayout(window);
+    layout->addWidget(new QLabel(caption, window));
+    return window;
+}
+} // namespace
+
+// Built by the list-window work (journal, catalogues, periodic entries).
+QWidget *CreateListWindow(const QString &className, QWidget *owner)
+{
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("TQvDBFormListDiario"), QStringLiteral("Mi diario contable")},
+        {QStringLiteral("TQvDBFormListTerceros"),
+         QStringLiteral("Comercios, proveedores y otros remitentes")},
+        {QStringLiteral("TQvDBFormListTipos"), QStringLiteral("Conceptos habituales")},
+        {QStringLiteral("TQvDBFormListCuentas"), QStringLiteral("Cuentas")},
+        {QStringLiteral("TQvDBFormListVencimientos"),
+         QStringLiteral("Ingresos y gastos programados")},
+    };
+    auto *window = emptyWindow(LocalizeText(captions.value(className)), nullptr);
+    window->setParent(owner, Qt::Widget);
+    return window;
 }
 
-// Placeholder for the mainwindow work (app/FormMainHelpers.h): a plain message box over the main
-// window; only the information icon of the flags is read.
-void ShowMessageBox(const QString &text, const QString &caption, int flags)
+// Built by the settings-dialog work.
+bool ExecuteSettingsDialog(QWidget *)
 {
-    QMessageBox box((flags & 0x40) != 0 ? QMessageBox::Information : QMessageBox::NoIcon, caption, text,
-                    QMessageBox::Ok, FormMain);
-    box.exec();
+    return false;
 }
+
+// Built by the desk-tools work (calculator, calendar, web window, notes pad).
+QWidget *CreateFormCalculadora()
+{
+    return emptyWindow(QStringLiteral("Calculadora"), nullptr);
+}
+QWidget *CreateFormCalendario()
+{
+    return emptyWindow(QStringLiteral("Calendario"), nullptr);
+}
+QWidget *CreateFormQvIEMain(QWidget *owner)
+{
+    return emptyWindow(QStringLiteral("Explorador de internet"), owner);
+}
+void SetWebAddress(QWidget *, const QString &) {}

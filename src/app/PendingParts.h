@@ -11,19 +11,6 @@
 #include <QString>
 #include <QWidget>
 
-// ---- app/FormSplash.h (mainwindow) --------------------------------------------------------------
-class TFormSplash : public QWidget {
-public:
-    explicit TFormSplash(QWidget *parent = nullptr);
-};
-extern TFormSplash *FormSplash;
-
-// ---- app/FormMainHelpers.h (mainwindow) ---------------------------------------------------------
-void ApplySkin(const QString &name);
-void SetBusy(bool busy);
-// The application's message box; flags as the system's message-box flags (64: information, OK).
-void ShowMessageBox(const QString &text, const QString &caption, int flags);
-
 // ---- reports/FormPreview.h (report window and mail, later issues) --------------------------------
 // TFormPreview::ExecuteReport: runs one report with the settings and data sets bound as
 // frxDBDataset1, frxDBDataset2, ...
@@ -57,3 +44,19 @@ private:
     QString m_text;
 };
 
+// ---- the ribbon's list windows (journal, catalogues, periodic entries; later issues) ------------
+// A new window of the named class (TQvDBFormListDiario, TQvDBFormListTerceros, TQvDBFormListTipos,
+// TQvDBFormListCuentas, TQvDBFormListVencimientos) owned by the main window.
+QWidget *CreateListWindow(const QString &className, QWidget *owner);
+
+// ---- app/FormConfiguracion.h (settings dialog, a later issue) -----------------------------------
+// TFormConfiguracion owned by the main window, shown modally and freed; true when closed with OK.
+bool ExecuteSettingsDialog(QWidget *owner);
+
+// ---- tools (calculator, calendar, web window; later issues) -------------------------------------
+// TFormCalculadora and TFormCalendario have no owner; TFormQvIEMain is owned by the main window.
+QWidget *CreateFormCalculadora();
+QWidget *CreateFormCalendario();
+QWidget *CreateFormQvIEMain(QWidget *owner);
+// The text of the web window's address box dxAddressCombo (its change navigates).
+void SetWebAddress(QWidget *webWindow, const QString &address);

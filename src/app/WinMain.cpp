@@ -1,9 +1,11 @@
 #include "app/WinMain.h"
 
 #include "app/FormMain.h"
+#include "app/FormSplash.h"
 #include "app/Localization.h"
 #include "app/DataModuleMain.h"
 #include "app/PendingParts.h"
+#include "app/ProductPictures.h"
 #include "app/SettingsRow.h"
 #include "app/StartupHooks.h"
 #include "platform/db/Database.h"
@@ -71,6 +73,7 @@ void runStartup()
     FormSplash->show();
     FormSplash->repaint();
     QApplication::setApplicationName(QStringLiteral("Parvela"));
+    QApplication::setWindowIcon(ApplicationIcon());
     DataModuleMain = new TDataModuleMain;
 
     new TFormMain;   // sets FormMain

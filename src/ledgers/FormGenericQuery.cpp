@@ -1,5 +1,6 @@
 #include "ledgers/FormGenericQuery.h"
 
+#include "app/FormMainHelpers.h"
 #include "app/Localization.h"
 #include "app/MessageDialogs.h"
 #include "app/PendingParts.h"

@@ -1,8 +1,8 @@
 #include "ledgers/ScheduledEntries.h"
 
 #include "app/FormMain.h"
+#include "app/FormMainHelpers.h"
 #include "app/Localization.h"
-#include "app/PendingParts.h"
 #include "app/StartupHooks.h"
 #include "app/WinMain.h"
 #include "ledgers/JournalKeys.h"

@@ -1,6 +1,7 @@
 // The program's start-up and shut-down on a copy of the delivered data folder: cfg.ini in its
 // forms, the first run, databases that cannot be opened, the access prompt and the notes.
 #include "app/FormMain.h"
+#include "app/FormSplash.h"
 #include "app/PendingParts.h"
 #include "app/SettingsRow.h"
 #include "app/StartupHooks.h"

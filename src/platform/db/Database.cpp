@@ -154,6 +154,18 @@ sqlite3 *Database::sqliteHandle() const
     return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
+st_mysql *Database::mariaDbHandle() const
+{
+    if (m_dialect.engine() != Engine::MariaDb)
+        return nullptr;
+    const QVariant handle = connection().driver()->handle();
+    // The driver names the type by its structure or by its typedef, depending on the build.
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "MYSQL*") != 0 && qstrcmp(handle.typeName(), "st_mysql*") != 0))
+        return nullptr;
+    return *static_cast<st_mysql *const *>(handle.constData());
+}
+
 QSqlQuery Database::prepare(const QString &sql, bool scrollable) const
 {
     QSqlQuery query(connection());

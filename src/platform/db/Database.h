@@ -10,6 +10,7 @@
 #include <memory>
 
 struct sqlite3;
+struct st_mysql;
 
 namespace parvela::db {
 
@@ -34,6 +35,8 @@ public:
     QString connectionName() const { return m_name; }
     // The SQLite handle of the connection, or null on another engine.
     sqlite3 *sqliteHandle() const;
+    // The MariaDB client handle (MYSQL*) of the connection, or null on another engine.
+    st_mysql *mariaDbHandle() const;
 
     // Prepares a statement; the query is forward-only unless scrollable is set.
     QSqlQuery prepare(const QString &sql, bool scrollable = false) const;

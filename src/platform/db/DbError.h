@@ -17,6 +17,7 @@ enum class DbErrorKind {
     ValueTooLong,    // a text longer than its column
     Busy,            // locked by another connection, deadlock or lock wait time-out
     Syntax,          // the statement could not be prepared
+    MissingValue,    // a post refused before any SQL: a required field is empty
 };
 
 class DbError : public std::runtime_error {

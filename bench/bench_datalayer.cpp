@@ -1,0 +1,361 @@
+// The data layer against a realistic company database of 10^3, 10^5 and 10^6 journal entries.
+// Every figure is a ratio between two measurements of this run, printed at the end with its goal.
+#include "app/KeyGeneration.h"
+#include "platform/db/BrowseSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/RecordSet.h"
+#include "platform/db/SchemaCatalog.h"
+#include "support/CompanyData.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+using namespace parvela;
+using namespace parvela::bench;
+
+namespace {
+
+const QString BrowseSql = QStringLiteral("SELECT * FROM DIARIO ORDER BY ID_DIARIO DESC");
+
+std::map<std::string, double> g_ms;        // real time of one iteration, in milliseconds
+std::map<std::string, double> g_figures;   // bytes and counts
+
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                g_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+std::string tag(int entries)
+{
+    return entries == 1000 ? "1e3" : entries == 100000 ? "1e5" : "1e6";
+}
+
+double residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
+std::unique_ptr<db::Database> openCompany(int entries)
+{
+    return db::Database::open(db::ConnectionSpec::sqliteFile(sqliteCompanyFile(entries)));
+}
+
+// ---- loading ----------------------------------------------------------------------------------
+
+// The reference: step the same statement and touch every column, as little as a reader can do.
+void stepLoop(benchmark::State &state, int entries)
+{
+    auto database = openCompany(entries);
+    sqlite3 *handle = database->sqliteHandle();
+    for (auto _ : state) {
+        sqlite3_stmt *statement = nullptr;
+        const QByteArray sql = BrowseSql.toUtf8();
+        sqlite3_prepare_v2(handle, sql.constData(), -1, &statement, nullptr);
+        const int columns = sqlite3_column_count(statement);
+        std::size_t bytes = 0, rows = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_INTEGER:
+                    benchmark::DoNotOptimize(sqlite3_column_int64(statement, c));
+                    bytes += 8;
+                    break;
+                case SQLITE_FLOAT:
+                    benchmark::DoNotOptimize(sqlite3_column_double(statement, c));
+                    bytes += 8;
+                    break;
+                case SQLITE_TEXT:
+                    benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
+                    bytes += std::size_t(sqlite3_column_bytes(statement, c));
+                    break;
+                case SQLITE_BLOB:
+                    benchmark::DoNotOptimize(sqlite3_column_blob(statement, c));
+                    bytes += std::size_t(sqlite3_column_bytes(statement, c));
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+        sqlite3_finalize(statement);
+        g_figures["data_bytes_" + tag(entries)] = double(bytes);
+        g_figures["rows_" + tag(entries)] = double(rows);
+    }
+}
+
+void browseLoad(benchmark::State &state, int entries)
+{
+    auto database = openCompany(entries);
+    for (auto _ : state) {
+        malloc_trim(0);
+        const double before = residentBytes();
+        {
+            db::BrowseSet set(*database);
+            set.open(BrowseSql);
+            set.ensureLoaded();
+            state.PauseTiming();
+            g_figures["rss_delta_" + tag(entries)] = residentBytes() - before;
+            g_figures["store_bytes_" + tag(entries)] = double(set.memoryBytes());
+            g_figures["loaded_" + tag(entries)] = set.recordCount();
+            state.ResumeTiming();
+        }
+    }
+}
+
+// The load as the list window sees it: slices from the event loop until the set says it is done.
+void browseLoadSliced(benchmark::State &state, int entries)
+{
+    auto database = openCompany(entries);
+    for (auto _ : state) {
+        db::BrowseSet set(*database);
+        bool done = false;
+        QObject::connect(&set, &db::BrowseSet::loadFinished, [&done] { done = true; });
+        set.open(BrowseSql);
+        while (!done)
+            QCoreApplication::processEvents();
+    }
+}
+
+void sortBy(benchmark::State &state, const QString &column)
+{
+    auto database = openCompany(1000000);
+    db::BrowseSet set(*database);
+    set.open(BrowseSql);
+    set.ensureLoaded();
+    const int c = set.columnIndex(column);
+    for (auto _ : state)
+        set.sortBy(c, Qt::AscendingOrder);
+}
+
+// ---- MariaDB ----------------------------------------------------------------------------------
+
+db::ConnectionSpec mariaDbCompany(int entries)
+{
+    db::ConnectionSpec server = db::ConnectionSpec::parse(QStringLiteral("MYSQL"), qEnvironmentVariable("PARVELA_TEST_MARIADB"), {});
+    if (server.host.isEmpty())
+        server.host = QStringLiteral("127.0.0.1");
+    db::ConnectionSpec spec = server;
+    spec.database = QStringLiteral("bench_company_%1").arg(entries);
+    static std::map<int, bool> loaded;
+    if (!loaded[entries]) {
+        auto admin = db::Database::open(server);
+        admin->execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(spec.database));
+        admin->execute(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci").arg(spec.database));
+        QElapsedTimer clock;
+        clock.start();
+        loadMariaDbCompany(spec, entries);
+        g_figures["mariadb_generate_ms_" + tag(entries)] = double(clock.elapsed());
+        loaded[entries] = true;
+    }
+    return spec;
+}
+
+void mariaDbClient(benchmark::State &state, int entries)
+{
+    if (qEnvironmentVariableIsEmpty("PARVELA_TEST_MARIADB")) {
+        state.SkipWithError("no MariaDB server (make bench starts one)");
+        return;
+    }
+    const db::ConnectionSpec spec = mariaDbCompany(entries);
+    for (auto _ : state) {
+        QProcess client;
+        client.setStandardOutputFile(QProcess::nullDevice());
+        client.start(QStringLiteral("mariadb"),
+                     {QStringLiteral("--no-defaults"), QStringLiteral("--batch"), QStringLiteral("-h"), spec.host,
+                      QStringLiteral("-P"), QString::number(spec.port), QStringLiteral("-u"), spec.user,
+                      QStringLiteral("-p") + spec.password, spec.database, QStringLiteral("-e"), BrowseSql});
+        client.waitForFinished(-1);
+        if (client.exitCode() != 0)
+            state.SkipWithError("the mariadb client failed");
+    }
+}
+
+// A search binds its values; such a statement is read through the Qt driver.
+void mariaDbLoad(benchmark::State &state, int entries, bool bound)
+{
+    if (qEnvironmentVariableIsEmpty("PARVELA_TEST_MARIADB")) {
+        state.SkipWithError("no MariaDB server (make bench starts one)");
+        return;
+    }
+    auto database = db::Database::open(mariaDbCompany(entries));
+    db::SchemaCatalog catalog(*database);
+    for (auto _ : state) {
+        db::BrowseSet set(*database);
+        set.setCatalog(&catalog);
+        if (bound)
+            set.open(QStringLiteral("SELECT * FROM DIARIO WHERE ID_DIARIO LIKE ? ORDER BY ID_DIARIO DESC"), {"%"});
+        else
+            set.open(BrowseSql);
+        set.ensureLoaded();
+        g_figures[(bound ? "mariadb_loaded_bound_" : "mariadb_loaded_") + tag(entries)] = set.recordCount();
+    }
+}
+
+// ---- keys and one apply -----------------------------------------------------------------------
+
+// The next key of a day and of the whole column, as the program makes them.
+QString dayKey(db::Database &database, const QDate &day)
+{
+    return NextKeyValue(QStringLiteral("DIARIO"), QStringLiteral("ID_DIARIO"),
+                        day.toString(QStringLiteral("yyMMdd")) + QLatin1Char('%'), database);
+}
+
+void dayKeyQuery(benchmark::State &state, int entries)
+{
+    auto database = openCompany(entries);
+    const QDate lastDay(2025, 12, 31);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(dayKey(*database, lastDay));
+    g_figures["day_key_found_" + tag(entries)] = dayKey(*database, lastDay).isEmpty() ? 0 : 1;
+}
+
+void columnKeyQuery(benchmark::State &state, int entries)
+{
+    auto database = openCompany(entries);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NextKeyValue(QStringLiteral("DIARIO"), QStringLiteral("ID_DIARIO"), QString(), *database));
+}
+
+// One journal entry saved as the list saves it: the day's next key, then the insert applied in a
+// transaction. Works on a copy of the cached file.
+void applyInsert(benchmark::State &state, int entries)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("DB.mdb"));
+    QFile::copy(sqliteCompanyFile(entries), copy);
+    auto database = db::Database::open(db::ConnectionSpec::sqliteFile(copy));
+    db::SchemaCatalog catalog(*database);
+    db::RecordSet journal(*database, catalog, QStringLiteral("DIARIO"));
+    journal.openEmpty();
+    const QDate today(2026, 1, 2);
+    for (auto _ : state) {
+        const QString next = dayKey(*database, today);
+        journal.insert();
+        journal.setValue(QStringLiteral("ID_DIARIO"),
+                         next.isEmpty() ? today.toString(QStringLiteral("yyMMdd")) + QStringLiteral("0001") : next);
+        journal.setValue(QStringLiteral("Fecha"), today);
+        journal.setValue(QStringLiteral("Importe"), -12.34);
+        journal.setValue(QStringLiteral("ID_REMITENTES"), QStringLiteral("000001"));
+        journal.setValue(QStringLiteral("REMITENTESNombre"), QString::fromUtf8(CompanyData::thirdPartyName(1)));
+        journal.setValue(QStringLiteral("ID_CONCEPTOS"), 8);
+        journal.setValue(QStringLiteral("ID_CONCEPTOS_BASE"), QStringLiteral("-"));
+        journal.setValue(QStringLiteral("CONCEPTOSConcepto"), QString::fromUtf8(CompanyData::conceptName(8)));
+        journal.setValue(QStringLiteral("ID_CUENTAS"), QStringLiteral("Caja"));
+        if (!journal.applyUpdates().applied)
+            state.SkipWithError("the apply failed");
+    }
+}
+
+void generate(benchmark::State &state, int entries)
+{
+    // Generation happens once and is cached; this records how long it took when it ran.
+    for (auto _ : state) {
+        const bool cached = QFile::exists(benchCacheDir() + QStringLiteral("/company-%1.mdb").arg(entries));
+        QElapsedTimer clock;
+        clock.start();
+        const QString path = sqliteCompanyFile(entries);
+        if (!cached)
+            g_figures["generate_ms_" + tag(entries)] = double(clock.elapsed());
+        benchmark::DoNotOptimize(path);
+    }
+}
+
+void registerAll()
+{
+    const auto ms = [](benchmark::internal::Benchmark *b, int iterations) {
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(iterations);
+    };
+    for (int n : {1000, 100000, 1000000})
+        ms(benchmark::RegisterBenchmark(("generate_" + tag(n)).c_str(), generate, n), 1);
+    for (int n : {100000, 1000000}) {
+        ms(benchmark::RegisterBenchmark(("sqlite_step_loop_" + tag(n)).c_str(), stepLoop, n), 3);
+        ms(benchmark::RegisterBenchmark(("browse_load_" + tag(n)).c_str(), browseLoad, n), 3);
+    }
+    ms(benchmark::RegisterBenchmark("browse_load_sliced_1e6", browseLoadSliced, 1000000), 2);
+    ms(benchmark::RegisterBenchmark("sort_by_amount_1e6", sortBy, QStringLiteral("Importe")), 3);
+    ms(benchmark::RegisterBenchmark("sort_by_date_1e6", sortBy, QStringLiteral("Fecha")), 3);
+    ms(benchmark::RegisterBenchmark("mariadb_client_batch_1e6", mariaDbClient, 1000000), 3);
+    ms(benchmark::RegisterBenchmark("mariadb_browse_load_1e6", mariaDbLoad, 1000000, false), 3);
+    ms(benchmark::RegisterBenchmark("mariadb_browse_load_bound_1e6", mariaDbLoad, 1000000, true), 2);
+    for (int n : {1000, 1000000}) {
+        benchmark::RegisterBenchmark(("day_key_" + tag(n)).c_str(), dayKeyQuery, n)->Unit(benchmark::kMicrosecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("column_key_" + tag(n)).c_str(), columnKeyQuery, n)->Unit(benchmark::kMicrosecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("apply_insert_" + tag(n)).c_str(), applyInsert, n)
+            ->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(500);
+    }
+}
+
+double ratio(const std::string &a, const std::string &b, const std::map<std::string, double> &from)
+{
+    const auto x = from.find(a), y = from.find(b);
+    return x == from.end() || y == from.end() || y->second == 0 ? -1 : x->second / y->second;
+}
+
+void printRatio(const char *what, double value, double goal)
+{
+    if (value < 0)
+        std::printf("  %-58s   n/a\n", what);
+    else
+        std::printf("  %-58s %6.2f  (goal <= %.2f: %s)\n", what, value, goal, value <= goal ? "met" : "MISSED");
+}
+
+void printSummary()
+{
+    std::printf("\nRatios measured in this run\n");
+    printRatio("BrowseSet load / sqlite3_step loop, 10^6", ratio("browse_load_1e6", "sqlite_step_loop_1e6", g_ms), 2);
+    printRatio("BrowseSet load / sqlite3_step loop, 10^5", ratio("browse_load_1e5", "sqlite_step_loop_1e5", g_ms), 2);
+    printRatio("sliced load (event loop) / sqlite3_step loop, 10^6",
+               ratio("browse_load_sliced_1e6", "sqlite_step_loop_1e6", g_ms), 2);
+    printRatio("loaded set bytes (own count) / rows' data bytes, 10^6",
+               ratio("store_bytes_1e6", "data_bytes_1e6", g_figures), 2);
+    printRatio("RSS growth of the load / rows' data bytes, 10^6", ratio("rss_delta_1e6", "data_bytes_1e6", g_figures), 2);
+    printRatio("sort by amount / load, 10^6", ratio("sort_by_amount_1e6", "browse_load_1e6", g_ms), 1);
+    printRatio("sort by date / load, 10^6", ratio("sort_by_date_1e6", "browse_load_1e6", g_ms), 1);
+    printRatio("MariaDB BrowseSet load / mariadb --batch, 10^6",
+               ratio("mariadb_browse_load_1e6", "mariadb_client_batch_1e6", g_ms), 2);
+    printRatio("MariaDB BrowseSet load with a bound value / mariadb --batch, 10^6",
+               ratio("mariadb_browse_load_bound_1e6", "mariadb_client_batch_1e6", g_ms), 2);
+    printRatio("day key query 10^6 / 10^3", ratio("day_key_1e6", "day_key_1e3", g_ms), 2);
+    printRatio("whole-column key query 10^6 / 10^3", ratio("column_key_1e6", "column_key_1e3", g_ms), 2);
+    printRatio("RecordSet apply of one entry 10^6 / 10^3", ratio("apply_insert_1e6", "apply_insert_1e3", g_ms), 2);
+    std::printf("\nFigures\n");
+    for (const auto &[name, value] : g_figures)
+        std::printf("  %-40s %.0f\n", name.c_str(), value);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    registerAll();
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    printSummary();
+    return 0;
+}

@@ -1,0 +1,443 @@
+#include "platform/db/BrowseSet.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/RowSource.h"
+#include "platform/db/TextCompare.h"
+
+#include <algorithm>
+
+namespace parvela::db {
+
+namespace {
+
+constexpr int RowsPerFetch = 256;
+
+} // namespace
+
+BrowseSet::BrowseSet(Database &database, QObject *parent) : QObject(parent), m_database(database)
+{
+    m_sliceTimer.setSingleShot(true);
+    m_sliceTimer.setInterval(0);
+    connect(&m_sliceTimer, &QTimer::timeout, this, &BrowseSet::loadSlice);
+}
+
+BrowseSet::~BrowseSet() = default;
+
+void BrowseSet::open(const QString &sql, const QVariantList &params)
+{
+    emit aboutToReset();
+    clearRows();
+    m_sortColumn = -1;
+    m_filter.clear();
+    m_sql = sql;
+    try {
+        m_source = RowSource::start(m_database, m_catalog, sql, params);
+        m_store.reset(m_source->columns());
+        m_open = true;
+    } catch (...) {
+        emit reset();
+        throw;
+    }
+    emit reset();
+    appendFromSource(RowsPerFetch);
+    if (m_source)
+        m_sliceTimer.start();
+}
+
+void BrowseSet::close()
+{
+    emit aboutToReset();
+    clearRows();
+    emit reset();
+}
+
+void BrowseSet::clearRows()
+{
+    m_sliceTimer.stop();
+    m_source.reset();
+    m_store.reset({});
+    m_data = {};
+    m_view = {};
+    m_current = -1;
+    m_open = false;
+}
+
+void BrowseSet::loadSlice()
+{
+    if (!m_source)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    const int first = m_store.rowCount();
+    bool more = true;
+    try {
+        do {
+            more = fetchRows(RowsPerFetch);
+        } while (more && clock.elapsed() < m_sliceMs);
+    } catch (const DbError &error) {
+        publishRows(first);
+        emit loadFailed(error.message());
+        return;
+    }
+    publishRows(first);
+    if (more)
+        m_sliceTimer.start();
+    else
+        finishLoad();
+}
+
+void BrowseSet::appendFromSource(int maxRows)
+{
+    const int first = m_store.rowCount();
+    bool more = true;
+    try {
+        more = fetchRows(maxRows);
+    } catch (...) {
+        publishRows(first);
+        throw;
+    }
+    publishRows(first);
+    if (!more)
+        finishLoad();
+}
+
+bool BrowseSet::fetchRows(int maxRows)
+{
+    try {
+        return m_source->fetch(m_store, maxRows);
+    } catch (...) {
+        m_source.reset();
+        throw;
+    }
+}
+
+// Rows fetched from the first one on join both orders, with one signal for them all.
+void BrowseSet::publishRows(int first)
+{
+    const int last = m_store.rowCount() - 1;
+    if (last < first)
+        return;
+    const int viewFirst = int(m_view.size());
+    emit rowsAboutToBeInserted(viewFirst, viewFirst + last - first);
+    for (int record = first; record <= last; ++record) {
+        m_data.push_back(record);
+        m_view.push_back(record);
+    }
+    emit rowsInserted(viewFirst, viewFirst + last - first);
+    if (m_current < 0)
+        setCurrentRecord(first);
+}
+
+void BrowseSet::finishLoad()
+{
+    m_sliceTimer.stop();
+    m_source.reset();
+    emit loadFinished();
+}
+
+void BrowseSet::ensureLoaded()
+{
+    m_sliceTimer.stop();
+    while (m_source)
+        appendFromSource(64 * RowsPerFetch);
+}
+
+int BrowseSet::columnIndex(const QString &name) const
+{
+    for (int c = 0; c < m_store.columnCount(); ++c) {
+        if (m_store.column(c).name.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+QVariant BrowseSet::value(int record, const QString &column) const
+{
+    const int c = columnIndex(column);
+    return c < 0 ? QVariant() : m_store.value(record, c);
+}
+
+int BrowseSet::recordCount()
+{
+    ensureLoaded();
+    return int(m_data.size());
+}
+
+int BrowseSet::viewRowOf(int record) const
+{
+    const auto it = std::find(m_view.begin(), m_view.end(), record);
+    return it == m_view.end() ? -1 : int(it - m_view.begin());
+}
+
+void BrowseSet::forEachRecord(const std::function<void(int)> &visit)
+{
+    ensureLoaded();
+    for (int record : m_data)
+        visit(record);
+}
+
+void BrowseSet::setCurrentRecord(int record)
+{
+    if (record == m_current)
+        return;
+    m_current = record;
+    emit currentChanged(record);
+}
+
+// ---- sorting and filtering ------------------------------------------------------------------
+
+std::vector<uint32_t> BrowseSet::textRanks(int column) const
+{
+    const TextPool &pool = m_store.pool(column);
+    std::vector<uint32_t> ids(pool.count());
+    for (uint32_t i = 0; i < pool.count(); ++i)
+        ids[i] = i;
+    std::sort(ids.begin(), ids.end(),
+              [&pool](uint32_t a, uint32_t b) { return compareTextNoCase(pool.bytes(a), pool.bytes(b)) < 0; });
+    std::vector<uint32_t> ranks(pool.count());
+    for (uint32_t position = 0; position < ids.size(); ++position)
+        ranks[ids[position]] = position;
+    return ranks;
+}
+
+bool BrowseSet::lessThan(int a, int b) const
+{
+    const int c = m_sortColumn;
+    const bool nullA = m_store.isNull(a, c), nullB = m_store.isNull(b, c);
+    bool less = false;
+    if (nullA || nullB) {
+        less = nullA && !nullB;
+    } else {
+        switch (m_store.column(c).kind) {
+        case FieldKind::Text:
+        case FieldKind::Memo:
+            less = compareTextNoCase(m_store.pool(c).bytes(m_store.textId(a, c)),
+                                     m_store.pool(c).bytes(m_store.textId(b, c)))
+                   < 0;
+            break;
+        case FieldKind::Float:
+        case FieldKind::Money:
+            less = m_store.number(a, c) < m_store.number(b, c);
+            break;
+        case FieldKind::Blob:
+            less = false;
+            break;
+        default:
+            less = m_store.integer(a, c) < m_store.integer(b, c);
+        }
+    }
+    return less;
+}
+
+namespace {
+
+// Sorts records by a key taken once per record; nulls first, equal keys keep their order.
+template <typename Key, typename KeyOf>
+void sortByKey(std::vector<int> &records, const ColumnStore &store, int column, Qt::SortOrder order, KeyOf keyOf)
+{
+    struct Entry {
+        bool notNull;
+        Key key;
+        int record;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(records.size());
+    for (int record : records) {
+        const bool notNull = !store.isNull(record, column);
+        entries.push_back({notNull, notNull ? keyOf(record) : Key(), record});
+    }
+    const auto ascending = [](const Entry &x, const Entry &y) {
+        return x.notNull != y.notNull ? !x.notNull : x.key < y.key;
+    };
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(entries.begin(), entries.end(), ascending);
+    else
+        std::stable_sort(entries.begin(), entries.end(), [&](const Entry &x, const Entry &y) { return ascending(y, x); });
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        records[i] = entries[i].record;
+}
+
+} // namespace
+
+void BrowseSet::rebuildView()
+{
+    std::vector<int> view;
+    view.reserve(m_data.size());
+    for (int record : m_data) {
+        if (m_filter.isEmpty() || matchesFilter(record))
+            view.push_back(record);
+    }
+    const int c = m_sortColumn;
+    if (c >= 0) {
+        switch (m_store.column(c).kind) {
+        case FieldKind::Text:
+        case FieldKind::Memo: {
+            const std::vector<uint32_t> ranks = textRanks(c);
+            sortByKey<uint32_t>(view, m_store, c, m_sortOrder,
+                                [&](int record) { return ranks[m_store.textId(record, c)]; });
+            break;
+        }
+        case FieldKind::Float:
+        case FieldKind::Money:
+            sortByKey<double>(view, m_store, c, m_sortOrder, [&](int record) { return m_store.number(record, c); });
+            break;
+        case FieldKind::Blob:
+            break;
+        default:
+            sortByKey<qint64>(view, m_store, c, m_sortOrder, [&](int record) { return m_store.integer(record, c); });
+        }
+    }
+    m_view.swap(view);
+}
+
+bool BrowseSet::matchesFilter(int record) const
+{
+    for (int c = 0; c < m_store.columnCount(); ++c) {
+        if (m_store.isNull(record, c))
+            continue;
+        QString text;
+        switch (m_store.column(c).kind) {
+        case FieldKind::Blob:
+            continue;
+        case FieldKind::DateTime:
+            text = m_store.value(record, c).toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+            break;
+        case FieldKind::Float:
+        case FieldKind::Money:
+            text = QString::number(m_store.number(record, c), 'g', 15);
+            break;
+        default:
+            text = m_store.value(record, c).toString();
+        }
+        if (text.contains(m_filter, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+void BrowseSet::sortBy(int column, Qt::SortOrder order)
+{
+    ensureLoaded();
+    emit layoutAboutToChange();
+    m_sortColumn = column < m_store.columnCount() ? column : -1;
+    m_sortOrder = order;
+    rebuildView();
+    emit layoutChanged();
+}
+
+void BrowseSet::setFilterText(const QString &text)
+{
+    ensureLoaded();
+    emit aboutToReset();
+    m_filter = text;
+    rebuildView();
+    emit reset();
+}
+
+// ---- the mirror -----------------------------------------------------------------------------
+
+int BrowseSet::sortedPosition(int record) const
+{
+    const auto it = std::upper_bound(m_view.begin(), m_view.end(), record, [this](int a, int b) {
+        return m_sortOrder == Qt::AscendingOrder ? lessThan(a, b) : lessThan(b, a);
+    });
+    return int(it - m_view.begin());
+}
+
+int BrowseSet::insertRecord(const QVariantHash &values, int beforeRecord)
+{
+    ensureLoaded();
+    const int record = m_store.addRow();
+    updateRecord(record, values);
+    const int before = beforeRecord >= 0 ? beforeRecord : m_current;
+    const auto dataIt = std::find(m_data.begin(), m_data.end(), before);
+    m_data.insert(dataIt, record);
+    int position = int(m_view.size());
+    if (m_sortColumn >= 0) {
+        position = sortedPosition(record);
+    } else if (const int at = viewRowOf(before); at >= 0) {
+        position = at;
+    }
+    emit rowsAboutToBeInserted(position, position);
+    m_view.insert(m_view.begin() + position, record);
+    emit rowsInserted(position, position);
+    setCurrentRecord(record);
+    return record;
+}
+
+void BrowseSet::updateRecord(int record, const QVariantHash &values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const int c = columnIndex(it.key());
+        if (c >= 0)
+            m_store.setValue(record, c, it.value());
+    }
+    if (const int row = viewRowOf(record); row >= 0)
+        emit rowChanged(row);
+}
+
+void BrowseSet::removeRecord(int record)
+{
+    ensureLoaded();
+    const auto dataIt = std::find(m_data.begin(), m_data.end(), record);
+    if (dataIt == m_data.end())
+        return;
+    m_data.erase(dataIt);
+    const int row = viewRowOf(record);
+    if (row >= 0) {
+        emit rowsAboutToBeRemoved(row, row);
+        m_view.erase(m_view.begin() + row);
+        emit rowsRemoved(row, row);
+    }
+    if (m_current == record) {
+        if (m_view.empty())
+            setCurrentRecord(-1);
+        else
+            setCurrentRecord(m_view[std::size_t(std::min(std::max(row, 0), int(m_view.size()) - 1))]);
+    }
+}
+
+int BrowseSet::updateRecordByKey(const QString &keyColumn, const QVariant &key, const QVariantHash &values)
+{
+    const int record = findRecord(keyColumn, key);
+    if (record >= 0)
+        updateRecord(record, values);
+    return record;
+}
+
+int BrowseSet::removeRecordByKey(const QString &keyColumn, const QVariant &key)
+{
+    const int record = findRecord(keyColumn, key);
+    if (record >= 0)
+        removeRecord(record);
+    return record;
+}
+
+int BrowseSet::findRecord(const QString &column, const QVariant &value)
+{
+    ensureLoaded();
+    const int c = columnIndex(column);
+    if (c < 0)
+        return -1;
+    const FieldKind kind = m_store.column(c).kind;
+    const QVariant typed = toFieldValue(kind, value);
+    if (typed.isNull())
+        return -1;
+    if (isTextKind(kind)) {
+        const uint32_t id = m_store.pool(c).find(typed.toString().toUtf8());
+        if (id == TextPool::NotFound)
+            return -1;
+        for (int record : m_data) {
+            if (!m_store.isNull(record, c) && m_store.textId(record, c) == id)
+                return record;
+        }
+        return -1;
+    }
+    for (int record : m_data) {
+        if (!m_store.isNull(record, c) && m_store.value(record, c) == typed)
+            return record;
+    }
+    return -1;
+}
+
+} // namespace parvela::db

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "platform/db/ColumnStore.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QTimer>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace parvela::db {
+
+class Database;
+class RowSource;
+class SchemaCatalog;
+
+// The fully loaded result of a SELECT (a list's browse query or its search), held in memory and
+// never written back. It loads in short slices from the event loop, so the first rows show at
+// once; a reopen cancels the load under way. Records are numbered for life (a record number
+// stays valid while the set is open), and come in two orders: the data order (the result's order,
+// where a mirrored insert goes before the current record; reports and export use it) and the view
+// order (the data order filtered and sorted for the grid). After a save the list mirrors the
+// stored row here by key, without reading the table again.
+class BrowseSet : public QObject {
+    Q_OBJECT
+public:
+    explicit BrowseSet(Database &database, QObject *parent = nullptr);
+    ~BrowseSet() override;
+
+    // Supplies kinds the driver does not tell (booleans on MariaDB). Optional.
+    void setCatalog(SchemaCatalog *catalog) { m_catalog = catalog; }
+    // How long one slice of the load may take.
+    void setSliceMilliseconds(int milliseconds) { m_sliceMs = milliseconds; }
+
+    // Runs the statement (errors are thrown here), loads a first slice at once and the rest from
+    // the event loop. Any load under way is cancelled. SQLite steps the statement slice by slice;
+    // from MariaDB the result arrives whole while the statement runs (so the connection is free for
+    // other statements during the load), and its rows then go into the set slice by slice. Sorting,
+    // filtering, the mirror and the exact count finish the load first.
+    void open(const QString &sql, const QVariantList &params = {});
+    void close();
+    // Loads what is left now. Errors of the load are thrown.
+    void ensureLoaded();
+    bool isOpen() const { return m_open; }
+    bool isLoading() const { return m_source != nullptr; }
+    QString sql() const { return m_sql; }
+
+    int columnCount() const { return m_store.columnCount(); }
+    QString columnName(int column) const { return m_store.column(column).name; }
+    FieldKind columnKind(int column) const { return m_store.column(column).kind; }
+    int columnIndex(const QString &name) const;
+
+    // Records in the view (what the grid shows), loaded so far.
+    int rowCount() const { return int(m_view.size()); }
+    // Every record of the set: the load is finished first, so the count is exact.
+    int recordCount();
+    int recordAt(int viewRow) const { return m_view[std::size_t(viewRow)]; }
+    int viewRowOf(int record) const;
+    const std::vector<int> &dataOrder() const { return m_data; }
+    const std::vector<int> &viewOrder() const { return m_view; }
+    // Calls visit(record) for every record in data order, after finishing the load.
+    void forEachRecord(const std::function<void(int record)> &visit);
+
+    QVariant value(int record, int column) const { return m_store.value(record, column); }
+    QVariant value(int record, const QString &column) const;
+    bool isNull(int record, int column) const { return m_store.isNull(record, column); }
+    const ColumnStore &store() const { return m_store; }
+
+    int currentRecord() const { return m_current; }
+    void setCurrentRecord(int record);
+
+    // Typed sort of the view by a column's values (nulls first); -1 gives back the data order.
+    void sortBy(int column, Qt::SortOrder order = Qt::AscendingOrder);
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    // Keeps in the view the records where any column's text holds the text, case ignored.
+    void setFilterText(const QString &text);
+    QString filterText() const { return m_filter; }
+
+    // The mirror of a saved row. Values are named by column (names not in the set are ignored).
+    // An inserted record goes before the given record (the current one when -1) in both orders;
+    // it shows even when the filter would hide it. Returns the new record's number.
+    int insertRecord(const QVariantHash &values, int beforeRecord = -1);
+    void updateRecord(int record, const QVariantHash &values);
+    void removeRecord(int record);
+    // The first record in data order whose column holds exactly the value, or -1.
+    int findRecord(const QString &column, const QVariant &value);
+    // The mirror by key: the record whose key column holds the key is changed or removed; the
+    // record's number, or -1 (nothing done) when no record holds that key.
+    int updateRecordByKey(const QString &keyColumn, const QVariant &key, const QVariantHash &values);
+    int removeRecordByKey(const QString &keyColumn, const QVariant &key);
+
+    std::size_t memoryBytes() const { return m_store.memoryBytes() + (m_data.capacity() + m_view.capacity()) * sizeof(int); }
+
+signals:
+    void aboutToReset();
+    void reset();
+    void rowsAboutToBeInserted(int firstViewRow, int lastViewRow);
+    void rowsInserted(int firstViewRow, int lastViewRow);
+    void rowsAboutToBeRemoved(int firstViewRow, int lastViewRow);
+    void rowsRemoved(int firstViewRow, int lastViewRow);
+    void rowChanged(int viewRow);
+    void layoutAboutToChange();
+    void layoutChanged();
+    void currentChanged(int record);
+    void loadFinished();
+    void loadFailed(const QString &message);
+
+private:
+    void clearRows();
+    void loadSlice();
+    void appendFromSource(int maxRows);
+    bool fetchRows(int maxRows);
+    void publishRows(int first);
+    void finishLoad();
+    void rebuildView();
+    bool matchesFilter(int record) const;
+    bool lessThan(int a, int b) const;
+    std::vector<uint32_t> textRanks(int column) const;
+    int sortedPosition(int record) const;
+
+    Database &m_database;
+    SchemaCatalog *m_catalog = nullptr;
+    ColumnStore m_store;
+    std::unique_ptr<RowSource> m_source;
+    QTimer m_sliceTimer;
+    int m_sliceMs = 15;
+    QString m_sql;
+    bool m_open = false;
+    std::vector<int> m_data;
+    std::vector<int> m_view;
+    int m_current = -1;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QString m_filter;
+};
+
+} // namespace parvela::db

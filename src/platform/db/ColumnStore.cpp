@@ -1,0 +1,239 @@
+#include "platform/db/ColumnStore.h"
+
+#include "platform/db/SqlDates.h"
+
+namespace parvela::db {
+
+namespace {
+
+bool usesIntegers(FieldKind kind)
+{
+    return kind == FieldKind::Integer || kind == FieldKind::LargeInt || kind == FieldKind::Boolean
+           || kind == FieldKind::DateTime;
+}
+
+bool usesDoubles(FieldKind kind)
+{
+    return kind == FieldKind::Float || kind == FieldKind::Money;
+}
+
+constexpr qint64 SecondsPerDay = 86400;
+
+} // namespace
+
+void ColumnStore::reset(const QList<StoreColumn> &columns)
+{
+    m_columns.clear();
+    m_columns.resize(std::size_t(columns.size()));
+    for (int c = 0; c < columns.size(); ++c) {
+        m_columns[std::size_t(c)].info = columns[c];
+        if (isTextKind(columns[c].kind))
+            m_columns[std::size_t(c)].pool = std::make_unique<TextPool>();
+    }
+    m_rows = 0;
+}
+
+int ColumnStore::addRow()
+{
+    const std::size_t row = m_rows++;
+    for (Column &column : m_columns) {
+        if ((row & 63) == 0)
+            column.nulls.push_back(~uint64_t(0));
+        const FieldKind kind = column.info.kind;
+        if (usesIntegers(kind))
+            column.integers.push_back(0);
+        else if (usesDoubles(kind))
+            column.doubles.push_back(0.0);
+        else if (isTextKind(kind))
+            column.texts.push_back(0);
+        else
+            column.blobs.emplace_back();
+    }
+    return int(row);
+}
+
+void ColumnStore::markNull(Column &column, int row, bool null)
+{
+    uint64_t &word = column.nulls[std::size_t(row) >> 6];
+    const uint64_t bit = uint64_t(1) << (row & 63);
+    word = null ? (word | bit) : (word & ~bit);
+}
+
+void ColumnStore::setNull(int row, int c)
+{
+    markNull(m_columns[std::size_t(c)], row, true);
+}
+
+void ColumnStore::setText(int row, int c, QByteArrayView utf8)
+{
+    Column &column = m_columns[std::size_t(c)];
+    column.texts[std::size_t(row)] = column.pool->intern(utf8);
+    markNull(column, row, false);
+}
+
+void ColumnStore::setInteger(int row, int c, qint64 value)
+{
+    Column &column = m_columns[std::size_t(c)];
+    column.integers[std::size_t(row)] = value;
+    markNull(column, row, false);
+}
+
+void ColumnStore::setDouble(int row, int c, double value)
+{
+    Column &column = m_columns[std::size_t(c)];
+    column.doubles[std::size_t(row)] = value;
+    markNull(column, row, false);
+}
+
+void ColumnStore::setDateSeconds(int row, int c, qint64 seconds)
+{
+    setInteger(row, c, seconds);
+}
+
+void ColumnStore::setBlob(int row, int c, const QByteArray &value)
+{
+    Column &column = m_columns[std::size_t(c)];
+    column.blobs[std::size_t(row)] = value;
+    markNull(column, row, false);
+}
+
+void ColumnStore::setValue(int row, int c, const QVariant &value)
+{
+    const FieldKind kind = m_columns[std::size_t(c)].info.kind;
+    const QVariant typed = toFieldValue(kind, value);
+    if (typed.isNull()) {
+        setNull(row, c);
+        return;
+    }
+    switch (kind) {
+    case FieldKind::Text:
+    case FieldKind::Memo:
+        setText(row, c, typed.toString().toUtf8());
+        break;
+    case FieldKind::DateTime:
+        setDateSeconds(row, c, dateSeconds(typed.toDateTime()));
+        break;
+    case FieldKind::Boolean:
+        setInteger(row, c, typed.toBool() ? 1 : 0);
+        break;
+    case FieldKind::Integer:
+    case FieldKind::LargeInt:
+        setInteger(row, c, typed.toLongLong());
+        break;
+    case FieldKind::Float:
+    case FieldKind::Money:
+        setDouble(row, c, typed.toDouble());
+        break;
+    case FieldKind::Blob:
+        setBlob(row, c, typed.toByteArray());
+        break;
+    }
+}
+
+bool ColumnStore::isNull(int row, int c) const
+{
+    return (m_columns[std::size_t(c)].nulls[std::size_t(row) >> 6] >> (row & 63)) & 1;
+}
+
+QVariant ColumnStore::value(int row, int c) const
+{
+    const Column &column = m_columns[std::size_t(c)];
+    const FieldKind kind = column.info.kind;
+    if (isNull(row, c))
+        return QVariant(fieldMetaType(kind));
+    switch (kind) {
+    case FieldKind::Text:
+    case FieldKind::Memo:
+        return column.pool->text(column.texts[std::size_t(row)]);
+    case FieldKind::DateTime:
+        return dateFromSeconds(column.integers[std::size_t(row)]);
+    case FieldKind::Boolean:
+        return column.integers[std::size_t(row)] != 0;
+    case FieldKind::Integer:
+    case FieldKind::LargeInt:
+        return column.integers[std::size_t(row)];
+    case FieldKind::Float:
+    case FieldKind::Money:
+        return column.doubles[std::size_t(row)];
+    case FieldKind::Blob:
+        return column.blobs[std::size_t(row)];
+    }
+    return {};
+}
+
+double ColumnStore::number(int row, int c) const
+{
+    const Column &column = m_columns[std::size_t(c)];
+    return usesDoubles(column.info.kind) ? column.doubles[std::size_t(row)]
+                                         : double(column.integers[std::size_t(row)]);
+}
+
+qint64 ColumnStore::integer(int row, int c) const
+{
+    return m_columns[std::size_t(c)].integers[std::size_t(row)];
+}
+
+uint32_t ColumnStore::textId(int row, int c) const
+{
+    return m_columns[std::size_t(c)].texts[std::size_t(row)];
+}
+
+std::size_t ColumnStore::memoryBytes() const
+{
+    std::size_t total = 0;
+    for (const Column &column : m_columns) {
+        total += column.nulls.bytes() + column.integers.bytes() + column.doubles.bytes() + column.texts.bytes();
+        if (column.pool)
+            total += column.pool->memoryBytes();
+        total += column.blobs.capacity() * sizeof(QByteArray);
+        for (const QByteArray &blob : column.blobs)
+            total += std::size_t(blob.capacity());
+    }
+    return total;
+}
+
+qint64 ColumnStore::dateSeconds(const QDateTime &value)
+{
+    return value.date().toJulianDay() * SecondsPerDay + value.time().msecsSinceStartOfDay() / 1000;
+}
+
+QDateTime ColumnStore::dateFromSeconds(qint64 seconds)
+{
+    const qint64 day = seconds / SecondsPerDay;
+    return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(seconds % SecondsPerDay) * 1000));
+}
+
+bool ColumnStore::parseCanonicalDate(QByteArrayView text, qint64 &seconds)
+{
+    const char *p = text.data();
+    const auto digits = [p](int at, int count) {
+        int n = 0;
+        for (int i = at; i < at + count; ++i) {
+            if (p[i] < '0' || p[i] > '9')
+                return -1;
+            n = n * 10 + (p[i] - '0');
+        }
+        return n;
+    };
+    const qsizetype size = text.size();
+    if ((size != 10 && size != 19) || p[4] != '-' || p[7] != '-')
+        return false;
+    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+    int hh = 0, mm = 0, ss = 0;
+    if (size == 19) {
+        if (p[10] != ' ' || p[13] != ':' || p[16] != ':')
+            return false;
+        hh = digits(11, 2);
+        mm = digits(14, 2);
+        ss = digits(17, 2);
+    }
+    if (y < 0 || m < 0 || d < 0 || hh < 0 || mm < 0 || ss < 0 || hh > 23 || mm > 59 || ss > 59)
+        return false;
+    const QDate date(y, m, d);
+    if (!date.isValid())
+        return false;
+    seconds = date.toJulianDay() * SecondsPerDay + hh * 3600 + mm * 60 + ss;
+    return true;
+}
+
+} // namespace parvela::db

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/db/ChunkedArray.h"
+#include "platform/db/FieldKind.h"
+#include "platform/db/TextPool.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace parvela::db {
+
+struct StoreColumn {
+    QString name;
+    FieldKind kind = FieldKind::Text;
+    QString table;      // the table the column comes from, when known
+};
+
+// Rows stored column by column: texts as numbers into a pool of distinct texts, numbers and
+// dates unboxed (dates as seconds from the start of the Julian period), a null bit per cell.
+// Rows are only ever appended; a row's number stays its own for the life of the store.
+class ColumnStore {
+public:
+    void reset(const QList<StoreColumn> &columns);
+
+    int columnCount() const { return int(m_columns.size()); }
+    const StoreColumn &column(int c) const { return m_columns[std::size_t(c)].info; }
+    int rowCount() const { return int(m_rows); }
+
+    // Appending a row: addRow(), then one set* per column (a column left out is null).
+    int addRow();
+    void setNull(int row, int c);
+    void setText(int row, int c, QByteArrayView utf8);
+    void setInteger(int row, int c, qint64 value);
+    void setDouble(int row, int c, double value);
+    void setDateSeconds(int row, int c, qint64 seconds);
+    void setBlob(int row, int c, const QByteArray &value);
+    // Any value, converted to the column's kind.
+    void setValue(int row, int c, const QVariant &value);
+
+    bool isNull(int row, int c) const;
+    QVariant value(int row, int c) const;
+    // Typed access without boxing, for sorting, sums and filters.
+    double number(int row, int c) const;
+    qint64 integer(int row, int c) const;
+    uint32_t textId(int row, int c) const;
+    const TextPool &pool(int c) const { return *m_columns[std::size_t(c)].pool; }
+
+    // Bytes held by the store, counted from what it allocated.
+    std::size_t memoryBytes() const;
+
+    static qint64 dateSeconds(const QDateTime &value);
+    static QDateTime dateFromSeconds(qint64 seconds);
+    // Reads "YYYY-MM-DD[ HH:MM:SS]" quickly; false when the text has another form.
+    static bool parseCanonicalDate(QByteArrayView text, qint64 &seconds);
+
+private:
+    struct Column {
+        StoreColumn info;
+        ChunkedArray<uint64_t> nulls;        // one bit per row, set = null
+        ChunkedArray<qint64> integers;       // integer, large integer, boolean, date-time
+        ChunkedArray<double> doubles;        // float, money
+        ChunkedArray<uint32_t> texts;        // text, memo
+        std::unique_ptr<TextPool> pool;
+        std::vector<QByteArray> blobs;
+    };
+    void markNull(Column &column, int row, bool null);
+
+    std::vector<Column> m_columns;
+    std::size_t m_rows = 0;
+};
+
+} // namespace parvela::db

@@ -1,0 +1,186 @@
+#include "platform/db/FieldBinder.h"
+
+#include "platform/db/RecordSet.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
+
+namespace parvela::db {
+
+namespace {
+
+QString numberText(const QVariant &value, FieldKind kind)
+{
+    if (kind == FieldKind::Float || kind == FieldKind::Money)
+        return QLocale().toString(value.toDouble(), 'g', 15);
+    return value.toString();
+}
+
+QVariant numberFromText(const QString &text, FieldKind kind)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    bool ok = false;
+    const double d = QLocale().toDouble(text.trimmed(), &ok);
+    if (ok)
+        return kind == FieldKind::Integer || kind == FieldKind::LargeInt ? QVariant(qlonglong(d)) : QVariant(d);
+    return text;   // the set converts it, or leaves it null when it is no number
+}
+
+} // namespace
+
+FieldBinder::FieldBinder(RecordSet &set, QObject *parent) : QObject(parent), m_set(set)
+{
+    connect(&set, &RecordSet::currentChanged, this, &FieldBinder::refresh);
+    connect(&set, &RecordSet::reloaded, this, &FieldBinder::refresh);
+    connect(&set, &RecordSet::fieldChanged, this, &FieldBinder::fieldChanged);
+}
+
+const FieldBinder::Binding *FieldBinder::bindingOf(QWidget *editor) const
+{
+    for (const Binding &binding : m_bindings) {
+        if (binding.editor == editor)
+            return &binding;
+    }
+    return nullptr;
+}
+
+bool FieldBinder::bind(QWidget *editor, const QString &field)
+{
+    if (!editor || !m_set.field(field))
+        return false;
+    const auto written = [this, editor] { write(editor); };
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        connect(line, &QLineEdit::textEdited, this, written);
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(editor)) {
+        connect(plain, &QPlainTextEdit::textChanged, this, written);
+    } else if (auto *rich = qobject_cast<QTextEdit *>(editor)) {
+        connect(rich, &QTextEdit::textChanged, this, written);
+    } else if (auto *check = qobject_cast<QCheckBox *>(editor)) {
+        connect(check, &QCheckBox::clicked, this, written);
+    } else if (auto *date = qobject_cast<QDateTimeEdit *>(editor)) {
+        if (date->specialValueText().isEmpty())
+            date->setSpecialValueText(QStringLiteral(" "));
+        connect(date, &QDateTimeEdit::dateTimeChanged, this, written);
+    } else if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
+        connect(spin, &QSpinBox::valueChanged, this, written);
+    } else if (auto *dspin = qobject_cast<QDoubleSpinBox *>(editor)) {
+        connect(dspin, &QDoubleSpinBox::valueChanged, this, written);
+    } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        connect(combo, &QComboBox::currentTextChanged, this, written);
+    } else {
+        return false;
+    }
+    connect(editor, &QObject::destroyed, this, [this, editor] { unbind(editor); });
+    m_bindings.append({editor, field});
+    show(m_bindings.last());
+    return true;
+}
+
+void FieldBinder::unbind(QWidget *editor)
+{
+    for (int i = m_bindings.size() - 1; i >= 0; --i) {
+        if (m_bindings[i].editor == editor || m_bindings[i].editor.isNull()) {
+            if (m_bindings[i].editor)
+                m_bindings[i].editor->disconnect(this);
+            m_bindings.removeAt(i);
+        }
+    }
+}
+
+void FieldBinder::refresh()
+{
+    for (const Binding &binding : m_bindings)
+        show(binding);
+}
+
+void FieldBinder::fieldChanged(const QString &field)
+{
+    for (const Binding &binding : m_bindings) {
+        if (binding.editor != m_writing && binding.field.compare(field, Qt::CaseInsensitive) == 0)
+            show(binding);
+    }
+}
+
+void FieldBinder::show(const Binding &binding)
+{
+    QWidget *editor = binding.editor;
+    if (!editor)
+        return;
+    const QVariant value = m_set.value(binding.field);
+    const FieldKind kind = m_set.field(binding.field)->kind;
+    const bool null = value.isNull();
+    m_showing = true;
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        line->setText(null ? QString() : (isNumericKind(kind) ? numberText(value, kind) : value.toString()));
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(editor)) {
+        if (plain->toPlainText() != value.toString())
+            plain->setPlainText(value.toString());
+    } else if (auto *rich = qobject_cast<QTextEdit *>(editor)) {
+        if (rich->toPlainText() != value.toString())
+            rich->setPlainText(value.toString());
+    } else if (auto *check = qobject_cast<QCheckBox *>(editor)) {
+        check->setChecked(!null && value.toBool());
+    } else if (auto *date = qobject_cast<QDateTimeEdit *>(editor)) {
+        date->setDateTime(null ? date->minimumDateTime() : value.toDateTime());
+    } else if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
+        spin->setValue(null ? spin->minimum() : value.toInt());
+    } else if (auto *dspin = qobject_cast<QDoubleSpinBox *>(editor)) {
+        dspin->setValue(null ? dspin->minimum() : value.toDouble());
+    } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        const int index = null ? -1 : combo->findText(value.toString());
+        if (combo->isEditable() && index < 0)
+            combo->setEditText(value.toString());
+        else
+            combo->setCurrentIndex(index);
+    }
+    m_showing = false;
+}
+
+void FieldBinder::write(QWidget *editor)
+{
+    const Binding *binding = bindingOf(editor);
+    if (m_showing || !binding || !m_set.isOpen() || m_set.currentIndex() < 0)
+        return;
+    const FieldKind kind = m_set.field(binding->field)->kind;
+    QVariant value;
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        value = isNumericKind(kind) ? numberFromText(line->text(), kind) : QVariant(line->text());
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(editor)) {
+        value = plain->toPlainText();
+    } else if (auto *rich = qobject_cast<QTextEdit *>(editor)) {
+        value = rich->toPlainText();
+    } else if (auto *check = qobject_cast<QCheckBox *>(editor)) {
+        value = check->isChecked();
+    } else if (auto *date = qobject_cast<QDateTimeEdit *>(editor)) {
+        if (date->dateTime() != date->minimumDateTime())
+            value = date->dateTime();
+    } else if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
+        if (spin->specialValueText().isEmpty() || spin->value() != spin->minimum())
+            value = spin->value();
+    } else if (auto *dspin = qobject_cast<QDoubleSpinBox *>(editor)) {
+        if (dspin->specialValueText().isEmpty() || dspin->value() != dspin->minimum())
+            value = dspin->value();
+    } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        value = combo->currentText();
+    }
+    m_writing = editor;
+    try {
+        m_set.setValue(binding->field, value);
+    } catch (const DbError &) {
+        // A set that cannot take the value keeps its own; the editor shows it again.
+        m_writing = nullptr;
+        show(*binding);
+        return;
+    }
+    m_writing = nullptr;
+}
+
+} // namespace parvela::db

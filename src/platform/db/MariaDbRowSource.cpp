@@ -1,0 +1,185 @@
+#include "platform/db/MariaDbRowSource.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SchemaCatalog.h"
+
+#include <mysql.h>
+
+#include <QSqlError>
+#include <charconv>
+
+namespace parvela::db {
+
+namespace {
+
+constexpr unsigned BinaryCharset = 63;
+
+DbError clientError(MYSQL *handle)
+{
+    const QString text = QString::fromUtf8(mysql_error(handle));
+    return DbError::fromSql(QSqlError(text, text, QSqlError::StatementError, QString::number(mysql_errno(handle))));
+}
+
+FieldKind kindOf(const MYSQL_FIELD &field)
+{
+    switch (field.type) {
+    case MYSQL_TYPE_TINY:
+        return field.length == 1 ? FieldKind::Boolean : FieldKind::Integer;
+    case MYSQL_TYPE_BIT:
+        return field.length == 1 ? FieldKind::Boolean : FieldKind::LargeInt;
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_YEAR:
+        return FieldKind::Integer;
+    case MYSQL_TYPE_LONGLONG:
+        return FieldKind::LargeInt;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+        return FieldKind::Float;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        return FieldKind::DateTime;
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+        return field.charsetnr == BinaryCharset ? FieldKind::Blob : FieldKind::Memo;
+    default:
+        return FieldKind::Text;
+    }
+}
+
+class MariaDbRowSource : public RowSource {
+public:
+    MariaDbRowSource(MYSQL *handle, SchemaCatalog *catalog, const QByteArray &statement)
+    {
+        run(handle, statement);
+        m_result = mysql_store_result(handle);
+        if (!m_result) {
+            if (mysql_field_count(handle) != 0)
+                throw clientError(handle);
+            return;   // a statement without a result set: no columns, no rows
+        }
+        const unsigned count = mysql_num_fields(m_result);
+        const MYSQL_FIELD *fields = mysql_fetch_fields(m_result);
+        for (unsigned c = 0; c < count; ++c) {
+            StoreColumn column{QString::fromUtf8(fields[c].name), kindOf(fields[c]), QString::fromUtf8(fields[c].org_table)};
+            if (catalog && !column.table.isEmpty()) {
+                if (const ColumnInfo *info = catalog->column(column.table, QString::fromUtf8(fields[c].org_name)))
+                    column.kind = info->kind;
+            }
+            m_columns.append(column);
+        }
+    }
+    static void run(MYSQL *handle, const QByteArray &statement)
+    {
+        if (mysql_real_query(handle, statement.constData(), static_cast<unsigned long>(statement.size())) != 0)
+            throw clientError(handle);
+    }
+
+    ~MariaDbRowSource() override
+    {
+        if (m_result)
+            mysql_free_result(m_result);
+    }
+
+    QList<StoreColumn> columns() const override { return m_columns; }
+
+    bool fetch(ColumnStore &store, int maxRows) override
+    {
+        if (!m_result)
+            return false;
+        for (int n = 0; n < maxRows; ++n) {
+            MYSQL_ROW row = mysql_fetch_row(m_result);
+            if (!row)
+                return false;
+            const unsigned long *lengths = mysql_fetch_lengths(m_result);
+            const int r = store.addRow();
+            for (int c = 0; c < m_columns.size(); ++c) {
+                if (row[c])
+                    readValue(store, r, c, row[c], lengths[c]);
+            }
+        }
+        return true;
+    }
+
+private:
+    void readValue(ColumnStore &store, int row, int c, const char *text, unsigned long length)
+    {
+        const char *end = text + length;
+        switch (m_columns[c].kind) {
+        case FieldKind::Text:
+        case FieldKind::Memo:
+            store.setText(row, c, QByteArrayView(text, qsizetype(length)));
+            break;
+        case FieldKind::Boolean:
+            store.setInteger(row, c, length == 1 && (text[0] == '0' || text[0] == '\0') ? 0 : 1);
+            break;
+        case FieldKind::Integer:
+        case FieldKind::LargeInt: {
+            qint64 value = 0;
+            if (std::from_chars(text, end, value).ec == std::errc())
+                store.setInteger(row, c, value);
+            break;
+        }
+        case FieldKind::Float:
+        case FieldKind::Money: {
+            double value = 0;
+            if (std::from_chars(text, end, value).ec == std::errc())
+                store.setDouble(row, c, value);
+            break;
+        }
+        case FieldKind::DateTime: {
+            qint64 seconds = 0;
+            // A zero date ("0000-00-00") is no date.
+            if (ColumnStore::parseCanonicalDate(QByteArrayView(text, qsizetype(length)), seconds))
+                store.setDateSeconds(row, c, seconds);
+            break;
+        }
+        case FieldKind::Blob:
+            store.setBlob(row, c, QByteArray(text, qsizetype(length)));
+            break;
+        }
+    }
+
+    MYSQL_RES *m_result = nullptr;
+    QList<StoreColumn> m_columns;
+};
+
+} // namespace
+
+std::unique_ptr<RowSource> startMariaDbRowSource(Database &database, SchemaCatalog *catalog, const QString &sql,
+                                                 const QVariantList &params)
+{
+    MYSQL *handle = database.mariaDbHandle();
+    if (params.isEmpty())
+        return std::make_unique<MariaDbRowSource>(handle, catalog, sql.toUtf8());
+    // The statement and its values are bound to user variables, then run as a prepared statement
+    // whose result comes back as text rows.
+    QStringList variables, assignments;
+    QVariantList values{sql};
+    for (int i = 0; i < params.size(); ++i) {
+        variables << QStringLiteral("@parvela_p%1").arg(i);
+        assignments << variables.last() + QStringLiteral(" = ?");
+        values << params[i];
+    }
+    database.execute(QStringLiteral("SET @parvela_sql = ?, ") + assignments.join(QStringLiteral(", ")), values);
+    MariaDbRowSource::run(handle, "PREPARE parvela_browse FROM @parvela_sql");
+    try {
+        auto source = std::make_unique<MariaDbRowSource>(
+            handle, catalog, "EXECUTE parvela_browse USING " + variables.join(QStringLiteral(", ")).toLatin1());
+        MariaDbRowSource::run(handle, "DEALLOCATE PREPARE parvela_browse");
+        return source;
+    } catch (...) {
+        mysql_real_query(handle, "DEALLOCATE PREPARE parvela_browse", 33);
+        throw;
+    }
+}
+
+} // namespace parvela::db

@@ -1,0 +1,281 @@
+// The browse set and its model: a sliced load whose count is exact, a reopen that cancels a load,
+// typed sorting, the filter, and the mirror of saved rows with selection kept, on both back ends.
+#include "platform/db/BrowseModel.h"
+#include "platform/db/BrowseSet.h"
+#include "platform/db/SchemaCatalog.h"
+#include "support/BackEnds.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace parvela;
+using namespace parvela::db;
+
+namespace {
+
+void createJournal(Database &db, int rows)
+{
+    const bool maria = db.dialect().isMariaDb();
+    db.execute(QStringLiteral("CREATE TABLE Diario (ID VARCHAR(12) NOT NULL PRIMARY KEY, Fecha DATETIME, "
+                              "Importe DOUBLE, Nombre VARCHAR(50), Punteado %1, N INTEGER)")
+                   .arg(maria ? "TINYINT(1)" : "BIT"));
+    db.beginTransaction();
+    for (int i = 0; i < rows; ++i) {
+        db.execute("INSERT INTO Diario (ID, Fecha, Importe, Nombre, Punteado, N) VALUES (?, ?, ?, ?, ?, ?)",
+                   {QStringLiteral("K%1").arg(i, 6, 10, QLatin1Char('0')), QDate(2020, 1, 1).addDays(i % 900),
+                    (i % 7) * 10.5 - 20, QStringLiteral("Tienda %1").arg(i % 13), i % 2, i});
+    }
+    db.commit();
+}
+
+QList<QVariant> columnInViewOrder(const BrowseSet &set, int column)
+{
+    QList<QVariant> values;
+    for (int row = 0; row < set.rowCount(); ++row)
+        values.append(set.value(set.recordAt(row), column));
+    return values;
+}
+
+} // namespace
+
+class TestBrowseSet : public QObject {
+    Q_OBJECT
+private slots:
+    void loadsInSlicesWithExactCount_data() { testing::addBackEndRows(); }
+    void loadsInSlicesWithExactCount();
+    void reopenCancelsTheLoad_data() { testing::addBackEndRows(); }
+    void reopenCancelsTheLoad();
+    void kindsAndBoundParameters_data() { testing::addBackEndRows(); }
+    void kindsAndBoundParameters();
+    void typedSort_data();
+    void typedSort();
+    void sortKeepsSelectionOnTheRecord();
+    void filterIgnoresCase();
+    void mirrorWithoutSql_data() { testing::addBackEndRows(); }
+    void mirrorWithoutSql();
+    void badStatementIsThrown_data() { testing::addBackEndRows(); }
+    void badStatementIsThrown();
+};
+
+void TestBrowseSet::loadsInSlicesWithExactCount()
+{
+    testing::ScratchDatabase scratch(testing::currentBackEnd(), "slices");
+    Database &db = scratch.database();
+    createJournal(db, 3000);
+    BrowseSet set(db);
+    BrowseModel model(set);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy finished(&set, &BrowseSet::loadFinished);
+    set.setSliceMilliseconds(0);
+    set.open("SELECT * FROM Diario ORDER BY ID DESC");
+    // The first rows are there at once, the rest come from the event loop.
+    QVERIFY(set.isLoading());
+    QVERIFY(model.rowCount() > 0);
+    QVERIFY(model.rowCount() < 3000);
+    QCOMPARE(set.currentRecord(), 0);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(model.rowCount(), 3000);
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("K002999"));
+    set.open("SELECT * FROM Diario WHERE N < 1000");
+    QCOMPARE(set.recordCount(), 1000);   // exact: finishes the load first
+    QCOMPARE(model.rowCount(), 1000);
+}
+
+void TestBrowseSet::reopenCancelsTheLoad()
+{
+    testing::ScratchDatabase scratch(testing::currentBackEnd(), "reopen");
+    Database &db = scratch.database();
+    createJournal(db, 3000);
+    BrowseSet set(db);
+    BrowseModel model(set);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    set.setSliceMilliseconds(0);
+    set.open("SELECT * FROM Diario");
+    QVERIFY(set.isLoading());
+    QSignalSpy finished(&set, &BrowseSet::loadFinished);
+    set.open("SELECT * FROM Diario WHERE N >= ?", {2500});
+    QVERIFY(finished.wait(10000));
+    QTest::qWait(20);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(set.recordCount(), 500);
+    for (int row = 0; row < set.rowCount(); ++row)
+        QVERIFY(set.value(set.recordAt(row), "N").toInt() >= 2500);
+}
+
+void TestBrowseSet::kindsAndBoundParameters()
+{
+    testing::ScratchDatabase scratch(testing::currentBackEnd(), "kinds");
+    Database &db = scratch.database();
+    createJournal(db, 0);
+    const QStringList names{"O'Brien", "back\\slash", "100%", "a_b", "plain"};
+    for (int i = 0; i < names.size(); ++i)
+        db.execute("INSERT INTO Diario (ID, Nombre, Fecha, Punteado) VALUES (?, ?, ?, ?)",
+                   {QString::number(i), names[i], QDateTime(QDate(2024, 3, i + 1), QTime(10, 30)), true});
+    SchemaCatalog catalog(db);
+    BrowseSet set(db);
+    set.setCatalog(&catalog);
+    if (db.dialect().isMariaDb())
+        QVERIFY(db.mariaDbHandle());   // statements without values are read on the client handle
+    // With a bound value and without: the two ways a statement is read give the same kinds and values.
+    for (const QVariantList &params : {QVariantList{db.dialect().likePattern("%o'b%")}, QVariantList{}}) {
+        set.open(params.isEmpty() ? "SELECT * FROM Diario WHERE ID = '0'" : "SELECT * FROM Diario WHERE Nombre LIKE ?",
+                 params);
+        QCOMPARE(set.recordCount(), 1);
+        QCOMPARE(set.columnKind(set.columnIndex("Fecha")), FieldKind::DateTime);
+        QCOMPARE(set.columnKind(set.columnIndex("Importe")), FieldKind::Float);
+        QCOMPARE(set.columnKind(set.columnIndex("Punteado")), FieldKind::Boolean);
+        QCOMPARE(set.columnKind(set.columnIndex("N")), FieldKind::Integer);
+        QCOMPARE(set.value(0, "Fecha").toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(10, 30)));
+        QCOMPARE(set.value(0, "Punteado").toBool(), true);
+        QCOMPARE(set.value(0, "Nombre").toString(), QStringLiteral("O'Brien"));
+        QVERIFY(set.isNull(0, set.columnIndex("Importe")));
+    }
+    set.open("SELECT * FROM Diario WHERE Nombre = ?", {"back\\slash"});
+    QCOMPARE(set.recordCount(), 1);
+    set.open("SELECT * FROM Diario WHERE Nombre LIKE ?", {db.dialect().likePattern("100%")});
+    QCOMPARE(set.recordCount(), 1);
+    set.open("SELECT * FROM Diario WHERE Nombre LIKE ?", {"a_b"});
+    QCOMPARE(set.recordCount(), 1);
+    set.open("SELECT * FROM Diario WHERE Fecha >= ? AND Punteado = ? AND Importe IS NULL",
+             {QDateTime(QDate(2024, 3, 4), QTime(10, 30)), true});
+    QCOMPARE(set.recordCount(), 2);
+}
+
+void TestBrowseSet::typedSort_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("expectedIds");
+    // Fixture rows: (id, Fecha, Importe, Nombre)
+    // 1: 31/01/2024  10.00 "banco"; 2: 01/02/2025  9.00 "Abeto"; 3: null  -5.5 "casa"; 4: 02/01/2024 null null
+    QTest::newRow("amount") << "Importe" << int(Qt::AscendingOrder) << QStringList{"4", "3", "2", "1"};
+    QTest::newRow("amount desc") << "Importe" << int(Qt::DescendingOrder) << QStringList{"1", "2", "3", "4"};
+    QTest::newRow("date") << "Fecha" << int(Qt::AscendingOrder) << QStringList{"3", "4", "1", "2"};
+    QTest::newRow("text ignores case") << "Nombre" << int(Qt::AscendingOrder) << QStringList{"4", "2", "1", "3"};
+    QTest::newRow("integer") << "N" << int(Qt::DescendingOrder) << QStringList{"2", "1", "4", "3"};
+}
+
+void TestBrowseSet::typedSort()
+{
+    QFETCH(QString, column);
+    QFETCH(int, order);
+    QFETCH(QStringList, expectedIds);
+    testing::ScratchDatabase scratch(testing::backEnds().first(), "sort");
+    Database &db = scratch.database();
+    createJournal(db, 0);
+    db.execute("INSERT INTO Diario (ID, Fecha, Importe, Nombre, N) VALUES ('1', '2024-01-31 00:00:00', 10, 'banco', 10)");
+    db.execute("INSERT INTO Diario (ID, Fecha, Importe, Nombre, N) VALUES ('2', '2025-02-01 00:00:00', 9, 'Abeto', 100)");
+    db.execute("INSERT INTO Diario (ID, Fecha, Importe, Nombre, N) VALUES ('3', NULL, -5.5, 'casa', 2)");
+    db.execute("INSERT INTO Diario (ID, Fecha, Importe, Nombre, N) VALUES ('4', '2024-01-02 00:00:00', NULL, NULL, 9)");
+    BrowseSet set(db);
+    set.open("SELECT * FROM Diario ORDER BY ID");
+    set.sortBy(set.columnIndex(column), Qt::SortOrder(order));
+    QStringList ids;
+    for (const QVariant &id : columnInViewOrder(set, 0))
+        ids << id.toString();
+    QCOMPARE(ids, expectedIds);
+    set.sortBy(-1);
+    QCOMPARE(set.recordAt(0), 0);   // the data order again
+}
+
+void TestBrowseSet::sortKeepsSelectionOnTheRecord()
+{
+    testing::ScratchDatabase scratch(testing::backEnds().first(), "selection");
+    Database &db = scratch.database();
+    createJournal(db, 200);
+    BrowseSet set(db);
+    BrowseModel model(set);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    set.open("SELECT * FROM Diario");
+    set.ensureLoaded();
+    const QPersistentModelIndex selected = model.index(17, 2);
+    const int record = model.data(selected, BrowseModel::RecordRole).toInt();
+    model.sort(set.columnIndex("Importe"), Qt::DescendingOrder);
+    QVERIFY(selected.isValid());
+    QCOMPARE(model.data(selected, BrowseModel::RecordRole).toInt(), record);
+    QCOMPARE(selected.column(), 2);
+}
+
+void TestBrowseSet::filterIgnoresCase()
+{
+    testing::ScratchDatabase scratch(testing::backEnds().first(), "filter");
+    Database &db = scratch.database();
+    createJournal(db, 130);
+    BrowseSet set(db);
+    set.open("SELECT * FROM Diario");
+    set.setFilterText("TIENDA 12");
+    QCOMPARE(set.rowCount(), 10);
+    QCOMPARE(set.recordCount(), 130);   // the filter hides, the set keeps
+    set.setFilterText(QString());
+    QCOMPARE(set.rowCount(), 130);
+}
+
+void TestBrowseSet::mirrorWithoutSql()
+{
+    testing::ScratchDatabase scratch(testing::currentBackEnd(), "mirror");
+    Database &db = scratch.database();
+    createJournal(db, 5);
+    db.execute("INSERT INTO Diario (ID, Nombre) VALUES (?, ?)", {"O'Brien", "apóstrofo"});
+    BrowseSet set(db);
+    BrowseModel model(set);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    set.open("SELECT * FROM Diario ORDER BY ID");
+    set.ensureLoaded();
+    // The mirror reads nothing: the table may as well be gone.
+    db.execute("DROP TABLE Diario");
+
+    const QPersistentModelIndex last = model.index(5, 0);
+    QCOMPARE(last.data().toString(), QStringLiteral("O'Brien"));
+    set.setCurrentRecord(set.recordAt(2));
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    const int added = set.insertRecord({{"ID", "K9"}, {"importe", -3.25}, {"Fecha", "2024-05-06"}, {"Unknown", 1}});
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.first().at(1).toInt(), 2);   // before the current row
+    QCOMPARE(set.currentRecord(), added);
+    QCOMPARE(set.dataOrder()[2], added);
+    QCOMPARE(set.value(added, "Fecha").toDateTime(), QDateTime(QDate(2024, 5, 6), QTime(0, 0)));
+    QCOMPARE(last.row(), 6);   // the selection moved with its row
+    QCOMPARE(last.data().toString(), QStringLiteral("O'Brien"));
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const int obrien = set.findRecord("ID", "O'Brien");
+    QCOMPARE(set.viewRowOf(obrien), 6);
+    // A key regenerated by the save: the row is found by its old key and takes the new one.
+    QCOMPARE(set.updateRecordByKey("ID", "O'Brien", {{"ID", "O'Brien 2"}, {"Nombre", "cambiado"}, {"Importe", QVariant()}}),
+             obrien);
+    QCOMPARE(set.updateRecordByKey("ID", "O'Brien", {{"Nombre", "otra vez"}}), -1);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(set.value(obrien, "ID").toString(), QStringLiteral("O'Brien 2"));
+    QCOMPARE(set.value(obrien, "Nombre").toString(), QStringLiteral("cambiado"));
+    QVERIFY(set.isNull(obrien, set.columnIndex("Importe")));
+
+    QCOMPARE(set.removeRecordByKey("ID", "K9"), added);
+    QCOMPARE(set.recordCount(), 6);
+    QCOMPARE(last.row(), 5);
+    QCOMPARE(set.currentRecord(), set.recordAt(2));
+    QCOMPARE(set.findRecord("ID", "K9"), -1);
+    QCOMPARE(set.findRecord("ID", "100%"), -1);
+
+    // With a sort in force, an inserted row takes its sorted place.
+    set.sortBy(set.columnIndex("ID"), Qt::AscendingOrder);
+    const int sorted = set.insertRecord({{"ID", "K000002b"}});
+    QCOMPARE(set.viewRowOf(sorted), 3);
+}
+
+void TestBrowseSet::badStatementIsThrown()
+{
+    testing::ScratchDatabase scratch(testing::currentBackEnd(), "bad");
+    BrowseSet set(scratch.database());
+    try {
+        set.open("SELECT * FROM NoSuchTable");
+        QFAIL("opened a missing table");
+    } catch (const DbError &e) {
+        QVERIFY(!e.message().isEmpty());
+    }
+    QVERIFY(!set.isOpen());
+    QCOMPARE(set.rowCount(), 0);
+}
+
+QTEST_MAIN(TestBrowseSet)
+#include "tst_browseset.moc"

@@ -1,0 +1,97 @@
+// The columnar store under the browse set: shared texts, nearly unique columns, nulls, dates.
+#include "platform/db/ColumnStore.h"
+
+#include <QTest>
+
+using namespace parvela::db;
+
+class TestColumnStore : public QObject {
+    Q_OBJECT
+private slots:
+    void repeatedTextsAreStoredOnce();
+    void nearlyUniqueTextsAreStillFound();
+    void nullsAndValuesPerCell();
+    void canonicalDates_data();
+    void canonicalDates();
+};
+
+void TestColumnStore::repeatedTextsAreStoredOnce()
+{
+    TextPool pool;
+    for (int i = 0; i < 20000; ++i)
+        QCOMPARE(pool.intern(QByteArray("Tienda ") + QByteArray::number(i % 300)), uint32_t(i % 300));
+    QCOMPARE(pool.count(), 300u);
+    QCOMPARE(pool.find("Tienda 299"), 299u);
+    QCOMPARE(pool.find("Tienda 300"), TextPool::NotFound);
+    QCOMPARE(pool.text(5), QStringLiteral("Tienda 5"));
+}
+
+void TestColumnStore::nearlyUniqueTextsAreStillFound()
+{
+    TextPool pool;
+    for (int i = 0; i < 10000; ++i)
+        pool.intern(QByteArray::number(1400000000 + i));
+    pool.intern("1400000007");   // a repeat after the pool stopped looking for them
+    QCOMPARE(pool.count(), 10001u);
+    QCOMPARE(pool.find("1400009999"), 9999u);
+    QCOMPARE(pool.find("1400000007"), 7u);
+    QCOMPARE(pool.find("x"), TextPool::NotFound);
+    QCOMPARE(pool.text(10000), QStringLiteral("1400000007"));
+}
+
+void TestColumnStore::nullsAndValuesPerCell()
+{
+    ColumnStore store;
+    store.reset({{"T", FieldKind::Text, {}}, {"F", FieldKind::DateTime, {}}, {"N", FieldKind::Money, {}}, {"B", FieldKind::Blob, {}}});
+    for (int row = 0; row < 200; ++row) {
+        QCOMPARE(store.addRow(), row);
+        if (row % 3 == 0)
+            store.setValue(row, 0, QStringLiteral("ñ%1").arg(row));
+        if (row % 5 == 0)
+            store.setValue(row, 1, QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)));
+        if (row % 7 == 0)
+            store.setValue(row, 2, -0.5 * row);
+    }
+    store.setBlob(130, 3, QByteArray("\0\1", 2));
+    for (int row = 0; row < 200; ++row) {
+        QCOMPARE(store.isNull(row, 0), row % 3 != 0);
+        QCOMPARE(store.isNull(row, 1), row % 5 != 0);
+        QCOMPARE(store.isNull(row, 2), row % 7 != 0);
+        QCOMPARE(store.isNull(row, 3), row != 130);
+    }
+    QCOMPARE(store.value(129, 0).toString(), QStringLiteral("ñ129"));
+    QCOMPARE(store.value(65, 1).toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)));
+    QCOMPARE(store.value(70, 2).toDouble(), -35.0);
+    QCOMPARE(store.value(130, 3).toByteArray(), QByteArray("\0\1", 2));
+    QVERIFY(store.value(1, 2).isNull());
+    store.setNull(129, 0);
+    QVERIFY(store.isNull(129, 0));
+    QVERIFY(!store.isNull(126, 0));
+}
+
+void TestColumnStore::canonicalDates_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QDateTime>("expected");   // invalid: not read
+    QTest::newRow("date and time") << QByteArray("2024-02-29 21:05:07") << QDateTime(QDate(2024, 2, 29), QTime(21, 5, 7));
+    QTest::newRow("date only") << QByteArray("1999-12-31") << QDateTime(QDate(1999, 12, 31), QTime(0, 0));
+    QTest::newRow("no such day") << QByteArray("2023-02-29 00:00:00") << QDateTime();
+    QTest::newRow("zero date") << QByteArray("0000-00-00 00:00:00") << QDateTime();
+    QTest::newRow("iso T") << QByteArray("2024-02-29T21:05:07") << QDateTime();
+    QTest::newRow("hour 24") << QByteArray("2024-02-29 24:00:00") << QDateTime();
+    QTest::newRow("letters") << QByteArray("2024-0a-29") << QDateTime();
+}
+
+void TestColumnStore::canonicalDates()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QDateTime, expected);
+    qint64 seconds = 0;
+    const bool read = ColumnStore::parseCanonicalDate(text, seconds);
+    QCOMPARE(read, expected.isValid());
+    if (read)
+        QCOMPARE(ColumnStore::dateFromSeconds(seconds), expected);
+}
+
+QTEST_GUILESS_MAIN(TestColumnStore)
+#include "tst_columnstore.moc"

@@ -1,0 +1,129 @@
+// Editors bound to the fields of a record set, both ways, with nulls.
+#include "platform/db/FieldBinder.h"
+#include "platform/db/RecordSet.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace parvela::db;
+
+class TestFieldBinder : public QObject {
+    Q_OBJECT
+private slots:
+    void editorsFollowTheRowAndWriteBack();
+    void foreignEditorsAndFieldsAreRefused();
+};
+
+void TestFieldBinder::editorsFollowTheRowAndWriteBack()
+{
+    RecordSet set({{"Nombre", FieldKind::Text, 20},
+                   {"Importe", FieldKind::Money},
+                   {"Activo", FieldKind::Boolean},
+                   {"Fecha", FieldKind::DateTime},
+                   {"Notas", FieldKind::Memo},
+                   {"Tipo", FieldKind::Text, 1},
+                   {"Cantidad", FieldKind::Float}});
+    std::vector<RecordSet::Record> rows(2);
+    rows[0].values = {"Ana", 12.5, true, QDateTime(QDate(2024, 2, 29), QTime(0, 0)), "nota", "+", 3.0};
+    rows[1].values = {QVariant(QMetaType(QMetaType::QString)), QVariant(QMetaType(QMetaType::Double)),
+                      QVariant(QMetaType(QMetaType::Bool)), QVariant(QMetaType(QMetaType::QDateTime)),
+                      QVariant(QMetaType(QMetaType::QString)), QVariant(QMetaType(QMetaType::QString)),
+                      QVariant(QMetaType(QMetaType::Double))};
+    for (auto &row : rows)
+        row.original = row.values;
+    set.setRecords(rows);
+
+    QLineEdit name, amount;
+    QCheckBox active;
+    QDateEdit date;
+    QPlainTextEdit notes;
+    QComboBox kind;
+    kind.addItems({"+", "-"});
+    QDoubleSpinBox quantity;
+    quantity.setSpecialValueText(" ");
+    FieldBinder binder(set);
+    QVERIFY(binder.bind(&name, "nombre"));
+    QVERIFY(binder.bind(&amount, "Importe"));
+    QVERIFY(binder.bind(&active, "Activo"));
+    QVERIFY(binder.bind(&date, "Fecha"));
+    QVERIFY(binder.bind(&notes, "Notas"));
+    QVERIFY(binder.bind(&kind, "Tipo"));
+    QVERIFY(binder.bind(&quantity, "Cantidad"));
+    QCOMPARE(name.text(), QStringLiteral("Ana"));
+    QCOMPARE(QLocale().toDouble(amount.text()), 12.5);
+    QVERIFY(active.isChecked());
+    QCOMPARE(date.date(), QDate(2024, 2, 29));
+    QCOMPARE(notes.toPlainText(), QStringLiteral("nota"));
+    QCOMPARE(kind.currentText(), QStringLiteral("+"));
+    QCOMPARE(quantity.value(), 3.0);
+
+    // A row of nulls shows as empty editors.
+    set.moveTo(1);
+    QVERIFY(name.text().isEmpty());
+    QVERIFY(amount.text().isEmpty());
+    QVERIFY(!active.isChecked());
+    QCOMPARE(date.date(), date.minimumDate());
+    QCOMPARE(kind.currentIndex(), -1);
+    QCOMPARE(quantity.value(), quantity.minimum());
+    QCOMPARE(set.state(), RecordState::Browse);   // showing writes nothing
+
+    // What the user enters goes into the row, which goes into edit.
+    QSignalSpy changes(&set, &RecordSet::fieldChanged);
+    name.setFocus();
+    QTest::keyClicks(&name, "Luis");
+    QCOMPARE(set.state(), RecordState::Edit);
+    QCOMPARE(set.value("Nombre").toString(), QStringLiteral("Luis"));
+    amount.clear();
+    QTest::keyClicks(&amount, QLocale().toString(7.25));
+    QCOMPARE(set.value("Importe").toDouble(), 7.25);
+    active.click();
+    QCOMPARE(set.value("Activo").toBool(), true);
+    date.setDate(QDate(2025, 1, 31));
+    QCOMPARE(set.value("Fecha").toDateTime(), QDateTime(QDate(2025, 1, 31), QTime(0, 0)));
+    kind.setCurrentIndex(1);
+    QCOMPARE(set.value("Tipo").toString(), QStringLiteral("-"));
+    quantity.setValue(2.5);
+    QCOMPARE(set.value("Cantidad").toDouble(), 2.5);
+    QVERIFY(changes.size() >= 6);
+
+    // Clearing an editor writes null.
+    name.selectAll();
+    QTest::keyClick(&name, Qt::Key_Backspace);
+    QVERIFY(set.isNull("Nombre"));
+    date.setDate(date.minimumDate());
+    QVERIFY(set.isNull("Fecha"));
+
+    // A value set by code shows in its editor.
+    set.setValue("Notas", "desde el código");
+    QCOMPARE(notes.toPlainText(), QStringLiteral("desde el código"));
+    set.cancel();
+    QVERIFY(name.text().isEmpty());
+    QVERIFY(set.isNull("Importe"));
+}
+
+void TestFieldBinder::foreignEditorsAndFieldsAreRefused()
+{
+    RecordSet set({{"A", FieldKind::Text, 5}});
+    set.openEmpty();
+    FieldBinder binder(set);
+    QLineEdit edit;
+    QWidget plain;
+    QVERIFY(!binder.bind(&edit, "Missing"));
+    QVERIFY(!binder.bind(&plain, "A"));
+    {
+        QLineEdit gone;
+        QVERIFY(binder.bind(&gone, "A"));
+    }
+    set.insert();
+    set.setValue("A", "x");   // the destroyed editor is no longer served
+    QCOMPARE(set.value("A").toString(), QStringLiteral("x"));
+}
+
+QTEST_MAIN(TestFieldBinder)
+#include "tst_fieldbinder.moc"
