@@ -1,14 +1,13 @@
-// The program's start with 1,000 periodic entries due against the same start with none, on a
-// company whose journal holds 10^6 entries. The journal is filled here with one prepared insert in
-// one transaction. Every figure is a ratio between two measurements of this run.
+// The program's start with 1,000 periodic entries due against the same start with none, on the
+// generated company whose journal holds 10^6 entries. Every figure is a ratio between two
+// measurements of this run.
 #include "app/FormMain.h"
 #include "app/StartupHooks.h"
 #include "app/WinMain.h"
-#include "ledgers/JournalKeys.h"
 #include "platform/db/Database.h"
+#include "support/CompanyData.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <QApplication>
 #include <QDir>
@@ -25,7 +24,6 @@ using parvela::db::Database;
 namespace {
 
 constexpr int JournalEntries = 1000000;
-constexpr int EntriesPerDay = 137;   // 10^6 entries over twenty years
 constexpr int DueEntries = 1000;
 
 std::map<std::string, double> g_ms;   // real time of one iteration, in milliseconds
@@ -48,40 +46,6 @@ QString deliveredDataFolder()
     return named.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../datafolder") : named;
 }
 
-void check(int code, sqlite3 *db)
-{
-    if (code != SQLITE_OK && code != SQLITE_DONE)
-        throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-// The journal's entries, the last of them on today, keyed as the program keys them.
-void fillJournal(Database &company)
-{
-    sqlite3 *db = company.sqliteHandle();
-    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-    sqlite3_stmt *insert = nullptr;
-    check(sqlite3_prepare_v2(db,
-                             "INSERT INTO DIARIO (ID_DIARIO, Fecha, Importe, ID_REMITENTES, REMITENTESNombre, ID_CONCEPTOS,"
-                             " ID_CONCEPTOS_BASE, CONCEPTOSConcepto, CONCEPTOSDetalle, ID_CUENTAS)"
-                             " VALUES (?, ?, ?, '000012', 'Mercado central', 4, '-', 'Comida', 'Compra semanal', 'Caja')",
-                             -1, &insert, nullptr),
-          db);
-    const int days = (JournalEntries + EntriesPerDay - 1) / EntriesPerDay;
-    const QDate today = QDate::currentDate();
-    for (int i = 0; i < JournalEntries; ++i) {
-        const QDate day = today.addDays(i / EntriesPerDay - days + 1);
-        const QByteArray key = (JournalKeyPrefix(day) + QStringLiteral("%1").arg(i % EntriesPerDay + 1, 4, 10, QLatin1Char('0'))).toLatin1();
-        const QByteArray date = day.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toLatin1();
-        sqlite3_bind_text(insert, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, date.constData(), int(date.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_double(insert, 3, -double(i % 5000) / 100.0);
-        check(sqlite3_step(insert), db);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-}
-
 // A data folder as delivered whose company has the big journal; started once, so that the schema
 // is current and the day's copy made before anything is measured.
 class Company {
@@ -89,15 +53,20 @@ public:
     Company()
     {
         const QDir source(deliveredDataFolder());
-        for (const QString &name : source.entryList(QDir::Files))
-            QFile::copy(source.filePath(name), m_dir.filePath(name));
+        for (const QString &name : source.entryList(QDir::Files)) {
+            if (name != QLatin1String("DB.mdb"))
+                QFile::copy(source.filePath(name), m_dir.filePath(name));
+        }
+        QFile::copy(parvela::bench::sqliteCompanyFile(JournalEntries), m_dir.filePath(QStringLiteral("DB.mdb")));
         QFile cfg(m_dir.filePath(QStringLiteral("cfg.ini")));
         cfg.open(QIODevice::WriteOnly | QIODevice::Truncate);
         cfg.write(QStringLiteral("[Server]\nType=MSACCESS\nConnectionString=Data Source=DB.mdb\n[Directory]\nPath=%1\n")
                       .arg(m_dir.path()).toUtf8());
         cfg.close();
         m_db = Database::open(ConnectionSpec::sqliteFile(m_dir.filePath(QStringLiteral("DB.mdb"))));
-        fillJournal(*m_db);
+        QFile seed(parvela::bench::CompanyData::sourceDir() + QStringLiteral("/data/schema/seed.sql"));
+        seed.open(QIODevice::ReadOnly);
+        m_db->executeScript(QString::fromUtf8(seed.readAll()));
         m_lastKey = m_db->scalar(QStringLiteral("SELECT MAX(ID_DIARIO) FROM DIARIO")).toString();
         start();
     }

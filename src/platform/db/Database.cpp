@@ -94,11 +94,8 @@ void Database::connectSqlite()
     }
     // Write-ahead logging lets readers and one writer work at once; a read-only folder keeps the
     // file's own journal mode, and so does a file opened only to be read.
-    // In that mode a commit need not wait for the disk: a crash still loses no committed work, only
-    // a power cut may lose the last commits, and the file stays sound.
-    if (!m_spec.readOnly && probe.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && probe.next()
-        && probe.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
-        probe.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    if (!m_spec.readOnly)
+        probe.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 
 void Database::openMariaDb()

@@ -5,19 +5,13 @@
 #include <sqlite3.h>
 
 #include <QString>
-#include <algorithm>
 #include <cmath>
 
 namespace parvela::db {
 
 namespace {
 
-template <typename Char>
-bool matchFolded(const Char *pattern, qsizetype patternSize, const Char *text, qsizetype textSize, Char escape);
-bool matchFolded(const QString &pattern, const QString &text, QChar escape)
-{
-    return matchFolded(pattern.constData(), pattern.size(), text.constData(), text.size(), escape);
-}
+bool matchFolded(const QString &pattern, const QString &text, QChar escape);
 
 QString valueText(sqlite3_value *value)
 {
@@ -59,32 +53,8 @@ void lenFunction(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_result_null(context);
         return;
     }
-    // The text's length in UTF-16 code units, counted on its UTF-8 form without copying it: every
-    // byte that starts a character counts one, a character beyond the basic plane two.
-    const auto *bytes = static_cast<const unsigned char *>(sqlite3_value_text(argv[0]));
-    const int size = sqlite3_value_bytes(argv[0]);
-    qint64 units = 0;
-    for (int i = 0; i < size; ++i) {
-        if ((bytes[i] & 0xC0) != 0x80)
-            units += bytes[i] >= 0xF0 ? 2 : 1;
-    }
-    sqlite3_result_int64(context, units);
+    sqlite3_result_int64(context, valueText(argv[0]).size());
 }
-
-bool isAscii(const char *text, qsizetype size)
-{
-    for (qsizetype i = 0; i < size; ++i) {
-        if (static_cast<unsigned char>(text[i]) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-// A pattern folded once per statement, with its ASCII form when it has one.
-struct FoldedPattern {
-    QString folded;
-    QByteArray ascii;   // empty unless every character is ASCII
-};
 
 void iifFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
@@ -183,57 +153,38 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
         escape = e[0];
     }
     // like(pattern, text): the pattern is folded once per statement and kept as aux data.
-    auto *pattern = static_cast<FoldedPattern *>(sqlite3_get_auxdata(context, 0));
-    if (!pattern) {
-        pattern = new FoldedPattern{valueText(argv[0]).toCaseFolded(), {}};
-        const bool ascii = std::all_of(pattern->folded.cbegin(), pattern->folded.cend(),
-                                       [](QChar c) { return c.unicode() < 0x80; });
-        if (ascii && escape.unicode() < 0x80)
-            pattern->ascii = pattern->folded.toLatin1();
-        sqlite3_set_auxdata(context, 0, pattern, [](void *p) { delete static_cast<FoldedPattern *>(p); });
-        pattern = static_cast<FoldedPattern *>(sqlite3_get_auxdata(context, 0));
-        if (!pattern) {
+    auto *folded = static_cast<QString *>(sqlite3_get_auxdata(context, 0));
+    if (!folded) {
+        folded = new QString(valueText(argv[0]).toCaseFolded());
+        sqlite3_set_auxdata(context, 0, folded, [](void *p) { delete static_cast<QString *>(p); });
+        folded = static_cast<QString *>(sqlite3_get_auxdata(context, 0));
+        if (!folded) {
             sqlite3_result_int(context, accessLike(valueText(argv[0]), valueText(argv[1]), escape));
             return;
         }
     }
-    // Plain ASCII on both sides, as keys and codes are, is folded and matched without a copy.
-    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
-    const int size = sqlite3_value_bytes(argv[1]);
-    if (!pattern->ascii.isEmpty() && isAscii(text, size)) {
-        thread_local QByteArray folded;
-        folded.resize(size);
-        for (int i = 0; i < size; ++i)
-            folded[i] = text[i] >= 'A' && text[i] <= 'Z' ? char(text[i] - 'A' + 'a') : text[i];
-        sqlite3_result_int(context, matchFolded(pattern->ascii.constData(), pattern->ascii.size(), folded.constData(),
-                                                folded.size(), char(escape.unicode())));
-        return;
-    }
-    sqlite3_result_int(context, matchFolded(pattern->folded, valueText(argv[1]).toCaseFolded(), escape));
+    sqlite3_result_int(context, matchFolded(*folded, valueText(argv[1]).toCaseFolded(), escape));
 }
 
 // Matches folded strings; '%' backtracks to the last star only, so the cost stays linear for the
 // usual patterns.
-template <typename Char>
-bool matchFolded(const Char *pattern, qsizetype patternSize, const Char *text, qsizetype textSize, Char escape)
+bool matchFolded(const QString &pattern, const QString &text, QChar escape)
 {
-    const Char percent = Char(u'%');
-    const Char underscore = Char(u'_');
     qsizetype p = 0, t = 0, starP = -1, starT = -1;
-    while (t < textSize) {
-        if (p < patternSize) {
-            const Char pc = pattern[p];
-            if (escape != Char() && pc == escape && p + 1 < patternSize) {
+    while (t < text.size()) {
+        if (p < pattern.size()) {
+            const QChar pc = pattern[p];
+            if (!escape.isNull() && pc == escape && p + 1 < pattern.size()) {
                 if (pattern[p + 1] == text[t]) {
                     p += 2;
                     ++t;
                     continue;
                 }
-            } else if (pc == percent) {
+            } else if (pc == QLatin1Char('%')) {
                 starP = p++;
                 starT = t;
                 continue;
-            } else if (pc == underscore || pc == text[t]) {
+            } else if (pc == QLatin1Char('_') || pc == text[t]) {
                 ++p;
                 ++t;
                 continue;
@@ -244,9 +195,9 @@ bool matchFolded(const Char *pattern, qsizetype patternSize, const Char *text, q
         p = starP + 1;
         t = ++starT;
     }
-    while (p < patternSize && pattern[p] == percent)
+    while (p < pattern.size() && pattern[p] == QLatin1Char('%'))
         ++p;
-    return p == patternSize;
+    return p == pattern.size();
 }
 
 } // namespace
