@@ -2,6 +2,7 @@
 #include "platform/script/DataSetAdapter.h"
 #include "platform/script/ScriptDates.h"
 #include "platform/script/ScriptError.h"
+#include "platform/script/SqlQueryDataSet.h"
 #include "platform/script/StandardLibrary.h"
 
 #include <QPointer>
@@ -55,6 +56,29 @@ Value fieldValue(const ScriptUnit &u, DataSetAdapter *ds, int index)
     handle->cls = u.findClass(QStringLiteral("tfield"));
     handle->owned = std::move(object);
     return Value::object(std::move(handle));
+}
+
+// One named parameter of a query (Parameters.ParamByName('X')).
+class ParameterObject : public QObject {
+public:
+    ParameterObject(SqlQueryDataSet *query, QString name) : query(query), name(std::move(name)) {}
+    QPointer<SqlQueryDataSet> query;
+    QString name;
+
+    SqlQueryDataSet &owner() const
+    {
+        if (!query)
+            throw ScriptError(scriptMessage("El conjunto de datos ya no existe"));
+        return *query;
+    }
+};
+
+SqlQueryDataSet *sqlQuery(QObject *self)
+{
+    auto *query = qobject_cast<SqlQueryDataSet *>(self);
+    if (!query)
+        throw ScriptError(scriptMessage("El objeto no es una consulta"));
+    return query;
 }
 
 Value voidCall(void (DataSetAdapter::*fn)(), QObject *self)
@@ -112,6 +136,34 @@ void registerDataSetClasses(ScriptUnit &u)
                              ds->setFieldValue(requireField(ds, i[0].toString()), v.toVariant());
                          },
                          true);
+
+    u.addClass(QStringLiteral("TADOQuery"), QStringLiteral("TDataSet"))
+        .property(QStringLiteral("SQL"), [unit](QObject *self) { return unit->wrap(sqlQuery(self)->sql()); })
+        .property(QStringLiteral("Parameters"), [unit](QObject *self) {
+            return Value::object(sqlQuery(self), unit->findClass(QStringLiteral("tparameters")));
+        })
+        .method(QStringLiteral("ExecSQL"), 0, 0, [](QObject *self, Args &) { return Value(qint64(sqlQuery(self)->execSql())); });
+
+    u.addClass(QStringLiteral("TParameters"), QStringLiteral("TObject"))
+        .method(QStringLiteral("ParamByName"), 1, 1, [unit](QObject *self, Args &a) {
+            auto handle = std::make_shared<ObjectHandle>();
+            auto object = std::make_shared<ParameterObject>(sqlQuery(self), a[0].toString());
+            handle->object = object.get();
+            handle->cls = unit->findClass(QStringLiteral("tparameter"));
+            handle->owned = std::move(object);
+            return Value::object(std::move(handle));
+        });
+
+    u.addClass(QStringLiteral("TParameter"), QStringLiteral("TObject"))
+        .property(QStringLiteral("Value"),
+                  [](QObject *self) {
+                      auto *p = static_cast<ParameterObject *>(self);
+                      return Value::fromVariant(p->owner().parameter(p->name));
+                  },
+                  [](QObject *self, const Value &v) {
+                      auto *p = static_cast<ParameterObject *>(self);
+                      p->owner().setParameter(p->name, v.toVariant());
+                  });
 
     u.addClass(QStringLiteral("TField"), QStringLiteral("TObject"))
         .property(QStringLiteral("FieldName"), [](QObject *self) { return Value(field(self)->owner().fieldName(field(self)->index)); })

@@ -87,6 +87,7 @@ void registerConversionRoutines(ScriptUnit &u)
         return Value(formatText(a[0].toString(), a[1].arrayData()->items));
     });
     u.addRoutine(QStringLiteral("FormatFloat"), 2, 2, [](Args &a) { return Value(formatFloat(a[0].toString(), a[1].toDouble())); });
+    u.addRoutine(QStringLiteral("IIF"), 3, 3, [](Args &a) { return a[0].toBool() ? a[1] : a[2]; });
     u.addRoutine(QStringLiteral("ExceptionMessage"), 0, 0, [](Args &) { return Value(Interpreter::currentExceptionMessage()); });
     u.addRoutine(QStringLiteral("Assigned"), 1, 1, [](Args &a) {
         const Value &v = a[0];

@@ -1,5 +1,7 @@
 // The script language: one table of snippets and what they give (a value, or an error at line:col),
 // and the limits that keep a hostile script from crashing or hanging the program.
+#include "platform/script/MemoryDataSet.h"
+#include "platform/script/ReportText.h"
 #include "platform/script/Script.h"
 #include "platform/script/StandardLibrary.h"
 #include "platform/script/StringListObject.h"
@@ -40,6 +42,7 @@ private slots:
     void runawayScriptsAreStopped();
     void freedHostObjectIsAScriptError();
     void expressionMode();
+    void reportTextWithDataFields();
 };
 
 void TestScriptLanguage::snippets_data()
@@ -200,6 +203,25 @@ void TestScriptLanguage::expressionMode()
              QStringLiteral("5,00 / 3"));
     QCOMPARE(script.evaluate(QStringLiteral("<Page#> < 4")).toBool(), true);
     QVERIFY_THROWS_EXCEPTION(ScriptError, script.evaluate(QStringLiteral("<Unknown>")));
+}
+
+void TestScriptLanguage::reportTextWithDataFields()
+{
+    MemoryDataSet data;
+    data.setData({QStringLiteral("Concepto"), QStringLiteral("Importe")},
+                 {{QStringLiteral("Luz"), QVariant(-45.5)}, {QStringLiteral("Nómina"), QVariant(1200.0)}});
+    Script script;
+    script.addObject(QStringLiteral("frxDBDataset2"), &data);
+    QVERIFY(script.compile());
+    const QString text = QStringLiteral("[<frxDBDataset2.\"Concepto\">]: [FormatFloat('#,##0.00', <frxDBDataset2.\"IMPORTE\">)] "
+                                        "[IIF_free] ['[x]'] [Copy('abc', 1, 2)]");
+    QVERIFY_THROWS_EXCEPTION(ScriptError, expandExpressions(script, text));  // IIF_free is no name
+    const QString good = QStringLiteral("[<frxDBDataset2.\"Concepto\">]: [FormatFloat('#,##0.00', <frxDBDataset2.\"IMPORTE\">)] ['[x]'] [IIF(Length([1, 2]) = 2, 'dos', 'no')]");
+    QCOMPARE(expandExpressions(script, good), QStringLiteral("Luz: -45,50 [x] dos"));
+    data.next();
+    QCOMPARE(expandExpressions(script, good), QStringLiteral("Nómina: 1.200,00 [x] dos"));
+    QCOMPARE(expandExpressions(script, QStringLiteral("sin expresiones [ abierta")), QStringLiteral("sin expresiones [ abierta"));
+    QVERIFY_THROWS_EXCEPTION(ScriptError, expandExpressions(script, QStringLiteral("[<frxDBDataset2.\"Nada\">]")));
 }
 
 QTEST_GUILESS_MAIN(TestScriptLanguage)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/script/ScriptUnit.h"
+
+#include <QList>
+
+class QObject;
+
+// The program's global script unit: every list window's script and every report template's script
+// has it as parent, so all of them see the "qv" functions, the four classes and the data module's
+// queries registered here. It lives for the whole run.
+parvela::script::ScriptUnit &GlobalScriptUnit();
+
+// Registers, once, at the data module's construction: the four classes, the eleven functions and
+// the given queries, each under its object name, in the order given.
+void RegisterScriptApi(const QList<QObject *> &queries);
