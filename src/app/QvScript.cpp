@@ -29,7 +29,7 @@ bool TQvScript::LoadScriptFile(const QString &fileName)
 {
     QFile file(parvela::text::resolvePath(m_dataDir, fileName));
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("No se puede abrir el archivo %1: %2")
+        throw std::runtime_error(scriptMessage("No se puede abrir el archivo %1: %2")
                                      .arg(file.fileName(), file.errorString())
                                      .toStdString());
     Script.setText(parvela::text::decodeText(file.readAll()));

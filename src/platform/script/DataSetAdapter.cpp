@@ -21,7 +21,7 @@ int DataSetAdapter::fieldIndex(const QString &name) const
 void DataSetAdapter::unsupported(const char *what) const
 {
     throw ScriptError(scriptMessage("El conjunto de datos '%1' no admite %2")
-                          .arg(objectName(), QString::fromUtf8(what)));
+                          .arg(objectName(), scriptMessage(what)));
 }
 
 void DataSetAdapter::setFieldValue(int, const QVariant &) { unsupported("cambios"); }

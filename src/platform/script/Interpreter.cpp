@@ -15,6 +15,7 @@ constexpr int maxCallDepth = 256;
 constexpr int maxNesting = 2500;
 
 thread_local std::vector<QString> handledExceptions;
+thread_local Interpreter *runningInterpreter = nullptr;
 
 struct HandlingException {
     explicit HandlingException(const QString &message) { handledExceptions.push_back(message); }
@@ -42,6 +43,7 @@ Value emptyValueOf(const TypeRef &type)
         if (!type.dynamicArray) {
             data->low = type.low;
             const qint64 count = type.high - type.low + 1;
+            chargeScriptSteps(count / 16);
             data->items.reserve(size_t(count));
             for (qint64 i = 0; i < count; ++i)
                 data->items.push_back(type.element ? emptyValueOf(*type.element) : Value());
@@ -87,6 +89,25 @@ private:
     Value *m_saved;
 };
 
+// Marks the interpreter whose budget library work is charged to, for the length of one run.
+class Interpreter::ActiveRun {
+public:
+    explicit ActiveRun(Interpreter *in) : m_saved(runningInterpreter) { runningInterpreter = in; }
+    ~ActiveRun() { runningInterpreter = m_saved; }
+
+private:
+    Interpreter *m_saved;
+};
+
+void chargeScriptSteps(qint64 steps)
+{
+    Interpreter *in = runningInterpreter;
+    if (in && in->m_state.budget > 0 && steps > 0) {
+        in->m_steps += steps;
+        in->tick();
+    }
+}
+
 struct Interpreter::DepthGuard {
     DepthGuard(Interpreter &in, SourcePos pos) : in(in)
     {
@@ -114,6 +135,7 @@ void Interpreter::tick()
 
 void Interpreter::initializeGlobals()
 {
+    ActiveRun run(this);
     const Program &program = *m_state.program;
     m_globals.assign(program.globals.size(), Value());
     m_steps = 0;
@@ -129,6 +151,7 @@ Value Interpreter::evaluateConstant(const Expr &expr)
 
 Value Interpreter::evaluate(const Expr &expr)
 {
+    ActiveRun run(this);
     m_steps = 0;
     std::vector<Value> frame(8);
     FrameScope scope(*this, frame.data());
@@ -145,6 +168,7 @@ void Interpreter::runMain()
     const Program &program = *m_state.program;
     if (!program.main)
         return;
+    ActiveRun run(this);
     m_steps = 0;
     std::vector<Value> frame(size_t(program.mainFrameSize));
     FrameScope scope(*this, frame.data());
@@ -153,6 +177,7 @@ void Interpreter::runMain()
 
 Value Interpreter::callRoutine(const Routine &routine, Args &args)
 {
+    ActiveRun run(this);
     if (m_callDepth == 0)
         m_steps = 0;
     const RoutineHeading &h = routine.heading;
@@ -164,7 +189,7 @@ Value Interpreter::callRoutine(const Routine &routine, Args &args)
     }
     if (++m_callDepth > maxCallDepth) {
         --m_callDepth;
-        throw ScriptAbort(scriptMessage("Desbordamiento de pila: demasiadas llamadas anidadas"), h.pos);
+        throw ScriptAbort(scriptMessage("Desbordamiento de pila"), h.pos);
     }
     struct CallGuard {
         int &depth;

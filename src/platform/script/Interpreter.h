@@ -25,6 +25,8 @@ public:
 
 private:
     enum class Flow { Normal, Break, Continue, Exit };
+    friend void chargeScriptSteps(qint64 steps);
+    class ActiveRun;
     class FrameScope;
     struct DepthGuard;
 
@@ -72,6 +74,10 @@ private:
     int m_nesting = 0;
     qint64 m_steps = 0;
 };
+
+// Counts work done by the library (building long texts and arrays) against the instruction budget
+// of the script that is running, so that a budget also bounds memory.
+void chargeScriptSteps(qint64 steps);
 
 // Converts a value to a declared type, as an assignment does; the empty value of a type.
 Value coerceTo(const Value &value, const TypeRef &type);

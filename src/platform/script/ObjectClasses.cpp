@@ -1,5 +1,7 @@
 // The general classes of the library: TObject, TComponent, TStrings/TStringList and Exception.
+#include "platform/script/Interpreter.h"
 #include "platform/script/ScriptError.h"
+#include "platform/script/ScriptValue.h"
 #include "platform/script/StandardLibrary.h"
 #include "platform/script/StringListObject.h"
 
@@ -14,7 +16,13 @@ StringListObject::StringListObject(QObject *parent) : QObject(parent)
 
 QString StringListObject::text() const
 {
+    qint64 length = 0;
+    for (const QString &line : lines)
+        length += line.size() + 2;
+    checkedScriptLength(length);
+    chargeScriptSteps(length / 256);
     QString out;
+    out.reserve(length);
     for (const QString &line : lines)
         out += line + QStringLiteral("\r\n");
     return out;
@@ -34,6 +42,11 @@ void StringListObject::setText(const QString &text)
 
 QString StringListObject::commaText() const
 {
+    qint64 length = 0;
+    for (const QString &line : lines)
+        length += 2 * line.size() + 3;
+    checkedScriptLength(length);
+    chargeScriptSteps(length / 256);
     QStringList parts;
     for (const QString &line : lines) {
         if (line.contains(QRegularExpression(QStringLiteral("[\\s,\"]"))) || line.isEmpty()) {

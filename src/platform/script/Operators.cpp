@@ -125,6 +125,14 @@ bool isComparison(Op op)
     return op == Op::Eq || op == Op::Ne || op == Op::Lt || op == Op::Gt || op == Op::Le || op == Op::Ge;
 }
 
+Value joinTexts(const QString &a, const QString &b)
+{
+    const qint64 length = checkedScriptLength(qint64(a.size()) + b.size());
+    if (length > 4096)
+        chargeScriptSteps(length / 256);
+    return Value(a + b);
+}
+
 // A string operand as a number, when it reads as one.
 bool asNumber(const Value &v, Value &out)
 {
@@ -190,7 +198,7 @@ Value binaryOperation(Op op, const Value &l, const Value &r)
         const bool textWithEmpty = (kl == Kind::Text && r.isUnassigned()) || (kr == Kind::Text && l.isUnassigned());
         if (bothText || textWithEmpty) {
             if (op == Op::Add)
-                return Value(l.toString() + r.toString());
+                return joinTexts(l.toString(), r.toString());
             if (isComparison(op))
                 return textComparison(op, l.toString(), r.toString());
         }
@@ -200,7 +208,7 @@ Value binaryOperation(Op op, const Value &l, const Value &r)
         const bool rok = kr != Kind::Text || asNumber(r, rn);
         if (!lok || !rok) {
             if (op == Op::Add)
-                return Value(l.toString() + r.toString());
+                return joinTexts(l.toString(), r.toString());
             if (isComparison(op))
                 return textComparison(op, l.toString(), r.toString());
             invalidOperands(l, r);

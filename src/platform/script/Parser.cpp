@@ -29,6 +29,15 @@ QString tokenText(const Token &token)
         return token.text.isEmpty() ? scriptMessage("símbolo") : token.text;
     }
 }
+// How many values a static array holds, counting its nested static arrays.
+qint64 staticElementCount(const TypeRef &type)
+{
+    if (type.base != TypeRef::Base::Array || type.dynamicArray)
+        return 1;
+    const qint64 inner = type.element ? staticElementCount(*type.element) : 1;
+    const qint64 count = type.high - type.low + 1;
+    return inner > maxScriptLength ? inner : count * inner;
+}
 } // namespace
 
 int RoutineHeading::minArgs() const
@@ -103,7 +112,7 @@ void Parser::fail(const QString &message, SourcePos pos) const
 
 void Parser::failExpected(const char *what) const
 {
-    fail(scriptMessage("Se esperaba %1 y se encontró %2").arg(QString::fromUtf8(what), tokenText(peek())), peek().pos);
+    fail(scriptMessage("Se esperaba %1 y se encontró %2").arg(scriptMessage(what), tokenText(peek())), peek().pos);
 }
 
 const Token &Parser::expect(Tok kind, const char *what)
@@ -263,6 +272,8 @@ TypeRef Parser::parseType()
         }
         expect(Tok::Of, "'of'");
         type.element = std::make_shared<TypeRef>(parseType());
+        if (!type.dynamicArray && staticElementCount(type) > maxScriptLength)
+            fail(scriptMessage("Límites de matriz no válidos"), start.pos);
         return type;
     }
     const QString name = expectIdentifier();

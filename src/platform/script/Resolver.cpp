@@ -106,6 +106,11 @@ void Resolver::declareGlobals(Program &program)
         m_globals.insert(key, entry);
     }
     for (auto &routine : program.routines) {
+        const Entry entry = m_globals.value(routine->heading.name.toLower());
+        if (entry.routine == routine.get() && !routine->body)
+            failAt("Falta el cuerpo de la rutina '%1'", routine->heading.name, routine->heading.pos);
+    }
+    for (auto &routine : program.routines) {
         const QString key = routine->heading.name.toLower();
         if (m_globals.value(key).kind == NameKind::Routine && m_globals.value(key).routine == routine.get()
             && routine->body)
@@ -236,7 +241,7 @@ void Resolver::resolveStmt(Stmt &stmt)
         auto &s = static_cast<ExitStmt &>(stmt);
         if (s.result) {
             if (!m_routine || !m_routine->heading.isFunction)
-                failAt("Exit con valor fuera de una función%1", QString(), s.pos);
+                throw ScriptError(scriptMessage("Exit con valor fuera de una función"), s.pos);
             resolveExpr(*s.result);
             s.resultSlot = m_routine->resultSlot;
             s.resultType = &m_routine->heading.result;

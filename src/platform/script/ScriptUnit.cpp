@@ -35,7 +35,7 @@ void ScriptUnit::addFunction(const QString &declaration, std::function<Value(Arg
                 e = static_cast<const UnaryExpr *>(e)->operand.get();
             }
             if (e->kind != ExprKind::Literal)
-                throw ScriptError(scriptMessage("Se esperaba una constante"), e->pos);
+                throw ScriptError(scriptMessage("Se esperaba una expresión constante"), e->pos);
             def = static_cast<const LiteralExpr *>(e)->value;
             if (negate)
                 def = def.type() == ValueType::Integer ? Value(-def.rawInt()) : Value(-def.toDouble());

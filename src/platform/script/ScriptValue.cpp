@@ -24,6 +24,13 @@ qint64 roundHalfEven(double d, const Value &original)
 }
 } // namespace
 
+qint64 checkedScriptLength(qint64 length)
+{
+    if (length > maxScriptLength)
+        throw ScriptError(scriptMessage("Longitud demasiado grande: %1").arg(length));
+    return length < 0 ? 0 : length;
+}
+
 ConversionSettings &conversionSettings()
 {
     static ConversionSettings settings;

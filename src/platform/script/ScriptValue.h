@@ -22,6 +22,12 @@ struct ObjectHandle {
     std::shared_ptr<QObject> owned;
 };
 
+// The longest text and the largest array a script may build; longer ones are a script error, so
+// that a script cannot exhaust the program's memory by doubling a string in a loop.
+constexpr qint64 maxScriptLength = 16 * 1024 * 1024;
+// Throws ScriptError when a length exceeds maxScriptLength; returns it otherwise (negative gives 0).
+qint64 checkedScriptLength(qint64 length);
+
 enum class ValueType : unsigned char { Unassigned, Null, Boolean, Integer, Double, String, Object, Array };
 
 // A script value with the rules of a Delphi variant: Unassigned and Null, booleans, 64-bit

@@ -26,14 +26,6 @@ std::function<void(const QString &)> &showMessageHandler()
     throw ScriptError(scriptMessage(message).arg(text));
 }
 
-qint64 checkedLength(qint64 n)
-{
-    if (n < 0)
-        return 0;
-    if (n > 100000000)
-        throw ScriptError(scriptMessage("Longitud demasiado grande: %1").arg(n));
-    return n;
-}
 } // namespace
 
 void setShowMessageHandler(std::function<void(const QString &)> handler)
@@ -126,6 +118,7 @@ void registerTextRoutines(ScriptUnit &u)
     }, 1u, false);
     u.addRoutine(QStringLiteral("Insert"), 3, 3, [](Args &a) {
         QString s = a[1].toString();
+        checkedScriptLength(qint64(s.size()) + a[0].toString().size());
         const qint64 at = std::clamp<qint64>(a[2].toInt(), 1, s.size() + 1);
         s.insert(int(at - 1), a[0].toString());
         a[1] = Value(s);
@@ -154,6 +147,7 @@ void registerTextRoutines(ScriptUnit &u)
     u.addRoutine(QStringLiteral("SameText"), 2, 2, [](Args &a) { return Value(a[0].toString().compare(a[1].toString(), Qt::CaseInsensitive) == 0); });
     u.addRoutine(QStringLiteral("QuotedStr"), 1, 1, [](Args &a) {
         QString s = a[0].toString();
+        checkedScriptLength(2 * qint64(s.size()) + 2);
         s.replace(QLatin1Char('\''), QLatin1String("''"));
         return Value(QLatin1Char('\'') + s + QLatin1Char('\''));
     });
@@ -167,10 +161,13 @@ void registerTextRoutines(ScriptUnit &u)
     });
     u.addRoutine(QStringLiteral("StringOfChar"), 2, 2, [](Args &a) {
         const QString c = a[0].toString();
-        return Value(QString(int(checkedLength(a[1].toInt())), c.isEmpty() ? QChar() : c.at(0)));
+        const qint64 n = checkedScriptLength(a[1].toInt());
+        chargeScriptSteps(n / 256);
+        return Value(QString(int(n), c.isEmpty() ? QChar() : c.at(0)));
     });
     u.addRoutine(QStringLiteral("SetLength"), 2, 2, [](Args &a) {
-        const qint64 n = checkedLength(a[1].toInt());
+        const qint64 n = checkedScriptLength(a[1].toInt());
+        chargeScriptSteps(n / 16);
         if (a[0].isArray()) {
             auto copy = std::make_shared<ArrayData>(*a[0].arrayData());
             copy->items.resize(size_t(n));

@@ -157,6 +157,12 @@ void TestScriptLanguage::runawayScriptsAreStopped_data()
         << QStringLiteral("procedure F; begin repeat try raise Exception.Create('x'); except end; until false; end;");
     QTest::newRow("endless recursion") << QStringLiteral("procedure F; begin F; end;");
     QTest::newRow("recursion under try") << QStringLiteral("procedure F; begin try F; except F; end; end;");
+    QTest::newRow("doubling a text") << QStringLiteral(
+        "procedure F; var s: string; begin s := 'x'; repeat try s := s + s; except s := Copy(s, 1, 8000000); end; until false; end;");
+    QTest::newRow("arrays on every call") << QStringLiteral(
+        "procedure F; var a: array[1..60000] of string; begin a[1] := 'x'; F; end;");
+    QTest::newRow("growing arrays") << QStringLiteral(
+        "procedure F; var a: array of string; i: integer; begin i := 0; while true do begin i := i + 1; SetLength(a, i * 1000); end; end;");
 }
 
 void TestScriptLanguage::runawayScriptsAreStopped()
@@ -166,6 +172,7 @@ void TestScriptLanguage::runawayScriptsAreStopped()
     script.setInstructionBudget(200000);
     script.setText(source);
     QVERIFY(script.compile());
+    // Stopped for good: an abort cannot be caught by the script's own try..except.
     QVERIFY_THROWS_EXCEPTION(ScriptAbort, script.call(QStringLiteral("F")));
 }
 
