@@ -5,6 +5,7 @@
 #include <QMetaProperty>
 #include <QObject>
 #include <QVariant>
+#include <optional>
 
 namespace parvela::script {
 
@@ -25,6 +26,23 @@ struct HandlingException {
 [[noreturn]] void fail(const char *message, const QString &arg, SourcePos pos)
 {
     throw ScriptError(scriptMessage(message).arg(arg), pos);
+}
+
+// Runs host code: its errors become script errors at the place of the call, so that the script's
+// try..except can catch them and nothing but a ScriptError leaves the interpreter.
+template <typename Code>
+auto atHostBoundary(SourcePos pos, Code code) -> decltype(code())
+{
+    try {
+        return code();
+    } catch (ScriptError &e) {
+        e.setPosIfUnknown(pos);
+        throw;
+    } catch (const std::bad_alloc &) {
+        throw ScriptAbort(scriptMessage("Memoria insuficiente"), pos);
+    } catch (const std::exception &e) {
+        throw ScriptError(QString::fromUtf8(e.what()), pos);
+    }
 }
 } // namespace
 
@@ -546,17 +564,7 @@ Value Interpreter::invokeHost(const HostFunction &fn, const std::vector<ExprPtr>
         while (args.size() < size_t(fn.maxArgs))
             args.push_back(fn.defaults[args.size()]);
     }
-    Value result;
-    try {
-        result = fn.call(args);
-    } catch (ScriptError &e) {
-        e.setPosIfUnknown(pos);
-        throw;
-    } catch (const std::bad_alloc &) {
-        throw ScriptAbort(scriptMessage("Memoria insuficiente"), pos);
-    } catch (const std::exception &e) {
-        throw ScriptError(QString::fromUtf8(e.what()), pos);
-    }
+    const Value result = atHostBoundary(pos, [&] { return fn.call(args); });
     copyBack(argExprs, args, fn.byRef);
     if (!fn.isFunction)
         return Value();
@@ -610,7 +618,7 @@ Value Interpreter::invokeMember(const Value &objectValue, const QString &key, co
     const ScriptUnit &unit = *m_state.unit;
     if (found)
         *found = true;
-    try {
+    const std::optional<Value> result = atHostBoundary(pos, [&]() -> std::optional<Value> {
         if (key == QLatin1String("free")) {
             // Only what the script made itself is freed; the program's objects stay.
             objectValue.handle()->owned.reset();
@@ -635,14 +643,10 @@ Value Interpreter::invokeMember(const Value &objectValue, const QString &key, co
             if (index >= 0)
                 return Value::fromVariant(self->metaObject()->property(index).read(self));
         }
-    } catch (ScriptError &e) {
-        e.setPosIfUnknown(pos);
-        throw;
-    } catch (const std::bad_alloc &) {
-        throw ScriptAbort(scriptMessage("Memoria insuficiente"), pos);
-    } catch (const std::exception &e) {
-        throw ScriptError(QString::fromUtf8(e.what()), pos);
-    }
+        return std::nullopt;
+    });
+    if (result)
+        return *result;
     if (found) {
         *found = false;
         return Value();
@@ -884,25 +888,23 @@ void Interpreter::assignMember(const MemberExpr &target, const Value &value)
     const Value object = eval(*target.object);
     QObject *self = requireObject(object, target.pos);
     const PropertyDef *property = m_state.unit->findProperty(object.handle()->cls, target.key);
-    try {
+    const bool done = atHostBoundary(target.pos, [&] {
         if (property) {
             if (!property->set || property->indexCount > 0)
                 fail("La propiedad '%1' es de solo lectura", property->name, target.pos);
             property->set(self, {}, value);
-            return;
+            return true;
         }
         const QByteArray qtName = target.member.toLatin1();
         const int index = self->metaObject()->indexOfProperty(qtName.constData());
         if (index >= 0 && self->metaObject()->property(index).isWritable()) {
             self->metaObject()->property(index).write(self, value.toVariant());
-            return;
+            return true;
         }
-    } catch (ScriptError &e) {
-        e.setPosIfUnknown(target.pos);
-        throw;
-    } catch (const std::exception &e) {
-        throw ScriptError(QString::fromUtf8(e.what()), target.pos);
-    }
+        return false;
+    });
+    if (done)
+        return;
     fail("Miembro no declarado: '%1'", object.typeName() + QLatin1Char('.') + target.member, target.pos);
 }
 

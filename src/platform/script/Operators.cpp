@@ -41,6 +41,21 @@ qint64 wrapMul(qint64 a, qint64 b) { return qint64(quint64(a) * quint64(b)); }
     throw ScriptError(scriptMessage("Operación no válida entre %1 y %2").arg(l.typeName(), r.typeName()));
 }
 
+// The comparisons of two values of one ordered type; an empty value for any other operator.
+template <typename T>
+Value comparison(Op op, const T &a, const T &b)
+{
+    switch (op) {
+    case Op::Eq: return Value(a == b);
+    case Op::Ne: return Value(a != b);
+    case Op::Lt: return Value(a < b);
+    case Op::Gt: return Value(a > b);
+    case Op::Le: return Value(a <= b);
+    case Op::Ge: return Value(a >= b);
+    default: return Value();
+    }
+}
+
 Value integerOperation(Op op, qint64 a, qint64 b)
 {
     switch (op) {
@@ -68,13 +83,7 @@ Value integerOperation(Op op, qint64 a, qint64 b)
     case Op::Xor: return Value(a ^ b);
     case Op::Shl: return Value(qint64(quint64(a) << (b & 63)));
     case Op::Shr: return Value(qint64(quint64(a) >> (b & 63)));
-    case Op::Eq: return Value(a == b);
-    case Op::Ne: return Value(a != b);
-    case Op::Lt: return Value(a < b);
-    case Op::Gt: return Value(a > b);
-    case Op::Le: return Value(a <= b);
-    case Op::Ge: return Value(a >= b);
-    default: return Value();
+    default: return comparison(op, a, b);
     }
 }
 
@@ -88,12 +97,6 @@ Value realOperation(Op op, double a, double b, const Value &l, const Value &r)
         if (b == 0.0)
             divisionByZero();
         return Value(a / b);
-    case Op::Eq: return Value(a == b);
-    case Op::Ne: return Value(a != b);
-    case Op::Lt: return Value(a < b);
-    case Op::Gt: return Value(a > b);
-    case Op::Le: return Value(a <= b);
-    case Op::Ge: return Value(a >= b);
     case Op::IntDiv:
     case Op::Mod:
     case Op::And:
@@ -102,22 +105,13 @@ Value realOperation(Op op, double a, double b, const Value &l, const Value &r)
     case Op::Shl:
     case Op::Shr:
         return integerOperation(op, l.toInt(), r.toInt());
-    default: return Value();
+    default: return comparison(op, a, b);
     }
 }
 
 Value textComparison(Op op, const QString &a, const QString &b)
 {
-    const int c = a.compare(b);
-    switch (op) {
-    case Op::Eq: return Value(c == 0);
-    case Op::Ne: return Value(c != 0);
-    case Op::Lt: return Value(c < 0);
-    case Op::Gt: return Value(c > 0);
-    case Op::Le: return Value(c <= 0);
-    case Op::Ge: return Value(c >= 0);
-    default: return Value();
-    }
+    return comparison(op, a.compare(b), 0);
 }
 
 bool isComparison(Op op)
