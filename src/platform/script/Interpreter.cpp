@@ -13,7 +13,7 @@ namespace {
 // Calls of script routines, and nested statements and expressions, are bounded well below what
 // the machine stack holds.
 constexpr int maxCallDepth = 256;
-constexpr int maxNesting = 2500;
+constexpr int maxNesting = 800;
 
 thread_local std::vector<QString> handledExceptions;
 thread_local Interpreter *runningInterpreter = nullptr;
@@ -43,6 +43,23 @@ auto atHostBoundary(SourcePos pos, Code code) -> decltype(code())
     } catch (const std::exception &e) {
         throw ScriptError(QString::fromUtf8(e.what()), pos);
     }
+}
+// An array stored into an array is copied, as the language's arrays are values; sharing it could
+// make an array hold itself.
+Value storedInArray(const Value &value, int depth = 0)
+{
+    if (!value.isArray())
+        return value;
+    if (depth > 32)
+        throw ScriptError(scriptMessage("Anidamiento demasiado profundo"));
+    const std::vector<Value> &items = value.arrayData()->items;
+    chargeScriptSteps(qint64(items.size()) / 16);
+    auto copy = std::make_shared<ArrayData>();
+    copy->low = value.arrayData()->low;
+    copy->items.reserve(items.size());
+    for (const Value &item : items)
+        copy->items.push_back(storedInArray(item, depth + 1));
+    return Value::array(std::move(copy));
 }
 } // namespace
 
@@ -936,7 +953,7 @@ void Interpreter::assignIndex(const IndexExpr &target, const Value &value)
                 throw ScriptError(scriptMessage("Índice fuera de los límites: %1").arg(indices[k].toInt()), target.pos);
             Value &cell = data->items[size_t(at)];
             if (k + 1 == indices.size()) {
-                cell = value;
+                cell = storedInArray(value);
                 return;
             }
             if (!cell.isArray())

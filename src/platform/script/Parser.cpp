@@ -9,9 +9,10 @@ namespace {
 constexpr int maxNesting = 200;
 
 struct DepthGuard {
-    explicit DepthGuard(int &d) : depth(d) {}
-    ~DepthGuard() { --depth; }
+    explicit DepthGuard(int &d, int count = 1) : depth(d), count(count) {}
+    ~DepthGuard() { depth -= count; }
     int &depth;
+    int count;
 };
 
 QString tokenText(const Token &token)
@@ -568,6 +569,7 @@ ExprPtr Parser::expression()
 {
     enter();
     DepthGuard guard(m_depth);
+    DepthGuard links(m_depth, 0);
     ExprPtr left = simpleExpression();
     for (;;) {
         Op op;
@@ -583,12 +585,15 @@ ExprPtr Parser::expression()
             return left;
         }
         const SourcePos pos = next().pos;
+        enter();
+        ++links.count;
         left = std::make_unique<BinaryExpr>(pos, op, std::move(left), simpleExpression());
     }
 }
 
 ExprPtr Parser::simpleExpression()
 {
+    DepthGuard links(m_depth, 0);
     ExprPtr left = term();
     for (;;) {
         Op op;
@@ -601,12 +606,15 @@ ExprPtr Parser::simpleExpression()
             return left;
         }
         const SourcePos pos = next().pos;
+        enter();
+        ++links.count;
         left = std::make_unique<BinaryExpr>(pos, op, std::move(left), term());
     }
 }
 
 ExprPtr Parser::term()
 {
+    DepthGuard links(m_depth, 0);
     ExprPtr left = factor();
     for (;;) {
         Op op;
@@ -622,6 +630,8 @@ ExprPtr Parser::term()
             return left;
         }
         const SourcePos pos = next().pos;
+        enter();
+        ++links.count;
         left = std::make_unique<BinaryExpr>(pos, op, std::move(left), factor());
     }
 }
@@ -677,8 +687,13 @@ ExprPtr Parser::factor()
 
 ExprPtr Parser::designator(ExprPtr base)
 {
+    DepthGuard links(m_depth, 0);
     for (;;) {
         const SourcePos pos = peek().pos;
+        if (peek().kind == Tok::Dot || peek().kind == Tok::LBracket || peek().kind == Tok::LParen) {
+            enter();
+            ++links.count;
+        }
         if (accept(Tok::Dot)) {
             const Token &member = peek();
             // Keywords are accepted as member names (ds.Next, sl.Delete...).

@@ -70,7 +70,8 @@ void Resolver::declareGlobals(Program &program)
     int unusedFrame = 0;
     m_locals = &none;
     m_frameSize = &unusedFrame;
-    // Routines first, so that a routine may call one declared after it.
+    declareConstants(program.consts, m_globals);
+    // Routines before the bodies are resolved, so that a routine may call one declared after it.
     for (auto &routine : program.routines) {
         const QString key = routine->heading.name.toLower();
         const auto existing = m_globals.constFind(key);
@@ -90,7 +91,6 @@ void Resolver::declareGlobals(Program &program)
             param.defaultValue = m_evalConstant(*param.defaultExpr);
         }
     }
-    declareConstants(program.consts, m_globals);
     int slot = 0;
     for (VarDecl &var : program.globals) {
         const QString key = var.name.toLower();

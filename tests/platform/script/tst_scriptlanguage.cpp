@@ -91,6 +91,8 @@ void TestScriptLanguage::snippets_data()
     row("static array with bounds", fn("var a: array[1..3] of integer; i: integer; begin for i := 1 to 3 do a[i] := i * i; Result := a[1] + a[2] + a[3]; end;"), "14");
     row("dynamic array", fn("var a: array of string; begin SetLength(a, 2); a[0] := 'x'; a[1] := 'y'; Result := a[0] + a[High(a)] + IntToStr(Length(a)); end;"), "xy2");
     row("array index out of bounds", fn("var a: array[1..3] of integer; begin Result := a[4]; end;"), "error 2:49");
+    row("an array stored in itself is a copy", fn("var a: array of variant; i: integer; begin SetLength(a, 2); a[1] := 7; a[0] := a; a[1] := 8; Result := IntToStr(a[0][1]) + IntToStr(a[1]); end;"), "78");
+    row("arrays nested too deep", fn("var a: array of variant; i: integer; begin SetLength(a, 1); for i := 1 to 100 do a[0] := a; end;"), "error 2:82");
     row("string indexing and change", fn("var s: string; begin s := 'cat'; s[1] := 'b'; Result := s + s[3]; end;"), "batt");
     row("copy pos delete insert", fn("var s: string; begin s := 'Hello world'; Delete(s, 1, 6); Insert('big ', s, 1); Result := Copy(s, 1, 3) + IntToStr(Pos('world', s)); end;"), "big5");
     row("case and trim", fn("begin Result := UpperCase(Trim('  ab ')) + LowerCase('CD') + IntToStr(CompareText('a', 'A')); end;"), "ABcd0");
