@@ -1,52 +1,89 @@
 #include "app/PendingParts.h"
 
-#include <QApplication>
-#include <cmath>
+#include "app/FormMain.h"
+#include "app/Localization.h"
+
+#include <QFile>
 #include <stdexcept>
 
-// Decimal rounding: built by the shared helpers work (its real unit replaces this at merge).
-double RoundDecimal(double value, int decimals)
+// Placeholders for the report window work (TFormPreview::ExecuteReport) and the mail work
+// (TFormPreview::SendMail): nothing is run or sent, and the caller hears so.
+void ExecuteReportInReportWindow(const QString &, const QString &, const QString &, bool, const QString &,
+                                 const QString &, bool, const QList<QObject *> &, bool)
 {
-    const double scale = std::pow(10.0, std::abs(decimals));
-    const double scaled = decimals >= 0 ? value * scale : value / scale;
-    const double allowance = std::fabs(scaled) * 2.5 * std::numeric_limits<double>::epsilon();
-    const double rounded = std::floor(std::fabs(scaled) + 0.5 + allowance) * (scaled < 0 ? -1.0 : 1.0);
-    return decimals >= 0 ? rounded / scale : rounded * scale;
+    throw std::runtime_error("Los informes aún no están disponibles en esta versión.");
+}
+void SendMailInReportWindow(const QString &, const QString &, const QString &, const QString &, const QString &,
+                            const QString &, bool)
+{
+    throw std::runtime_error("El envío de correo aún no está disponible en esta versión.");
 }
 
-// Key generation: built by the shared helpers work.
-QString NextKeyValue(const QString &, const QString &, const QString &, parvela::db::Database *)
+// Placeholder for the mainwindow work (app/FormSplash.h): an empty window.
+TFormSplash *FormSplash = nullptr;
+TFormSplash::TFormSplash(QWidget *parent) : QWidget(parent, Qt::SplashScreen)
 {
-    throw std::runtime_error("NextKeyValue is not merged yet");
 }
 
-// The common message dialog: built by the services work.
-int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons)
+// Placeholder for the mainwindow work (app/FormMainHelpers.h): no skin.
+void ApplySkin(const QString &)
 {
-    QMessageBox box(type, QString(), text, buttons);
-    return box.exec();
 }
 
-// The plain message box: built by the main window work.
+// Placeholder for the periodic entries (ledgers/ScheduledEntries.h, a later issue): none due.
+int GenerateScheduledEntries()
+{
+    return 0;
+}
+
+// Placeholder for the access prompt (app/FormAcceso.h, a later issue): an empty dialog.
+TFormAcceso::TFormAcceso(QWidget *owner) : QDialog(owner)
+{
+}
+
+// Placeholder for the notes pad (tools/FormQvNotesMain.h, a later issue): keeps the file's text.
+TFormQvNotesMain::TFormQvNotesMain(QWidget *owner) : QWidget(owner, Qt::Window)
+{
+}
+void TFormQvNotesMain::SetDocumentFile(const QString &)
+{
+}
+void TFormQvNotesMain::LoadFromFile(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        m_text = QString::fromUtf8(file.readAll()).trimmed();
+}
+void TFormQvNotesMain::SetDocumentModified(bool)
+{
+}
+void TFormQvNotesMain::EnableEditing(bool)
+{
+}
+QString TFormQvNotesMain::PlainText() const
+{
+    return m_text;
+}
+
+// Placeholder for the mainwindow work (app/FormMainHelpers.h): hourglass and status animation.
+void SetBusy(bool)
+{
+}
+
+// Placeholder for the mainwindow work (app/FormMainHelpers.h): the plain message box.
 void ShowMessageBox(const QString &text, const QString &caption, int)
 {
     QMessageBox::information(nullptr, caption, text);
 }
 
-// The grid value of a list window: built by the user-defined fields work.
+// Placeholder for the list window work (ledgers): no grid yet, so the caller hears so.
 QVariant GetGridCurrentValue(QWidget *, const QString &)
 {
-    throw std::runtime_error("GetGridCurrentValue is not merged yet");
+    throw std::runtime_error("Las ventanas de lista aún no están disponibles en esta versión.");
 }
 
-// Alert windows of the data module: built by the services work.
-void ShowAlertWindow(const QString &, const QString &, int)
-{
-    throw std::runtime_error("Alert windows are not merged yet");
-}
-
-// The notes pad: built by the notes pad work.
+// Placeholder for the notes pad (tools/FormQvNotesMain.h, a later issue): nothing is shown.
 void ShowTextInNotesWindow(const QString &)
 {
-    throw std::runtime_error("The notes pad is not merged yet");
+    throw std::runtime_error("El bloc de notas aún no está disponible en esta versión.");
 }

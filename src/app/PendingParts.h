@@ -1,29 +1,71 @@
 #pragma once
 
-// Declarations of calls into parts of the program that other work builds; each definition in
-// PendingParts.cpp stands in until that part is merged, and then goes.
+// Placeholders for what other work builds and has not reached this branch yet, with the signatures
+// agreed for the real headers. Each goes when its real header arrives; nothing here is part of the
+// program. The header each belongs to is named above it.
+
+#include <QDialog>
+#include <QList>
 #include <QMessageBox>
+#include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QWidget>
 
-class QWidget;
-namespace parvela::db {
-class Database;
-}
+// ---- app/FormSplash.h (mainwindow) --------------------------------------------------------------
+class TFormSplash : public QWidget {
+public:
+    explicit TFormSplash(QWidget *parent = nullptr);
+};
+extern TFormSplash *FormSplash;
 
-// Decimal rounding (the shared helpers): half away from zero, a negative count rounds to tens...
-double RoundDecimal(double value, int decimals);
-// Key generation: the value after the greatest of the column (within a LIKE pattern when one is
-// given), "" when there is none; a null connection means the main connection.
-QString NextKeyValue(const QString &table, const QString &field, const QString &pattern,
-                     parvela::db::Database *connection);
-// The common message dialog; returns the button pressed.
-int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons);
-// The application's plain message box (main window helpers).
+// ---- app/FormMainHelpers.h (mainwindow) ---------------------------------------------------------
+void ApplySkin(const QString &name);
+void SetBusy(bool busy);
+// The application's plain message box; the answer is not returned.
 void ShowMessageBox(const QString &text, const QString &caption, int flags);
-// The value of the list window's grid column bound to a field in the focused row.
+
+// ---- ledgers (base list window and user-defined fields) ------------------------------------------
+// The value of the list window's grid column bound to a field in the focused row; an empty value
+// when no column is bound to it.
 QVariant GetGridCurrentValue(QWidget *listWindow, const QString &fieldName);
-// An alert window of the data module's alert manager: caption, text, image of its 64 x 64 list.
-void ShowAlertWindow(const QString &caption, const QString &text, int image);
-// The notes pad shown modally, 600 x 400, holding text as an unmodified, editable document.
+
+// ---- reports/FormPreview.h (report window and mail, later issues) --------------------------------
+// TFormPreview::ExecuteReport: runs one report with the settings and data sets bound as
+// frxDBDataset1, frxDBDataset2, ...
+void ExecuteReportInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &reportFile,
+                                 bool exportReport, const QString &outputFile, const QString &exportKind,
+                                 bool preview, const QList<QObject *> &dataSets, bool printDialog);
+// TFormPreview::SendMail: sends one mail by SMTP or through the system mail client.
+void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &to,
+                            const QString &attachments, const QString &subject, const QString &body,
+                            bool interactive);
+
+// ---- ledgers/ScheduledEntries.h (periodic entries, a later issue) -------------------------------
+int GenerateScheduledEntries();
+
+// ---- app/FormAcceso.h (access prompt, a later issue) --------------------------------------------
+// Returns when the right password was given, or after ApplicationTerminate().
+class TFormAcceso : public QDialog {
+public:
+    explicit TFormAcceso(QWidget *owner);
+};
+
+// ---- tools/FormQvNotesMain.h (notes pad, a later issue) -----------------------------------------
+class TFormQvNotesMain : public QWidget {
+public:
+    explicit TFormQvNotesMain(QWidget *owner);
+    void SetDocumentFile(const QString &path);
+    void LoadFromFile(const QString &path);
+    void SetDocumentModified(bool modified);
+    void EnableEditing(bool enabled);
+    // The loaded text without its formatting.
+    QString PlainText() const;
+
+private:
+    QString m_text;
+};
+// The script function qvMsg with type -1: a notes pad 600 x 400, modal, holding the text as an
+// unmodified, editable document without a file; freed after it closes.
 void ShowTextInNotesWindow(const QString &text);
+

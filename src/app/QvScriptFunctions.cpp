@@ -1,8 +1,13 @@
 #include "app/QvScriptFunctions.h"
 
+#include "app/DataModuleMain.h"
+#include "app/DecimalRounding.h"
+#include "app/KeyGeneration.h"
 #include "app/Localization.h"
+#include "app/MessageDialogs.h"
 #include "app/PendingParts.h"
 #include "app/ScriptApi.h"
+#include "platform/ui/AlertWindow.h"
 #include "platform/script/DataSetAdapter.h"
 #include "platform/script/ScriptDates.h"
 #include "platform/script/ScriptError.h"
@@ -21,9 +26,7 @@ using parvela::script::scriptMessage;
 ScriptDialogs &scriptDialogs()
 {
     static ScriptDialogs dialogs{
-        &ShowMessageDlg,
         &ShowTextInNotesWindow,
-        &ShowAlertWindow,
         [](const QString &text) { ShowMessageBox(text, QCoreApplication::applicationName(), 0); },
     };
     return dialogs;
@@ -51,8 +54,7 @@ Value ScriptLocalize(const QString &value)
 Value ScriptMsg(const QString &value, qint64 type, qint64)
 {
     if (type == 0) {
-        const int answer = scriptDialogs().messageDialog(value, QMessageBox::Information,
-                                                         QMessageBox::Yes | QMessageBox::No);
+        const int answer = ShowMessageDlg(value, QMessageBox::Information, QMessageBox::Yes | QMessageBox::No);
         return Value(qint64(answer == QMessageBox::Yes ? 6 : 7));
     }
     if (type == -1) {
@@ -62,9 +64,12 @@ Value ScriptMsg(const QString &value, qint64 type, qint64)
     return Value();
 }
 
-Value ScriptAlert(const QString &caption, const QString &text, qint64 image)
+// The alert windows carry no picture of their own, so the image number has nothing to choose.
+Value ScriptAlert(const QString &caption, const QString &text, qint64)
 {
-    scriptDialogs().alertWindow(caption, text, int(image));
+    if (!DataModuleMain)
+        throw ScriptError(scriptMessage("qvAlert necesita el módulo de datos"));
+    DataModuleMain->dxAlertWindowManager()->show(caption, text);
     return Value();
 }
 

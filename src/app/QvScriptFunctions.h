@@ -2,7 +2,6 @@
 
 #include "platform/script/ScriptValue.h"
 
-#include <QMessageBox>
 #include <QString>
 #include <functional>
 
@@ -22,11 +21,10 @@ parvela::script::Value ScriptGetCurrentValue(const parvela::script::Value &formL
 parvela::script::Value ScriptGetXMLData(const parvela::script::Value &dataSet, const QString &xml);
 parvela::script::Value ScriptIncDate(double when, const QString &unit, qint64 count);
 
-// What the functions show, replaceable where no person can answer (tests).
+// The windows that no test can drive yet, replaceable there: the notes pad of qvMsg type -1 and
+// the plain message box that shows the compile errors of LoadScriptFile.
 struct ScriptDialogs {
-    std::function<int(const QString &, QMessageBox::Icon, QMessageBox::StandardButtons)> messageDialog;
     std::function<void(const QString &)> notesWindow;
-    std::function<void(const QString &, const QString &, int)> alertWindow;
-    std::function<void(const QString &)> plainMessage;  // compile errors of LoadScriptFile
+    std::function<void(const QString &)> plainMessage;
 };
 ScriptDialogs &scriptDialogs();

@@ -1,6 +1,8 @@
 #include "app/ScriptApi.h"
 
+#include "app/DataModuleMain.h"
 #include "app/QvScriptFunctions.h"
+#include "platform/script/SqlQueryDataSet.h"
 #include "platform/script/StandardLibrary.h"
 
 #include <QObject>
@@ -59,4 +61,16 @@ void RegisterScriptApi(const QList<QObject *> &queries)
     registerFunctions(unit);
     for (QObject *query : queries)
         unit.addObject(query->objectName(), query);
+}
+
+QList<QObject *> CreateScriptQueries(TDataModuleMain &module)
+{
+    QList<QObject *> queries;
+    for (const QString &name : TDataModuleMain::queryNames()) {
+        auto *query = new parvela::script::SqlQueryDataSet([&module] { return module.connection(); }, &module);
+        query->setObjectName(name);
+        query->setDefaultSql([&module, name] { return module.querySql(name); });
+        queries << query;
+    }
+    return queries;
 }

@@ -1,15 +1,19 @@
 // The script host: the "qv" functions, the data module's queries seen from scripts, loading script
 // files in their encodings, calling their functions, and the stop of a function that re-enters
 // itself through a data change.
+#include "app/DataModuleMain.h"
+#include "app/MessageDialogs.h"
 #include "app/QvScript.h"
 #include "app/QvScriptFunctions.h"
 #include "app/ScriptApi.h"
 #include "platform/script/MemoryDataSet.h"
 #include "platform/script/SqlQueryDataSet.h"
+#include "platform/ui/AlertWindow.h"
 #include "support/BackEnds.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,22 +30,24 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-// Records what the functions would have shown, and answers the message dialog.
+// Answers the message dialog as a person would, and records what was shown or would have been
+// shown by the windows that are not part of the program yet.
 struct RecordedDialogs {
     RecordedDialogs()
     {
         saved = scriptDialogs();
-        scriptDialogs().messageDialog = [this](const QString &text, QMessageBox::Icon, QMessageBox::StandardButtons) {
-            shown << text;
+        SetMessageDlgAnswerer([this](QMessageBox &dialog) {
+            shown << dialog.text();
             return answer;
-        };
+        });
         scriptDialogs().notesWindow = [this](const QString &text) { shown << QStringLiteral("notes:") + text; };
-        scriptDialogs().alertWindow = [this](const QString &c, const QString &t, int image) {
-            shown << QStringLiteral("alert:%1|%2|%3").arg(c, t).arg(image);
-        };
         scriptDialogs().plainMessage = [this](const QString &text) { shown << QStringLiteral("box:") + text; };
     }
-    ~RecordedDialogs() { scriptDialogs() = saved; }
+    ~RecordedDialogs()
+    {
+        scriptDialogs() = saved;
+        SetMessageDlgAnswerer({});
+    }
     ScriptDialogs saved;
     QStringList shown;
     int answer = QMessageBox::Yes;
@@ -70,7 +76,8 @@ private slots:
 
 void TestQvScript::initTestCase()
 {
-    RegisterScriptApi({});
+    static TDataModuleMain module;  // registers the script API, as at start-up
+    DataModuleMain = &module;
 }
 
 void TestQvScript::qvFunctions_data()
@@ -111,9 +118,17 @@ void TestQvScript::qvMsgAnswersAndNotes()
     dialogs.answer = QMessageBox::No;
     QCOMPARE(script.evaluate(QStringLiteral("qvMsg('¿Otra?', 0, 0)")).toInt(), 7);
     QCOMPARE(script.evaluate(QStringLiteral("qvMsg('texto largo', -1, 0)")).toInt(), 0);
-    QVERIFY(script.evaluate(QStringLiteral("qvAlert('Aviso', 'Hecho')")).toString().isEmpty());
     QCOMPARE(dialogs.shown, QStringList({QStringLiteral("¿Seguro?"), QStringLiteral("¿Otra?"),
-                                         QStringLiteral("notes:texto largo"), QStringLiteral("alert:Aviso|Hecho|0")}));
+                                         QStringLiteral("notes:texto largo")}));
+
+    const auto alertsBefore = DataModuleMain->dxAlertWindowManager()->windows().size();
+    QVERIFY(script.evaluate(QStringLiteral("qvAlert('Aviso', 'Hecho')")).toString().isEmpty());
+    const auto alerts = DataModuleMain->dxAlertWindowManager()->windows();
+    QCOMPARE(alerts.size(), alertsBefore + 1);
+    QStringList texts;
+    for (const QLabel *label : alerts.last()->findChildren<QLabel *>())
+        texts << label->text();
+    QVERIFY2(texts.contains(QStringLiteral("Aviso")) && texts.contains(QStringLiteral("Hecho")), qPrintable(texts.join('|')));
 }
 
 void TestQvScript::qvFileExistsFollowsLinksAndRefusesFolders()
@@ -177,12 +192,10 @@ void TestQvScript::queriesOfTheDataModule()
     db::Database &database = scratch.database();
     database.execute(QStringLiteral("CREATE TABLE CUENTAS (ID_CUENTAS VARCHAR(20) PRIMARY KEY, Nombre VARCHAR(50), Saldo DOUBLE)"));
     database.execute(QStringLiteral("INSERT INTO CUENTAS VALUES ('1', 'Caja', 10.5), ('2', 'Banco d''Or', 20), ('3', 'Otra', 1)"));
-    parvela::script::SqlQueryDataSet query([&database] { return &database; });
-    query.setObjectName(QStringLiteral("QueryCuentas"));
-    RegisterScriptApi({&query});
-
+    DataModuleMain->setConnection(&database);
     TQvScript host(QDir::tempPath());
     host.script().setText(QStringLiteral(
+        "function Count: integer; begin QueryCuentas.Open; Result := QueryCuentas.RecordCount; end;\n"
         "function Names(Limit: string): string;\n"
         "begin\n"
         "  QueryCuentas.Close;\n"
@@ -204,12 +217,15 @@ void TestQvScript::queriesOfTheDataModule()
         "  Result := QueryCuentas.Fields[0].AsInteger;\n"
         "end;\n"));
     QVERIFY2(host.script().compile(), qPrintable(host.script().error().fullText()));
+    QCOMPARE(host.CallScriptFunction(QStringLiteral("Count"), {}).toInt(), 3);  // the module's own SQL
     QCOMPARE(host.CallScriptFunction(QStringLiteral("Names"), QStringLiteral("5")).toString(),
              QStringLiteral("2;Caja=10,5;Banco d'Or=20"));
     QCOMPARE(host.CallScriptFunction(QStringLiteral("Nobody"), QStringLiteral("x' OR '1'='1")).toInt(), 0);
     QCOMPARE(host.CallScriptFunction(QStringLiteral("Nobody"), QStringLiteral("Banco d'Or")).toInt(), 1);
-    RegisterScriptApi({});
-    GlobalScriptUnit().clearObjects();
+    auto *query = DataModuleMain->findChild<parvela::script::SqlQueryDataSet *>(QStringLiteral("QueryCuentas"));
+    query->close();
+    query->setSqlText(QString());  // back to the module's own SQL for the next back end
+    DataModuleMain->setConnection(nullptr);
 }
 
 void TestQvScript::loadScriptFileEncodings_data()

@@ -18,6 +18,7 @@ struct ConnectionSpec {
     QString user;
     QString password;
     QString socket;
+    bool readOnly = false;     // SQLite: the file is only read (never created, its journal mode kept)
 
     // Parses an OLE DB style connection string ("Key=Value;Key=Value", values optionally quoted).
     // A relative data source is resolved against baseDir without regard to case.

@@ -56,14 +56,23 @@ Database::~Database()
 
 void Database::openSqlite()
 {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(m_spec.filePath);
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
+    if (m_spec.readOnly)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db.setConnectOptions(options);
+    connectSqlite();
+}
+
+void Database::connectSqlite()
+{
     if (m_spec.filePath.isEmpty())
         throw DbError(DbErrorKind::OpenFailed, tr("La cadena de conexión no indica ningún archivo de base de datos."));
     if (!QFileInfo(m_spec.filePath).isFile())
         throw DbError(DbErrorKind::OpenFailed,
                       tr("No se encuentra el archivo de base de datos «%1».").arg(m_spec.filePath));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    db.setDatabaseName(m_spec.filePath);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    QSqlDatabase db = connection();
     if (!db.open())
         throw DbError::fromSql(db.lastError(), tr("No se puede abrir la base de datos «%1»").arg(m_spec.filePath));
     if (!registerAccessFunctions(sqliteHandle()))
@@ -74,14 +83,19 @@ void Database::openSqlite()
         const QSqlError error = probe.lastError();
         probe = QSqlQuery();
         db.close();
+        if (DbError::fromSql(error).kind() == DbErrorKind::Busy)
+            throw DbError(DbErrorKind::Busy,
+                          tr("La base de datos «%1» está bloqueada por otro programa.").arg(m_spec.filePath),
+                          error.nativeErrorCode());
         throw DbError(DbErrorKind::OpenFailed,
                       tr("El archivo «%1» no es una base de datos válida: %2")
                           .arg(m_spec.filePath, error.databaseText()),
                       error.nativeErrorCode());
     }
     // Write-ahead logging lets readers and one writer work at once; a read-only folder keeps the
-    // file's own journal mode.
-    probe.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    // file's own journal mode, and so does a file opened only to be read.
+    if (!m_spec.readOnly)
+        probe.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 
 void Database::openMariaDb()
@@ -98,6 +112,12 @@ void Database::openMariaDb()
     if (!m_spec.socket.isEmpty())
         options += QStringLiteral(";UNIX_SOCKET=") + m_spec.socket;
     db.setConnectOptions(options);
+    connectMariaDb();
+}
+
+void Database::connectMariaDb()
+{
+    QSqlDatabase db = connection();
     if (!db.open())
         throw DbError::fromSql(db.lastError(), tr("No se puede conectar con el servidor de base de datos"));
     execute(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci"));
@@ -105,6 +125,15 @@ void Database::openMariaDb()
     // never cut.
     execute(QStringLiteral(
         "SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_BACKSLASH_ESCAPES,NO_ENGINE_SUBSTITUTION'"));
+}
+
+void Database::reopen()
+{
+    close();
+    if (m_dialect.isSqlite())
+        connectSqlite();
+    else
+        connectMariaDb();
 }
 
 QSqlDatabase Database::connection() const

@@ -57,12 +57,16 @@ public:
     bool inTransaction() const { return m_inTransaction; }
 
     void close();
+    // Opens the closed connection again, on the same file or server, as open() does.
+    void reopen();
     bool isOpen() const;
 
 private:
     Database(const ConnectionSpec &spec, QString name);
     void openSqlite();
     void openMariaDb();
+    void connectSqlite();
+    void connectMariaDb();
     void bindAll(QSqlQuery &query, const QVariantList &params) const;
 
     ConnectionSpec m_spec;

@@ -2,6 +2,7 @@
 
 #include "platform/script/ScriptDates.h"
 #include "platform/script/ScriptError.h"
+#include "platform/text/FormatFloat.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -144,111 +145,12 @@ QString formatText(const QString &pattern, const std::vector<Value> &args)
     return out;
 }
 
-QString formatFloat(const QString &fullPattern, double value)
+QString formatFloat(const QString &pattern, double value)
 {
-    // Pick the section: positive;negative;zero
-    QStringList sections;
-    {
-        QString current;
-        QChar quote;
-        for (const QChar c : fullPattern) {
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                quote = c;
-            } else if (c == QLatin1Char(';')) {
-                sections << current;
-                current.clear();
-                continue;
-            }
-            current += c;
-        }
-        sections << current;
-    }
-    QString pattern = sections.value(0);
-    bool negativeSection = false;
-    if (value < 0 && sections.size() > 1 && !sections.at(1).isEmpty()) {
-        pattern = sections.at(1);
-        negativeSection = true;
-    }
-    if (pattern.isEmpty() && !negativeSection)
+    const ConversionSettings &settings = conversionSettings();
+    if (pattern.isEmpty())
         return floatToText(value);
-
-    // Read the digit placeholders.
-    int intZeros = 0, decZeros = 0, decHashes = 0;
-    bool point = false, thousands = false, inDigits = false, digitsDone = false;
-    int start = -1, end = -1;
-    QChar quote;
-    for (int i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            quote = c;
-            continue;
-        }
-        const bool digitChar = c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.') || c == QLatin1Char(',');
-        if (digitChar && !digitsDone) {
-            if (start < 0)
-                start = i;
-            end = i;
-            inDigits = true;
-            if (c == QLatin1Char('.'))
-                point = true;
-            else if (c == QLatin1Char(','))
-                thousands = true;
-            else if (c == QLatin1Char('0'))
-                (point ? decZeros : intZeros)++;
-            else if (point)
-                ++decHashes;
-        } else if (inDigits) {
-            digitsDone = true;
-        }
-    }
-    auto literal = [](const QString &text) {
-        QString out;
-        QChar q;
-        for (const QChar c : text) {
-            if (!q.isNull()) {
-                if (c == q)
-                    q = QChar();
-                else
-                    out += c;
-            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                q = c;
-            } else {
-                out += c;
-            }
-        }
-        return out;
-    };
-    if (start < 0)
-        return literal(pattern);
-    const int decimals = decZeros + decHashes;
-    QString digits = fixedDigits(value, decimals);
-    QString intPart = digits.section(QLatin1Char('.'), 0, 0);
-    QString fracPart = digits.section(QLatin1Char('.'), 1);
-    while (fracPart.size() > decZeros && fracPart.endsWith(QLatin1Char('0')))
-        fracPart.chop(1);
-    if (intPart == QLatin1String("0") && intZeros == 0)
-        intPart.clear();
-    if (intPart.size() < intZeros)
-        intPart = intPart.rightJustified(intZeros, QLatin1Char('0'));
-    if (thousands)
-        intPart = groupThousands(intPart);
-    QString number = intPart;
-    if (!fracPart.isEmpty())
-        number += conversionSettings().decimalSeparator + fracPart;
-    const bool isZero = !number.contains(QRegularExpression(QStringLiteral("[1-9]")));
-    if (isZero && sections.size() > 2 && !sections.at(2).isEmpty() && !negativeSection)
-        return formatFloat(sections.at(2), 0.0 + 0.0 * value);
-    if (value < 0 && !negativeSection && !isZero)
-        number.prepend(QLatin1Char('-'));
-    return literal(pattern.left(start)) + number + literal(pattern.mid(end + 1));
+    return parvela::text::formatFloat(pattern, value, {settings.decimalSeparator, settings.thousandSeparator});
 }
 
 QString formatDateTime(const QString &pattern, double days)

@@ -33,7 +33,7 @@ parvela::db::Database &SqlQueryDataSet::database() const
 
 QString SqlQueryDataSet::boundStatement(QVariantList &values) const
 {
-    const QString text = sqlText();
+    const QString text = sqlText().trimmed().isEmpty() && m_defaultSql ? m_defaultSql() : sqlText();
     QString out;
     QChar quote;
     for (int i = 0; i < text.size(); ++i) {

@@ -22,6 +22,8 @@ public:
 
     explicit SqlQueryDataSet(ConnectionProvider connection, QObject *parent = nullptr);
 
+    // The SQL a query opens with while its SQL text is empty (the program's own text for it).
+    void setDefaultSql(std::function<QString()> defaultSql) { m_defaultSql = std::move(defaultSql); }
     StringListObject *sql() const { return m_sql; }
     QString sqlText() const { return m_sql->lines.join(QLatin1Char('\n')); }
     void setSqlText(const QString &text) { m_sql->setText(text); }
@@ -40,6 +42,7 @@ private:
     QString boundStatement(QVariantList &values) const;
 
     ConnectionProvider m_connection;
+    std::function<QString()> m_defaultSql;
     StringListObject *m_sql;
     QVariantMap m_parameters;  // lower-case name -> value
 };

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/db/ConnectionSpec.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace parvela::db {
+class Database;
+}
+class MaintenanceDialogs;
+class SettingsRow;
+
+// ---- Schema upgrade ----------------------------------------------------------------------------
+//
+// Version.mdb holds the numbered upgrade scripts of the company database, one table per engine
+// (UpgradeScriptTable): ID_VERSION, the script's number, and SQL, its text. The settings column
+// DBVersion holds the number of the last script applied; a database without the column is at 0.
+// Each script runs in a transaction of its own together with the new DBVersion, so a failure
+// leaves the database at the previous script. On MariaDB a statement that changes the schema
+// commits at once, so its scripts are written to run again safely (IF NOT EXISTS ...).
+
+// The table of Version.mdb whose scripts apply to a database on this engine.
+QString UpgradeScriptTable(parvela::db::Engine engine);
+
+// The statements of a script: each ends with a line whose last character, trailing blanks aside,
+// is ";"; a ";" inside a line does not end one. Text after the last such line is a statement too.
+QStringList SplitUpgradeScript(const QString &script);
+
+// The schema version the database is at (DBVersion; 0 when the column or the row is missing).
+int StoredSchemaVersion(parvela::db::Database &db);
+
+// Applies the scripts above the stored version in ascending order and returns the version reached.
+// Throws DbError naming the script that failed; the scripts before it stay applied.
+int ApplyUpgradeScripts(parvela::db::Database &db, const QString &versionDatabasePath);
+
+// The main window's upgrade: the scripts, then the settings row read again (also after a failure,
+// which is thrown on).
+void UpgradeDatabase(parvela::db::Database &db, SettingsRow &settings, const QString &versionDatabasePath);
+void UpgradeDatabase(parvela::db::Database &db, const std::function<void()> &reloadSettings,
+                     const QString &versionDatabasePath);
+
+// ---- Daily copy --------------------------------------------------------------------------------
+
+// Copies the open company database to last.mdb in the data folder unless that file already dates
+// from today; the copy is dated today at midnight. False after a failure, whose message has been
+// shown. A database on a server has no file to copy: nothing is done.
+bool MakeDailyCopy(parvela::db::Database &db, const QString &dataDir);
+bool MakeDailyCopy(parvela::db::Database &db, const QString &dataDir, const QDate &today,
+                   MaintenanceDialogs &dialogs);
+
+// ---- Compaction, backup and restore (the main window's maintenance actions) ---------------------
+
+// What the main window lends the maintenance actions. Its action handlers build one:
+//   ActionOptimizarBDExecute   -> CompactDatabase(site)
+//   ActionCrearCopiaExecute    -> CreateBackup(site)
+//   ActionRestaurarCopiaExecute -> RestoreBackup(site)
+struct MaintenanceSite {
+    parvela::db::Database &database;   // the main window's Connection
+    QString dataDir;                    // DataDir
+    QString versionDatabasePath;        // the Version.mdb start-up upgraded from
+    MaintenanceDialogs &dialogs;        // StandardMaintenanceDialogs() in the program
+    std::function<int()> openWindowCount = [] { return 0; };  // the MDI children
+    std::function<void()> reloadSettings = [] {};            // the settings row, read again
+};
+
+// Rebuilds the database file through temp.mdb in the data folder (left there afterwards) and puts
+// the rebuilt file in place; refused while any window is open.
+void CompactDatabase(const MaintenanceSite &site);
+// Copies the open database to a file the user chooses ("dd-mm-yyyy.mdb" on the desktop proposed).
+void CreateBackup(const MaintenanceSite &site, const QDate &today = QDate::currentDate());
+// Puts a backup the user chooses in place of the database, after a check that it is a sound
+// company database, and upgrades it; refused while any window is open.
+void RestoreBackup(const MaintenanceSite &site);

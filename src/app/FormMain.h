@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/text/IniFile.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QLabel;
+class QMdiArea;
+class SettingsRow;
+class TFormQvNotesMain;
+struct MaintenanceSite;
+namespace parvela::db {
+class Database;
+}
+
+// The main window: its working windows are tabs of the MDI area. Its construction is the program's
+// start-up: it reads cfg.ini, opens the company database and the settings row, upgrades the schema,
+// opens the language database, applies the skin and the language and keeps the daily copy.
+class TFormMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFormMain(QWidget *parent = nullptr);
+    ~TFormMain() override;
+
+    // What the rest of the program reads; none of it changes after the construction but the
+    // language (SetLanguage) and the connection, which maintenance closes and opens again.
+    QString DataDir;                                   // absolute, without a trailing separator
+    parvela::db::Database *Connection = nullptr;       // the company database
+    SettingsRow *QueryConfiguracion = nullptr;         // the row of configuracion
+    QString LanguageName;
+    QString LanguageCode;
+    QString ProductName;
+    QString VersionLabel;
+    QString AddressBookSql;                            // empty in the whole program
+    parvela::text::IniFile ConfigIni;                  // cfg.ini as read at start-up
+    QString VersionDatabasePath;                       // the Version.mdb the schema is upgraded from
+
+    QMdiArea *mdiArea() const { return m_mdiArea; }
+    // The status bar's panels 0 to 3; panel 3 shows the product and its version.
+    QWidget *statusPanel(int index) const;
+
+    void UpgradeDatabase();
+    // Loads the notes file into the notes window; true when it holds text.
+    bool LoadNotes(TFormQvNotesMain &notes) const;
+
+    void FormCreate();
+    void FormShow();
+    // False keeps the window open.
+    bool FormCloseQuery();
+    void FormClose();
+
+public slots:
+    void ActionOptimizarBDExecute();
+    void ActionCrearCopiaExecute();
+    void ActionRestaurarCopiaExecute();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    enum class FirstRun { No, Recorded, NotRecorded };
+
+    void buildWindow();
+    void construct();
+    void readConfiguration();
+    bool openDatabase();
+    void openLanguageDatabase();
+    void applyLanguage();
+    void applyFirstRun();
+    void prepareDictionaries();
+    QString settingsLanguage() const;
+    MaintenanceSite maintenanceSite();
+
+    std::unique_ptr<parvela::db::Database> m_connection;
+    QMdiArea *m_mdiArea = nullptr;
+    QList<QWidget *> m_statusPanels;
+    QString m_startDir;
+    FirstRun m_firstRun = FirstRun::No;
+    bool m_shown = false;
+};
+
+extern TFormMain *FormMain;
+// [Server] Type of cfg.ini: "MSACCESS", "MSSQL", "MYSQL", "ORACLE" or empty.
+extern QString DatabaseType;
+void SetDatabaseType(const QString &text);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+
+// The common message dialog: the text as given (callers translate it), the standard caption of its
+// kind and the buttons asked for, with the captions and button texts of the current language.
+// Returns the QMessageBox::StandardButton pressed.
+int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons);
+
+// Takes the eleven dialog texts (four captions, seven buttons) from the language database; a word
+// without a translation leaves its text as it was. SetLanguage calls it.
+void TranslateMessageDlgTexts();
+
+// The caption shown for a dialog kind and the text of a button, as they stand now.
+QString MessageDlgCaption(QMessageBox::Icon type);
+QString MessageDlgButtonText(QMessageBox::StandardButton button);
+
+// Where no person can answer (tests), the answerer gets the dialog, built but not shown, and
+// returns the button to act as pressed. An empty function restores the modal dialog.
+using MessageDlgAnswerer = std::function<int(QMessageBox &dialog)>;
+void SetMessageDlgAnswerer(MessageDlgAnswerer answerer);

@@ -1,0 +1,47 @@
+#include "app/TraceSql.h"
+
+#include "app/FormMain.h"
+#include "app/Localization.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <stdexcept>
+
+namespace {
+QString &traceFolder()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+void SetTraceFolder(const QString &dataDir)
+{
+    traceFolder() = dataDir;
+}
+
+bool DebuggerAttached()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("TracerPid:"))
+            return line.mid(10).trimmed() != "0";
+    }
+    return false;
+}
+
+void WriteTraceFile(const QString &folder, const QString &text)
+{
+    QSaveFile file(QDir(folder).filePath(QStringLiteral("debug.txt")));
+    if (!file.open(QIODevice::WriteOnly) || file.write((text + QLatin1String("\r\n")).toUtf8()) < 0 || !file.commit())
+        throw std::runtime_error(LocalizeText(QStringLiteral("No se puede escribir el archivo %1")).arg(file.fileName()).toStdString());
+}
+
+void TraceSQL(const QString &text)
+{
+    if (DebuggerAttached())
+        WriteTraceFile(!traceFolder().isEmpty() ? traceFolder() : FormMain ? FormMain->DataDir : QDir::currentPath(), text);
+}

@@ -1,0 +1,75 @@
+#include "platform/text/ShortDate.h"
+
+#include <QStringList>
+
+namespace parvela::text {
+
+namespace {
+
+// The order of the date parts in the short format, as the letters 'd', 'M' and 'y'.
+QString partOrder(const QString &format)
+{
+    QString order;
+    for (const QChar c : format) {
+        if ((c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y')) && !order.contains(c))
+            order += c;
+    }
+    return order.size() == 3 ? order : QStringLiteral("dMy");
+}
+
+int fullYear(int year, int digits, const QDate &today)
+{
+    if (digits > 2)
+        return year;
+    // The year of that ending nearest to today: within 50 years before and 49 after.
+    int candidate = today.year() - today.year() % 100 + year;
+    if (candidate > today.year() + 49)
+        candidate -= 100;
+    else if (candidate <= today.year() - 50)
+        candidate += 100;
+    return candidate;
+}
+
+} // namespace
+
+QChar shortDateSeparator(const QLocale &locale)
+{
+    for (const QChar c : locale.dateFormat(QLocale::ShortFormat)) {
+        if (!c.isLetter())
+            return c;
+    }
+    return QLatin1Char('/');
+}
+
+std::optional<QDate> readShortDate(const QString &text, const QLocale &locale, const QDate &today)
+{
+    const QStringList parts = text.trimmed().split(shortDateSeparator(locale));
+    if (parts.size() < 2 || parts.size() > 3)
+        return std::nullopt;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part.size() > 4)
+            return std::nullopt;
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+        }
+    }
+    QString order = partOrder(locale.dateFormat(QLocale::ShortFormat));
+    if (parts.size() == 2)
+        order.remove(QLatin1Char('y'));
+    int day = 0, month = 0, year = today.year();
+    for (int i = 0; i < parts.size(); ++i) {
+        const int value = parts[i].toInt();
+        switch (order[i].unicode()) {
+        case 'd': day = value; break;
+        case 'M': month = value; break;
+        default: year = fullYear(value, int(parts[i].size()), today); break;
+        }
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+} // namespace parvela::text

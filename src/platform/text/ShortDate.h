@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+namespace parvela::text {
+
+// Reads a date typed the way the locale writes its short dates: day, month and year in the order of
+// the locale's short format, separated by that format's separator. The year may be left out (this
+// year) or written with one or two digits (the year nearest to today within fifty years); blanks
+// around the text are ignored. Anything else, or a date that does not exist, reads as no date.
+std::optional<QDate> readShortDate(const QString &text, const QLocale &locale,
+                                   const QDate &today = QDate::currentDate());
+
+// The separator of the locale's short date format ("/" when the format has none).
+QChar shortDateSeparator(const QLocale &locale);
+
+} // namespace parvela::text

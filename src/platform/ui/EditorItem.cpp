@@ -1,0 +1,295 @@
+#include "platform/ui/EditorItem.h"
+
+#include "platform/text/Arithmetic.h"
+#include "platform/text/FormatFloat.h"
+#include "platform/ui/PopupTextEditor.h"
+#include "platform/db/SqlDates.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTextEdit>
+
+namespace parvela::ui {
+
+namespace {
+
+const char *const NumberProperty = "parvelaNumberEditor";
+const char *const CalculatorProperty = "parvelaCalculatorEditor";
+const char *const PictureProperty = "parvelaPicture";
+const char *const StoredTextProperty = "parvelaStoredText";
+const QColor LinkColor(0, 103, 189);
+
+// Numbers are typed with either separator; a calculator editor also takes an arithmetic expression.
+QVariant parseNumber(const QString &text, bool calculator = false)
+{
+    if (calculator && text.contains(QRegularExpression(QStringLiteral("[-+*/()]")))) {
+        const auto value = text::evaluateArithmetic(text);
+        return value ? QVariant(*value) : QVariant();
+    }
+    QString plain = text.trimmed();
+    if (plain.isEmpty())
+        return {};
+    const auto separators = text::localeSeparators();
+    if (!separators.thousands.isNull() && separators.thousands != QLatin1Char('.'))
+        plain.remove(separators.thousands);
+    if (plain.contains(QLatin1Char(',')) && plain.contains(QLatin1Char('.')))
+        plain.remove(QLatin1Char('.'));
+    plain.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = plain.toDouble(&ok);
+    return ok ? QVariant(value) : QVariant();
+}
+
+QLineEdit *textEditor(QWidget *parent, Qt::Alignment alignment)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setAlignment(alignment);
+    return edit;
+}
+
+QDate dateOf(const QVariant &value)
+{
+    return db::parseDateValue(value).date();
+}
+
+} // namespace
+
+EditorItem::EditorItem(const QString &name, EditorKind kind, QObject *parent) : QObject(parent), m_kind(kind)
+{
+    setObjectName(name);
+}
+
+QWidget *EditorItem::createEditor(QWidget *parent) const
+{
+    auto *self = const_cast<EditorItem *>(this);
+    switch (m_kind) {
+    case EditorKind::Number:
+    case EditorKind::Calculator: {
+        QLineEdit *edit = textEditor(parent, alignment);
+        edit->setProperty(NumberProperty, true);
+        if (m_kind == EditorKind::Calculator)
+            edit->setProperty(CalculatorProperty, true);
+        return edit;
+    }
+    case EditorKind::Date: {
+        auto *edit = new QDateEdit(parent);
+        edit->setCalendarPopup(true);
+        edit->setSpecialValueText(QStringLiteral(" "));
+        edit->setMinimumDate(QDate(100, 1, 1));
+        edit->setDate(edit->minimumDate());
+        return edit;
+    }
+    case EditorKind::ButtonText: {
+        QLineEdit *edit = textEditor(parent, alignment);
+        QAction *button = edit->addAction(edit->style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+                                          QLineEdit::TrailingPosition);
+        QObject::connect(button, &QAction::triggered, self, [self, edit] { emit self->buttonClicked(edit, 0); });
+        return edit;
+    }
+    case EditorKind::Link: {
+        // Button 0 drops down a preview of what the text names, button 1 chooses a file.
+        QLineEdit *edit = textEditor(parent, alignment);
+        QAction *preview = edit->addAction(edit->style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+        QAction *file = edit->addAction(edit->style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+        QObject::connect(preview, &QAction::triggered, self, [self, edit] { emit self->buttonClicked(edit, 0); });
+        QObject::connect(file, &QAction::triggered, self, [self, edit] { emit self->buttonClicked(edit, 1); });
+        QObject::connect(edit, &QLineEdit::textChanged, self, [self, edit] { emit self->editValueChanged(edit); });
+        return edit;
+    }
+    case EditorKind::Hyperlink: {
+        QLineEdit *edit = textEditor(parent, alignment);
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Text, LinkColor);
+        edit->setPalette(palette);
+        QAction *start = edit->addAction(edit->style()->standardIcon(QStyle::SP_ArrowRight), QLineEdit::TrailingPosition);
+        QObject::connect(start, &QAction::triggered, self, [self, edit] { emit self->linkStarted(edit, edit->text()); });
+        return edit;
+    }
+    case EditorKind::ComboBox: {
+        auto *combo = new QComboBox(parent);
+        combo->setEditable(false);
+        return combo;
+    }
+    case EditorKind::Memo:
+        return new QPlainTextEdit(parent);
+    case EditorKind::RichText:
+        return new QTextEdit(parent);
+    case EditorKind::Image: {
+        auto *image = new QLabel(parent);
+        image->setAlignment(Qt::AlignCenter);
+        image->setFocusPolicy(Qt::NoFocus);
+        return image;
+    }
+    case EditorKind::CheckBox:
+        return new QCheckBox(parent);
+    case EditorKind::PopupText: {
+        auto *edit = new PopupTextEditor(parent);
+        edit->setAlignment(alignment);
+        edit->setPopupWidth(popupWidth);
+        if (passwordEcho)
+            edit->setEchoMode(QLineEdit::NoEcho);
+        return edit;
+    }
+    case EditorKind::Text:
+        break;
+    }
+    return textEditor(parent, alignment);
+}
+
+QString EditorItem::displayText(const QVariant &value) const
+{
+    if (value.isNull())
+        return {};
+    switch (m_kind) {
+    case EditorKind::Number:
+    case EditorKind::Calculator: {
+        const QVariant number = value.canConvert<double>() && value.metaType().id() != QMetaType::QString
+            ? value : parseNumber(value.toString());
+        if (!number.isValid())
+            return value.toString();
+        if (displayFormat.isEmpty()) {
+            const QString plain = decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('#')) : QStringLiteral("0");
+            return text::formatFloat(plain, number.toDouble(), text::localeSeparators());
+        }
+        return text::formatFloat(displayFormat, number.toDouble(), text::localeSeparators());
+    }
+    case EditorKind::Date: {
+        const QDate date = dateOf(value);
+        return date.isValid() ? QLocale().toString(date, QLocale::ShortFormat) : value.toString();
+    }
+    case EditorKind::CheckBox:
+    case EditorKind::Image:
+        return {};
+    case EditorKind::PopupText:
+        return passwordEcho ? QString(value.toString().size(), QLatin1Char(' ')) : value.toString();
+    default:
+        return value.toString();
+    }
+}
+
+QStyledItemDelegate *EditorItem::createDelegate(QObject *parent)
+{
+    return new EditorItemDelegate(this, parent);
+}
+
+void EditorItem::setEditorValue(QWidget *editor, const QVariant &value)
+{
+    if (auto *popup = qobject_cast<PopupTextEditor *>(editor)) {
+        popup->setFullText(value.toString());
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        if (edit->property(NumberProperty).toBool() && !value.isNull() && value.metaType().id() != QMetaType::QString)
+            edit->setText(QString::number(value.toDouble(), 'g', 15).replace(QLatin1Char('.'), text::localeSeparators().decimal));
+        else
+            edit->setText(value.toString());
+    } else if (auto *dateEdit = qobject_cast<QDateEdit *>(editor)) {
+        const QDate date = dateOf(value);
+        dateEdit->setDate(date.isValid() ? date : dateEdit->minimumDate());
+    } else if (auto *image = qobject_cast<QLabel *>(editor)) {
+        // The picture is shown when it can be read; the stored bytes stay as they are either way.
+        image->setProperty(PictureProperty, value);
+        const QImage picture = value.isNull() ? QImage() : QImage::fromData(value.toByteArray());
+        image->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
+    } else if (auto *check = qobject_cast<QCheckBox *>(editor)) {
+        check->setChecked(!value.isNull() && value.toBool());
+    } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        combo->setCurrentIndex(combo->findText(value.toString()));
+    } else if (auto *memo = qobject_cast<QPlainTextEdit *>(editor)) {
+        memo->setPlainText(value.toString());
+    } else if (auto *rich = qobject_cast<QTextEdit *>(editor)) {
+        // Stored rich text the editor cannot read as HTML (RTF) is shown as it stands and kept
+        // read-only, so that nothing is lost by opening it.
+        const QString text = value.toString();
+        rich->setProperty(StoredTextProperty, value);
+        const bool rtf = text.trimmed().startsWith(QLatin1String("{\\rtf"));
+        rtf ? rich->setPlainText(text) : rich->setHtml(text);
+        rich->setReadOnly(rtf);
+        rich->document()->setModified(false);
+    }
+}
+
+QVariant EditorItem::editorValue(const QWidget *editor)
+{
+    if (auto *popup = qobject_cast<const PopupTextEditor *>(editor))
+        return popup->fullText();
+    if (auto *edit = qobject_cast<const QLineEdit *>(editor)) {
+        if (edit->property(NumberProperty).toBool())
+            return parseNumber(edit->text(), edit->property(CalculatorProperty).toBool());
+        return edit->text();
+    }
+    if (auto *dateEdit = qobject_cast<const QDateEdit *>(editor))
+        return dateEdit->date() == dateEdit->minimumDate() ? QVariant() : QVariant(dateEdit->date());
+    if (auto *image = qobject_cast<const QLabel *>(editor))
+        return image->property(PictureProperty);
+    if (auto *check = qobject_cast<const QCheckBox *>(editor))
+        return check->isChecked();
+    if (auto *combo = qobject_cast<const QComboBox *>(editor))
+        return combo->currentIndex() < 0 ? QVariant() : QVariant(combo->currentText());
+    if (auto *memo = qobject_cast<const QPlainTextEdit *>(editor))
+        return memo->toPlainText();
+    if (auto *rich = qobject_cast<const QTextEdit *>(editor))
+        return rich->document()->isModified() ? QVariant(rich->toHtml()) : rich->property(StoredTextProperty);
+    return {};
+}
+
+EditorItemDelegate::EditorItemDelegate(EditorItem *item, QObject *parent) : QStyledItemDelegate(parent), m_item(item)
+{
+}
+
+QString EditorItemDelegate::displayText(const QVariant &value, const QLocale &locale) const
+{
+    return m_item ? m_item->displayText(value) : QStyledItemDelegate::displayText(value, locale);
+}
+
+void EditorItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!m_item)
+        return;
+    option->displayAlignment = m_item->alignment;
+    if (m_item->kind() == EditorKind::CheckBox) {
+        option->features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QVariant value = index.data(Qt::EditRole);
+        option->checkState = (!value.isNull() && value.toBool()) ? Qt::Checked : Qt::Unchecked;
+        option->text.clear();
+    }
+}
+
+QWidget *EditorItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!m_item)
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    QWidget *editor = m_item->createEditor(parent);
+    editor->setAutoFillBackground(true);
+    // Items that post at once hand a changed value to the grid as soon as it changes.
+    auto *self = const_cast<EditorItemDelegate *>(this);
+    if (m_item->immediatePost) {
+        if (auto *check = qobject_cast<QCheckBox *>(editor))
+            connect(check, &QCheckBox::toggled, self, [self, editor] { emit self->commitData(editor); });
+        else if (auto *combo = qobject_cast<QComboBox *>(editor))
+            connect(combo, &QComboBox::currentIndexChanged, self, [self, editor] { emit self->commitData(editor); });
+    }
+    // A memo drop-down in a grid is as wide as its column unless the item sets a width.
+    if (auto *popup = qobject_cast<PopupTextEditor *>(editor); popup && m_item->popupWidth <= 0)
+        popup->setPopupWidth(option.rect.width());
+    return editor;
+}
+
+void EditorItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    EditorItem::setEditorValue(editor, index.data(Qt::EditRole));
+}
+
+void EditorItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    model->setData(index, EditorItem::editorValue(editor), Qt::EditRole);
+}
+
+} // namespace parvela::ui

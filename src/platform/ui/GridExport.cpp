@@ -1,0 +1,213 @@
+#include "platform/ui/GridExport.h"
+
+#include "platform/text/Translate.h"
+
+#include <QAbstractItemView>
+#include <QFile>
+#include <QHeaderView>
+#include <QSaveFile>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTreeView>
+#include <QXmlStreamWriter>
+#include <stdexcept>
+#include <xlsxwriter.h>
+
+namespace parvela::ui {
+
+namespace {
+
+QHeaderView *columnHeader(const QAbstractItemView *view)
+{
+    if (auto *table = qobject_cast<const QTableView *>(view))
+        return table->horizontalHeader();
+    if (auto *tree = qobject_cast<const QTreeView *>(view))
+        return tree->header();
+    return nullptr;
+}
+
+QString shownText(const QAbstractItemView *view, const QModelIndex &index)
+{
+    const QVariant value = index.data(Qt::DisplayRole);
+    if (auto *delegate = qobject_cast<QStyledItemDelegate *>(view->itemDelegateForIndex(index)))
+        return value.isNull() ? QString() : delegate->displayText(value, view->locale());
+    return value.toString();
+}
+
+[[noreturn]] void cannotWrite(const QString &path)
+{
+    throw std::runtime_error(text::translate(QStringLiteral("No se puede escribir el archivo %1")).arg(path).toStdString());
+}
+
+void commit(QSaveFile &file, const QString &path)
+{
+    if (!file.commit())
+        cannotWrite(path);
+}
+
+QString csvField(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+void writeText(const GridTable &table, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        cannotWrite(path);
+    const auto line = [&](const QStringList &fields) {
+        QStringList quoted;
+        for (const QString &field : fields)
+            quoted << csvField(field);
+        file.write((quoted.join(QLatin1Char(',')) + QLatin1String("\r\n")).toUtf8());
+    };
+    line(table.captions);
+    for (const QStringList &row : table.texts)
+        line(row);
+    commit(file, path);
+}
+
+void writeHtml(const GridTable &table, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        cannotWrite(path);
+    QString html = QStringLiteral("<!DOCTYPE html>\n<html>\n<head><meta charset=\"utf-8\"><title></title></head>\n<body>\n"
+                                  "<table border=\"1\" cellspacing=\"0\">\n<tr>");
+    for (const QString &caption : table.captions)
+        html += QStringLiteral("<th>") + caption.toHtmlEscaped() + QStringLiteral("</th>");
+    html += QStringLiteral("</tr>\n");
+    for (const QStringList &row : table.texts) {
+        html += QStringLiteral("<tr>");
+        for (const QString &text : row)
+            html += QStringLiteral("<td>") + text.toHtmlEscaped() + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>\n");
+    }
+    html += QStringLiteral("</table>\n</body>\n</html>\n");
+    file.write(html.toUtf8());
+    commit(file, path);
+}
+
+void writeXml(const GridTable &table, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        cannotWrite(path);
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("Grid"));
+    for (const QStringList &row : table.texts) {
+        xml.writeStartElement(QStringLiteral("Row"));
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            xml.writeStartElement(QStringLiteral("Cell"));
+            xml.writeAttribute(QStringLiteral("column"), table.captions.value(c));
+            xml.writeCharacters(row[c]);
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    commit(file, path);
+}
+
+bool isNumber(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void writeSpreadsheet(const GridTable &table, const QString &path)
+{
+    const QByteArray target = QFile::encodeName(path + QStringLiteral(".part"));
+    lxw_workbook *workbook = workbook_new(target.constData());
+    if (!workbook)
+        cannotWrite(path);
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+    lxw_format *bold = workbook_add_format(workbook);
+    format_set_bold(bold);
+    for (qsizetype c = 0; c < table.captions.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), table.captions[c].toUtf8().constData(), bold);
+    for (qsizetype r = 0; r < table.values.size(); ++r) {
+        for (qsizetype c = 0; c < table.values[r].size(); ++c) {
+            const QVariant &value = table.values[r][c];
+            const auto row = lxw_row_t(r + 1);
+            const auto col = lxw_col_t(c);
+            if (value.isNull())
+                continue;
+            if (isNumber(value))
+                worksheet_write_number(sheet, row, col, value.toDouble(), nullptr);
+            else
+                worksheet_write_string(sheet, row, col, table.texts[r][c].toUtf8().constData(), nullptr);
+        }
+    }
+    if (workbook_close(workbook) != LXW_NO_ERROR) {
+        QFile::remove(QFile::decodeName(target));
+        cannotWrite(path);
+    }
+    QFile::remove(path);
+    if (!QFile::rename(QFile::decodeName(target), path))
+        cannotWrite(path);
+}
+
+} // namespace
+
+GridTable readGrid(const QAbstractItemView *view)
+{
+    GridTable table;
+    const QAbstractItemModel *model = view->model();
+    if (!model)
+        return table;
+    const QHeaderView *header = columnHeader(view);
+    QList<int> columns;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const int logical = header ? header->logicalIndex(c) : c;
+        if (header && header->isSectionHidden(logical))
+            continue;
+        columns << logical;
+        table.captions << model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QVariantList values;
+        QStringList texts;
+        for (int c : std::as_const(columns)) {
+            const QModelIndex index = model->index(r, c);
+            values << index.data(Qt::EditRole);
+            texts << shownText(view, index);
+        }
+        table.values << values;
+        table.texts << texts;
+    }
+    return table;
+}
+
+QString gridExportExtension(GridExportFormat format)
+{
+    switch (format) {
+    case GridExportFormat::Spreadsheet: return QStringLiteral("xlsx");
+    case GridExportFormat::Html: return QStringLiteral("html");
+    case GridExportFormat::Text: return QStringLiteral("txt");
+    case GridExportFormat::Xml: return QStringLiteral("xml");
+    }
+    return {};
+}
+
+void writeGrid(const GridTable &table, const QString &path, GridExportFormat format)
+{
+    switch (format) {
+    case GridExportFormat::Spreadsheet: writeSpreadsheet(table, path); break;
+    case GridExportFormat::Html: writeHtml(table, path); break;
+    case GridExportFormat::Text: writeText(table, path); break;
+    case GridExportFormat::Xml: writeXml(table, path); break;
+    }
+}
+
+} // namespace parvela::ui

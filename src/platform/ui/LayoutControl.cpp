@@ -1,0 +1,183 @@
+#include "platform/ui/LayoutControl.h"
+
+#include "platform/ui/LayoutCustomizeDialog.h"
+#include "platform/ui/LayoutStore.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+namespace parvela::ui {
+
+LayoutControl::LayoutControl(QWidget *parent) : QWidget(parent)
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_parking = new QWidget(this);
+    m_parking->hide();
+    rebuild();
+}
+
+bool LayoutControl::addGroup(const QString &name, const QString &caption, LayoutArrangement arrangement,
+                             const QString &parent)
+{
+    if (!m_own.addGroup(name, caption, arrangement, parent))
+        return false;
+    m_tree.addGroup(name, caption, arrangement, parent);
+    rebuild();
+    return true;
+}
+
+bool LayoutControl::addItem(const QString &name, const QString &caption, QWidget *control, const QString &parent)
+{
+    if (!control || !m_own.addItem(name, caption, parent))
+        return false;
+    m_tree.addItem(name, caption, parent);
+    m_controls.insert(name, control);
+    rebuild();
+    return true;
+}
+
+void LayoutControl::setLayoutTree(const LayoutTree &tree)
+{
+    m_tree = tree;
+    rebuild();
+}
+
+bool LayoutControl::loadLayout(const QString &path, const LayoutStore &store)
+{
+    const std::optional<LayoutSections> sections = store.read(path);
+    if (!sections)
+        return false;
+    setLayoutTree(m_own.overlaidWith(*sections));
+    return true;
+}
+
+bool LayoutControl::customize(const QString &path, const LayoutStore &store, const DialogRunner &runner, QString *error)
+{
+    if (isLayoutFileLocked(path))
+        return false;
+    LayoutCustomizeDialog dialog(m_tree, this);
+    const bool accepted = runner ? runner(dialog) : dialog.exec() == QDialog::Accepted;
+    if (!accepted)
+        return false;
+    setLayoutTree(dialog.tree());
+    return store.write(path, m_tree.toSections(), error);
+}
+
+QStringList LayoutControl::shownItems() const
+{
+    QStringList names;
+    for (const QString &name : m_tree.itemNames()) {
+        const QWidget *control = m_controls.value(name);
+        if (control && control->parentWidget() != m_parking)
+            names << name;
+    }
+    return names;
+}
+
+void LayoutControl::makeItemVisible(const QString &name)
+{
+    QWidget *control = m_controls.value(name);
+    for (QWidget *w = control; w && w != this; w = w->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget());
+        auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+        if (tabs)
+            tabs->setCurrentWidget(w);
+    }
+}
+
+void LayoutControl::rebuild()
+{
+    for (const QPointer<QWidget> &control : std::as_const(m_controls)) {
+        if (control) {
+            control->setParent(m_parking);
+            control->hide();
+        }
+    }
+    delete m_body;
+    m_labels.clear();
+    m_body = buildGroup(m_tree.root(), false);
+    m_layout->addWidget(m_body);
+}
+
+QWidget *LayoutControl::buildGroup(const LayoutNode &group, bool framed)
+{
+    auto shown = [](const LayoutNode &node) { return !node.hidden && !node.dormant; };
+    if (group.arrangement == LayoutArrangement::Tabs) {
+        auto *tabs = new QTabWidget;
+        tabs->setObjectName(group.name);
+        for (const LayoutNode &child : group.children) {
+            if (!shown(child))
+                continue;
+            QWidget *page = nullptr;
+            if (child.isGroup()) {
+                page = buildGroup(child, false);
+            } else {
+                page = new QWidget;
+                new QGridLayout(page);
+                addItemTo(page, child);
+            }
+            tabs->addTab(page, child.caption);
+        }
+        return tabs;
+    }
+    QWidget *container = framed ? new QGroupBox(group.caption) : new QWidget;
+    container->setObjectName(group.name);
+    if (group.arrangement == LayoutArrangement::Horizontal)
+        new QHBoxLayout(container);
+    else
+        new QGridLayout(container);
+    if (!framed)
+        container->layout()->setContentsMargins(0, 0, 0, 0);
+    for (const LayoutNode &child : group.children) {
+        if (!shown(child))
+            continue;
+        if (child.isGroup()) {
+            QWidget *inner = buildGroup(child, true);
+            if (auto *grid = qobject_cast<QGridLayout *>(container->layout()))
+                grid->addWidget(inner, grid->rowCount(), 0, 1, 2);
+            else
+                container->layout()->addWidget(inner);
+        } else {
+            addItemTo(container, child);
+        }
+    }
+    if (auto *grid = qobject_cast<QGridLayout *>(container->layout()))
+        grid->setRowStretch(grid->rowCount(), 1);
+    return container;
+}
+
+// The item's caption and its control, on a row of its own in a grid, or side by side in a row.
+void LayoutControl::addItemTo(QWidget *container, const LayoutNode &item)
+{
+    QWidget *control = m_controls.value(item.name);
+    if (!control)
+        return;
+    QLabel *label = nullptr;
+    if (!item.caption.isEmpty()) {
+        label = new QLabel(item.caption);
+        label->setObjectName(item.name + QStringLiteral("Caption"));
+        label->setBuddy(control);
+        m_labels.insert(item.name, label);
+    }
+    if (auto *grid = qobject_cast<QGridLayout *>(container->layout())) {
+        const int row = grid->rowCount();
+        if (label) {
+            grid->addWidget(label, row, 0);
+            grid->addWidget(control, row, 1);
+        } else {
+            grid->addWidget(control, row, 0, 1, 2);
+        }
+    } else {
+        if (label)
+            container->layout()->addWidget(label);
+        container->layout()->addWidget(control);
+    }
+    control->show();
+}
+
+} // namespace parvela::ui

@@ -1,0 +1,122 @@
+// Spell checking with the dictionaries delivered in the data folder: words of every language,
+// the user dictionary, check as you type and the spelling dialog.
+#include "platform/spell/SpellCheckDialog.h"
+#include "platform/spell/SpellChecker.h"
+#include "platform/spell/SpellHighlighter.h"
+#include "support/BackEnds.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+using namespace parvela::spell;
+
+class TestSpellChecker : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void words_data();
+    void words();
+    void suggestionsAndUserDictionary();
+    void checkAsYouTypeUnderlinesWrongWords();
+    void dialogChangesTheWordInTheEditor();
+
+private:
+    QList<DictionaryFiles> deliveredDictionaries() const;
+
+    QTemporaryDir m_dir;
+    SpellChecker m_checker;
+};
+
+QList<DictionaryFiles> TestSpellChecker::deliveredDictionaries() const
+{
+    const QDir data(parvela::testing::dataFolder());
+    QList<DictionaryFiles> files;
+    for (const char *language : {"es_ES", "en_US", "ca_ES", "de_DE", "fr_FR"})
+        files.append({data.filePath(QString::fromLatin1(language) + QStringLiteral(".dic")),
+                      data.filePath(QString::fromLatin1(language) + QStringLiteral(".aff"))});
+    return files;
+}
+
+void TestSpellChecker::initTestCase()
+{
+    for (const DictionaryFiles &files : deliveredDictionaries())
+        QVERIFY2(QFile::exists(files.dictionary) && QFile::exists(files.affixes), qPrintable(files.dictionary));
+    m_checker.setDictionaries(deliveredDictionaries(), m_dir.filePath(QStringLiteral("User.dic")));
+    QSignalSpy loaded(&m_checker, &SpellChecker::loaded);
+    m_checker.load();
+    QVERIFY(loaded.wait(30000));
+    QCOMPARE(m_checker.loadedDictionaryCount(), 5);
+}
+
+void TestSpellChecker::words_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("right");
+    QTest::newRow("Spanish") << "añadiría" << true;
+    QTest::newRow("English") << "bookkeeping" << true;
+    QTest::newRow("Catalan") << "comptabilitat" << true;
+    QTest::newRow("German") << "Buchhaltung" << true;
+    QTest::newRow("French") << "comptabilité" << true;
+    QTest::newRow("nonsense") << "xqzwvkj" << false;
+    QTest::newRow("misspelt") << "contavilidad" << false;
+}
+
+void TestSpellChecker::words()
+{
+    QFETCH(QString, word);
+    QFETCH(bool, right);
+    QCOMPARE(m_checker.isCorrect(word), right);
+}
+
+void TestSpellChecker::suggestionsAndUserDictionary()
+{
+    QVERIFY(m_checker.suggestions(QStringLiteral("contavilidad")).contains(QStringLiteral("contabilidad")));
+    m_checker.addToUserDictionary(QStringLiteral("Parvela"));
+    QVERIFY(m_checker.isCorrect(QStringLiteral("Parvela")));
+    QFile user(m_checker.userDictionaryPath());
+    QVERIFY(user.open(QIODevice::ReadOnly));
+    QCOMPARE(user.readAll(), QByteArray("Parvela\n"));
+    // The user's words are there again at the next load.
+    m_checker.load();
+    m_checker.waitUntilLoaded();
+    QVERIFY(m_checker.isCorrect(QStringLiteral("Parvela")));
+}
+
+void TestSpellChecker::checkAsYouTypeUnderlinesWrongWords()
+{
+    QPlainTextEdit editor;
+    SpellHighlighter::attach(editor.document(), &m_checker);
+    SpellHighlighter::attach(editor.document(), &m_checker);
+    QCOMPARE(editor.document()->findChildren<SpellHighlighter *>().size(), 1);
+    editor.setPlainText(QStringLiteral("La casa xqzwvkj"));
+    const QList<QTextLayout::FormatRange> formats = editor.document()->firstBlock().layout()->formats();
+    QCOMPARE(formats.size(), 1);
+    QCOMPARE(formats.first().start, 8);
+    QCOMPARE(formats.first().length, 7);
+    QCOMPARE(formats.first().format.underlineStyle(), QTextCharFormat::SpellCheckUnderline);
+}
+
+void TestSpellChecker::dialogChangesTheWordInTheEditor()
+{
+    QLineEdit editor(QStringLiteral("Mi contavilidad y xqzwvkj"));
+    SpellCheckDialog dialog(&editor, &m_checker);
+    QCOMPARE(dialog.currentWord(), QStringLiteral("contavilidad"));
+    QVERIFY(dialog.currentSuggestions().contains(QStringLiteral("contabilidad")));
+    dialog.change(QStringLiteral("contabilidad"));
+    QCOMPARE(editor.text(), QStringLiteral("Mi contabilidad y xqzwvkj"));
+    QCOMPARE(dialog.currentWord(), QStringLiteral("xqzwvkj"));
+    dialog.ignoreAll();
+    QCOMPARE(dialog.currentWord(), QString());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!SpellCheckDialog::hasMisspellings(&editor, &m_checker));
+}
+
+QTEST_MAIN(TestSpellChecker)
+#include "tst_spellchecker.moc"
