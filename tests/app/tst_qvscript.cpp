@@ -190,8 +190,10 @@ void TestQvScript::queriesOfTheDataModule()
 {
     testing::ScratchDatabase scratch(testing::currentBackEnd(), QStringLiteral("scriptquery"));
     db::Database &database = scratch.database();
-    database.execute(QStringLiteral("CREATE TABLE CUENTAS (ID_CUENTAS VARCHAR(20) PRIMARY KEY, Nombre VARCHAR(50), Saldo DOUBLE)"));
-    database.execute(QStringLiteral("INSERT INTO CUENTAS VALUES ('1', 'Caja', 10.5), ('2', 'Banco d''Or', 20), ('3', 'Otra', 1)"));
+    database.execute(QStringLiteral("CREATE TABLE CUENTAS (ID_CUENTAS VARCHAR(20) PRIMARY KEY, Nombre VARCHAR(50), "
+                                    "Saldo DOUBLE, Alta DATETIME)"));
+    database.execute(QStringLiteral("INSERT INTO CUENTAS VALUES ('1', 'Caja', 10.5, '2024-01-05 00:00:00'), "
+                                    "('2', 'Banco d''Or', 20, '2024-03-01 00:00:00'), ('3', 'Otra', 1, '2023-12-31 00:00:00')"));
     DataModuleMain->setConnection(&database);
     TQvScript host(QDir::tempPath());
     host.script().setText(QStringLiteral(
@@ -208,6 +210,14 @@ void TestQvScript::queriesOfTheDataModule()
         "    QueryCuentas.Next;\n"
         "  end;\n"
         "end;\n"
+        "function SinceFebruary: string;\n"
+        "begin\n"
+        "  QueryCuentas.Close;\n"
+        "  QueryCuentas.SQL.Text := 'SELECT Nombre FROM CUENTAS WHERE Alta >= :Desde';\n"
+        "  QueryCuentas.Parameters.ParamByName('Desde').AsDateTime := EncodeDate(2024, 2, 1);\n"
+        "  QueryCuentas.Open;\n"
+        "  Result := QueryCuentas.FieldByName('Nombre').AsString + IntToStr(QueryCuentas.RecordCount);\n"
+        "end;\n"
         "function Nobody(Name: string): integer;\n"
         "begin\n"
         "  QueryCuentas.Close;\n"
@@ -220,6 +230,7 @@ void TestQvScript::queriesOfTheDataModule()
     QCOMPARE(host.CallScriptFunction(QStringLiteral("Count"), {}).toInt(), 3);  // the module's own SQL
     QCOMPARE(host.CallScriptFunction(QStringLiteral("Names"), QStringLiteral("5")).toString(),
              QStringLiteral("2;Caja=10,5;Banco d'Or=20"));
+    QCOMPARE(host.CallScriptFunction(QStringLiteral("SinceFebruary"), {}).toString(), QStringLiteral("Banco d'Or1"));
     QCOMPARE(host.CallScriptFunction(QStringLiteral("Nobody"), QStringLiteral("x' OR '1'='1")).toInt(), 0);
     QCOMPARE(host.CallScriptFunction(QStringLiteral("Nobody"), QStringLiteral("Banco d'Or")).toInt(), 1);
     auto *query = DataModuleMain->findChild<parvela::script::SqlQueryDataSet *>(QStringLiteral("QueryCuentas"));

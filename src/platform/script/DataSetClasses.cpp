@@ -154,16 +154,26 @@ void registerDataSetClasses(ScriptUnit &u)
             return Value::object(std::move(handle));
         });
 
+    // Dates are numbers in scripts; AsDateTime binds a date as the data layer binds dates.
+    auto parameterValue = [](QObject *self) {
+        auto *p = static_cast<ParameterObject *>(self);
+        return Value::fromVariant(p->owner().parameter(p->name));
+    };
+    auto setParameter = [](QObject *self, const QVariant &value) {
+        auto *p = static_cast<ParameterObject *>(self);
+        p->owner().setParameter(p->name, value);
+    };
     u.addClass(QStringLiteral("TParameter"), QStringLiteral("TObject"))
-        .property(QStringLiteral("Value"),
-                  [](QObject *self) {
-                      auto *p = static_cast<ParameterObject *>(self);
-                      return Value::fromVariant(p->owner().parameter(p->name));
-                  },
-                  [](QObject *self, const Value &v) {
-                      auto *p = static_cast<ParameterObject *>(self);
-                      p->owner().setParameter(p->name, v.toVariant());
-                  });
+        .property(QStringLiteral("Value"), parameterValue,
+                  [setParameter](QObject *self, const Value &v) { setParameter(self, v.toVariant()); })
+        .property(QStringLiteral("AsString"), parameterValue,
+                  [setParameter](QObject *self, const Value &v) { setParameter(self, v.toString()); })
+        .property(QStringLiteral("AsInteger"), parameterValue,
+                  [setParameter](QObject *self, const Value &v) { setParameter(self, QVariant(v.toInt())); })
+        .property(QStringLiteral("AsFloat"), parameterValue,
+                  [setParameter](QObject *self, const Value &v) { setParameter(self, QVariant(v.toDouble())); })
+        .property(QStringLiteral("AsDateTime"), parameterValue,
+                  [setParameter](QObject *self, const Value &v) { setParameter(self, QVariant(daysToDateTime(v.toDouble()))); });
 
     u.addClass(QStringLiteral("TField"), QStringLiteral("TObject"))
         .property(QStringLiteral("FieldName"), [](QObject *self) { return Value(field(self)->owner().fieldName(field(self)->index)); })
