@@ -13,7 +13,7 @@ PARVELA_TEST_MARIADB=$("$here/mariadb-server.sh" start "$server_dir/mariadb")
 export PARVELA_TEST_MARIADB PARVELA_SOURCE_DIR=$(pwd) QT_QPA_PLATFORM=offscreen
 status=0
 for bench in "$build_dir"/bench/bench_*; do
-  [ -x "$bench" ] || continue
+  [ -f "$bench" ] && [ -x "$bench" ] || continue
   echo "== $(basename "$bench")"
   "$bench" || status=1
 done
