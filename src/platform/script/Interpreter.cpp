@@ -497,9 +497,9 @@ Value Interpreter::evalName(const NameExpr &name)
     case NameKind::Constant:
         return name.constant;
     case NameKind::Routine:
-        return invokeRoutine(*name.routine, {}, name.pos);
+        return invokeRoutine(*name.routine, {}, {});
     case NameKind::HostFunction:
-        return invokeHost(*name.host, {}, name.pos);
+        return invokeHost(*name.host, {}, {}, name.pos);
     case NameKind::ScriptObject: {
         const ScriptObjectEntry &entry = m_state.objects[size_t(name.slot)];
         if (!entry.object)
@@ -531,10 +531,19 @@ Value Interpreter::evalWithMember(const NameExpr &name, const std::vector<ExprPt
             return result;
     }
     const NameExpr &fallback = *name.fallback;
-    if (fallback.resolved == NameKind::Routine && argExprs)
-        return invokeRoutine(*fallback.routine, *argExprs, name.pos);
-    if (fallback.resolved == NameKind::HostFunction && argExprs)
-        return invokeHost(*fallback.host, *argExprs, name.pos);
+    const int given = int(args.size());
+    if (fallback.resolved == NameKind::Routine && argExprs) {
+        const RoutineHeading &h = fallback.routine->heading;
+        if (given < h.minArgs() || given > int(h.params.size()))
+            fail("Número de parámetros incorrecto en la llamada a '%1'", h.name, name.pos);
+        return invokeRoutine(*fallback.routine, *argExprs, std::move(args));
+    }
+    if (fallback.resolved == NameKind::HostFunction && argExprs) {
+        const HostFunction &fn = *fallback.host;
+        if (given < fn.minArgs || (fn.maxArgs >= 0 && given > fn.maxArgs))
+            fail("Número de parámetros incorrecto en la llamada a '%1'", fn.name, name.pos);
+        return invokeHost(fn, *argExprs, std::move(args), name.pos);
+    }
     if (argExprs && !argExprs->empty())
         fail("'%1' no es una rutina", name.name, name.pos);
     return evalName(fallback);
@@ -556,9 +565,8 @@ void Interpreter::copyBack(const std::vector<ExprPtr> &argExprs, const Args &arg
             assign(*argExprs[i], args[i]);
 }
 
-Value Interpreter::invokeRoutine(const Routine &routine, const std::vector<ExprPtr> &argExprs, SourcePos pos)
+Value Interpreter::invokeRoutine(const Routine &routine, const std::vector<ExprPtr> &argExprs, Args args)
 {
-    Args args = evalArgs(argExprs);
     Value result = callRoutine(routine, args);
     std::vector<bool> byRef;
     for (const ParamDecl &param : routine.heading.params)
@@ -567,10 +575,9 @@ Value Interpreter::invokeRoutine(const Routine &routine, const std::vector<ExprP
     return result;
 }
 
-Value Interpreter::invokeHost(const HostFunction &fn, const std::vector<ExprPtr> &argExprs, SourcePos pos)
+Value Interpreter::invokeHost(const HostFunction &fn, const std::vector<ExprPtr> &argExprs, Args args, SourcePos pos)
 {
     tick();
-    Args args = evalArgs(argExprs);
     if (fn.maxArgs >= 0) {
         for (size_t i = 0; i < args.size() && i < fn.types.size(); ++i)
             if (fn.types[i] != int(TypeRef::Base::Variant) && fn.types[i] != int(TypeRef::Base::Object)) {
@@ -601,9 +608,9 @@ Value Interpreter::evalCall(const CallExpr &call)
     const auto &name = static_cast<const NameExpr &>(*call.callee);
     switch (name.resolved) {
     case NameKind::Routine:
-        return invokeRoutine(*name.routine, call.args, call.pos);
+        return invokeRoutine(*name.routine, call.args, evalArgs(call.args));
     case NameKind::HostFunction:
-        return invokeHost(*name.host, call.args, call.pos);
+        return invokeHost(*name.host, call.args, evalArgs(call.args), call.pos);
     case NameKind::WithMember:
         return evalWithMember(name, &call.args);
     default:

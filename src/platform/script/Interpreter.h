@@ -51,8 +51,9 @@ private:
     Value evalReportVariable(const ReportVariableExpr &variable);
     bool evalIn(const Value &value, const Expr &set);
 
-    Value invokeRoutine(const Routine &routine, const std::vector<ExprPtr> &argExprs, SourcePos pos);
-    Value invokeHost(const HostFunction &fn, const std::vector<ExprPtr> &argExprs, SourcePos pos);
+    // Calls with the arguments already evaluated; argExprs receive the values of var parameters.
+    Value invokeRoutine(const Routine &routine, const std::vector<ExprPtr> &argExprs, Args args);
+    Value invokeHost(const HostFunction &fn, const std::vector<ExprPtr> &argExprs, Args args, SourcePos pos);
     Value invokeMember(const Value &object, const QString &key, const QString &name, Args &args, bool hasArgs,
                        SourcePos pos, bool *found = nullptr);
     Args evalArgs(const std::vector<ExprPtr> &argExprs);

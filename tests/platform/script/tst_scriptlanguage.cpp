@@ -107,6 +107,8 @@ void TestScriptLanguage::snippets_data()
     row("date to text and back", fn("begin Result := DateToStr(StrToDate('3/4/2024')) + ' ' + IntToStr(DayOfWeek(EncodeDate(2024, 4, 7))); end;"), "03/04/2024 1");
     row("string list", fn("var l: TStringList; begin l := TStringList.Create; try l.Add('b'); l.Add('a'); l.Values['k'] := 'v'; l.Sort; Result := l.CommaText + ';' + l.Values['k'] + IntToStr(l.Count); finally l.Free; end; end;"), "a,b,k=v;v3");
     row("with on an object", fn("var l: TStringList; begin l := TStringList.Create; with l do begin Add('x'); Add('y'); Result := Count; end; l.Free; end;"), "2");
+    row("with falls back to routines, arguments once", fn("var l: TStringList; n: integer; begin l := TStringList.Create; n := 0; with l do begin Add('a'); Result := Twice(Bump(n)) + Count * 100 + n * 1000; end; l.Free; end;",
+        "function Bump(var k: integer): integer; begin k := k + 1; Result := k; end;\nfunction Twice(x: integer): integer; begin Result := 2 * x; end;\n"), "1102");
     row("object used after free", fn("var l: TStringList; begin l := TStringList.Create; l.Free; Result := l.Count; end;"), "error 2:72");
     // errors at their place
     row("undeclared identifier", fn("begin\n  Result := Foo + 1;\nend;"), "compile 3:13");
