@@ -296,6 +296,9 @@ void TestQvScript::callScriptFunction()
     QCOMPARE(host.CallScriptFunction(QStringLiteral("FormShow"), QStringLiteral("y")).toString(), QStringLiteral("main[x][y]"));
     QVERIFY(host.CallScriptFunction(QStringLiteral("FormCloseQuery"), QStringLiteral("z")).isNull());
     QVERIFY(host.CallScriptFunction(QStringLiteral("qvRound"), QStringLiteral("1")).isNull());
+    // What the list windows keep of every call.
+    QCOMPARE(host.CallScriptFunction(QStringLiteral("NoArgs"), {}).toVariant(), QVariant(qint64(7)));
+    QVERIFY(host.CallScriptFunction(QStringLiteral("Missing"), {}).toVariant().isNull());
 }
 
 void TestQvScript::clearScriptForgetsObjects()

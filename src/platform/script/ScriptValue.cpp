@@ -222,9 +222,16 @@ QVariant Value::toVariant() const
         return QVariant(m_double);
     case ValueType::String:
         return QVariant(m_string);
-    default:
-        cannotConvert(*this, "Variant");
+    case ValueType::Object:
+        return QVariant::fromValue(m_object ? m_object->object.data() : static_cast<QObject *>(nullptr));
+    case ValueType::Array: {
+        QVariantList items;
+        for (const Value &item : m_array->items)
+            items.append(item.toVariant());
+        return items;
     }
+    }
+    return QVariant();
 }
 
 QString Value::typeName() const

@@ -73,6 +73,7 @@ public:
     QString toString() const;   // Null and Unassigned give ""
     // The object, or nullptr for nil; a freed object throws.
     QObject *toObject() const;
+    // For the program's data: Null as a null QVariant, objects as QObject pointers, arrays as lists.
     QVariant toVariant() const;
 
     // A short name of the type for messages ("Integer", "String", ...).
