@@ -101,3 +101,15 @@ QWidget *CreateFormQvIEMain(QWidget *owner)
     return emptyWindow(QStringLiteral("Explorador de internet"), owner);
 }
 void SetWebAddress(QWidget *, const QString &) {}
+
+// Placeholder for the list window work (ledgers): no grid yet, so the caller hears so.
+QVariant GetGridCurrentValue(QWidget *, const QString &)
+{
+    throw std::runtime_error("Las ventanas de lista aún no están disponibles en esta versión.");
+}
+
+// Placeholder for the notes pad (tools/FormQvNotesMain.h, a later issue): nothing is shown.
+void ShowTextInNotesWindow(const QString &)
+{
+    throw std::runtime_error("El bloc de notas aún no está disponible en esta versión.");
+}

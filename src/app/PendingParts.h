@@ -9,7 +9,13 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
+
+// ---- ledgers (base list window and user-defined fields) ------------------------------------------
+// The value of the list window's grid column bound to a field in the focused row; an empty value
+// when no column is bound to it.
+QVariant GetGridCurrentValue(QWidget *listWindow, const QString &fieldName);
 
 // ---- reports/FormPreview.h (report window and mail, later issues) --------------------------------
 // TFormPreview::ExecuteReport: runs one report with the settings and data sets bound as
@@ -43,6 +49,9 @@ public:
 private:
     QString m_text;
 };
+// The script function qvMsg with type -1: a notes pad 600 x 400, modal, holding the text as an
+// unmodified, editable document without a file; freed after it closes.
+void ShowTextInNotesWindow(const QString &text);
 
 // ---- the ribbon's list windows (journal, catalogues, periodic entries; later issues) ------------
 // A new window of the named class (TQvDBFormListDiario, TQvDBFormListTerceros, TQvDBFormListTipos,
