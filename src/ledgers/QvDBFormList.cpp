@@ -6,6 +6,7 @@
 #include "app/FormMainHelpers.h"
 #include "app/PendingParts.h"
 #include "app/PictureFromBlob.h"
+#include "app/QvScript.h"
 #include "app/SettingsAccess.h"
 #include "ledgers/BrowseSearchDataSet.h"
 #include "ledgers/FormGenericQuery.h"
@@ -325,7 +326,7 @@ void TQvDBFormList::done(int result)
 
 QVariant TQvDBFormList::callFormScript(const QString &function, const QString &argument)
 {
-    QVariant result = FormScript->CallScriptFunction(function, argument);
+    QVariant result = FormScript->CallScriptFunction(function, argument).toVariant();
     if (DataModuleMain)
         DataModuleMain->LastScriptResult = result;
     return result;
