@@ -105,7 +105,7 @@ public:
     void done(int result) override;
 
 public slots:
-    void DataSetInsert1Execute();
+    virtual void DataSetInsert1Execute();
     void DataSetVisualizarExecute();
     void DataSetEdit1Execute();
     void DataSetDelete1Execute();

@@ -1,0 +1,70 @@
+#include "ledgers/QvDBFormListDiario.h"
+
+#include "app/DataModuleMain.h"
+#include "app/EditorRepository.h"
+#include "app/Localization.h"
+#include "ledgers/QvDBFormDiario.h"
+#include "platform/ui/DataGrid.h"
+
+TQvDBFormListDiario::TQvDBFormListDiario(QWidget *owner) : TQvDBFormList(owner)
+{
+    setObjectName(QStringLiteral("QvDBFormListDiario"));
+    MainTable = QStringLiteral("DIARIO");
+    KeyFieldName = QStringLiteral("ID_DIARIO");
+    RecordNoun = QStringLiteral("diario");
+    OpenerActionName = QStringLiteral("ActionListDiario");
+    MasterSql = QStringLiteral("SELECT * FROM DIARIO\nORDER BY ID_DIARIO DESC\n");
+    EditSql = QStringLiteral("SELECT * FROM DIARIO\n");
+    SetTitle(LocalizeText(QStringLiteral("Mi diario contable")));
+    setUpJournalColumns();
+    parvela::ui::GridLayout layout;
+    const QList<std::tuple<QString, int, bool>> columns = {
+        {QStringLiteral("ID_DIARIO"), 90, true},           {QStringLiteral("Fecha"), 86, false},
+        {QStringLiteral("ID_CUENTAS"), 100, false},        {QStringLiteral("CONCEPTOSConcepto"), 156, false},
+        {QStringLiteral("CONCEPTOSDetalle"), 183, false},  {QStringLiteral("REMITENTESNombre"), 163, false},
+        {QStringLiteral("Punteado"), 0, true},             {QStringLiteral("Importe"), 95, false},
+        {QStringLiteral("ID_REMITENTES"), 0, true},        {QStringLiteral("ID_CONCEPTOS"), 0, true},
+        {QStringLiteral("ID_CONCEPTOS_BASE"), 0, true},
+    };
+    for (int i = 0; i < columns.size(); ++i) {
+        const auto &[name, width, hidden] = columns[i];
+        layout.columns.insert(name.toUpper(), {i, width, hidden});
+    }
+    cxGrid1->applyLayout(layout);
+    RecordForm = new TQvDBFormDiario(this);
+    BindRecordFormDataSources();
+}
+
+void TQvDBFormListDiario::setUpJournalColumns()
+{
+    const QList<std::pair<QString, QString>> captions = {
+        {QStringLiteral("ID_DIARIO"), QStringLiteral("Código")},
+        {QStringLiteral("ID_REMITENTES"), QStringLiteral("Cód. Remitente")},
+        {QStringLiteral("REMITENTESNombre"), QStringLiteral("Remitente")},
+        {QStringLiteral("ID_CONCEPTOS"), QStringLiteral("Cód. Concepto")},
+        {QStringLiteral("ID_CONCEPTOS_BASE"), QStringLiteral("Cód. base")},
+        {QStringLiteral("CONCEPTOSConcepto"), QStringLiteral("Concepto")},
+        {QStringLiteral("CONCEPTOSDetalle"), QStringLiteral("Detalle")},
+        {QStringLiteral("ID_CUENTAS"), QStringLiteral("Cuenta")},
+    };
+    for (const auto &[column, caption] : captions)
+        cxGrid1->setColumnCaption(column, LocalizeText(caption));
+    if (DataModuleMain && DataModuleMain->cxEditRepository1) {
+        if (parvela::ui::EditorItem *money = DataModuleMain->cxEditRepository1->item(QStringLiteral("qvMoneyTotal")))
+            cxGrid1->setColumnEditor(QStringLiteral("Importe"), money);
+    }
+}
+
+TQvDBFormDiario *TQvDBFormListDiario::entryWindow() const
+{
+    return static_cast<TQvDBFormDiario *>(RecordForm);
+}
+
+void TQvDBFormListDiario::DataSetInsert1Execute()
+{
+    // The flag is cleared before each insert: one that ends without its window leaves no chain.
+    do {
+        entryWindow()->CreateAnother = false;
+        TQvDBFormList::DataSetInsert1Execute();
+    } while (entryWindow()->CreateAnother);
+}

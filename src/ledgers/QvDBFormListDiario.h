@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ledgers/QvDBFormList.h"
+
+class TQvDBFormDiario;
+
+// The journal: every entry of DIARIO, newest key first, each one created, changed, copied or
+// deleted through its entry window. "Crear" goes on with another new entry for as long as the entry
+// window closes with OK and "Crear otro apunte" ticked.
+class TQvDBFormListDiario : public TQvDBFormList {
+    Q_OBJECT
+public:
+    explicit TQvDBFormListDiario(QWidget *owner = nullptr);
+
+    TQvDBFormDiario *entryWindow() const;
+
+public slots:
+    void DataSetInsert1Execute() override;
+
+protected:
+    // The grid's captions, widths, hidden columns and money columns of a journal table's view.
+    void setUpJournalColumns();
+};
