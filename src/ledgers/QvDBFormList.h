@@ -130,7 +130,7 @@ protected:
     // The key that replaces a generated key refused as a duplicate ("" when none can be made).
     virtual QString RegeneratedKey(const QString &refusedKey);
     // The key of a new row.
-    QString NewKey();
+    virtual QString NewKey();
 
 private:
     enum class Operation { View, Insert, Edit, Delete, Copy };

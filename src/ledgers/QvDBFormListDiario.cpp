@@ -60,6 +60,11 @@ TQvDBFormDiario *TQvDBFormListDiario::entryWindow() const
     return static_cast<TQvDBFormDiario *>(RecordForm);
 }
 
+QString TQvDBFormListDiario::NewKey()
+{
+    return entryWindow()->NextJournalEntryKey(QDate::currentDate());
+}
+
 void TQvDBFormListDiario::DataSetInsert1Execute()
 {
     // The flag is cleared before each insert: one that ends without its window leaves no chain.

@@ -18,6 +18,9 @@ public slots:
     void DataSetInsert1Execute() override;
 
 protected:
+    // A new entry's key until its window gives it its own: the next key of today, so that an empty
+    // journal has a key to hold too.
+    QString NewKey() override;
     // The grid's captions, widths, hidden columns and money columns of a journal table's view.
     void setUpJournalColumns();
 };

@@ -43,3 +43,8 @@ void TQvDBFormListVencimientos::DataSetInsert1Execute()
 {
     TQvDBFormList::DataSetInsert1Execute();
 }
+
+QString TQvDBFormListVencimientos::NewKey()
+{
+    return TQvDBFormList::NewKey();
+}

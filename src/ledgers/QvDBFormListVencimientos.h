@@ -11,4 +11,8 @@ public:
 
 public slots:
     void DataSetInsert1Execute() override;
+
+protected:
+    // A periodic entry keeps the key the list gives it ("000001" and on).
+    QString NewKey() override;
 };
