@@ -54,6 +54,28 @@ QString definedBalance(const BrowseSet &set, int record, parvela::ui::EditorItem
     return money->displayText(cents == 0 ? 0.0 : cents);
 }
 
+const testing::BackEnd SqliteOnly{QStringLiteral("sqlite"), db::Engine::Sqlite};
+
+// A journal table with the entries, its browse set (loaded whole unless told) and its balance.
+struct Journal {
+    Journal(const char *tag, const QStringList &entries, parvela::ui::EditorItem *money,
+            const testing::BackEnd &backEnd = SqliteOnly, bool loadWhole = true)
+        : scratch(backEnd, tag), set(scratch.database()), balance(set, money)
+    {
+        testing::loadCompanySchema(scratch.database());
+        addEntries(scratch.database(), entries);
+        if (loadWhole) {
+            set.open(BrowseSql);
+            set.ensureLoaded();
+        }
+    }
+    int record(const QString &key) { return set.findRecord(QStringLiteral("ID_DIARIO"), key); }
+
+    testing::ScratchDatabase scratch;
+    BrowseSet set;
+    JournalBalance balance;
+};
+
 void compareWithDefinition(BrowseSet &set, JournalBalance &balance, parvela::ui::EditorItem *money)
 {
     for (int row = 0; row < set.rowCount(); ++row) {
@@ -126,13 +148,8 @@ void TestJournalBalance::balanceInKeyOrder()
     QFETCH(QString, sortColumn);
     QFETCH(QString, filter);
     QFETCH(QStringList, expected);
-    testing::ScratchDatabase scratch({QStringLiteral("sqlite"), db::Engine::Sqlite}, "order");
-    testing::loadCompanySchema(scratch.database());
-    addEntries(scratch.database(), entries);
-    BrowseSet set(scratch.database());
-    JournalBalance balance(set, money());
-    set.open(BrowseSql);
-    set.ensureLoaded();
+    Journal journal("order", entries, money());
+    BrowseSet &set = journal.set;
     if (!sortColumn.isEmpty())
         set.sortBy(set.columnIndex(sortColumn), Qt::DescendingOrder);
     if (!filter.isEmpty())
@@ -141,9 +158,9 @@ void TestJournalBalance::balanceInKeyOrder()
     QStringList shown;
     for (int row = 0; row < set.rowCount(); ++row) {
         const int record = set.recordAt(row);
-        const QString text = balance.text(record);
+        const QString text = journal.balance.text(record);
         shown << set.value(record, QStringLiteral("ID_DIARIO")).toString() + "=" + text;
-        QCOMPARE(JournalBalance::isShownRed(text), *balance.value(record) < 0);
+        QCOMPARE(JournalBalance::isShownRed(text), *journal.balance.value(record) < 0);
     }
     shown.sort();
     expected.sort();
@@ -152,14 +169,12 @@ void TestJournalBalance::balanceInKeyOrder()
 
 void TestJournalBalance::noBalanceUntilEveryRowIsLoaded()
 {
-    testing::ScratchDatabase scratch(testing::currentBackEnd(), "whole");
-    testing::loadCompanySchema(scratch.database());
     QStringList entries;
     for (int i = 1; i <= 3000; ++i)
         entries << QStringLiteral("K%1=1").arg(i, 5, 10, QLatin1Char('0'));
-    addEntries(scratch.database(), entries);
-    BrowseSet set(scratch.database());
-    JournalBalance balance(set, money());
+    Journal journal("whole", entries, money(), testing::currentBackEnd(), false);
+    BrowseSet &set = journal.set;
+    JournalBalance &balance = journal.balance;
     QSignalSpy changed(&balance, &JournalBalance::balancesChanged);
     set.setSliceMilliseconds(0);
     set.open(BrowseSql);
@@ -198,14 +213,11 @@ void TestJournalBalance::followsTheMirror()
     QFETCH(QString, key);
     QFETCH(QVariant, newKey);
     QFETCH(QVariant, amount);
-    testing::ScratchDatabase scratch({QStringLiteral("sqlite"), db::Engine::Sqlite}, "mirror");
-    testing::loadCompanySchema(scratch.database());
-    addEntries(scratch.database(), {"K0001=10", "K0002=-3.5", "K0003=", "K0004=20", "K0005=-7", "K0006=1",
-                                    "K0007=-2", "K0008=4", "K0009=8", "K0010=-16"});
-    BrowseSet set(scratch.database());
-    JournalBalance balance(set, money());
-    set.open(BrowseSql);
-    set.ensureLoaded();
+    Journal journal("mirror", {"K0001=10", "K0002=-3.5", "K0003=", "K0004=20", "K0005=-7", "K0006=1", "K0007=-2",
+                               "K0008=4", "K0009=8", "K0010=-16"},
+                    money());
+    BrowseSet &set = journal.set;
+    JournalBalance &balance = journal.balance;
     set.sortBy(set.columnIndex(QStringLiteral("Importe")));
     QVERIFY(!balance.text(set.recordAt(0)).isEmpty()); // the totals are made before the change
     QSignalSpy changed(&balance, &JournalBalance::balancesChanged);
@@ -224,16 +236,12 @@ void TestJournalBalance::followsTheMirror()
 // A long run of mirrored inserts, changes and removals keeps every balance as defined.
 void TestJournalBalance::followsManyMirroredChanges()
 {
-    testing::ScratchDatabase scratch({QStringLiteral("sqlite"), db::Engine::Sqlite}, "many");
-    testing::loadCompanySchema(scratch.database());
     QStringList entries;
     for (int i = 0; i < 300; ++i)
         entries << QStringLiteral("%1=%2").arg(i * 10, 6, 10, QLatin1Char('0')).arg((i % 11 - 5) * 1.25);
-    addEntries(scratch.database(), entries);
-    BrowseSet set(scratch.database());
-    JournalBalance balance(set, money());
-    set.open(BrowseSql);
-    set.ensureLoaded();
+    Journal journal("many", entries, money());
+    BrowseSet &set = journal.set;
+    JournalBalance &balance = journal.balance;
     QVERIFY(balance.value(set.recordAt(0)));
     QRandomGenerator random(8);
     const auto someKey = [&] { return QStringLiteral("%1").arg(random.bounded(3100), 6, 10, QLatin1Char('0')); };
@@ -257,13 +265,9 @@ void TestJournalBalance::followsManyMirroredChanges()
 
 void TestJournalBalance::hiddenColumnKeepsNothing()
 {
-    testing::ScratchDatabase scratch({QStringLiteral("sqlite"), db::Engine::Sqlite}, "hidden");
-    testing::loadCompanySchema(scratch.database());
-    addEntries(scratch.database(), {"1=10", "2=-30", "3=5"});
-    BrowseSet set(scratch.database());
-    JournalBalance balance(set, money());
-    set.open(BrowseSql);
-    set.ensureLoaded();
+    Journal journal("hidden", {"1=10", "2=-30", "3=5"}, money());
+    BrowseSet &set = journal.set;
+    JournalBalance &balance = journal.balance;
     QCOMPARE(balance.text(set.recordAt(0)), QStringLiteral("-15,00 €"));
 
     balance.setColumnVisible(false);
@@ -275,28 +279,23 @@ void TestJournalBalance::hiddenColumnKeepsNothing()
     balance.setColumnVisible(true);
     QCOMPARE(changed.count(), 1);
     compareWithDefinition(set, balance, money());
-    QCOMPARE(balance.text(set.findRecord(QStringLiteral("ID_DIARIO"), "3")), QStringLiteral("85,00 €"));
+    QCOMPARE(balance.text(journal.record("3")), QStringLiteral("85,00 €"));
 }
 
 // The item's decimals (the settings' total decimals) decide the rounding, and so what is zero.
 void TestJournalBalance::decimalsOfTheTotalItem()
 {
-    testing::ScratchDatabase scratch({QStringLiteral("sqlite"), db::Engine::Sqlite}, "decimals");
-    testing::loadCompanySchema(scratch.database());
-    addEntries(scratch.database(), {"1=-0.4", "2=-1.25"});
     EditorRepository repository;
     parvela::ui::EditorItem *total = repository.item(QStringLiteral("qvMoneyTotal"));
     EditorRepository::setMoneyDecimals(total, 0);
-    BrowseSet set(scratch.database());
-    JournalBalance balance(set, total);
-    set.open(BrowseSql);
-    set.ensureLoaded();
-    QCOMPARE(balance.text(set.findRecord(QStringLiteral("ID_DIARIO"), "1")), QStringLiteral("0 €"));
-    QCOMPARE(balance.text(set.findRecord(QStringLiteral("ID_DIARIO"), "2")), QStringLiteral("-2 €"));
+    Journal journal("decimals", {"1=-0.4", "2=-1.25"}, total);
+    JournalBalance &balance = journal.balance;
+    QCOMPARE(balance.text(journal.record("1")), QStringLiteral("0 €"));
+    QCOMPARE(balance.text(journal.record("2")), QStringLiteral("-2 €"));
     // A format with fewer places than the item's decimals still never writes a negative zero.
     EditorRepository::setMoneyDecimals(total, 3);
     total->displayFormat = QStringLiteral(",0 €;-,0 €");
-    QCOMPARE(balance.text(set.findRecord(QStringLiteral("ID_DIARIO"), "1")), QStringLiteral("0 €"));
+    QCOMPARE(balance.text(journal.record("1")), QStringLiteral("0 €"));
 }
 
 namespace {
@@ -309,14 +308,10 @@ public:
 
 void TestJournalBalance::delegateDrawsNegativeBalancesRed()
 {
-    testing::ScratchDatabase scratch({QStringLiteral("sqlite"), db::Engine::Sqlite}, "delegate");
-    testing::loadCompanySchema(scratch.database());
-    addEntries(scratch.database(), {"1=10", "2=-30", "3=20"});
-    BrowseSet set(scratch.database());
+    Journal journal("delegate", {"1=10", "2=-30", "3=20"}, money());
+    BrowseSet &set = journal.set;
+    JournalBalance &balance = journal.balance;
     db::BrowseModel model(set);
-    JournalBalance balance(set, money());
-    set.open(BrowseSql);
-    set.ensureLoaded();
     QTableView view;
     view.setModel(&model);
     const int column = set.columnIndex(QStringLiteral("Importe"));
