@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -54,7 +53,7 @@ SortItem sortItem(QByteArrayView key, uint32_t keyId, int record)
 
 KeyOrderedTotals::Micros KeyOrderedTotals::toMicros(double amount)
 {
-    if (!std::isfinite(amount))
+    if (!std::isfinite(amount) || std::fabs(amount) > MaxAmount)
         return 0;
     return Micros(std::nearbyintl(static_cast<long double>(amount) * 1e6L));
 }

@@ -26,7 +26,9 @@ public:
         Micros amount;
     };
 
-    // The amount as whole millionths; a NaN or an infinity adds nothing.
+    // Far beyond any money amount, and far within what millionths can hold.
+    static constexpr double MaxAmount = 1e24;
+    // The amount as whole millionths; a NaN, an infinity or an amount beyond MaxAmount adds nothing.
     static Micros toMicros(double amount);
 
     // Holds exactly these records (keys read from the pool, which must outlive the totals or the
