@@ -3,7 +3,12 @@
 #include "app/DataModuleMain.h"
 #include "app/EditorRepository.h"
 #include "app/Localization.h"
+#include "ledgers/JournalBalance.h"
+#include "ledgers/JournalBalanceDelegate.h"
 #include "ledgers/QvDBFormDiario.h"
+#include "platform/db/BrowseModel.h"
+
+#include <QHeaderView>
 #include "platform/ui/DataGrid.h"
 
 TQvDBFormListDiario::TQvDBFormListDiario(QWidget *owner) : TQvDBFormList(owner)
@@ -13,7 +18,9 @@ TQvDBFormListDiario::TQvDBFormListDiario(QWidget *owner) : TQvDBFormList(owner)
     KeyFieldName = QStringLiteral("ID_DIARIO");
     RecordNoun = QStringLiteral("diario");
     OpenerActionName = QStringLiteral("ActionListDiario");
-    MasterSql = QStringLiteral("SELECT * FROM DIARIO\nORDER BY ID_DIARIO DESC\n");
+    // Saldo is no column of the table: a number that is never searched, in whose place the grid
+    // shows the running balance.
+    MasterSql = QStringLiteral("SELECT DIARIO.*, CAST(NULL AS DOUBLE) AS Saldo FROM DIARIO\nORDER BY ID_DIARIO DESC\n");
     EditSql = QStringLiteral("SELECT * FROM DIARIO\n");
     SetTitle(LocalizeText(QStringLiteral("Mi diario contable")));
     setUpJournalColumns();
@@ -23,16 +30,51 @@ TQvDBFormListDiario::TQvDBFormListDiario(QWidget *owner) : TQvDBFormList(owner)
         {QStringLiteral("ID_CUENTAS"), 100, false},        {QStringLiteral("CONCEPTOSConcepto"), 156, false},
         {QStringLiteral("CONCEPTOSDetalle"), 183, false},  {QStringLiteral("REMITENTESNombre"), 163, false},
         {QStringLiteral("Punteado"), 0, true},             {QStringLiteral("Importe"), 95, false},
-        {QStringLiteral("ID_REMITENTES"), 0, true},        {QStringLiteral("ID_CONCEPTOS"), 0, true},
-        {QStringLiteral("ID_CONCEPTOS_BASE"), 0, true},
+        {QStringLiteral("Saldo"), 82, false},              {QStringLiteral("ID_REMITENTES"), 0, true},
+        {QStringLiteral("ID_CONCEPTOS"), 0, true},         {QStringLiteral("ID_CONCEPTOS_BASE"), 0, true},
     };
     for (int i = 0; i < columns.size(); ++i) {
         const auto &[name, width, hidden] = columns[i];
         layout.columns.insert(name.toUpper(), {i, width, hidden});
     }
     cxGrid1->applyLayout(layout);
+    attachRunningBalance();
     RecordForm = new TQvDBFormDiario(this);
     BindRecordFormDataSources();
+}
+
+void TQvDBFormListDiario::attachRunningBalance()
+{
+    cxGrid1->setColumnCaption(QStringLiteral("Saldo"), LocalizeText(QStringLiteral("Saldo")));
+    parvela::ui::EditorItem *moneyTotal = DataModuleMain && DataModuleMain->cxEditRepository1
+                                              ? DataModuleMain->cxEditRepository1->item(QStringLiteral("qvMoneyTotal"))
+                                              : nullptr;
+    m_balance = new JournalBalance(*QueryMaster, moneyTotal, this);
+    m_balanceDelegate = new JournalBalanceDelegate(*m_balance, cxGrid1);
+    connect(m_balance, &JournalBalance::balancesChanged, cxGrid1->viewport(), [this] { cxGrid1->viewport()->update(); });
+    // The grid gives its columns their delegates again whenever the rows are read anew.
+    connect(cxGrid1->browseModel(), &QAbstractItemModel::modelReset, this, &TQvDBFormListDiario::showBalanceColumn);
+    connect(cxGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (m_balance && section == cxGrid1->columnOf(QStringLiteral("Saldo")))
+            m_balance->setColumnVisible(size > 0);
+    });
+}
+
+void TQvDBFormListDiario::showBalanceColumn()
+{
+    const int column = cxGrid1->columnOf(QStringLiteral("Saldo"));
+    if (!m_balance || column < 0)
+        return;
+    cxGrid1->setItemDelegateForColumn(column, m_balanceDelegate);
+    m_balance->setColumnVisible(!cxGrid1->horizontalHeader()->isSectionHidden(column));
+}
+
+void TQvDBFormListDiario::removeRunningBalance()
+{
+    delete m_balanceDelegate;
+    m_balanceDelegate = nullptr;
+    delete m_balance;
+    m_balance = nullptr;
 }
 
 void TQvDBFormListDiario::setUpJournalColumns()

@@ -2,6 +2,8 @@
 
 #include "ledgers/QvDBFormList.h"
 
+class JournalBalance;
+class JournalBalanceDelegate;
 class TQvDBFormDiario;
 
 // The journal: every entry of DIARIO, newest key first, each one created, changed, copied or
@@ -13,6 +15,8 @@ public:
     explicit TQvDBFormListDiario(QWidget *owner = nullptr);
 
     TQvDBFormDiario *entryWindow() const;
+    // The running balance of the column "Saldo" (none in a list without it).
+    JournalBalance *runningBalance() const { return m_balance; }
 
 public slots:
     void DataSetInsert1Execute() override;
@@ -23,4 +27,13 @@ protected:
     QString NewKey() override;
     // The grid's captions, widths, hidden columns and money columns of a journal table's view.
     void setUpJournalColumns();
+    // A list of entries that are not the journal's shows no running balance.
+    void removeRunningBalance();
+
+private:
+    void attachRunningBalance();
+    void showBalanceColumn();
+
+    JournalBalance *m_balance = nullptr;
+    JournalBalanceDelegate *m_balanceDelegate = nullptr;
 };

@@ -13,6 +13,7 @@ TQvDBFormListVencimientos::TQvDBFormListVencimientos(QWidget *owner) : TQvDBForm
     InitialKey = QStringLiteral("000001");
     OpenerActionName = QStringLiteral("ActionListVencimientos");
     MasterSql = QStringLiteral("SELECT * FROM DIARIO_PROGRAMADO\n");
+    removeRunningBalance();
     EditSql = QStringLiteral("SELECT * FROM DIARIO_PROGRAMADO\n");
     SetTitle(LocalizeText(QStringLiteral("Ingresos y gastos programados")));
     cxGrid1->setColumnCaption(QStringLiteral("Periodicidad"), LocalizeText(QStringLiteral("Periodicidad")));

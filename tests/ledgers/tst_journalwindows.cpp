@@ -5,6 +5,8 @@
 #include "ListWindowFixture.h"
 
 #include "app/SettingsAccess.h"
+#include "ledgers/JournalBalance.h"
+#include "ledgers/JournalBalanceDelegate.h"
 #include "ledgers/JournalKeys.h"
 #include "ledgers/LookupCombo.h"
 #include "ledgers/QvDBFormDiario.h"
@@ -40,6 +42,8 @@ private slots:
     void copyEditDelete();
     void thirdPartyWithoutHabitualOperation_data();
     void thirdPartyWithoutHabitualOperation();
+    void balanceColumn_data();
+    void balanceColumn();
     void periodicEntryMadeAndGenerated_data();
     void periodicEntryMadeAndGenerated();
 };
@@ -382,6 +386,57 @@ void TestJournalWindows::thirdPartyWithoutHabitualOperation()
     QCOMPARE(stored.mid(1, 2), (QVariantList{1, "-"}));
     QVERIFY(stored.value(3).isNull());
     QCOMPARE(stored.value(4).toDouble(), -8.0);
+}
+
+void TestJournalWindows::balanceColumn_data()
+{
+    parvela::testing::addBackEndRows();
+}
+
+// The grid's Saldo column draws the running balance: in key order whatever the grid's order, after
+// an entry saved through the window, and over the found rows only after a quick search. The
+// periodic list has no such column.
+void TestJournalWindows::balanceColumn()
+{
+    Company company;
+    seedCatalogues(company);
+    addEntry(company, "2508120001", "2025-08-12T00:00:00", 10.0, "+");
+    addEntry(company, "2508120002", "2025-08-12T00:00:00", -30.0);
+    addEntry(company, "2508130001", "2025-08-13T00:00:00", 5.0, "+");
+    company.db().execute("UPDATE DIARIO SET CONCEPTOSConcepto = 'Luz' WHERE ID_DIARIO <> '2508120002'");
+    QMdiArea area;
+    area.show();
+    auto *list = JournalTab::open<TQvDBFormListDiario>(area);
+    const int column = list->cxGrid1->columnOf("Saldo");
+    QVERIFY(column >= 0);
+    QVERIFY(qobject_cast<JournalBalanceDelegate *>(list->cxGrid1->itemDelegateForColumn(column)));
+    auto balanceOf = [&](const QString &key) {
+        return list->runningBalance()->value(list->QueryMaster->findRecord("ID_DIARIO", key)).value_or(-999.0);
+    };
+    QCOMPARE(balanceOf("2508120001"), 10.0);
+    QCOMPARE(balanceOf("2508120002"), -20.0);
+    QCOMPARE(balanceOf("2508130001"), -15.0);
+
+    Clerk clerk;
+    clerk.attendTo(*list);
+    clerk.steps = {[](TQvDBFormDiario &w) {
+        choose(w.cxDBLookupComboBoxConcepto, "1");
+        typeAmount(w, "100");
+        return true;
+    }};
+    list->DataSetInsert1->trigger();
+    QCOMPARE(balanceOf(todayKey(1)), -115.0);
+
+    list->cxTextEditSearch->setText("Luz");
+    list->TimerDelayTimer();
+    QVERIFY2(clerk.messages.isEmpty(), qPrintable(clerk.messages.join('\n')));
+    QCOMPARE(list->QueryMaster->recordCount(), 3);
+    QCOMPARE(balanceOf("2508130001"), 15.0);
+    QCOMPARE(balanceOf(todayKey(1)), -85.0);
+
+    auto *periodic = JournalTab::open<TQvDBFormListVencimientos>(area);
+    QCOMPARE(periodic->runningBalance(), nullptr);
+    QCOMPARE(periodic->cxGrid1->columnOf("Saldo"), -1);
 }
 
 void TestJournalWindows::periodicEntryMadeAndGenerated_data()
