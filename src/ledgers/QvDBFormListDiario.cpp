@@ -24,23 +24,25 @@ TQvDBFormListDiario::TQvDBFormListDiario(QWidget *owner) : TQvDBFormList(owner)
     EditSql = QStringLiteral("SELECT * FROM DIARIO\n");
     SetTitle(LocalizeText(QStringLiteral("Mi diario contable")));
     setUpJournalColumns();
-    parvela::ui::GridLayout layout;
-    const QList<std::tuple<QString, int, bool>> columns = {
+    setColumnSettings({
         {QStringLiteral("ID_DIARIO"), 90, true},           {QStringLiteral("Fecha"), 86, false},
         {QStringLiteral("ID_CUENTAS"), 100, false},        {QStringLiteral("CONCEPTOSConcepto"), 156, false},
         {QStringLiteral("CONCEPTOSDetalle"), 183, false},  {QStringLiteral("REMITENTESNombre"), 163, false},
         {QStringLiteral("Punteado"), 0, true},             {QStringLiteral("Importe"), 95, false},
         {QStringLiteral("Saldo"), 82, false},              {QStringLiteral("ID_REMITENTES"), 0, true},
         {QStringLiteral("ID_CONCEPTOS"), 0, true},         {QStringLiteral("ID_CONCEPTOS_BASE"), 0, true},
-    };
-    for (int i = 0; i < columns.size(); ++i) {
-        const auto &[name, width, hidden] = columns[i];
-        layout.columns.insert(name.toUpper(), {i, width, hidden});
-    }
-    cxGrid1->applyLayout(layout);
+    });
     attachRunningBalance();
     RecordForm = new TQvDBFormDiario(this);
     BindRecordFormDataSources();
+}
+
+void TQvDBFormListDiario::setColumnSettings(const QList<ColumnSetting> &columns)
+{
+    parvela::ui::GridLayout layout;
+    for (int i = 0; i < columns.size(); ++i)
+        layout.columns.insert(columns[i].name.toUpper(), {i, columns[i].width, columns[i].hidden});
+    cxGrid1->applyLayout(layout);
 }
 
 void TQvDBFormListDiario::attachRunningBalance()

@@ -27,6 +27,13 @@ protected:
     QString NewKey() override;
     // The grid's captions, widths, hidden columns and money columns of a journal table's view.
     void setUpJournalColumns();
+    // The grid's columns in this order, with their widths (0: the grid's own) and whether hidden.
+    struct ColumnSetting {
+        QString name;
+        int width;
+        bool hidden;
+    };
+    void setColumnSettings(const QList<ColumnSetting> &columns);
     // A list of entries that are not the journal's shows no running balance.
     void removeRunningBalance();
 

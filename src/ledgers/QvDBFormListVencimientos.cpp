@@ -17,8 +17,7 @@ TQvDBFormListVencimientos::TQvDBFormListVencimientos(QWidget *owner) : TQvDBForm
     EditSql = QStringLiteral("SELECT * FROM DIARIO_PROGRAMADO\n");
     SetTitle(LocalizeText(QStringLiteral("Ingresos y gastos programados")));
     cxGrid1->setColumnCaption(QStringLiteral("Periodicidad"), LocalizeText(QStringLiteral("Periodicidad")));
-    parvela::ui::GridLayout layout;
-    const QList<std::tuple<QString, int, bool>> columns = {
+    setColumnSettings({
         {QStringLiteral("ID_DIARIO"), 90, true},           {QStringLiteral("Fecha"), 95, false},
         {QStringLiteral("ID_CUENTAS"), 100, false},        {QStringLiteral("CONCEPTOSConcepto"), 156, false},
         {QStringLiteral("CONCEPTOSDetalle"), 183, false},  {QStringLiteral("REMITENTESNombre"), 163, false},
@@ -26,12 +25,7 @@ TQvDBFormListVencimientos::TQvDBFormListVencimientos(QWidget *owner) : TQvDBForm
         {QStringLiteral("ID_REMITENTES"), 0, true},        {QStringLiteral("ID_CONCEPTOS"), 0, true},
         {QStringLiteral("ID_CONCEPTOS_BASE"), 0, true},    {QStringLiteral("Periodicidad"), 138, false},
         {QStringLiteral("FechaInicio"), 0, true},          {QStringLiteral("FechaFin"), 0, true},
-    };
-    for (int i = 0; i < columns.size(); ++i) {
-        const auto &[name, width, hidden] = columns[i];
-        layout.columns.insert(name.toUpper(), {i, width, hidden});
-    }
-    cxGrid1->applyLayout(layout);
+    });
     // One record window only: the journal's entry window gives way to the periodic one.
     delete RecordForm;
     RecordForm = new TQvDBFormVencimientos(this);

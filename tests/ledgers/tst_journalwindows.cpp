@@ -139,17 +139,27 @@ QVariantList row(Company &company, const QString &table, const QString &key, con
     return values;
 }
 
-// The journal as a tab of the working area, every row shown.
-struct JournalTab {
+// The company with its catalogues, the working area, and the clerk attending to every list opened
+// there as a tab with all its rows shown.
+struct Desk {
+    Desk()
+    {
+        seedCatalogues(company);
+        area.show();
+    }
     template <class List>
-    static List *open(QMdiArea &area)
+    List *open()
     {
         auto *list = new List;
         area.addSubWindow(list);
         list->show();
         list->ActionRefrescar->trigger();
+        clerk.attendTo(*list);
         return list;
     }
+    Company company;
+    QMdiArea area;
+    Clerk clerk;
 };
 
 } // namespace
@@ -176,16 +186,13 @@ void TestJournalWindows::entriesThroughTheWindow_data()
 // the third showing is cancelled and ends the chain. Keys follow those stored for today.
 void TestJournalWindows::entriesThroughTheWindow()
 {
-    Company company;
-    seedCatalogues(company);
+    Desk desk;
+    Company &company = desk.company;
     for (int i = 1; i <= 15; ++i)
         addEntry(company, todayKey(i), QDate::currentDate().toString(Qt::ISODate) + "T00:00:00", 1.0);
     addEntry(company, "0908120009", "2009-08-12T00:00:00", 1.0);
-    QMdiArea area;
-    area.show();
-    auto *list = JournalTab::open<TQvDBFormListDiario>(area);
-    Clerk clerk;
-    clerk.attendTo(*list);
+    auto *list = desk.open<TQvDBFormListDiario>();
+    Clerk &clerk = desk.clerk;
     bool shownAsNew = false;
     QStringList picked;
     list->entryWindow()->PickerRunner = [&](const QString &className) -> std::optional<QVariantHash> {
@@ -243,13 +250,10 @@ void TestJournalWindows::amountSign()
     QFETCH(QString, conceptKey);
     QFETCH(QString, typed);
     QFETCH(double, stored);
-    Company company;
-    seedCatalogues(company);
-    QMdiArea area;
-    area.show();
-    auto *list = JournalTab::open<TQvDBFormListDiario>(area);
-    Clerk clerk;
-    clerk.attendTo(*list);
+    Desk desk;
+    Company &company = desk.company;
+    auto *list = desk.open<TQvDBFormListDiario>();
+    Clerk &clerk = desk.clerk;
     clerk.steps = {[&](TQvDBFormDiario &w) {
         if (!conceptKey.isEmpty())
             choose(w.cxDBLookupComboBoxConcepto, conceptKey);
@@ -271,13 +275,10 @@ void TestJournalWindows::amountBeforeConceptIsRefused_data()
 // is refused with the untranslated message and the window stays with what was entered.
 void TestJournalWindows::amountBeforeConceptIsRefused()
 {
-    Company company;
-    seedCatalogues(company);
-    QMdiArea area;
-    area.show();
-    auto *list = JournalTab::open<TQvDBFormListDiario>(area);
-    Clerk clerk;
-    clerk.attendTo(*list);
+    Desk desk;
+    Company &company = desk.company;
+    auto *list = desk.open<TQvDBFormListDiario>();
+    Clerk &clerk = desk.clerk;
     QString keptAmount;
     clerk.steps = {
         [&](TQvDBFormDiario &w) {
@@ -306,16 +307,13 @@ void TestJournalWindows::copyEditDelete_data()
 // key of its new day; a deleted entry leaves the table.
 void TestJournalWindows::copyEditDelete()
 {
-    Company company;
-    seedCatalogues(company);
+    Desk desk;
+    Company &company = desk.company;
     addEntry(company, "2508120001", "2025-08-12T00:00:00", 500.0, "+");
     addEntry(company, "0908120009", "2009-08-12T00:00:00", -3.0);
     addEntry(company, "2508130001", "2025-08-13T00:00:00", -7.0);
-    QMdiArea area;
-    area.show();
-    auto *list = JournalTab::open<TQvDBFormListDiario>(area);
-    Clerk clerk;
-    clerk.attendTo(*list);
+    auto *list = desk.open<TQvDBFormListDiario>();
+    Clerk &clerk = desk.clerk;
 
     list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_DIARIO", "2508120001"));
     clerk.steps = {[](TQvDBFormDiario &) { return true; }};
@@ -357,13 +355,10 @@ void TestJournalWindows::thirdPartyWithoutHabitualOperation_data()
 // clearing the third party afterwards empties only its code and name.
 void TestJournalWindows::thirdPartyWithoutHabitualOperation()
 {
-    Company company;
-    seedCatalogues(company);
-    QMdiArea area;
-    area.show();
-    auto *list = JournalTab::open<TQvDBFormListDiario>(area);
-    Clerk clerk;
-    clerk.attendTo(*list);
+    Desk desk;
+    Company &company = desk.company;
+    auto *list = desk.open<TQvDBFormListDiario>();
+    Clerk &clerk = desk.clerk;
     QStringList filledAfterChoice;
     clerk.steps = {[&](TQvDBFormDiario &w) {
         choose(w.cxDBLookupComboBoxConcepto, "1");
@@ -398,15 +393,13 @@ void TestJournalWindows::balanceColumn_data()
 // periodic list has no such column.
 void TestJournalWindows::balanceColumn()
 {
-    Company company;
-    seedCatalogues(company);
+    Desk desk;
+    Company &company = desk.company;
     addEntry(company, "2508120001", "2025-08-12T00:00:00", 10.0, "+");
     addEntry(company, "2508120002", "2025-08-12T00:00:00", -30.0);
     addEntry(company, "2508130001", "2025-08-13T00:00:00", 5.0, "+");
     company.db().execute("UPDATE DIARIO SET CONCEPTOSConcepto = 'Luz' WHERE ID_DIARIO <> '2508120002'");
-    QMdiArea area;
-    area.show();
-    auto *list = JournalTab::open<TQvDBFormListDiario>(area);
+    auto *list = desk.open<TQvDBFormListDiario>();
     const int column = list->cxGrid1->columnOf("Saldo");
     QVERIFY(column >= 0);
     QVERIFY(qobject_cast<JournalBalanceDelegate *>(list->cxGrid1->itemDelegateForColumn(column)));
@@ -417,8 +410,7 @@ void TestJournalWindows::balanceColumn()
     QCOMPARE(balanceOf("2508120002"), -20.0);
     QCOMPARE(balanceOf("2508130001"), -15.0);
 
-    Clerk clerk;
-    clerk.attendTo(*list);
+    Clerk &clerk = desk.clerk;
     clerk.steps = {[](TQvDBFormDiario &w) {
         choose(w.cxDBLookupComboBoxConcepto, "1");
         typeAmount(w, "100");
@@ -434,7 +426,7 @@ void TestJournalWindows::balanceColumn()
     QCOMPARE(balanceOf("2508130001"), 15.0);
     QCOMPARE(balanceOf(todayKey(1)), -85.0);
 
-    auto *periodic = JournalTab::open<TQvDBFormListVencimientos>(area);
+    auto *periodic = desk.open<TQvDBFormListVencimientos>();
     QCOMPARE(periodic->runningBalance(), nullptr);
     QCOMPARE(periodic->cxGrid1->columnOf("Saldo"), -1);
 }
@@ -448,13 +440,10 @@ void TestJournalWindows::periodicEntryMadeAndGenerated_data()
 // entry saved is generated as one journal entry of today, and its next date moves a month on.
 void TestJournalWindows::periodicEntryMadeAndGenerated()
 {
-    Company company;
-    seedCatalogues(company);
-    QMdiArea area;
-    area.show();
-    auto *list = JournalTab::open<TQvDBFormListVencimientos>(area);
-    Clerk clerk;
-    clerk.attendTo(*list);
+    Desk desk;
+    Company &company = desk.company;
+    auto *list = desk.open<TQvDBFormListVencimientos>();
+    Clerk &clerk = desk.clerk;
     bool opened = false;
     clerk.steps = {
         [&](TQvDBFormDiario &w) {
