@@ -5,11 +5,23 @@
 #include "app/Localization.h"
 #include "ledgers/JournalBalance.h"
 #include "ledgers/JournalBalanceDelegate.h"
+#include "ledgers/NegativeAmountDelegate.h"
 #include "ledgers/QvDBFormDiario.h"
 #include "platform/db/BrowseModel.h"
 
 #include <QHeaderView>
 #include "platform/ui/DataGrid.h"
+
+namespace {
+
+parvela::ui::EditorItem *moneyTotalItem()
+{
+    return DataModuleMain && DataModuleMain->cxEditRepository1
+               ? DataModuleMain->cxEditRepository1->item(QStringLiteral("qvMoneyTotal"))
+               : nullptr;
+}
+
+} // namespace
 
 TQvDBFormListDiario::TQvDBFormListDiario(QWidget *owner) : TQvDBFormList(owner)
 {
@@ -48,27 +60,24 @@ void TQvDBFormListDiario::setColumnSettings(const QList<ColumnSetting> &columns)
 void TQvDBFormListDiario::attachRunningBalance()
 {
     cxGrid1->setColumnCaption(QStringLiteral("Saldo"), LocalizeText(QStringLiteral("Saldo")));
-    parvela::ui::EditorItem *moneyTotal = DataModuleMain && DataModuleMain->cxEditRepository1
-                                              ? DataModuleMain->cxEditRepository1->item(QStringLiteral("qvMoneyTotal"))
-                                              : nullptr;
-    m_balance = new JournalBalance(*QueryMaster, moneyTotal, this);
+    m_balance = new JournalBalance(*QueryMaster, moneyTotalItem(), this);
     m_balanceDelegate = new JournalBalanceDelegate(*m_balance, cxGrid1);
     connect(m_balance, &JournalBalance::balancesChanged, cxGrid1->viewport(), [this] { cxGrid1->viewport()->update(); });
-    // The grid gives its columns their delegates again whenever the rows are read anew.
-    connect(cxGrid1->browseModel(), &QAbstractItemModel::modelReset, this, &TQvDBFormListDiario::showBalanceColumn);
     connect(cxGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (m_balance && section == cxGrid1->columnOf(QStringLiteral("Saldo")))
             m_balance->setColumnVisible(size > 0);
     });
 }
 
-void TQvDBFormListDiario::showBalanceColumn()
+void TQvDBFormListDiario::applyColumnDelegates()
 {
-    const int column = cxGrid1->columnOf(QStringLiteral("Saldo"));
-    if (!m_balance || column < 0)
+    if (const int amount = cxGrid1->columnOf(QStringLiteral("Importe")); amount >= 0)
+        cxGrid1->setItemDelegateForColumn(amount, m_amountDelegate);
+    const int balance = cxGrid1->columnOf(QStringLiteral("Saldo"));
+    if (!m_balance || balance < 0)
         return;
-    cxGrid1->setItemDelegateForColumn(column, m_balanceDelegate);
-    m_balance->setColumnVisible(!cxGrid1->horizontalHeader()->isSectionHidden(column));
+    cxGrid1->setItemDelegateForColumn(balance, m_balanceDelegate);
+    m_balance->setColumnVisible(!cxGrid1->horizontalHeader()->isSectionHidden(balance));
 }
 
 void TQvDBFormListDiario::removeRunningBalance()
@@ -93,10 +102,8 @@ void TQvDBFormListDiario::setUpJournalColumns()
     };
     for (const auto &[column, caption] : captions)
         cxGrid1->setColumnCaption(column, LocalizeText(caption));
-    if (DataModuleMain && DataModuleMain->cxEditRepository1) {
-        if (parvela::ui::EditorItem *money = DataModuleMain->cxEditRepository1->item(QStringLiteral("qvMoneyTotal")))
-            cxGrid1->setColumnEditor(QStringLiteral("Importe"), money);
-    }
+    m_amountDelegate = new NegativeAmountDelegate(moneyTotalItem(), cxGrid1);
+    connect(cxGrid1->browseModel(), &QAbstractItemModel::modelReset, this, &TQvDBFormListDiario::applyColumnDelegates);
 }
 
 TQvDBFormDiario *TQvDBFormListDiario::entryWindow() const

@@ -4,6 +4,7 @@
 
 class JournalBalance;
 class JournalBalanceDelegate;
+class NegativeAmountDelegate;
 class TQvDBFormDiario;
 
 // The journal: every entry of DIARIO, newest key first, each one created, changed, copied or
@@ -39,8 +40,11 @@ protected:
 
 private:
     void attachRunningBalance();
-    void showBalanceColumn();
+    // The grid gives its columns their delegates again whenever the rows are read anew: the amount
+    // and the balance get theirs back.
+    void applyColumnDelegates();
 
     JournalBalance *m_balance = nullptr;
     JournalBalanceDelegate *m_balanceDelegate = nullptr;
+    NegativeAmountDelegate *m_amountDelegate = nullptr;
 };

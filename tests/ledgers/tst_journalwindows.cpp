@@ -9,11 +9,13 @@
 #include "ledgers/JournalBalanceDelegate.h"
 #include "ledgers/JournalKeys.h"
 #include "ledgers/LookupCombo.h"
+#include "ledgers/NegativeAmountDelegate.h"
 #include "ledgers/QvDBFormDiario.h"
 #include "ledgers/QvDBFormListDiario.h"
 #include "ledgers/QvDBFormListVencimientos.h"
 #include "ledgers/QvDBFormVencimientos.h"
 #include "ledgers/ScheduledEntries.h"
+#include "platform/db/BrowseModel.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/SqlDates.h"
 #include "platform/ui/DataGrid.h"
@@ -160,6 +162,13 @@ struct Desk {
     Company company;
     QMdiArea area;
     Clerk clerk;
+};
+
+// Reads the style a grid delegate gives a cell.
+class AmountProbe : public NegativeAmountDelegate {
+public:
+    AmountProbe() : NegativeAmountDelegate(nullptr) {}
+    void probe(QStyleOptionViewItem *option, const QModelIndex &index) const { initStyleOption(option, index); }
 };
 
 } // namespace
@@ -403,6 +412,21 @@ void TestJournalWindows::balanceColumn()
     const int column = list->cxGrid1->columnOf("Saldo");
     QVERIFY(column >= 0);
     QVERIFY(qobject_cast<JournalBalanceDelegate *>(list->cxGrid1->itemDelegateForColumn(column)));
+    // Negative amounts are drawn red.
+    const int amountColumn = list->cxGrid1->columnOf("Importe");
+    QVERIFY(qobject_cast<NegativeAmountDelegate *>(list->cxGrid1->itemDelegateForColumn(amountColumn)));
+    auto amountColour = [&](const QString &key) {
+        const int record = list->QueryMaster->findRecord("ID_DIARIO", key);
+        QAbstractItemModel *model = list->cxGrid1->model();
+        int row = 0;
+        while (row < model->rowCount() && model->index(row, 0).data(parvela::db::BrowseModel::RecordRole).toInt() != record)
+            ++row;
+        QStyleOptionViewItem option;
+        AmountProbe().probe(&option, model->index(row, amountColumn));
+        return option.palette.color(QPalette::Text);
+    };
+    QCOMPARE(amountColour("2508120002"), QColor(Qt::red));
+    QVERIFY(amountColour("2508120001") != QColor(Qt::red));
     auto balanceOf = [&](const QString &key) {
         return list->runningBalance()->value(list->QueryMaster->findRecord("ID_DIARIO", key)).value_or(-999.0);
     };
