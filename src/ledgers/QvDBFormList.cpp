@@ -71,7 +71,8 @@ QAction *TQvDBFormList::addListAction(const QString &name, const QString &captio
     action->setObjectName(name);
     action->setToolTip(hint.isEmpty() ? caption : hint);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(action, SIGNAL(triggered()), this, slot);
+    if (slot)
+        connect(action, SIGNAL(triggered()), this, slot);
     addAction(action);
     return action;
 }
@@ -99,10 +100,10 @@ void TQvDBFormList::buildWindow()
     ActionRefrescar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     ActionSeleccionar = addListAction(QStringLiteral("ActionSeleccionar"), LocalizeText(QStringLiteral("Seleccionar")),
                                       {}, SLOT(ActionSeleccionarExecute()));
-    cxGridFirst = addListAction(QStringLiteral("cxGridFirst"), LocalizeText(QStringLiteral("Primero")), {}, SLOT(ResetActions()));
-    cxGridPrior = addListAction(QStringLiteral("cxGridPrior"), LocalizeText(QStringLiteral("Anterior")), {}, SLOT(ResetActions()));
-    cxGridNext = addListAction(QStringLiteral("cxGridNext"), LocalizeText(QStringLiteral("Siguiente")), {}, SLOT(ResetActions()));
-    cxGridLast = addListAction(QStringLiteral("cxGridLast"), LocalizeText(QStringLiteral("Último")), {}, SLOT(ResetActions()));
+    cxGridFirst = addListAction(QStringLiteral("cxGridFirst"), LocalizeText(QStringLiteral("Primero")), {}, nullptr);
+    cxGridPrior = addListAction(QStringLiteral("cxGridPrior"), LocalizeText(QStringLiteral("Anterior")), {}, nullptr);
+    cxGridNext = addListAction(QStringLiteral("cxGridNext"), LocalizeText(QStringLiteral("Siguiente")), {}, nullptr);
+    cxGridLast = addListAction(QStringLiteral("cxGridLast"), LocalizeText(QStringLiteral("Último")), {}, nullptr);
     ActionConsultarRegistros = addListAction(QStringLiteral("ActionConsultarRegistros"),
                                              LocalizeText(QStringLiteral("Consultar número de registros")), {},
                                              SLOT(ActionConsultarRegistrosExecute()));
