@@ -11,6 +11,7 @@
 #include "platform/db/SchemaCatalog.h"
 #include "platform/ui/DataGrid.h"
 #include "support/CompanyData.h"
+#include "support/RatioReport.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <map>
 
 using namespace parvela;
 using namespace parvela::bench;
@@ -29,20 +29,6 @@ namespace {
 
 const QString MasterSql = QStringLiteral("SELECT * FROM DIARIO\nORDER BY ID_DIARIO DESC\n");
 const QString SearchText = QStringLiteral("gasolin");
-
-std::map<std::string, double> g_ms;
-
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                g_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 std::string tag(int entries)
 {
@@ -190,20 +176,6 @@ void registerAll()
     for (int n : {1000, 1000000})
         benchmark::RegisterBenchmark(("list_save_entry_" + tag(n)).c_str(), listSaveEntry, n)
             ->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(300);
-}
-
-double ratio(const std::string &a, const std::string &b)
-{
-    const auto x = g_ms.find(a), y = g_ms.find(b);
-    return x == g_ms.end() || y == g_ms.end() || y->second == 0 ? -1 : x->second / y->second;
-}
-
-void printRatio(const char *what, double value, double goal)
-{
-    if (value < 0)
-        std::printf("  %-58s   n/a\n", what);
-    else
-        std::printf("  %-58s %6.2f  (goal <= %.2f: %s)\n", what, value, goal, value <= goal ? "met" : "MISSED");
 }
 
 } // namespace

@@ -14,6 +14,11 @@
 
 class QAbstractItemView;
 
+// ---- ledgers (base list window and user-defined fields) ------------------------------------------
+// The value of the list window's grid column bound to a field in the focused row; an empty value
+// when no column is bound to it.
+QVariant GetGridCurrentValue(QWidget *listWindow, const QString &fieldName);
+
 // ---- reports/FormPreview.h (report window and mail, later issues) --------------------------------
 // TFormPreview::ExecuteReport: runs one report with the settings and data sets bound as
 // frxDBDataset1, frxDBDataset2, ...
@@ -24,9 +29,6 @@ void ExecuteReportInReportWindow(const QString &addressBookSql, const QString &d
 void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &to,
                             const QString &attachments, const QString &subject, const QString &body,
                             bool interactive);
-
-// ---- ledgers/ScheduledEntries.h (periodic entries, a later issue) -------------------------------
-int GenerateScheduledEntries();
 
 // ---- app/FormAcceso.h (access prompt, a later issue) --------------------------------------------
 // Returns when the right password was given, or after ApplicationTerminate().
@@ -49,6 +51,9 @@ public:
 private:
     QString m_text;
 };
+// The script function qvMsg with type -1: a notes pad 600 x 400, modal, holding the text as an
+// unmodified, editable document without a file; freed after it closes.
+void ShowTextInNotesWindow(const QString &text);
 
 // ---- the ribbon's list windows (journal, catalogues, periodic entries; later issues) ------------
 // A new window of the named class (TQvDBFormListDiario, TQvDBFormListTerceros, TQvDBFormListTipos,
@@ -67,17 +72,6 @@ QWidget *CreateFormQvIEMain(QWidget *owner);
 // The text of the web window's address box dxAddressCombo (its change navigates).
 void SetWebAddress(QWidget *webWindow, const QString &address);
 
-// ---- app/QvScript.h (script host) ---------------------------------------------------------------
-// A window's script: objects added by name, a file of the data folder loaded and compiled, its
-// functions called with no or one text argument.
-class TQvScript {
-public:
-    explicit TQvScript(const QString &dataDir);
-    void AddScriptObject(const QString &name, QObject *component);
-    void ClearScript();
-    bool LoadScriptFile(const QString &fileName);
-    QVariant CallScriptFunction(const QString &name, const QString &argument);
-};
 
 // ---- reports: grid print preview (a later issue) ------------------------------------------------
 // Shows the print preview of a grid, modally, from which it is printed.

@@ -6,10 +6,12 @@
 #include "app/FormMainHelpers.h"
 #include "app/PendingParts.h"
 #include "app/PictureFromBlob.h"
+#include "app/QvScript.h"
 #include "app/SettingsAccess.h"
 #include "ledgers/BrowseSearchDataSet.h"
 #include "ledgers/FormGenericQuery.h"
 #include "ledgers/ListKeys.h"
+#include "ledgers/RecordSetScriptDataSet.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaCatalog.h"
@@ -300,7 +302,7 @@ void TQvDBFormList::loadFormScript()
         if (!owner)
             continue;
         for (parvela::db::RecordSet *set : owner->findChildren<parvela::db::RecordSet *>(QString(), Qt::FindDirectChildrenOnly))
-            FormScript->AddScriptObject(set->objectName(), set);
+            FormScript->AddScriptObject(set->objectName(), new RecordSetScriptDataSet(*set, set));
     }
     FormScript->LoadScriptFile(fileName);
 }
@@ -326,7 +328,7 @@ void TQvDBFormList::done(int result)
 
 QVariant TQvDBFormList::callFormScript(const QString &function, const QString &argument)
 {
-    QVariant result = FormScript->CallScriptFunction(function, argument);
+    const QVariant result = FormScript->CallScriptFunction(function, argument).toVariant();
     if (DataModuleMain)
         DataModuleMain->LastScriptResult = result;
     return result;

@@ -30,6 +30,8 @@ private slots:
     void quickSearchNeverRunsUnderAnOperation();
     void pickerSelectsTheRow_data();
     void pickerSelectsTheRow();
+    void windowScriptHearsTheRecordWindow_data();
+    void windowScriptHearsTheRecordWindow();
 };
 
 namespace {
@@ -266,6 +268,42 @@ void TestQvDBFormList::pickerSelectsTheRow()
     QVERIFY(!list->isVisible());
     // The caller reads the chosen row after the picker closed.
     QCOMPARE(list->QueryMaster->value(list->QueryMaster->currentRecord(), "Nombre").toString(), QStringLiteral("Berta"));
+}
+
+void TestQvDBFormList::windowScriptHearsTheRecordWindow_data()
+{
+    parvela::testing::addBackEndRows();
+}
+
+void TestQvDBFormList::windowScriptHearsTheRecordWindow()
+{
+    Company company;
+    QFile script(company.folder.filePath("QvDBFormListPrueba.fs"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("function FormShow(Arg: string): string; begin Result := 'show ' + Arg; end;\n"
+                 "function FormCloseQuery(Arg: string): string; begin Result := 'close ' + Arg; end;\n"
+                 "function DataChange(Arg: string): string;\n"
+                 "begin Result := Arg + ClientDataSetMaster.FieldByName('Nombre').AsString; end;\n"
+                 "begin end.\n");
+    script.close();
+    auto list = thirdParties();
+    list->show();
+    QStringList heard;
+    const auto lastResult = [] { return DataModuleMain->LastScriptResult.toString(); };
+    list->RecordFormRunner = [&](TQvDBForm &form) {
+        auto &window = static_cast<RecordWindow &>(form);
+        window.show();
+        heard << lastResult();
+        QTest::keyClicks(window.EditNombre, "Eva");
+        heard << lastResult();
+        window.ButtonAceptar->click();
+        heard << lastResult();
+        return window.result();
+    };
+    list->DataSetInsert1->trigger();
+    QCOMPARE(heard, (QStringList{"show Tabla=REMITENTES, Clave=", "DataSet=ClientDataSetMaster, Field=Nombre\nEva",
+                                 "close Tabla=REMITENTES, Clave="}));
+    list->reject();
 }
 
 QTEST_MAIN(TestQvDBFormList)
