@@ -459,3 +459,13 @@ QString TQvDBFormList::RegeneratedKey(const QString &refusedKey)
 {
     return RegeneratedRecordKey(Connection(), *m_catalog, MainTable, KeyFieldName, refusedKey);
 }
+
+QVariant GetGridCurrentValue(QWidget *listWindow, const QString &fieldName)
+{
+    auto *list = qobject_cast<TQvDBFormList *>(listWindow);
+    if (!list || !list->QueryMaster->isOpen())
+        return {};
+    const int column = list->cxGrid1->columnOf(fieldName);
+    const int record = list->cxGrid1->focusedRecord();
+    return column < 0 || record < 0 ? QVariant() : list->QueryMaster->value(record, column);
+}

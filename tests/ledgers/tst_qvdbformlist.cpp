@@ -263,6 +263,8 @@ void TestQvDBFormList::pickerSelectsTheRow()
     auto list = thirdParties();
     list->show();
     list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_REMITENTES", "000002"));
+    QCOMPARE(GetGridCurrentValue(list.get(), "nombre").toString(), QStringLiteral("Berta"));
+    QVERIFY(GetGridCurrentValue(list.get(), "NoSuchField").isNull());
     list->cxGrid1DBTableView1CellDblClick();
     QCOMPARE(list->result(), int(QDialog::Accepted));
     QVERIFY(!list->isVisible());
