@@ -11,7 +11,7 @@
 #include "platform/db/SchemaCatalog.h"
 #include "platform/ui/DataGrid.h"
 #include "support/CompanyData.h"
-#include "support/RatioReport.h"
+#include "support/RunFigures.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -193,8 +193,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::printf("\nRatios measured in this run\n");
-    printRatio("list's first screen of every row / first slice, 10^6", ratio("list_first_screen_1e6", "browse_first_slice_1e6"), 2);
-    printRatio("quick search / bare SQLite of its statement, 10^6", ratio("list_quick_search_1e6", "bare_search_1e6"), 2);
-    printRatio("saving one entry 10^6 / 10^3", ratio("list_save_entry_1e6", "list_save_entry_1e3"), 2);
+    printRatio("list's first screen of every row / first slice, 10^6", measuredRatio("list_first_screen_1e6", "browse_first_slice_1e6"), 2);
+    printRatio("quick search / bare SQLite of its statement, 10^6", measuredRatio("list_quick_search_1e6", "bare_search_1e6"), 2);
+    printRatio("saving one entry 10^6 / 10^3", measuredRatio("list_save_entry_1e6", "list_save_entry_1e3"), 2);
     return 0;
 }
