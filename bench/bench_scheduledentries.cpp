@@ -7,6 +7,8 @@
 #include "platform/db/Database.h"
 #include "support/CompanyData.h"
 
+#include "support/RunFigures.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,24 +23,13 @@
 using parvela::db::ConnectionSpec;
 using parvela::db::Database;
 
+using parvela::bench::measuredRatio;
+using parvela::bench::printRatio;
+
 namespace {
 
 constexpr int JournalEntries = 1000000;
 constexpr int DueEntries = 1000;
-
-std::map<std::string, double> g_ms;   // real time of one iteration, in milliseconds
-
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                g_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 QString deliveredDataFolder()
 {
@@ -143,21 +134,11 @@ void startup(benchmark::State &state, bool withDueEntries)
         state.SkipWithError("the start did not make one journal entry per due periodic entry");
 }
 
-double ratio(const std::string &a, const std::string &b)
-{
-    const auto x = g_ms.find(a), y = g_ms.find(b);
-    return x == g_ms.end() || y == g_ms.end() || y->second == 0 ? -1 : x->second / y->second;
-}
-
 void printSummary()
 {
     std::printf("\nRatios measured in this run\n");
-    const double value = ratio("startup_1000_due_1e6", "startup_none_due_1e6");
-    if (value < 0)
-        std::printf("  start with 1,000 due / start with none, 10^6 journal   n/a\n");
-    else
-        std::printf("  start with 1,000 due / start with none, 10^6 journal %6.2f  (goal <= 3.00: %s)\n", value,
-                    value <= 3 ? "met" : "MISSED");
+    printRatio("start with 1,000 due / start with none, 10^6 journal",
+               measuredRatio("startup_1000_due_1e6", "startup_none_due_1e6"), 3);
 }
 
 } // namespace
@@ -170,7 +151,7 @@ int main(int argc, char **argv)
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
     benchmark::RegisterBenchmark("startup_1000_due_1e6", startup, true)
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-    CollectingReporter reporter;
+    parvela::bench::CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     printSummary();

@@ -21,11 +21,15 @@ void CollectingReporter::ReportRuns(const std::vector<Run> &runs)
     ConsoleReporter::ReportRuns(runs);
 }
 
+double ratioOf(const std::map<std::string, double> &figures, const std::string &a, const std::string &b)
+{
+    const auto x = figures.find(a), y = figures.find(b);
+    return x == figures.end() || y == figures.end() || y->second == 0 ? -1 : x->second / y->second;
+}
+
 double measuredRatio(const std::string &a, const std::string &b)
 {
-    const auto &from = measuredMilliseconds();
-    const auto x = from.find(a), y = from.find(b);
-    return x == from.end() || y == from.end() || y->second == 0 ? -1 : x->second / y->second;
+    return ratioOf(measuredMilliseconds(), a, b);
 }
 
 void printRatio(const char *what, double value, double goal)

@@ -120,12 +120,6 @@ void ShowGridPreview(QAbstractItemView *, const QString &)
     throw std::runtime_error("La vista previa de impresión aún no está disponible en esta versión.");
 }
 
-// Placeholder for the list window work (ledgers): no grid yet, so the caller hears so.
-QVariant GetGridCurrentValue(QWidget *, const QString &)
-{
-    throw std::runtime_error("Las ventanas de lista aún no están disponibles en esta versión.");
-}
-
 // Placeholder for the notes pad (tools/FormQvNotesMain.h, a later issue): nothing is shown.
 void ShowTextInNotesWindow(const QString &)
 {

@@ -16,11 +16,6 @@
 
 class QAbstractItemView;
 
-// ---- ledgers (base list window and user-defined fields) ------------------------------------------
-// The value of the list window's grid column bound to a field in the focused row; an empty value
-// when no column is bound to it.
-QVariant GetGridCurrentValue(QWidget *listWindow, const QString &fieldName);
-
 // ---- reports/FormPreview.h (report window and mail, later issues) --------------------------------
 // TFormPreview::ExecuteReport: runs one report with the settings and data sets bound as
 // frxDBDataset1, frxDBDataset2, ...
@@ -78,6 +73,7 @@ QWidget *CreateFormCalendario();
 QWidget *CreateFormQvIEMain(QWidget *owner);
 // The text of the web window's address box dxAddressCombo (its change navigates).
 void SetWebAddress(QWidget *webWindow, const QString &address);
+
 
 // ---- reports: grid print preview (a later issue) ------------------------------------------------
 // Shows the print preview of a grid, modally, from which it is printed.

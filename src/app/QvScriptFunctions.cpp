@@ -8,6 +8,7 @@
 #include "app/FormMainHelpers.h"
 #include "app/PendingParts.h"
 #include "app/ScriptApi.h"
+#include "ledgers/QvDBFormList.h"
 #include "platform/ui/AlertWindow.h"
 #include "platform/script/DataSetAdapter.h"
 #include "platform/script/ScriptDates.h"
