@@ -229,10 +229,7 @@ void TQvDBFormDiario::FormShow()
         quietly([this] {
             const QDate day = today();
             setField(QStringLiteral("Fecha"), QDateTime(day, QTime(0, 0)));
-            const QString key = NextJournalEntryKey(day);
-            setField(KeyFieldName, key);
-            if (auto *list = qobject_cast<TQvDBFormList *>(parent()))
-                list->GeneratedKey = key;
+            rekey(day);
             if (field(QStringLiteral("ID_CONCEPTOS_BASE")).toString().isEmpty())
                 setField(QStringLiteral("ID_CONCEPTOS_BASE"), Expense);
         });
@@ -250,11 +247,16 @@ void TQvDBFormDiario::cxDBDateEdit1PropertiesValidate()
     // An emptied date gives no day to key the entry with: the key stays.
     const bool empty = cxDBDateEdit1->dateTime() == cxDBDateEdit1->minimumDateTime();
     const QDate day = empty ? QDate() : cxDBDateEdit1->date();
-    if (!isInsertOrEdit(RecordMode) || !day.isValid())
-        return;
+    if (isInsertOrEdit(RecordMode) && day.isValid())
+        rekey(day);
+}
+
+void TQvDBFormDiario::rekey(const QDate &day)
+{
     try {
         const QString key = NextJournalEntryKey(day);
         setField(KeyFieldName, key);
+        // A new entry's key is one its list may replace when another user takes it first.
         if (auto *list = qobject_cast<TQvDBFormList *>(parent()); list && RecordMode == 1)
             list->GeneratedKey = key;
     } catch (const std::exception &error) {

@@ -95,6 +95,8 @@ protected:
 
 private:
     void placeEditors();
+    // The entry takes the next key of the day (a refusal is shown, the key stays).
+    void rekey(const QDate &day);
     void showRecordValues();
     void copyColumns(const QVariantHash &row, const QList<std::pair<QString, QString>> &columns);
     void clearColumns(const QStringList &fields);

@@ -5,9 +5,11 @@
 #include "app/Localization.h"
 #include "ledgers/JournalBalance.h"
 #include "ledgers/JournalBalanceDelegate.h"
+#include "ledgers/JournalKeys.h"
 #include "ledgers/NegativeAmountDelegate.h"
 #include "ledgers/QvDBFormDiario.h"
 #include "platform/db/BrowseModel.h"
+#include "platform/db/DbError.h"
 
 #include <QHeaderView>
 #include "platform/ui/DataGrid.h"
@@ -113,7 +115,12 @@ TQvDBFormDiario *TQvDBFormListDiario::entryWindow() const
 
 QString TQvDBFormListDiario::NewKey()
 {
-    return entryWindow()->NextJournalEntryKey(QDate::currentDate());
+    try {
+        return entryWindow()->NextJournalEntryKey(QDate::currentDate());
+    } catch (const JournalDayFull &full) {
+        // Shown like any refusal of the database, and no entry window opens.
+        throw parvela::db::DbError(parvela::db::DbErrorKind::Other, QString::fromUtf8(full.what()));
+    }
 }
 
 void TQvDBFormListDiario::DataSetInsert1Execute()

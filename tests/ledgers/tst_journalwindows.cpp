@@ -40,6 +40,8 @@ private slots:
     void amountSign();
     void amountBeforeConceptIsRefused_data();
     void amountBeforeConceptIsRefused();
+    void fullDayOpensNoWindow_data();
+    void fullDayOpensNoWindow();
     void copyEditDelete_data();
     void copyEditDelete();
     void thirdPartyWithoutHabitualOperation_data();
@@ -305,6 +307,24 @@ void TestJournalWindows::amountBeforeConceptIsRefused()
     QCOMPARE(clerk.messages.value(0), QStringLiteral("El importe debe ser positivo para un ingreso."));
     QCOMPARE(keptAmount.toDouble(), -40.0);
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM DIARIO").toInt(), 0);
+}
+
+void TestJournalWindows::fullDayOpensNoWindow_data()
+{
+    parvela::testing::addBackEndRows();
+}
+
+// A day whose 9999 numbers are taken refuses a new entry with a message; no key of the next day
+// is given.
+void TestJournalWindows::fullDayOpensNoWindow()
+{
+    Desk desk;
+    addEntry(desk.company, todayKey(9999), QDate::currentDate().toString(Qt::ISODate) + "T00:00:00", 1.0);
+    auto *list = desk.open<TQvDBFormListDiario>();
+    list->DataSetInsert1->trigger();
+    QCOMPARE(desk.clerk.shows, 0);
+    QCOMPARE(desk.clerk.messages.size(), 1);
+    QCOMPARE(desk.company.scalar("SELECT COUNT(*) FROM DIARIO").toInt(), 1);
 }
 
 void TestJournalWindows::copyEditDelete_data()
