@@ -124,7 +124,9 @@ TQvDBFormDiario::~TQvDBFormDiario() = default;
 void TQvDBFormDiario::placeEditors()
 {
     using parvela::ui::LayoutArrangement;
-    dxLayoutControl->addItem(QStringLiteral("ItemFecha"), LocalizeText(QStringLiteral("Fecha:")), cxDBDateEdit1);
+    dxLayoutControl->addGroup(QStringLiteral("GroupFechas"), QString(), LayoutArrangement::Vertical);
+    dxLayoutControl->addItem(QStringLiteral("ItemFecha"), LocalizeText(QStringLiteral("Fecha:")), cxDBDateEdit1,
+                             QStringLiteral("GroupFechas"));
     dxLayoutControl->addItem(QStringLiteral("ItemRemitente"), LocalizeText(QStringLiteral("Remitente:")),
                              ui->PanelRemitente);
     dxLayoutControl->addGroup(QStringLiteral("GroupOperacion"), QString(), LayoutArrangement::Horizontal);

@@ -10,9 +10,9 @@
 #include "ledgers/QvDBFormDiario.h"
 #include "platform/db/BrowseModel.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QHeaderView>
-#include "platform/ui/DataGrid.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "platform/db/FieldBinder.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/LayoutControl.h"
+#include "platform/ui/LayoutTree.h"
 
 #include "ui_QvDBFormVencimientos.h"
 
@@ -26,11 +27,15 @@ TQvDBFormVencimientos::TQvDBFormVencimientos(QWidget *owner)
     cxDBDateEditInicio = m_periodicUi->cxDBDateEditInicio;
     cxDBLookupComboBoxPeriodicidad->setSource(QStringLiteral("QueryPeriodicidad"), QStringLiteral("ID_PERIODICIDAD"),
                                               QStringLiteral("Nombre"));
-    dxLayoutControl->addGroup(QStringLiteral("GroupFechas"), QString(), parvela::ui::LayoutArrangement::Vertical);
     dxLayoutControl->addItem(QStringLiteral("ItemPeriodicidad"), LocalizeText(QStringLiteral("Periodicidad:")),
                              cxDBLookupComboBoxPeriodicidad, QStringLiteral("GroupFechas"));
     dxLayoutControl->addItem(QStringLiteral("ItemFechaInicio"), LocalizeText(QStringLiteral("Fecha de inicio:")),
                              cxDBDateEditInicio, QStringLiteral("GroupFechas"));
+    // Periodicity, start date, next date: the next date moves below the two.
+    parvela::ui::LayoutTree dates = dxLayoutControl->layoutTree();
+    dates.moveDown(QStringLiteral("ItemFecha"));
+    dates.moveDown(QStringLiteral("ItemFecha"));
+    dxLayoutControl->setLayoutTree(dates);
     if (QLabel *label = dxLayoutControl->itemLabel(QStringLiteral("ItemFecha")))
         label->setText(LocalizeText(QStringLiteral("Próxima fecha:")));
     cxCheckBoxContinuo->setChecked(false);

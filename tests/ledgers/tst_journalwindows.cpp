@@ -492,7 +492,9 @@ void TestJournalWindows::periodicEntryMadeAndGenerated()
     clerk.steps = {
         [&](TQvDBFormDiario &w) {
             auto &periodic = static_cast<TQvDBFormVencimientos &>(w);
-            opened = periodic.cxDBDateEditInicio->date() == QDate::currentDate()
+            opened = periodic.dxLayoutControl->shownItems().mid(0, 3)
+                         == QStringList{"ItemPeriodicidad", "ItemFechaInicio", "ItemFecha"}
+                     && periodic.cxDBDateEditInicio->date() == QDate::currentDate()
                      && w.cxDBDateEdit1->date() == QDate::currentDate() && w.cxDBTextEdit1->text() == "000001"
                      && !w.cxCheckBoxContinuo->isVisible();
             w.cxDBDateEdit1->setDate(QDate::currentDate().addDays(-1));   // never re-keys
