@@ -100,7 +100,8 @@ TQvDBFormDiario::TQvDBFormDiario(QWidget *owner) : TQvDBForm(owner), ui(std::mak
     connect(ButtonAceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(cxDBDateEdit1, &QDateEdit::dateTimeChanged, this, [this] {
-        if (!isQuiet())
+        // Only the person's changes count: not a row loaded or shown while the window is hidden.
+        if (!isQuiet() && isVisible())
             cxDBDateEdit1PropertiesValidate();
     });
     connect(cxDBLookupComboBoxNombre, &QComboBox::activated, this,

@@ -351,6 +351,15 @@ void TestJournalWindows::copyEditDelete()
     QCOMPARE(parvela::db::parseDateValue(row(company, "DIARIO", todayKey(1), {"Fecha"}).value(0)).date(),
              QDate::currentDate());
 
+    // An edit that leaves the date keeps the key.
+    list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_DIARIO", "2508120001"));
+    clerk.steps = {[](TQvDBFormDiario &w) {
+        typeAmount(w, "600");
+        return true;
+    }};
+    list->DataSetEdit1->trigger();
+    QCOMPARE(row(company, "DIARIO", "2508120001", {"Importe"}), QVariantList{600.0});
+
     list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_DIARIO", "2508130001"));
     bool boxHidden = false;
     clerk.steps = {[&](TQvDBFormDiario &w) {
