@@ -70,18 +70,16 @@ QWidget *emptyWindow(const QString &caption, QWidget *owner)
 }
 } // namespace
 
-// Built by the list-window work (journal, catalogues, periodic entries).
-QWidget *CreateListWindow(const QString &className, QWidget *owner)
+// Built by the journal work (TQvDBFormListDiario, TQvDBFormListVencimientos).
+QWidget *CreatePendingListWindow(const QString &className, QWidget *owner)
 {
     static const QHash<QString, QString> captions = {
         {QStringLiteral("TQvDBFormListDiario"), QStringLiteral("Mi diario contable")},
-        {QStringLiteral("TQvDBFormListTerceros"),
-         QStringLiteral("Comercios, proveedores y otros remitentes")},
-        {QStringLiteral("TQvDBFormListTipos"), QStringLiteral("Conceptos habituales")},
-        {QStringLiteral("TQvDBFormListCuentas"), QStringLiteral("Cuentas")},
         {QStringLiteral("TQvDBFormListVencimientos"),
          QStringLiteral("Ingresos y gastos programados")},
     };
+    if (!captions.contains(className))
+        return nullptr;
     auto *window = emptyWindow(LocalizeText(captions.value(className)), nullptr);
     window->setParent(owner, Qt::Widget);
     return window;

@@ -50,10 +50,10 @@ private:
     QString m_text;
 };
 
-// ---- the ribbon's list windows (journal, catalogues, periodic entries; later issues) ------------
-// A new window of the named class (TQvDBFormListDiario, TQvDBFormListTerceros, TQvDBFormListTipos,
-// TQvDBFormListCuentas, TQvDBFormListVencimientos) owned by the main window.
-QWidget *CreateListWindow(const QString &className, QWidget *owner);
+// ---- the journal's list windows (journal and periodic entries, the journal work) ----------------
+// Stands in ledgers/ListWindowFactory.cpp for TQvDBFormListDiario and TQvDBFormListVencimientos
+// until their classes join that factory's table.
+QWidget *CreatePendingListWindow(const QString &className, QWidget *owner);
 
 // ---- app/FormConfiguracion.h (settings dialog, a later issue) -----------------------------------
 // TFormConfiguracion owned by the main window, shown modally and freed; true when closed with OK.
