@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build run test bench clean
+.PHONY: all setup build run test bench fuzz clean
 
 all: build
 
@@ -22,5 +22,8 @@ test: build
 bench: setup
 	@scripts/bench.sh build-bench $(JOBS)
 
+fuzz: setup
+	@scripts/fuzz.sh build-fuzz $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) build-bench
+	rm -rf $(BUILD_DIR) build-bench build-fuzz

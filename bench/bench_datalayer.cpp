@@ -6,6 +6,7 @@
 #include "platform/db/RecordSet.h"
 #include "platform/db/SchemaCatalog.h"
 #include "support/CompanyData.h"
+#include "support/RunFigures.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -29,20 +30,7 @@ namespace {
 
 const QString BrowseSql = QStringLiteral("SELECT * FROM DIARIO ORDER BY ID_DIARIO DESC");
 
-std::map<std::string, double> g_ms;        // real time of one iteration, in milliseconds
 std::map<std::string, double> g_figures;   // bytes and counts
-
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                g_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 std::string tag(int entries)
 {
@@ -308,39 +296,25 @@ void registerAll()
     }
 }
 
-double ratio(const std::string &a, const std::string &b, const std::map<std::string, double> &from)
-{
-    const auto x = from.find(a), y = from.find(b);
-    return x == from.end() || y == from.end() || y->second == 0 ? -1 : x->second / y->second;
-}
-
-void printRatio(const char *what, double value, double goal)
-{
-    if (value < 0)
-        std::printf("  %-58s   n/a\n", what);
-    else
-        std::printf("  %-58s %6.2f  (goal <= %.2f: %s)\n", what, value, goal, value <= goal ? "met" : "MISSED");
-}
-
 void printSummary()
 {
     std::printf("\nRatios measured in this run\n");
-    printRatio("BrowseSet load / sqlite3_step loop, 10^6", ratio("browse_load_1e6", "sqlite_step_loop_1e6", g_ms), 2);
-    printRatio("BrowseSet load / sqlite3_step loop, 10^5", ratio("browse_load_1e5", "sqlite_step_loop_1e5", g_ms), 2);
+    printRatio("BrowseSet load / sqlite3_step loop, 10^6", measuredRatio("browse_load_1e6", "sqlite_step_loop_1e6"), 2);
+    printRatio("BrowseSet load / sqlite3_step loop, 10^5", measuredRatio("browse_load_1e5", "sqlite_step_loop_1e5"), 2);
     printRatio("sliced load (event loop) / sqlite3_step loop, 10^6",
-               ratio("browse_load_sliced_1e6", "sqlite_step_loop_1e6", g_ms), 2);
+               measuredRatio("browse_load_sliced_1e6", "sqlite_step_loop_1e6"), 2);
     printRatio("loaded set bytes (own count) / rows' data bytes, 10^6",
-               ratio("store_bytes_1e6", "data_bytes_1e6", g_figures), 2);
-    printRatio("RSS growth of the load / rows' data bytes, 10^6", ratio("rss_delta_1e6", "data_bytes_1e6", g_figures), 2);
-    printRatio("sort by amount / load, 10^6", ratio("sort_by_amount_1e6", "browse_load_1e6", g_ms), 1);
-    printRatio("sort by date / load, 10^6", ratio("sort_by_date_1e6", "browse_load_1e6", g_ms), 1);
+               ratioOf(g_figures, "store_bytes_1e6", "data_bytes_1e6"), 2);
+    printRatio("RSS growth of the load / rows' data bytes, 10^6", ratioOf(g_figures, "rss_delta_1e6", "data_bytes_1e6"), 2);
+    printRatio("sort by amount / load, 10^6", measuredRatio("sort_by_amount_1e6", "browse_load_1e6"), 1);
+    printRatio("sort by date / load, 10^6", measuredRatio("sort_by_date_1e6", "browse_load_1e6"), 1);
     printRatio("MariaDB BrowseSet load / mariadb --batch, 10^6",
-               ratio("mariadb_browse_load_1e6", "mariadb_client_batch_1e6", g_ms), 2);
+               measuredRatio("mariadb_browse_load_1e6", "mariadb_client_batch_1e6"), 2);
     printRatio("MariaDB BrowseSet load with a bound value / mariadb --batch, 10^6",
-               ratio("mariadb_browse_load_bound_1e6", "mariadb_client_batch_1e6", g_ms), 2);
-    printRatio("day key query 10^6 / 10^3", ratio("day_key_1e6", "day_key_1e3", g_ms), 2);
-    printRatio("whole-column key query 10^6 / 10^3", ratio("column_key_1e6", "column_key_1e3", g_ms), 2);
-    printRatio("RecordSet apply of one entry 10^6 / 10^3", ratio("apply_insert_1e6", "apply_insert_1e3", g_ms), 2);
+               measuredRatio("mariadb_browse_load_bound_1e6", "mariadb_client_batch_1e6"), 2);
+    printRatio("day key query 10^6 / 10^3", measuredRatio("day_key_1e6", "day_key_1e3"), 2);
+    printRatio("whole-column key query 10^6 / 10^3", measuredRatio("column_key_1e6", "column_key_1e3"), 2);
+    printRatio("RecordSet apply of one entry 10^6 / 10^3", measuredRatio("apply_insert_1e6", "apply_insert_1e3"), 2);
     std::printf("\nFigures\n");
     for (const auto &[name, value] : g_figures)
         std::printf("  %-40s %.0f\n", name.c_str(), value);

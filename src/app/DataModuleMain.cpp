@@ -5,6 +5,7 @@
 #include "app/Localization.h"
 #include "app/MessageDialogs.h"
 #include "app/PendingParts.h"
+#include "app/ScriptApi.h"
 #include "app/SettingsAccess.h"
 #include "platform/db/Database.h"
 #include "platform/spell/SpellCheckDialog.h"
@@ -84,6 +85,8 @@ TDataModuleMain::TDataModuleMain(QObject *parent)
     m_versionAlerts->buttons = {buttonGlyph(2), buttonGlyph(3)};
     connect(m_versionAlerts.get(), &parvela::ui::AlertWindowManager::buttonClicked, this,
             [this](parvela::ui::AlertWindow *, int index) { dxAlertWindowManagerVersionButtonClick(index); });
+    // What every script sees: the script classes, the "qv" functions and this module's queries.
+    RegisterScriptApi(CreateScriptQueries(*this));
 }
 
 TDataModuleMain::~TDataModuleMain()

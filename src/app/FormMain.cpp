@@ -10,6 +10,7 @@
 #include "app/SettingsRow.h"
 #include "app/StartupHooks.h"
 #include "app/WinMain.h"
+#include "ledgers/ScheduledEntries.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/text/PathResolver.h"

@@ -22,12 +22,6 @@ void SendMailInReportWindow(const QString &, const QString &, const QString &, c
     throw std::runtime_error("El envío de correo aún no está disponible en esta versión.");
 }
 
-// Placeholder for the periodic entries (ledgers/ScheduledEntries.h, a later issue): none due.
-int GenerateScheduledEntries()
-{
-    return 0;
-}
-
 // Placeholder for the access prompt (app/FormAcceso.h, a later issue): an empty dialog.
 TFormAcceso::TFormAcceso(QWidget *owner) : QDialog(owner)
 {
@@ -106,27 +100,14 @@ QWidget *CreateFormQvIEMain(QWidget *owner)
 }
 void SetWebAddress(QWidget *, const QString &) {}
 
-// Placeholder for the script work (app/QvScript.h): no script runs; calls answer Null.
-TQvScript::TQvScript(const QString &)
-{
-}
-void TQvScript::AddScriptObject(const QString &, QObject *)
-{
-}
-void TQvScript::ClearScript()
-{
-}
-bool TQvScript::LoadScriptFile(const QString &)
-{
-    return false;
-}
-QVariant TQvScript::CallScriptFunction(const QString &, const QString &)
-{
-    return {};
-}
-
 // Placeholder for the grid print preview (a later issue): nothing is printed, and the caller hears so.
 void ShowGridPreview(QAbstractItemView *, const QString &)
 {
     throw std::runtime_error("La vista previa de impresión aún no está disponible en esta versión.");
+}
+
+// Placeholder for the notes pad (tools/FormQvNotesMain.h, a later issue): nothing is shown.
+void ShowTextInNotesWindow(const QString &)
+{
+    throw std::runtime_error("El bloc de notas aún no está disponible en esta versión.");
 }

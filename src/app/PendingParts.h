@@ -25,9 +25,6 @@ void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDi
                             const QString &attachments, const QString &subject, const QString &body,
                             bool interactive);
 
-// ---- ledgers/ScheduledEntries.h (periodic entries, a later issue) -------------------------------
-int GenerateScheduledEntries();
-
 // ---- app/FormAcceso.h (access prompt, a later issue) --------------------------------------------
 // Returns when the right password was given, or after ApplicationTerminate().
 class TFormAcceso : public QDialog {
@@ -49,6 +46,9 @@ public:
 private:
     QString m_text;
 };
+// The script function qvMsg with type -1: a notes pad 600 x 400, modal, holding the text as an
+// unmodified, editable document without a file; freed after it closes.
+void ShowTextInNotesWindow(const QString &text);
 
 // ---- the journal's list windows (journal and periodic entries, the journal work) ----------------
 // Stands in ledgers/ListWindowFactory.cpp for TQvDBFormListDiario and TQvDBFormListVencimientos
@@ -67,17 +67,6 @@ QWidget *CreateFormQvIEMain(QWidget *owner);
 // The text of the web window's address box dxAddressCombo (its change navigates).
 void SetWebAddress(QWidget *webWindow, const QString &address);
 
-// ---- app/QvScript.h (script host) ---------------------------------------------------------------
-// A window's script: objects added by name, a file of the data folder loaded and compiled, its
-// functions called with no or one text argument.
-class TQvScript {
-public:
-    explicit TQvScript(const QString &dataDir);
-    void AddScriptObject(const QString &name, QObject *component);
-    void ClearScript();
-    bool LoadScriptFile(const QString &fileName);
-    QVariant CallScriptFunction(const QString &name, const QString &argument);
-};
 
 // ---- reports: grid print preview (a later issue) ------------------------------------------------
 // Shows the print preview of a grid, modally, from which it is printed.

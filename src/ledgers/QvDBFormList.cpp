@@ -6,10 +6,12 @@
 #include "app/FormMainHelpers.h"
 #include "app/PendingParts.h"
 #include "app/PictureFromBlob.h"
+#include "app/QvScript.h"
 #include "app/SettingsAccess.h"
 #include "ledgers/BrowseSearchDataSet.h"
 #include "ledgers/FormGenericQuery.h"
 #include "ledgers/ListKeys.h"
+#include "ledgers/RecordSetScriptDataSet.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaCatalog.h"
@@ -71,7 +73,8 @@ QAction *TQvDBFormList::addListAction(const QString &name, const QString &captio
     action->setObjectName(name);
     action->setToolTip(hint.isEmpty() ? caption : hint);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(action, SIGNAL(triggered()), this, slot);
+    if (slot)
+        connect(action, SIGNAL(triggered()), this, slot);
     addAction(action);
     return action;
 }
@@ -99,10 +102,10 @@ void TQvDBFormList::buildWindow()
     ActionRefrescar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     ActionSeleccionar = addListAction(QStringLiteral("ActionSeleccionar"), LocalizeText(QStringLiteral("Seleccionar")),
                                       {}, SLOT(ActionSeleccionarExecute()));
-    cxGridFirst = addListAction(QStringLiteral("cxGridFirst"), LocalizeText(QStringLiteral("Primero")), {}, SLOT(ResetActions()));
-    cxGridPrior = addListAction(QStringLiteral("cxGridPrior"), LocalizeText(QStringLiteral("Anterior")), {}, SLOT(ResetActions()));
-    cxGridNext = addListAction(QStringLiteral("cxGridNext"), LocalizeText(QStringLiteral("Siguiente")), {}, SLOT(ResetActions()));
-    cxGridLast = addListAction(QStringLiteral("cxGridLast"), LocalizeText(QStringLiteral("Último")), {}, SLOT(ResetActions()));
+    cxGridFirst = addListAction(QStringLiteral("cxGridFirst"), LocalizeText(QStringLiteral("Primero")), {}, nullptr);
+    cxGridPrior = addListAction(QStringLiteral("cxGridPrior"), LocalizeText(QStringLiteral("Anterior")), {}, nullptr);
+    cxGridNext = addListAction(QStringLiteral("cxGridNext"), LocalizeText(QStringLiteral("Siguiente")), {}, nullptr);
+    cxGridLast = addListAction(QStringLiteral("cxGridLast"), LocalizeText(QStringLiteral("Último")), {}, nullptr);
     ActionConsultarRegistros = addListAction(QStringLiteral("ActionConsultarRegistros"),
                                              LocalizeText(QStringLiteral("Consultar número de registros")), {},
                                              SLOT(ActionConsultarRegistrosExecute()));
@@ -299,7 +302,7 @@ void TQvDBFormList::loadFormScript()
         if (!owner)
             continue;
         for (parvela::db::RecordSet *set : owner->findChildren<parvela::db::RecordSet *>(QString(), Qt::FindDirectChildrenOnly))
-            FormScript->AddScriptObject(set->objectName(), set);
+            FormScript->AddScriptObject(set->objectName(), new RecordSetScriptDataSet(*set, set));
     }
     FormScript->LoadScriptFile(fileName);
 }
@@ -325,7 +328,7 @@ void TQvDBFormList::done(int result)
 
 QVariant TQvDBFormList::callFormScript(const QString &function, const QString &argument)
 {
-    QVariant result = FormScript->CallScriptFunction(function, argument);
+    const QVariant result = FormScript->CallScriptFunction(function, argument).toVariant();
     if (DataModuleMain)
         DataModuleMain->LastScriptResult = result;
     return result;
@@ -455,4 +458,14 @@ QString TQvDBFormList::NewKey()
 QString TQvDBFormList::RegeneratedKey(const QString &refusedKey)
 {
     return RegeneratedRecordKey(Connection(), *m_catalog, MainTable, KeyFieldName, refusedKey);
+}
+
+QVariant GetGridCurrentValue(QWidget *listWindow, const QString &fieldName)
+{
+    auto *list = qobject_cast<TQvDBFormList *>(listWindow);
+    if (!list || !list->QueryMaster->isOpen())
+        return {};
+    const int column = list->cxGrid1->columnOf(fieldName);
+    const int record = list->cxGrid1->focusedRecord();
+    return column < 0 || record < 0 ? QVariant() : list->QueryMaster->value(record, column);
 }

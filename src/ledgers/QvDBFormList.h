@@ -168,3 +168,8 @@ private:
     bool m_operationRunning = false;
     bool m_searchPending = false;
 };
+
+// The value of the list window's grid column bound to the field in the focused row (what the
+// scripts' qvGetCurrentValue answers); an empty value when no column is bound to it or no row is
+// focused.
+QVariant GetGridCurrentValue(QWidget *listWindow, const QString &fieldName);

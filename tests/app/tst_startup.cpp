@@ -1,6 +1,7 @@
 // The program's start-up and shut-down on a copy of the delivered data folder: cfg.ini in its
 // forms, the first run, databases that cannot be opened, the access prompt and the notes.
 #include "app/FormMain.h"
+#include "app/FormSplash.h"
 #include "app/PendingParts.h"
 #include "app/SettingsRow.h"
 #include "app/StartupHooks.h"
@@ -10,6 +11,7 @@
 #include "support/BackEnds.h"
 #include "support/CompanySchema.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringEncoder>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
@@ -141,6 +144,7 @@ private slots:
     void emptyLanguageReadsAsSpanish();
     void terminationAtThePromptEndsEverything();
     void notesAtStartAndAtClose();
+    void dueEntriesAreReportedAfterTheSplash();
 };
 
 void TestStartup::firstRunRecordsTheFolderOnce()
@@ -345,6 +349,58 @@ void TestStartup::notesAtStartAndAtClose()
     const Outcome quiet = folder.run();
     QVERIFY(quiet.modalWindows.isEmpty());
     QVERIFY(quiet.messages.isEmpty());
+}
+
+// A periodic entry due today becomes a journal entry at the first show; the splash window is gone
+// before the count shows, and a second start the same day makes nothing more. An entry that cannot
+// be made is reported at each start and the start goes on.
+void TestStartup::dueEntriesAreReportedAfterTheSplash()
+{
+    RunFolder folder;
+    {
+        auto db = Database::open(ConnectionSpec::sqliteFile(folder.path("DB.mdb")));
+        db->execute("ALTER TABLE DIARIO ADD Lote INTEGER NOT NULL DEFAULT 0");
+        db->execute("ALTER TABLE DIARIO_PROGRAMADO ADD Lote INTEGER");
+        db->execute("INSERT INTO DIARIO_PROGRAMADO (ID_DIARIO, Fecha, Importe, Periodicidad, Lote) VALUES ('000001', ?, -450, 'Mensual', 1)",
+                    {QDate::currentDate()});
+        db->execute("INSERT INTO DIARIO_PROGRAMADO (ID_DIARIO, Fecha, Importe, Periodicidad) VALUES ('000002', ?, -20, 'Mensual')",
+                    {QDate::currentDate()});
+    }
+    struct Box {
+        QString text;
+        QString caption;
+        bool splashGone = false;
+    };
+    QList<Box> boxes;
+    QTimer watcher;
+    watcher.setInterval(10);
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        boxes << Box{box->text(), box->windowTitle(), FormSplash == nullptr};
+        box->accept();
+    });
+    watcher.start();
+
+    const Outcome first = folder.run();
+    QVERIFY2(first.exceptions.isEmpty(), qPrintable(first.exceptions.join('\n')));
+    QCOMPARE(first.messages.size(), 1);
+    QVERIFY2(first.messages.first().contains("000002"), qPrintable(first.messages.first()));
+    QVERIFY(first.reachedLoop);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().text, QStringLiteral("Se han realizado 1 apuntes."));
+    QCOMPARE(boxes.first().caption, QStringLiteral("Apuntes automáticos"));
+    QVERIFY(boxes.first().splashGone);
+    auto db = Database::open(ConnectionSpec::sqliteFile(folder.path("DB.mdb")));
+    QCOMPARE(db->scalar("SELECT ID_DIARIO FROM DIARIO").toString(), QDate::currentDate().toString("yyMMdd") + "0001");
+    QCOMPARE(db->scalar("SELECT Importe FROM DIARIO").toDouble(), -450.0);
+
+    const Outcome second = folder.run();
+    QVERIFY(second.reachedLoop);
+    QCOMPARE(second.messages.size(), 1);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(db->scalar("SELECT COUNT(*) FROM DIARIO").toInt(), 1);
 }
 
 QTEST_MAIN(TestStartup)

@@ -73,6 +73,7 @@ public:
         MasterSql = QStringLiteral("SELECT * FROM %1\nORDER BY %2\n").arg(table, key);
         EditSql = QStringLiteral("SELECT * FROM %1\n").arg(table);
         auto *window = new RecordWindow(this);
+        window->MainTable = table;
         RecordForm = window;
         BindRecordFormDataSources();
         window->bindTo(*ClientDataSetMaster, nameField);

@@ -30,6 +30,8 @@ private slots:
     void quickSearchNeverRunsUnderAnOperation();
     void pickerSelectsTheRow_data();
     void pickerSelectsTheRow();
+    void windowScriptHearsTheRecordWindow_data();
+    void windowScriptHearsTheRecordWindow();
 };
 
 namespace {
@@ -261,11 +263,49 @@ void TestQvDBFormList::pickerSelectsTheRow()
     auto list = thirdParties();
     list->show();
     list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_REMITENTES", "000002"));
+    QCOMPARE(GetGridCurrentValue(list.get(), "nombre").toString(), QStringLiteral("Berta"));
+    QVERIFY(GetGridCurrentValue(list.get(), "NoSuchField").isNull());
     list->cxGrid1DBTableView1CellDblClick();
     QCOMPARE(list->result(), int(QDialog::Accepted));
     QVERIFY(!list->isVisible());
     // The caller reads the chosen row after the picker closed.
     QCOMPARE(list->QueryMaster->value(list->QueryMaster->currentRecord(), "Nombre").toString(), QStringLiteral("Berta"));
+}
+
+void TestQvDBFormList::windowScriptHearsTheRecordWindow_data()
+{
+    parvela::testing::addBackEndRows();
+}
+
+void TestQvDBFormList::windowScriptHearsTheRecordWindow()
+{
+    Company company;
+    QFile script(company.folder.filePath("QvDBFormListPrueba.fs"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("function FormShow(Arg: string): string; begin Result := 'show ' + Arg; end;\n"
+                 "function FormCloseQuery(Arg: string): string; begin Result := 'close ' + Arg; end;\n"
+                 "function DataChange(Arg: string): string;\n"
+                 "begin Result := Arg + ClientDataSetMaster.FieldByName('Nombre').AsString; end;\n"
+                 "begin end.\n");
+    script.close();
+    auto list = thirdParties();
+    list->show();
+    QStringList heard;
+    const auto lastResult = [] { return DataModuleMain->LastScriptResult.toString(); };
+    list->RecordFormRunner = [&](TQvDBForm &form) {
+        auto &window = static_cast<RecordWindow &>(form);
+        window.show();
+        heard << lastResult();
+        QTest::keyClicks(window.EditNombre, "Eva");
+        heard << lastResult();
+        window.ButtonAceptar->click();
+        heard << lastResult();
+        return window.result();
+    };
+    list->DataSetInsert1->trigger();
+    QCOMPARE(heard, (QStringList{"show Tabla=REMITENTES, Clave=", "DataSet=ClientDataSetMaster, Field=Nombre\nEva",
+                                 "close Tabla=REMITENTES, Clave="}));
+    list->reject();
 }
 
 QTEST_MAIN(TestQvDBFormList)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace parvela::db {
+class Database;
+}
+
+// A periodic entry that could not be turned into a journal entry: it stays as it was, due again at
+// the next start.
+struct ScheduledEntryFailure {
+    QString key;       // the periodic entry's ID_DIARIO
+    QString message;
+};
+
+struct ScheduledEntriesRun {
+    int generated = 0;
+    QList<ScheduledEntryFailure> failures;
+};
+
+// Turns every periodic entry due on `today` (its next date on or before the start of the day and
+// before its end date, or without one) into one journal entry: the journal's columns copied from
+// the periodic entry, keyed with the next key of `today`; then the entry's dates move on by its
+// periodicity. Each entry is one transaction, which first moves the entry on only while it is
+// still due as read, so that two programs starting together on one database make it once. A key
+// refused as taken is given again within the same day. An entry that fails is rolled back and
+// listed; the others go on. Throws only when the due entries cannot be read.
+ScheduledEntriesRun GenerateDueEntries(parvela::db::Database &db, const QDate &today);
+
+// The main window's generation at its first show, on its connection and today's date. When it made
+// entries the splash window goes first and their number is shown; entries that failed are reported
+// after that. Returns the number of entries made.
+int GenerateScheduledEntries();

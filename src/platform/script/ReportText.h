@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace parvela::script {
+
+class Script;
+
+// A report text with its "[expression]" parts replaced by their values, computed by the report's
+// script (so its globals, objects and "<ds."Field">" references are in scope). "[" inside quoted
+// strings or nested brackets belongs to the expression. Throws ScriptError for a bad expression.
+QString expandExpressions(Script &script, const QString &text);
+
+} // namespace parvela::script

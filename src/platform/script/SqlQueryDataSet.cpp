@@ -1,0 +1,97 @@
+#include "platform/script/SqlQueryDataSet.h"
+
+#include "platform/db/Database.h"
+#include "platform/script/ScriptError.h"
+
+#include <QSqlRecord>
+
+namespace parvela::script {
+
+SqlQueryDataSet::SqlQueryDataSet(ConnectionProvider connection, QObject *parent)
+    : MemoryDataSet(parent), m_connection(std::move(connection)), m_sql(new StringListObject(this))
+{
+    setProperty("scriptClass", QStringLiteral("TADOQuery"));
+}
+
+void SqlQueryDataSet::setParameter(const QString &name, const QVariant &value)
+{
+    m_parameters.insert(name.toLower(), value);
+}
+
+QVariant SqlQueryDataSet::parameter(const QString &name) const
+{
+    return m_parameters.value(name.toLower());
+}
+
+parvela::db::Database &SqlQueryDataSet::database() const
+{
+    parvela::db::Database *db = m_connection ? m_connection() : nullptr;
+    if (!db)
+        throw ScriptError(scriptMessage("La consulta '%1' no tiene conexión").arg(objectName()));
+    return *db;
+}
+
+QString SqlQueryDataSet::boundStatement(QVariantList &values) const
+{
+    const QString text = sqlText().trimmed().isEmpty() && m_defaultSql ? m_defaultSql() : sqlText();
+    QString out;
+    QChar quote;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            out += c;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            quote = c;
+            out += c;
+            continue;
+        }
+        if (c == QLatin1Char(':') && i + 1 < text.size() && (text.at(i + 1).isLetter() || text.at(i + 1) == QLatin1Char('_'))
+            && (i == 0 || text.at(i - 1) != QLatin1Char(':'))) {
+            int j = i + 1;
+            while (j < text.size() && (text.at(j).isLetterOrNumber() || text.at(j) == QLatin1Char('_')))
+                ++j;
+            const QString name = text.mid(i + 1, j - i - 1).toLower();
+            if (!m_parameters.contains(name))
+                throw ScriptError(scriptMessage("Parámetro sin valor: '%1'").arg(name));
+            values.append(m_parameters.value(name));
+            out += QLatin1Char('?');
+            i = j - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+void SqlQueryDataSet::load()
+{
+    QVariantList values;
+    const QString statement = boundStatement(values);
+    QSqlQuery query = database().run(statement, values);
+    const QSqlRecord record = query.record();
+    QStringList fields;
+    for (int i = 0; i < record.count(); ++i)
+        fields << record.fieldName(i);
+    std::vector<QVariantList> rows;
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            row.append(query.value(i));
+        rows.push_back(std::move(row));
+    }
+    setData(fields, std::move(rows));
+}
+
+int SqlQueryDataSet::execSql()
+{
+    QVariantList values;
+    const QString statement = boundStatement(values);
+    return database().execute(statement, values);
+}
+
+} // namespace parvela::script
