@@ -32,9 +32,9 @@ void SetPickerRunner(PickerRunner runner)
     pickerRunner() = std::move(runner);
 }
 
-std::optional<QVariantHash> PickListRow(const QString &className, QWidget *caller, const QStringList &fields)
+std::optional<QVariantHash> PickListRow(const QString &className, QWidget *owner)
 {
-    std::unique_ptr<QWidget> window(CreateListWindow(className, caller));
+    std::unique_ptr<QWidget> window(CreateListWindow(className, owner));
     auto *picker = qobject_cast<TQvDBFormList *>(window.get());
     if (!picker)
         return std::nullopt;
@@ -43,7 +43,7 @@ std::optional<QVariantHash> PickListRow(const QString &className, QWidget *calle
     picker->hide();
     picker->resize(PickerWidth, PickerHeight);
     QRect placed(QPoint(), picker->size());
-    placed.moveCenter(pickerCentre(caller));
+    placed.moveCenter(pickerCentre(owner));
     picker->move(placed.topLeft());
     picker->setWindowModality(Qt::ApplicationModal);
 
@@ -54,7 +54,7 @@ std::optional<QVariantHash> PickListRow(const QString &className, QWidget *calle
     if (record < 0)
         return std::nullopt;
     QVariantHash row;
-    for (const QString &field : fields)
-        row.insert(field, picker->QueryMaster->value(record, field));
+    for (int column = 0; column < picker->QueryMaster->columnCount(); ++column)
+        row.insert(picker->QueryMaster->columnName(column), picker->QueryMaster->value(record, column));
     return row;
 }

@@ -147,10 +147,7 @@ void TQvDBFormTerceros::OnConceptoButtonClick(int buttonIndex)
     parvela::db::RecordSet *record = DataSourceMaster;
     if (buttonIndex != 1 || !record || !record->isOpen())
         return;
-    const std::optional<QVariantHash> chosen =
-        PickListRow(QStringLiteral("TQvDBFormListTipos"), this,
-                    {QStringLiteral("ID_CONCEPTOS"), QStringLiteral("ID_CONCEPTOS_BASE"), QStringLiteral("Concepto"),
-                     QStringLiteral("Detalle")});
+    const std::optional<QVariantHash> chosen = PickListRow(QStringLiteral("TQvDBFormListTipos"), this);
     if (!chosen)
         return;
     if (record->state() == parvela::db::RecordState::Browse)

@@ -300,6 +300,16 @@ void TestCatalogues::habitualConceptFromTheDropDown()
     for (int column = 0; column < 4; ++column)
         QVERIFY2(cleared[column].isNull(), qPrintable(QString::number(column)));
     QCOMPARE(cleared[4].toString(), QStringLiteral("Caja"));
+
+    // A concept text longer than a third party keeps is cut to what it holds.
+    const QString longText = QString(48, QLatin1Char('x')) + QStringLiteral("áé-cortado");
+    company.db().execute("INSERT INTO CONCEPTOS (ID_CONCEPTOS, ID_CONCEPTOS_BASE, Concepto) VALUES (9, '-', ?)", {longText});
+    attend<TQvDBFormTerceros>(list, [&](TQvDBFormTerceros &window, int) {
+        choose(window.findChild<QComboBox *>("cxDBLookupComboBoxNombre"), longText);
+        return true;
+    });
+    list.DataSetEdit1->trigger();
+    QCOMPARE(row(company, "SELECT ID_CONCEPTOS, CONCEPTOSConcepto FROM REMITENTES"), (QVariantList{9, longText.left(50)}));
     QVERIFY(messages.seen.isEmpty());
 }
 
@@ -418,6 +428,17 @@ void TestCatalogues::editCopyDelete()
     accounts.DataSetEdit1->trigger();
     QCOMPARE(row(company, "SELECT ID_CUENTAS, Descripcion FROM CUENTAS"), (QVariantList{"Caixa", "libreta"}));
     QVERIFY(accounts.QueryMaster->findRecord("ID_CUENTAS", "Caixa") >= 0);
+
+    // Copy it: the person names the copy.
+    attend<TQvDBFormCuentas>(accounts, [](TQvDBFormCuentas &window, int) {
+        [&] { QCOMPARE(window.findChild<QLineEdit *>("DBEditCuenta")->text(), QString()); }();
+        type(window.findChild<QLineEdit *>("DBEditCuenta"), "Ahorro");
+        return true;
+    });
+    accounts.DataSetCopy->trigger();
+    QCOMPARE(row(company, "SELECT ID_CUENTAS, Descripcion FROM CUENTAS WHERE ID_CUENTAS = 'Ahorro'"),
+             (QVariantList{"Ahorro", "libreta"}));
+    QCOMPARE(company.scalar("SELECT COUNT(*) FROM CUENTAS").toInt(), 2);
 
     // Copy an income concept: a new key, and it opens as an expense.
     TQvDBFormListTipos concepts;
