@@ -1,6 +1,7 @@
 #include "ledgers/RecordLookup.h"
 
 #include "app/DataModuleMain.h"
+#include "ledgers/RecordFieldWatch.h"
 #include "platform/db/RecordSet.h"
 
 #include <QComboBox>
@@ -12,7 +13,7 @@ using parvela::db::RecordSet;
 RecordLookup::RecordLookup(QComboBox *combo, const QString &queryName, const QString &keyColumn,
                            const QString &listColumn, QObject *parent)
     : QObject(parent), m_combo(combo), m_queryName(queryName), m_keyColumn(keyColumn),
-      m_listColumn(listColumn)
+      m_listColumn(listColumn), m_watch(new RecordFieldWatch([this] { refresh(); }, this))
 {
     m_combo->setEditable(false);
     connect(m_combo, &QComboBox::activated, this, &RecordLookup::choose);
@@ -20,21 +21,7 @@ RecordLookup::RecordLookup(QComboBox *combo, const QString &queryName, const QSt
 
 void RecordLookup::setRecord(RecordSet *record, const QString &field)
 {
-    if (m_record != record) {
-        if (m_record)
-            disconnect(m_record, nullptr, this, nullptr);
-        m_record = record;
-        if (m_record) {
-            connect(m_record, &RecordSet::fieldChanged, this, [this](const QString &changed) {
-                if (changed.compare(m_field, Qt::CaseInsensitive) == 0)
-                    refresh();
-            });
-            connect(m_record, &RecordSet::currentChanged, this, &RecordLookup::refresh);
-            connect(m_record, &RecordSet::reloaded, this, &RecordLookup::refresh);
-        }
-    }
-    m_field = field;
-    refresh();
+    m_watch->watch(record, field);
 }
 
 void RecordLookup::reload()
@@ -72,28 +59,29 @@ int RecordLookup::indexOfKey(const QVariant &key) const
 
 void RecordLookup::refresh()
 {
-    if (!m_record || !m_record->isOpen() || m_record->isEmpty())
+    if (!m_watch->onRow())
         return;
     m_showing = true;
-    m_combo->setCurrentIndex(indexOfKey(m_record->value(m_field)) + 1);
+    m_combo->setCurrentIndex(indexOfKey(m_watch->record()->value(m_watch->field())) + 1);
     m_showing = false;
 }
 
 QVariantHash RecordLookup::chosenRow() const
 {
-    if (!m_record || !m_record->isOpen() || m_record->isEmpty())
+    if (!m_watch->onRow())
         return {};
-    const int row = indexOfKey(m_record->value(m_field));
+    const int row = indexOfKey(m_watch->record()->value(m_watch->field()));
     return row < 0 ? QVariantHash() : m_rows[row];
 }
 
 void RecordLookup::choose(int index)
 {
-    if (m_showing || !m_record || !m_record->isOpen())
+    RecordSet *record = m_watch->record();
+    if (m_showing || !m_watch->onRow())
         return;
-    if (m_record->state() == parvela::db::RecordState::Browse)
-        m_record->edit();
+    if (record->state() == parvela::db::RecordState::Browse)
+        record->edit();
     const bool none = index <= 0 || index > m_rows.size();
-    m_record->setValue(m_field, none ? QVariant() : m_rows[index - 1].value(m_keyColumn));
+    record->setValue(m_watch->field(), none ? QVariant() : m_rows[index - 1].value(m_keyColumn));
     emit chosen();
 }

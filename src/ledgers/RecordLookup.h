@@ -7,6 +7,7 @@
 #include <QVariantHash>
 
 class QComboBox;
+class RecordFieldWatch;
 
 namespace parvela::db {
 class RecordSet;
@@ -43,8 +44,7 @@ private:
     QString m_queryName;
     QString m_keyColumn;
     QString m_listColumn;
-    QPointer<parvela::db::RecordSet> m_record;
-    QString m_field;
+    RecordFieldWatch *m_watch;
     QList<QVariantHash> m_rows;   // by column name
     bool m_showing = false;
 };

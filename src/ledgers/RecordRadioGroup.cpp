@@ -1,5 +1,6 @@
 #include "ledgers/RecordRadioGroup.h"
 
+#include "ledgers/RecordFieldWatch.h"
 #include "platform/db/RecordSet.h"
 
 #include <QButtonGroup>
@@ -8,7 +9,8 @@
 
 using parvela::db::RecordSet;
 
-RecordRadioGroup::RecordRadioGroup(QWidget *parent) : QGroupBox(parent)
+RecordRadioGroup::RecordRadioGroup(QWidget *parent)
+    : QGroupBox(parent), m_watch(new RecordFieldWatch([this] { refresh(); }, this))
 {
     new QGridLayout(this);
 }
@@ -26,28 +28,14 @@ QRadioButton *RecordRadioGroup::addChoice(const QString &caption, const QString 
 
 void RecordRadioGroup::setRecord(RecordSet *record, const QString &field)
 {
-    if (m_record != record) {
-        if (m_record)
-            disconnect(m_record, nullptr, this, nullptr);
-        m_record = record;
-        if (m_record) {
-            connect(m_record, &RecordSet::fieldChanged, this, [this](const QString &changed) {
-                if (changed.compare(m_field, Qt::CaseInsensitive) == 0)
-                    refresh();
-            });
-            connect(m_record, &RecordSet::currentChanged, this, &RecordRadioGroup::refresh);
-            connect(m_record, &RecordSet::reloaded, this, &RecordRadioGroup::refresh);
-        }
-    }
-    m_field = field;
-    refresh();
+    m_watch->watch(record, field);
 }
 
 void RecordRadioGroup::refresh()
 {
-    if (!m_record || !m_record->isOpen() || m_record->isEmpty())
+    if (!m_watch->onRow())
         return;
-    const QString value = m_record->value(m_field).toString();
+    const QString value = m_watch->record()->value(m_watch->field()).toString();
     m_showing = true;
     for (const Choice &choice : m_choices)
         choice.button->setChecked(choice.value == value);
@@ -56,14 +44,15 @@ void RecordRadioGroup::refresh()
 
 void RecordRadioGroup::choose(QRadioButton *button)
 {
-    if (m_showing || !m_record || !m_record->isOpen())
+    RecordSet *record = m_watch->record();
+    if (m_showing || !m_watch->onRow())
         return;
     for (const Choice &choice : m_choices) {
         if (choice.button != button)
             continue;
-        if (m_record->state() == parvela::db::RecordState::Browse)
-            m_record->edit();
-        m_record->setValue(m_field, choice.value);
+        if (record->state() == parvela::db::RecordState::Browse)
+            record->edit();
+        record->setValue(m_watch->field(), choice.value);
     }
     refresh();
 }

@@ -2,10 +2,10 @@
 
 #include <QGroupBox>
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 class QRadioButton;
+class RecordFieldWatch;
 
 namespace parvela::db {
 class RecordSet;
@@ -35,7 +35,6 @@ private:
     };
     QList<Choice> m_choices;
     int m_columns = 1;
-    QPointer<parvela::db::RecordSet> m_record;
-    QString m_field;
+    RecordFieldWatch *m_watch;
     bool m_showing = false;
 };
