@@ -4,6 +4,10 @@
 // edit, copy and delete, and the colours of the concept types.
 #include "ListWindowFixture.h"
 
+#include "app/MainActions.h"
+#include "support/EventLoops.h"
+#include "support/TestMainWindow.h"
+
 #include "ledgers/ListPicker.h"
 #include "ledgers/ListWindowFactory.h"
 #include "ledgers/QvDBFormCuentas.h"
@@ -45,6 +49,8 @@ private slots:
     void conceptTypesInTheirColours();
     void factoryMakesTheListWindows_data();
     void factoryMakesTheListWindows();
+    void ribbonOpensTheCatalogues_data();
+    void ribbonOpensTheCatalogues();
 };
 
 namespace {
@@ -523,6 +529,36 @@ void TestCatalogues::factoryMakesTheListWindows()
         QCOMPARE(list->RecordForm->MainTable, table);
     }
     QCOMPARE(CreateListWindow("TQvDBFormListNinguna", nullptr), nullptr);
+}
+
+void TestCatalogues::ribbonOpensTheCatalogues_data()
+{
+    parvela::testing::addBackEndRows();
+}
+
+void TestCatalogues::ribbonOpensTheCatalogues()
+{
+    Company company;
+    parvela::testing::TestMainWindow host(company.folder.path());
+    MainActions actions(host);
+    host.window()->show();
+    const QList<QPair<QString, QString>> lists = {{"ActionListCuentas", "Cuentas"},
+                                                  {"ActionListTerceros", "Comercios, proveedores y otros remitentes"},
+                                                  {"ActionListTipos", "Conceptos habituales"}};
+    for (const auto &[actionName, caption] : lists) {
+        actions.action(actionName)->trigger();
+        auto *list = qobject_cast<TQvDBFormList *>(actions.listWindow(actionName));
+        QVERIFY2(list, qPrintable(actionName));
+        QCOMPARE(list->OpenerActionName, actionName);
+        QCOMPARE(list->windowTitle(), caption);
+        QVERIFY(!list->IsPicker());
+    }
+    QCOMPARE(host.mdiArea()->subWindowList().size(), 3);
+    // Closing a list frees it.
+    QPointer<QWidget> accounts = actions.listWindow("ActionListCuentas");
+    accounts->close();
+    QTRY_VERIFY(accounts.isNull());
+    parvela::testing::runUntilIdle();
 }
 
 QTEST_MAIN(TestCatalogues)
