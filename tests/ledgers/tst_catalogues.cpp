@@ -359,13 +359,16 @@ void TestCatalogues::accountNameTakenIsRefused_data()
     QTest::addColumn<QString>("backEnd");
     QTest::addColumn<QString>("typed");        // null: the name the list offers is kept
     QTest::addColumn<QString>("takenMeanwhile");
+    QTest::addColumn<QString>("message");      // %1: the name
+    const QString taken = "Ya existe una cuenta con el nombre %1.";
     for (const parvela::testing::BackEnd &backEnd : parvela::testing::backEnds()) {
         const QByteArray tag = backEnd.name.toUtf8() + ' ';
-        QTest::newRow(tag + "same name") << backEnd.name << "Caja" << "";
-        QTest::newRow(tag + "same name in other case") << backEnd.name << "CAJA" << "";
+        QTest::newRow(tag + "same name") << backEnd.name << "Caja" << "" << taken;
+        QTest::newRow(tag + "same name in other case") << backEnd.name << "CAJA" << "" << taken;
         // Another user stores the name the list offered while the window is open: it is not
         // stored as "Visa 3".
-        QTest::newRow(tag + "offered name taken meanwhile") << backEnd.name << QString() << "Visa 2";
+        QTest::newRow(tag + "offered name taken meanwhile") << backEnd.name << QString() << "Visa 2" << taken;
+        QTest::newRow(tag + "no name") << backEnd.name << "" << "" << "El campo «ID_CUENTAS» debe tener un valor.";
     }
 }
 
@@ -373,6 +376,7 @@ void TestCatalogues::accountNameTakenIsRefused()
 {
     QFETCH(QString, typed);
     QFETCH(QString, takenMeanwhile);
+    QFETCH(QString, message);
     Company company;
     company.db().execute("INSERT INTO CUENTAS (ID_CUENTAS, Descripcion) VALUES ('Caja', 'efectivo')");
     company.db().execute("INSERT INTO CUENTAS (ID_CUENTAS, Descripcion) VALUES ('Visa 1', 'tarjeta')");
@@ -398,7 +402,7 @@ void TestCatalogues::accountNameTakenIsRefused()
     const QString name = typed.isNull() ? offered : typed;
     QCOMPARE(offered, QStringLiteral("Visa 2"));
     QCOMPARE(messages.seen.size(), 2);   // the refusal, then the question as the window is cancelled
-    QCOMPARE(messages.seen.first(), QStringLiteral("Ya existe una cuenta con el nombre %1.").arg(name));
+    QCOMPARE(messages.seen.first(), message.contains("%1") ? message.arg(name) : message);
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM CUENTAS WHERE Descripcion = 'nueva'").toInt(), 0);
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM CUENTAS").toInt(), takenMeanwhile.isEmpty() ? 2 : 3);
     QCOMPARE(company.scalar("SELECT Descripcion FROM CUENTAS WHERE ID_CUENTAS = 'Caja'").toString(), QStringLiteral("efectivo"));
