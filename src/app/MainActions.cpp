@@ -6,6 +6,7 @@
 #include "app/Localization.h"
 #include "app/MainWindowHost.h"
 #include "app/PendingParts.h"
+#include "ledgers/ListWindowFactory.h"
 #include "platform/text/PathResolver.h"
 #include "platform/ui/ApplicationKeyFilter.h"
 #include "platform/ui/BusyAnimation.h"

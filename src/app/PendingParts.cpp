@@ -2,8 +2,6 @@
 
 #include "app/FormMain.h"
 #include "app/Localization.h"
-#include "ledgers/QvDBFormListDiario.h"
-#include "ledgers/QvDBFormListVencimientos.h"
 
 #include <QFile>
 #include <QHash>
@@ -65,33 +63,6 @@ QWidget *emptyWindow(const QString &caption, QWidget *owner)
     return window;
 }
 } // namespace
-
-// Built by the catalogues work (the list-window factory); the journal's two lists are real already.
-QWidget *CreateListWindow(const QString &className, QWidget *owner)
-{
-    if (className == QLatin1String("TQvDBFormListDiario"))
-        return new TQvDBFormListDiario(owner);
-    if (className == QLatin1String("TQvDBFormListVencimientos"))
-        return new TQvDBFormListVencimientos(owner);
-    static const QHash<QString, QString> captions = {
-        {QStringLiteral("TQvDBFormListDiario"), QStringLiteral("Mi diario contable")},
-        {QStringLiteral("TQvDBFormListTerceros"),
-         QStringLiteral("Comercios, proveedores y otros remitentes")},
-        {QStringLiteral("TQvDBFormListTipos"), QStringLiteral("Conceptos habituales")},
-        {QStringLiteral("TQvDBFormListCuentas"), QStringLiteral("Cuentas")},
-        {QStringLiteral("TQvDBFormListVencimientos"),
-         QStringLiteral("Ingresos y gastos programados")},
-    };
-    auto *window = emptyWindow(LocalizeText(captions.value(className)), nullptr);
-    window->setParent(owner, Qt::Widget);
-    return window;
-}
-
-// Built by the catalogues work: the third parties' and concepts' lists do not exist yet.
-std::optional<QVariantHash> PickListRow(const QString &, QWidget *)
-{
-    throw std::runtime_error("Las listas de remitentes y conceptos aún no están disponibles en esta versión.");
-}
 
 // Built by the settings-dialog work.
 bool ExecuteSettingsDialog(QWidget *)

@@ -10,8 +10,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
-#include <QVariantHash>
-#include <optional>
 #include <QWidget>
 
 class QAbstractItemView;
@@ -52,15 +50,6 @@ private:
 // unmodified, editable document without a file; freed after it closes.
 void ShowTextInNotesWindow(const QString &text);
 
-// ---- the ribbon's list windows (journal, catalogues, periodic entries; later issues) ------------
-// A new window of the named class (TQvDBFormListDiario, TQvDBFormListTerceros, TQvDBFormListTipos,
-// TQvDBFormListCuentas, TQvDBFormListVencimientos) owned by the main window.
-QWidget *CreateListWindow(const QString &className, QWidget *owner);
-// ---- the catalogues' picker (ledgers, catalogues work) --------------------------------------------
-// A new list window of the named class opened modally as a picker over the owner: the columns of
-// the row the person chose, by name, or none when they cancelled. The picker is freed before it
-// returns.
-std::optional<QVariantHash> PickListRow(const QString &className, QWidget *owner);
 
 // ---- app/FormConfiguracion.h (settings dialog, a later issue) -----------------------------------
 // TFormConfiguracion owned by the main window, shown modally and freed; true when closed with OK.

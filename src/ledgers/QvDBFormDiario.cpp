@@ -3,7 +3,7 @@
 #include "app/DataModuleMain.h"
 #include "app/Localization.h"
 #include "app/MessageDialogs.h"
-#include "app/PendingParts.h"
+#include "ledgers/ListPicker.h"
 #include "ledgers/JournalKeys.h"
 #include "ledgers/LookupCombo.h"
 #include "ledgers/QvDBFormList.h"

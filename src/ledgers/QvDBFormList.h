@@ -16,6 +16,7 @@ class TQvScript;
 
 namespace parvela::db {
 class BrowseSet;
+class DbError;
 class Database;
 class SchemaCatalog;
 } // namespace parvela::db
@@ -129,6 +130,9 @@ protected:
 
     // The key that replaces a generated key refused as a duplicate ("" when none can be made).
     virtual QString RegeneratedKey(const QString &refusedKey);
+    // What the person reads when the database refuses a save (its own message unless a list says
+    // better).
+    virtual QString RefusalText(const parvela::db::DbError &error) const;
     // The key of a new row.
     virtual QString NewKey();
 
@@ -154,7 +158,7 @@ private:
     bool prepareInsert();
     bool prepareCopy(const QVariant &key);
     void saveLoop(Operation operation, const QVariant &browseKey);
-    bool saveOnce(QString &message);
+    bool saveOnce(QString &message, bool copy);
     void mirror(Operation operation, const QVariant &browseKey);
     int showRecordForm(bool readOnly);
     QString operationCaption(Operation operation) const;

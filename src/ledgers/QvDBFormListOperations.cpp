@@ -231,8 +231,12 @@ bool TQvDBFormList::prepareInsert()
     ClientDataSetMaster->insert();
     GeneratedKey = NewKey();
     ClientDataSetMaster->setValue(KeyFieldName, GeneratedKey);
-    ClientDataSetMaster->post();
-    ClientDataSetMaster->edit();
+    // Without a key of its own (the person types it, or the record window makes it) the new row
+    // stays being inserted until the save posts it.
+    if (!GeneratedKey.isEmpty()) {
+        ClientDataSetMaster->post();
+        ClientDataSetMaster->edit();
+    }
     return true;
 }
 
@@ -269,10 +273,8 @@ void TQvDBFormList::saveLoop(Operation operation, const QVariant &browseKey)
         SetBusy(true);
         if (operation == Operation::Delete)
             ClientDataSetMaster->remove();
-        if (operation == Operation::Copy)
-            ClientDataSetMaster->first();
         QString message;
-        const bool saved = saveOnce(message);
+        const bool saved = saveOnce(message, operation == Operation::Copy);
         SetBusy(false);
         if (saved) {
             mirror(operation, browseKey);
@@ -289,11 +291,14 @@ void TQvDBFormList::saveLoop(Operation operation, const QVariant &browseKey)
     }
 }
 
-bool TQvDBFormList::saveOnce(QString &message)
+bool TQvDBFormList::saveOnce(QString &message, bool copy)
 {
     ErrorCount = 0;
     SaveHooks hooks(*this);
     try {
+        // The copy is the first row, before the row it was made from.
+        if (copy)
+            ClientDataSetMaster->first();
         // A replacement key must see the keys other users stored while this save runs, not the
         // snapshot a MariaDB transaction reads by default.
         if (Connection().engine() == parvela::db::Engine::MariaDb)
@@ -301,13 +306,18 @@ bool TQvDBFormList::saveOnce(QString &message)
         const parvela::db::ApplyResult result = ClientDataSetMaster->applyUpdates(&hooks);
         if (result.applied)
             return true;
-        message = result.error ? result.error->message() : QString();
+        message = result.error ? RefusalText(*result.error) : QString();
     } catch (const DbError &error) {
-        message = error.message();
+        message = RefusalText(error);
     } catch (const std::exception &error) {
         message = QString::fromUtf8(error.what());
     }
     return false;
+}
+
+QString TQvDBFormList::RefusalText(const DbError &error) const
+{
+    return error.message();
 }
 
 void TQvDBFormList::mirror(Operation operation, const QVariant &browseKey)

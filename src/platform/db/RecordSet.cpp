@@ -431,7 +431,9 @@ void RecordSet::insertCopy(const QString &keyField, const QVariant &keyValue)
         else if (!m_fields[f].autoIncrement)
             setRecordValue(m_current, f, source[f]);
     }
-    post();
+    // A copy whose key is still to be given (typed by the person) stays being inserted.
+    if (!m_records[std::size_t(m_current)].values[key].isNull())
+        post();
 }
 
 int RecordSet::changeCount() const

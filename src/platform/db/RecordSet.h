@@ -144,7 +144,8 @@ public:
     // Deletes the current row (a loaded row joins the log, an inserted one goes).
     void remove();
     // A copy of the current row, inserted before it and posted, with the key field set to the
-    // value; auto-increment fields are left to newRecord().
+    // value (a null key leaves it being inserted, to be posted once its key is given);
+    // auto-increment fields are left to newRecord().
     void insertCopy(const QString &keyField, const QVariant &keyValue);
 
     // Pending changes in the log.
