@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QTimer>
 #include <memory>
 
@@ -72,6 +73,10 @@ void runStartup()
     FormSplash = new TFormSplash;
     FormSplash->show();
     FormSplash->repaint();
+    // Numbers, money and dates are read and written in the user's regional form; a machine without
+    // one (the C locale) gets the Spanish form the program's own texts are written in.
+    if (QLocale::system().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
     QApplication::setApplicationName(QStringLiteral("Parvela"));
     QApplication::setWindowIcon(ApplicationIcon());
     DataModuleMain = new TDataModuleMain;

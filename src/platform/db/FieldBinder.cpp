@@ -7,6 +7,8 @@
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -23,15 +25,37 @@ QString numberText(const QVariant &value, FieldKind kind)
     return value.toString();
 }
 
+// The number a person typed: in the locale's form first ("1.234,5" in Spanish), then with either
+// "," or "." as the decimal separator when the text has only one of them ("12,5", "7.25"), so
+// that a number typed in the other usual form is taken, never dropped.
 QVariant numberFromText(const QString &text, FieldKind kind)
 {
-    if (text.trimmed().isEmpty())
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
         return {};
+    const QLocale locale;
     bool ok = false;
-    const double d = QLocale().toDouble(text.trimmed(), &ok);
+    double d = locale.toDouble(trimmed, &ok);
+    // "1.234,5": both separators written, but Spanish groups only from 10.000 on.
+    if (!ok && !locale.groupSeparator().isEmpty() && trimmed.contains(locale.decimalPoint())
+        && trimmed.contains(locale.groupSeparator()))
+        d = locale.toDouble(QString(trimmed).remove(locale.groupSeparator()), &ok);
+    if (!ok && !(trimmed.contains(QLatin1Char(',')) && trimmed.contains(QLatin1Char('.')))) {
+        QString plain = trimmed;
+        plain.replace(QLatin1Char(','), QLatin1Char('.'));
+        d = QLocale::c().toDouble(plain, &ok);
+    }
     if (ok)
         return kind == FieldKind::Integer || kind == FieldKind::LargeInt ? QVariant(qlonglong(d)) : QVariant(d);
     return text;   // the set converts it, or leaves it null when it is no number
+}
+
+// Numeric editors take only what can make a number: digits, signs, separators and blanks.
+void restrictToNumbers(QLineEdit *line)
+{
+    static const QRegularExpression numeric(QStringLiteral(R"(^[+-]?[0-9.,' \x{00A0}\x{202F}]*$)"));
+    if (!line->validator())
+        line->setValidator(new QRegularExpressionValidator(numeric, line));
 }
 
 } // namespace
@@ -58,6 +82,8 @@ bool FieldBinder::bind(QWidget *editor, const QString &field)
         return false;
     const auto written = [this, editor] { write(editor); };
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        if (isNumericKind(m_set.field(field)->kind))
+            restrictToNumbers(line);
         connect(line, &QLineEdit::textEdited, this, written);
     } else if (auto *plain = qobject_cast<QPlainTextEdit *>(editor)) {
         connect(plain, &QPlainTextEdit::textChanged, this, written);

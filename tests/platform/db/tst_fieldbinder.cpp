@@ -18,6 +18,8 @@ class TestFieldBinder : public QObject {
 private slots:
     void editorsFollowTheRowAndWriteBack();
     void foreignEditorsAndFieldsAreRefused();
+    void typedAmountsAreNeverDropped_data();
+    void typedAmountsAreNeverDropped();
 };
 
 void TestFieldBinder::editorsFollowTheRowAndWriteBack()
@@ -123,6 +125,42 @@ void TestFieldBinder::foreignEditorsAndFieldsAreRefused()
     set.insert();
     set.setValue("A", "x");   // the destroyed editor is no longer served
     QCOMPARE(set.value("A").toString(), QStringLiteral("x"));
+}
+
+void TestFieldBinder::typedAmountsAreNeverDropped_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("stored");
+    const QVariant null(QMetaType(QMetaType::Double));
+    QTest::newRow("C, comma") << "C" << "12,5" << QVariant(12.5);
+    QTest::newRow("C, point") << "C" << "7.25" << QVariant(7.25);
+    QTest::newRow("es, comma") << "es_ES" << "12,5" << QVariant(12.5);
+    QTest::newRow("es, point") << "es_ES" << "7.25" << QVariant(7.25);
+    QTest::newRow("es, grouped") << "es_ES" << "1.234,5" << QVariant(1234.5);
+    QTest::newRow("es, negative") << "es_ES" << "-3" << QVariant(-3.0);
+    QTest::newRow("letters refused") << "es_ES" << "12abc" << QVariant(12.0);
+    QTest::newRow("emptied") << "es_ES" << "" << null;
+}
+
+void TestFieldBinder::typedAmountsAreNeverDropped()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, stored);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(locale));
+    RecordSet set({{"Importe", FieldKind::Money}});
+    std::vector<RecordSet::Record> rows(1);
+    rows[0].values = {QVariant(QMetaType(QMetaType::Double))};
+    rows[0].original = rows[0].values;
+    set.setRecords(rows);
+    QLineEdit amount;
+    FieldBinder binder(set);
+    QVERIFY(binder.bind(&amount, "Importe"));
+    QTest::keyClicks(&amount, typed);   // a person's keys: the editor refuses what can make no number
+    QCOMPARE(set.value("Importe"), stored);
+    QLocale::setDefault(previous);
 }
 
 QTEST_MAIN(TestFieldBinder)
