@@ -1,0 +1,54 @@
+#include "platform/ui/GridColumnChooser.h"
+
+#include "platform/text/Translate.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QHeaderView>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace parvela::ui {
+
+namespace {
+constexpr int ColumnRole = Qt::UserRole + 1;
+}
+
+GridColumnChooser::GridColumnChooser(DataGrid &grid) : QDialog(&grid), m_grid(grid), m_list(new QListWidget(this))
+{
+    setObjectName(QStringLiteral("GridColumnChooser"));
+    setWindowTitle(text::translate(QStringLiteral("Selector de columnas")));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_list);
+    fill();
+    connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        columnChecked(item->data(ColumnRole).toInt(), item->checkState() == Qt::Checked);
+    });
+    connect(grid.horizontalHeader(), &QHeaderView::sectionMoved, this, &GridColumnChooser::fill);
+}
+
+void GridColumnChooser::fill()
+{
+    const QSignalBlocker blocker(m_list);
+    m_list->clear();
+    const QHeaderView *header = m_grid.horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        auto *item = new QListWidgetItem(m_grid.model()->headerData(column, Qt::Horizontal).toString(), m_list);
+        item->setData(ColumnRole, column);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(header->isSectionHidden(column) ? Qt::Unchecked : Qt::Checked);
+    }
+}
+
+void GridColumnChooser::columnChecked(int column, bool checked)
+{
+    const QHeaderView *header = m_grid.horizontalHeader();
+    if (!checked && header->count() - header->hiddenSectionCount() <= 1) {
+        fill();
+        return;
+    }
+    m_grid.setColumnHidden(column, !checked);
+}
+
+} // namespace parvela::ui
