@@ -24,7 +24,23 @@ GridColumnChooser::GridColumnChooser(DataGrid &grid) : QDialog(&grid), m_grid(gr
     connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         columnChecked(item->data(ColumnRole).toInt(), item->checkState() == Qt::Checked);
     });
+    // Columns moved or hidden elsewhere (the header's menu) show here as well.
     connect(grid.horizontalHeader(), &QHeaderView::sectionMoved, this, &GridColumnChooser::fill);
+    // The header hides a column by sizing it to nothing, before it marks it hidden.
+    connect(grid.horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int size) { showCheck(column, size > 0); });
+}
+
+void GridColumnChooser::showCheck(int column, bool shown)
+{
+    const Qt::CheckState state = shown ? Qt::Checked : Qt::Unchecked;
+    for (int row = 0; row < m_list->count(); ++row) {
+        QListWidgetItem *item = m_list->item(row);
+        if (item->data(ColumnRole).toInt() == column && item->checkState() != state) {
+            const QSignalBlocker blocker(m_list);
+            item->setCheckState(state);
+        }
+    }
 }
 
 void GridColumnChooser::fill()
@@ -45,7 +61,7 @@ void GridColumnChooser::columnChecked(int column, bool checked)
 {
     const QHeaderView *header = m_grid.horizontalHeader();
     if (!checked && header->count() - header->hiddenSectionCount() <= 1) {
-        fill();
+        showCheck(column, true);
         return;
     }
     m_grid.setColumnHidden(column, !checked);

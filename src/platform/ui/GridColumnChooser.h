@@ -18,6 +18,7 @@ public:
 
 private:
     void fill();
+    void showCheck(int column, bool shown);
     void columnChecked(int column, bool checked);
 
     DataGrid &m_grid;

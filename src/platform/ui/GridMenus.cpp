@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMenu>
+#include <functional>
 
 namespace parvela::ui {
 

@@ -5,12 +5,14 @@
 #include "platform/text/IniFile.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/EditorItem.h"
+#include "platform/ui/GridColumnChooser.h"
 #include "platform/ui/GridFooter.h"
 #include "platform/ui/GridMenus.h"
 #include "support/BackEnds.h"
 
 #include <QAction>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -32,6 +34,7 @@ private slots:
     void layoutKeepsSummariesAndFilters();
     void menusActOnTheirColumn_data();
     void menusActOnTheirColumn();
+    void columnChooserBringsHiddenColumnsBack();
 
 private:
     void reopen() { m_set->open("SELECT * FROM T ORDER BY ID"), m_set->ensureLoaded(); }
@@ -245,6 +248,27 @@ void TestGridFooter::menusActOnTheirColumn()
     QCOMPARE(m_set->sortOrder(), action == "SortDescending" ? Qt::DescendingOrder : Qt::AscendingOrder);
     QCOMPARE(grid.isColumnHidden(c), action == "HideColumn");
     QCOMPARE(m_set->rowCount(), action == "ClearFilter" ? 4 : 1);
+}
+
+void TestGridFooter::columnChooserBringsHiddenColumnsBack()
+{
+    ui::DataGrid grid;
+    grid.setBrowseSet(m_set.get());
+    grid.setColumnHidden(1, true);
+    grid.showColumnChooser();
+    auto *list = grid.findChild<ui::GridColumnChooser *>()->findChild<QListWidget *>();
+    QCOMPARE(list->count(), 4);
+    QCOMPARE(list->item(1)->checkState(), Qt::Unchecked);
+    list->item(1)->setCheckState(Qt::Checked);
+    QVERIFY(!grid.isColumnHidden(1));
+
+    // Hidden from the header's menu while the chooser is open; the last column showing stays.
+    grid.setColumnHidden(0, true);
+    QCOMPARE(list->item(0)->checkState(), Qt::Unchecked);
+    for (int row = 1; row < 4; ++row)
+        list->item(row)->setCheckState(Qt::Unchecked);
+    QCOMPARE(grid.horizontalHeader()->hiddenSectionCount(), 3);
+    QCOMPARE(list->item(3)->checkState(), Qt::Checked);
 }
 
 QTEST_MAIN(TestGridFooter)
