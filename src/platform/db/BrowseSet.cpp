@@ -29,6 +29,7 @@ void BrowseSet::open(const QString &sql, const QVariantList &params)
     clearRows();
     m_sortColumn = -1;
     m_filter.clear();
+    m_columnFilters.clear();
     m_sql = sql;
     try {
         m_source = RowSource::start(m_database, m_catalog, sql, params);
@@ -264,7 +265,7 @@ void BrowseSet::rebuildView()
     std::vector<int> view;
     view.reserve(m_data.size());
     for (int record : m_data) {
-        if (m_filter.isEmpty() || matchesFilter(record))
+        if (matchesFilter(record))
             view.push_back(record);
     }
     const int c = m_sortColumn;
@@ -290,26 +291,33 @@ void BrowseSet::rebuildView()
     m_view.swap(view);
 }
 
+QString BrowseSet::cellText(int record, int column) const
+{
+    if (m_store.isNull(record, column))
+        return QString();
+    switch (m_store.column(column).kind) {
+    case FieldKind::Blob:
+        return QString();
+    case FieldKind::DateTime:
+        return m_store.value(record, column).toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    case FieldKind::Float:
+    case FieldKind::Money:
+        return QString::number(m_store.number(record, column), 'g', 15);
+    default:
+        return m_store.value(record, column).toString();
+    }
+}
+
 bool BrowseSet::matchesFilter(int record) const
 {
+    for (auto it = m_columnFilters.cbegin(); it != m_columnFilters.cend(); ++it) {
+        if (!cellText(record, it.key()).contains(it.value(), Qt::CaseInsensitive))
+            return false;
+    }
+    if (m_filter.isEmpty())
+        return true;
     for (int c = 0; c < m_store.columnCount(); ++c) {
-        if (m_store.isNull(record, c))
-            continue;
-        QString text;
-        switch (m_store.column(c).kind) {
-        case FieldKind::Blob:
-            continue;
-        case FieldKind::DateTime:
-            text = m_store.value(record, c).toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-            break;
-        case FieldKind::Float:
-        case FieldKind::Money:
-            text = QString::number(m_store.number(record, c), 'g', 15);
-            break;
-        default:
-            text = m_store.value(record, c).toString();
-        }
-        if (text.contains(m_filter, Qt::CaseInsensitive))
+        if (cellText(record, c).contains(m_filter, Qt::CaseInsensitive))
             return true;
     }
     return false;
@@ -330,6 +338,20 @@ void BrowseSet::setFilterText(const QString &text)
     ensureLoaded();
     emit aboutToReset();
     m_filter = text;
+    rebuildView();
+    emit reset();
+}
+
+void BrowseSet::setColumnFilter(int column, const QString &text)
+{
+    if (column < 0 || column >= m_store.columnCount() || columnFilter(column) == text)
+        return;
+    ensureLoaded();
+    emit aboutToReset();
+    if (text.isEmpty())
+        m_columnFilters.remove(column);
+    else
+        m_columnFilters.insert(column, text);
     rebuildView();
     emit reset();
 }

@@ -79,6 +79,11 @@ public:
     // Keeps in the view the records where any column's text holds the text, case ignored.
     void setFilterText(const QString &text);
     QString filterText() const { return m_filter; }
+    // Keeps in the view only the records whose column's text holds the text, case ignored; an
+    // empty text lifts the column's filter. Column filters add to each other and to the filter
+    // text; a reopen lifts them all.
+    void setColumnFilter(int column, const QString &text);
+    QString columnFilter(int column) const { return m_columnFilters.value(column); }
 
     // The mirror of a saved row. Values are named by column (names not in the set are ignored).
     // An inserted record goes before the given record (the current one when -1) in both orders;
@@ -118,6 +123,8 @@ private:
     void finishLoad();
     void rebuildView();
     bool matchesFilter(int record) const;
+    // The text the filters look in: empty for nulls and blobs.
+    QString cellText(int record, int column) const;
     bool lessThan(int a, int b) const;
     std::vector<uint32_t> textRanks(int column) const;
     int sortedPosition(int record) const;
@@ -136,6 +143,7 @@ private:
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QString m_filter;
+    QHash<int, QString> m_columnFilters;   // by column
 };
 
 } // namespace parvela::db

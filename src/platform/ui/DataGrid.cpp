@@ -4,10 +4,16 @@
 #include "platform/db/BrowseSet.h"
 #include "platform/text/IniFile.h"
 #include "platform/ui/EditorItem.h"
+#include "platform/ui/GridColumnChooser.h"
+#include "platform/ui/GridFooter.h"
+#include "platform/ui/GridMenus.h"
 #include "platform/ui/LayoutStore.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 namespace parvela::ui {
@@ -17,6 +23,27 @@ namespace {
 const QString ColumnKeyPrefix = QStringLiteral("Column.");
 const QString SortColumnKey = QStringLiteral("SortColumn");
 const QString SortOrderKey = QStringLiteral("SortOrder");
+const QString SummaryKeyPrefix = QStringLiteral("Summary.");
+const QString FilterKeyPrefix = QStringLiteral("Filter.");
+
+// Filter texts are kept in quotes, so the file's trimming leaves their spaces alone.
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString unquoted(const QString &text)
+{
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))
+        return text.mid(1, text.size() - 2);
+    return text;
+}
+
+// The rest of a key after its prefix, upper case; empty when the key has another prefix.
+QString keyedColumn(const QString &key, const QString &prefix)
+{
+    return key.startsWith(prefix, Qt::CaseInsensitive) ? key.mid(prefix.size()).toUpper() : QString();
+}
 
 QString columnText(const GridLayout::Column &column)
 {
@@ -53,10 +80,23 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
         const Qt::SortOrder order = m_set->sortColumn() == column && m_set->sortOrder() == Qt::AscendingOrder
                                         ? Qt::DescendingOrder
                                         : Qt::AscendingOrder;
-        m_model->sort(column, order);
-        horizontalHeader()->setSortIndicatorShown(true);
-        horizontalHeader()->setSortIndicator(column, order);
+        sortByValue(column, order);
     });
+    horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(horizontalHeader(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint &at) {
+        const int column = horizontalHeader()->logicalIndexAt(at);
+        if (!m_set || column < 0)
+            return;
+        QMenu *menu = createHeaderMenu(*this, column, this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(horizontalHeader()->mapToGlobal(at));
+    });
+    m_footer = new GridFooter(*this);
+    m_footer->hide();
+    const auto repaintFooter = [this] { m_footer->update(); };
+    connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer, repaintFooter);
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer, repaintFooter);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, repaintFooter);
 }
 
 void DataGrid::setBrowseSet(db::BrowseSet *set)
@@ -75,6 +115,13 @@ void DataGrid::setBrowseSet(db::BrowseSet *set)
         if (!currentIndex().isValid() && m_model->rowCount() > 0)
             setCurrentIndex(m_model->index(0, 0));
     });
+    const auto rowsChanged = [this] {
+        m_summaryTexts.clear();
+        m_footer->update();
+    };
+    connect(model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(model, &QAbstractItemModel::dataChanged, this, rowsChanged);
     columnsReset();
 }
 
@@ -103,11 +150,12 @@ void DataGrid::columnsReset()
     if (!m_set)
         return;
     for (int column = 0; column < m_set->columnCount(); ++column) {
-        EditorItem *item = m_editors.value(m_set->columnName(column).toUpper());
+        EditorItem *item = m_editors.value(columnKey(column));
         setItemDelegateForColumn(column, item ? item->createDelegate(this) : nullptr);
     }
     if (!m_kept.isEmpty())
         applyLayout(m_kept);
+    summariesChanged();
     if (m_model->rowCount() > 0)
         setCurrentIndex(m_model->index(0, 0));
     syncCurrentRecord();
@@ -181,6 +229,215 @@ void DataGrid::bestFit()
     resizeColumnsToContents();
 }
 
+void DataGrid::sortByValue(int column, Qt::SortOrder order)
+{
+    if (!m_set)
+        return;
+    m_model->sort(column, order);
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(column, order);
+}
+
+void DataGrid::clearSorting()
+{
+    if (!m_set)
+        return;
+    m_model->sort(-1);
+    horizontalHeader()->setSortIndicatorShown(false);
+}
+
+QString DataGrid::columnKey(int column) const
+{
+    return m_set && column >= 0 && column < m_set->columnCount() ? m_set->columnName(column).toUpper() : QString();
+}
+
+void DataGrid::setColumnSummary(int column, SummaryKind kind)
+{
+    const QString key = columnKey(column);
+    if (key.isEmpty())
+        return;
+    if (kind == SummaryKind::None)
+        m_summaries.remove(key);
+    else
+        m_summaries.insert(key, kind);
+    summariesChanged();
+}
+
+SummaryKind DataGrid::columnSummary(int column) const
+{
+    return m_summaries.value(columnKey(column), SummaryKind::None);
+}
+
+QString DataGrid::summaryText(int column) const
+{
+    const auto kept = m_summaryTexts.constFind(column);
+    if (kept != m_summaryTexts.cend())
+        return *kept;
+    const SummaryKind kind = columnSummary(column);
+    const QVariant value = m_set ? ui::columnSummary(*m_set, column, kind) : QVariant();
+    QString text;
+    if (value.isNull())
+        text = QString();
+    else if (kind == SummaryKind::Count)
+        text = locale().toString(value.toLongLong());
+    else if (auto *editor = qobject_cast<QStyledItemDelegate *>(itemDelegateForColumn(column)))
+        text = editor->displayText(value, locale());
+    else if (value.typeId() == QMetaType::Double)
+        text = m_set->columnKind(column) == db::FieldKind::Money || kind == SummaryKind::Average
+                   ? locale().toString(value.toDouble(), 'f', 2)
+                   : locale().toString(value.toDouble(), 'g', 15);
+    else if (auto *cells = qobject_cast<QStyledItemDelegate *>(itemDelegate()))
+        text = cells->displayText(value, locale());
+    else
+        text = value.toString();
+    m_summaryTexts.insert(column, text);
+    return text;
+}
+
+Qt::Alignment DataGrid::summaryAlignment(int column) const
+{
+    const bool number = columnSummary(column) == SummaryKind::Count
+                        || (m_set && column >= 0 && column < m_set->columnCount()
+                            && db::isNumericKind(m_set->columnKind(column)));
+    return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+bool DataGrid::isFooterShown() const
+{
+    for (auto it = m_summaries.cbegin(); it != m_summaries.cend(); ++it) {
+        if (columnOf(it.key()) >= 0)
+            return true;
+    }
+    return false;
+}
+
+void DataGrid::summariesChanged()
+{
+    m_summaryTexts.clear();
+    updateGeometries();
+    m_footer->update();
+}
+
+void DataGrid::setColumnFilter(int column, const QString &text)
+{
+    const QString key = columnKey(column);
+    if (key.isEmpty())
+        return;
+    if (text.isEmpty())
+        m_filters.remove(key);
+    else
+        m_filters.insert(key, text);
+    m_set->setColumnFilter(column, text);
+}
+
+QString DataGrid::columnFilter(int column) const
+{
+    return m_filters.value(columnKey(column));
+}
+
+void DataGrid::clearColumnFilters()
+{
+    m_filters.clear();
+    applyColumnFilters();
+}
+
+void DataGrid::applyColumnFilters()
+{
+    // Each change resets the view, and the reset brings the kept layout back; so the columns are
+    // read by number again on every step.
+    for (int column = 0; m_set && column < m_set->columnCount(); ++column)
+        m_set->setColumnFilter(column, m_filters.value(columnKey(column)));
+}
+
+void DataGrid::showColumnChooser()
+{
+    auto *chooser = findChild<GridColumnChooser *>();
+    if (!chooser) {
+        chooser = new GridColumnChooser(*this);
+        chooser->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    chooser->show();
+    chooser->raise();
+}
+
+void DataGrid::updateGeometries()
+{
+    // Placing the footer changes the viewport's size, which asks for the geometries again: that
+    // request is served by the pass under way, repeated while the scroll bars come or go.
+    if (m_placingFooter)
+        return;
+    m_placingFooter = true;
+    for (int pass = 0; pass < 3; ++pass) {
+        const QSize before = viewport()->size();
+        QTableView::updateGeometries();
+        placeFooter();
+        if (viewport()->width() == before.width())
+            break;
+    }
+    m_placingFooter = false;
+}
+
+void DataGrid::placeFooter()
+{
+    if (!m_footer)
+        return;
+    if (!isFooterShown()) {
+        m_footer->hide();
+        fitRowHeader();
+        return;
+    }
+    const int height = m_footer->sizeHint().height();
+    QMargins margins = viewportMargins();
+    margins.setBottom(height);
+    setViewportMargins(margins);
+    fitRowHeader();
+    fitVerticalRange();
+    const QRect cells = viewport()->geometry();
+    m_footer->setGeometry(cells.left(), cells.bottom() + 1, cells.width(), height);
+    m_footer->show();
+    m_footer->update();
+}
+
+void DataGrid::fitRowHeader()
+{
+    // Scrolling to the last row measures the row header's viewport. The header is hidden, and a
+    // hidden widget lays out its viewport only when shown, so it is sized here.
+    QHeaderView *rows = verticalHeader();
+    const QRect cells = viewport()->geometry();
+    rows->setGeometry(rows->x(), cells.top(), rows->width(), cells.height());
+    rows->viewport()->resize(rows->size());
+}
+
+void DataGrid::fitVerticalRange()
+{
+    // The table measured its scroll range for the viewport without the footer.
+    QScrollBar *bar = verticalScrollBar();
+    QHeaderView *rows = verticalHeader();
+    const int available = viewport()->height();
+    if (verticalScrollMode() == QAbstractItemView::ScrollPerPixel) {
+        bar->setPageStep(available);
+        bar->setRange(0, std::max(0, rows->length() - available));
+        return;
+    }
+    int fitting = 0;
+    for (int used = 0, visual = rows->count() - 1; visual >= 0; --visual) {
+        const int row = rows->logicalIndex(visual);
+        if (rows->isSectionHidden(row))
+            continue;
+        used += rows->sectionSize(row);
+        if (used > available)
+            break;
+        ++fitting;
+    }
+    fitting = std::max(fitting, 1);
+    bar->setPageStep(fitting);
+    bar->setRange(0, std::max(0, rows->count() - rows->hiddenSectionCount() - fitting));
+    if (bar->value() == bar->maximum() && bar->maximum() > 0) {
+        rows->setOffsetToLastSection();
+        viewport()->update();
+    }
+}
+
 GridLayout DataGrid::currentLayout() const
 {
     GridLayout layout;
@@ -192,7 +449,12 @@ GridLayout DataGrid::currentLayout() const
         stored.position = header->visualIndex(column);
         stored.width = header->sectionSize(column);
         stored.hidden = header->isSectionHidden(column);
-        layout.columns.insert(m_set->columnName(column).toUpper(), stored);
+        const QString key = columnKey(column);
+        layout.columns.insert(key, stored);
+        if (m_summaries.contains(key))
+            layout.summaries.insert(key, m_summaries.value(key));
+        if (m_filters.contains(key))
+            layout.filters.insert(key, m_filters.value(key));
     }
     if (m_set->sortColumn() >= 0 && m_set->sortColumn() < m_set->columnCount()) {
         layout.sortColumn = m_set->columnName(m_set->sortColumn());
@@ -204,12 +466,14 @@ GridLayout DataGrid::currentLayout() const
 void DataGrid::applyLayout(const GridLayout &layout)
 {
     m_kept = layout;
+    m_summaries = layout.summaries;
+    m_filters = layout.filters;
     if (!m_set || m_set->columnCount() == 0)
         return;
     QHeaderView *header = horizontalHeader();
     QList<QPair<int, int>> order;   // stored position, logical column
     for (int column = 0; column < m_set->columnCount() && column < header->count(); ++column) {
-        const auto found = layout.columns.constFind(m_set->columnName(column).toUpper());
+        const auto found = layout.columns.constFind(columnKey(column));
         if (found == layout.columns.cend())
             continue;
         if (found->width > 0)
@@ -222,11 +486,10 @@ void DataGrid::applyLayout(const GridLayout &layout)
     for (const auto &[position, column] : order)
         header->moveSection(header->visualIndex(column), target++);
     const int sortColumn = layout.sortColumn.isEmpty() ? -1 : m_set->columnIndex(layout.sortColumn);
-    if (sortColumn >= 0 && (m_set->sortColumn() != sortColumn || m_set->sortOrder() != layout.sortOrder)) {
-        m_model->sort(sortColumn, layout.sortOrder);
-        header->setSortIndicatorShown(true);
-        header->setSortIndicator(sortColumn, layout.sortOrder);
-    }
+    if (sortColumn >= 0 && (m_set->sortColumn() != sortColumn || m_set->sortOrder() != layout.sortOrder))
+        sortByValue(sortColumn, layout.sortOrder);
+    applyColumnFilters();
+    summariesChanged();
 }
 
 bool DataGrid::restoreLayout(const QString &iniPath, const QString &section)
@@ -237,6 +500,14 @@ bool DataGrid::restoreLayout(const QString &iniPath, const QString &section)
         GridLayout::Column column;
         if (key.startsWith(ColumnKeyPrefix, Qt::CaseInsensitive) && readColumn(ini.value(section, key), column))
             layout.columns.insert(key.mid(ColumnKeyPrefix.size()).toUpper(), column);
+        const QString summarised = keyedColumn(key, SummaryKeyPrefix);
+        const SummaryKind kind = summaryKindFromName(ini.value(section, key));
+        if (!summarised.isEmpty() && kind != SummaryKind::None)
+            layout.summaries.insert(summarised, kind);
+        const QString filtered = keyedColumn(key, FilterKeyPrefix);
+        const QString filter = unquoted(ini.value(section, key));
+        if (!filtered.isEmpty() && !filter.isEmpty())
+            layout.filters.insert(filtered, filter);
     }
     layout.sortColumn = ini.value(section, SortColumnKey);
     layout.sortOrder = ini.value(section, SortOrderKey).compare(QLatin1String("Descending"), Qt::CaseInsensitive) == 0
@@ -254,8 +525,12 @@ bool DataGrid::storeLayout(const QString &iniPath, const QString &section) const
         return false;
     text::IniFile ini = text::IniFile::load(iniPath);
     const GridLayout layout = currentLayout();
-    for (auto it = layout.columns.cbegin(); it != layout.columns.cend(); ++it)
+    for (auto it = layout.columns.cbegin(); it != layout.columns.cend(); ++it) {
         ini.setValue(section, ColumnKeyPrefix + it.key(), columnText(it.value()));
+        ini.setValue(section, SummaryKeyPrefix + it.key(),
+                     summaryKindName(layout.summaries.value(it.key(), SummaryKind::None)));
+        ini.setValue(section, FilterKeyPrefix + it.key(), quoted(layout.filters.value(it.key())));
+    }
     ini.setValue(section, SortColumnKey, layout.sortColumn);
     ini.setValue(section, SortOrderKey,
                  layout.sortOrder == Qt::DescendingOrder ? QStringLiteral("Descending") : QStringLiteral("Ascending"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/GridSummary.h"
+
 #include <QHash>
 #include <QString>
 #include <QTableView>
@@ -12,9 +14,10 @@ class BrowseSet;
 namespace parvela::ui {
 
 class EditorItem;
+class GridFooter;
 
 // What a grid keeps of its layout between runs: the columns by name (their order, width and
-// whether they show) and the sort.
+// whether they show), the sort, the footer's summaries and the column filters.
 struct GridLayout {
     struct Column {
         int position = 0;
@@ -24,12 +27,16 @@ struct GridLayout {
     QHash<QString, Column> columns;   // by upper-case column name
     QString sortColumn;               // empty: the data order
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
-    bool isEmpty() const { return columns.isEmpty() && sortColumn.isEmpty(); }
+    QHash<QString, SummaryKind> summaries;   // by upper-case column name, only kinds other than None
+    QHash<QString, QString> filters;         // by upper-case column name, only texts that are not empty
+    bool isEmpty() const { return columns.isEmpty() && sortColumn.isEmpty() && summaries.isEmpty() && filters.isEmpty(); }
 };
 
 // A read-only grid over a browse set: one column per field (captions and cell editors from
 // editor items may be given per column), whole rows selected, sorted by value through the header.
-// Its focused row is the set's current record. Its layout is kept in an INI file under a section
+// Its focused row is the set's current record. Under the cells a footer shows the summary chosen
+// per column over the rows in view; it shows only while some column has one. A right click on the
+// header or the footer opens the standard menus. Its layout is kept in an INI file under a section
 // named by the window and the view, so windows never share one.
 class DataGrid : public QTableView {
     Q_OBJECT
@@ -60,6 +67,28 @@ public:
     // Every column as wide as its caption and its widest text.
     void bestFit();
 
+    // Sorts the view by the column's values; clearing gives back the data order.
+    void sortByValue(int column, Qt::SortOrder order);
+    void clearSorting();
+
+    // The footer's summary of a column (a logical column; columns are kept by name).
+    void setColumnSummary(int column, SummaryKind kind);
+    SummaryKind columnSummary(int column) const;
+    // The text the footer shows for the column: the summary as the column's cells write values.
+    QString summaryText(int column) const;
+    Qt::Alignment summaryAlignment(int column) const;
+    bool isFooterShown() const;
+    GridFooter *footer() const { return m_footer; }
+
+    // Shows only the rows whose column holds the text, case ignored (empty: the column's filter goes).
+    void setColumnFilter(int column, const QString &text);
+    QString columnFilter(int column) const;
+    bool hasColumnFilter() const { return !m_filters.isEmpty(); }
+    void clearColumnFilters();
+
+    // Opens the window where hidden columns are brought back.
+    void showColumnChooser();
+
     GridLayout currentLayout() const;
     void applyLayout(const GridLayout &layout);
     // Restores the layout stored in the file under the section; false when there is none.
@@ -67,15 +96,29 @@ public:
     // Stores the layout; a file that exists and may not be written is left untouched (false).
     bool storeLayout(const QString &iniPath, const QString &section) const;
 
+protected:
+    void updateGeometries() override;
+
 private:
     void columnsReset();
     void syncCurrentRecord();
+    QString columnKey(int column) const;
+    void applyColumnFilters();
+    void summariesChanged();
+    void placeFooter();
+    void fitRowHeader();
+    void fitVerticalRange();
 
     db::BrowseSet *m_set = nullptr;
     db::BrowseModel *m_model = nullptr;
     QHash<QString, QString> m_captions;       // by upper-case column name
     QHash<QString, EditorItem *> m_editors;   // by upper-case column name
     GridLayout m_kept;                        // carried over a reopen of the set
+    QHash<QString, SummaryKind> m_summaries;  // by upper-case column name
+    QHash<QString, QString> m_filters;        // by upper-case column name
+    GridFooter *m_footer = nullptr;
+    mutable QHash<int, QString> m_summaryTexts;   // by logical column, until the rows change
+    bool m_placingFooter = false;
 };
 
 } // namespace parvela::ui
