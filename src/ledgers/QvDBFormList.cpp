@@ -18,6 +18,7 @@
 #include "platform/text/PathResolver.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/ListHeader.h"
+#include "platform/ui/ThemeIcons.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -117,11 +118,16 @@ void TQvDBFormList::buildWindow()
     ActionExcel = addListAction(QStringLiteral("ActionExcel"), LocalizeText(QStringLiteral("Exportar a Excel")), {},
                                 SLOT(ActionExcelExecute()));
 
+    ActionPersonalizar = addListAction(QStringLiteral("ActionPersonalizar"),
+                                       LocalizeText(QStringLiteral("Personalizar columnas")), {}, nullptr);
+    setActionPictures();
+
     PanelCabeceras = new parvela::ui::ListHeader(this);
     PanelCabeceras->setObjectName(QStringLiteral("PanelCabeceras"));
     dxBarManager1Bar1 = new QToolBar(this);
     dxBarManager1Bar1->setObjectName(QStringLiteral("dxBarManager1Bar1"));
     dxBarManager1Bar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    dxBarManager1Bar1->setIconSize(QSize(32, 32));
     dxBarManager1Bar1->addActions({DataSetInsert1, DataSetVisualizar, DataSetEdit1, DataSetDelete1});
     dxBarManager1Bar1->addSeparator();
     dxBarManager1Bar1->addAction(DataSetCopy);
@@ -167,6 +173,7 @@ void TQvDBFormList::buildWindow()
     connect(TimerDelay, &QTimer::timeout, this, &TQvDBFormList::TimerDelayTimer);
     connect(cxTextEditSearch, &QLineEdit::textChanged, this, &TQvDBFormList::cxTextEditSearchPropertiesChange);
 
+    connect(ActionPersonalizar, &QAction::triggered, cxGrid1, &parvela::ui::DataGrid::showColumnChooser);
     connect(cxGridFirst, &QAction::triggered, cxGrid1, &parvela::ui::DataGrid::focusFirstRow);
     connect(cxGridPrior, &QAction::triggered, cxGrid1, &parvela::ui::DataGrid::focusPriorRow);
     connect(cxGridNext, &QAction::triggered, cxGrid1, &parvela::ui::DataGrid::focusNextRow);
@@ -370,6 +377,19 @@ void TQvDBFormList::ActionConsultarRegistrosExecute()
     const int count = QueryMaster->isOpen() ? QueryMaster->recordCount() : 0;
     ShowMessageDlg(LocalizeText(QStringLiteral("Está visualizando %s filas.")).replace(QStringLiteral("%s"), QString::number(count)),
                    QMessageBox::Information, QMessageBox::Ok);
+}
+
+// The bar's pictures come from the icon theme, by the theme's names.
+void TQvDBFormList::setActionPictures()
+{
+    const std::pair<QAction *, const char *> pictures[] = {
+        {DataSetInsert1, "list-add"},     {DataSetVisualizar, "document-preview"}, {DataSetEdit1, "document-edit"},
+        {DataSetDelete1, "edit-delete"},  {DataSetCopy, "edit-copy"},               {ActionBuscar, "edit-find"},
+        {ActionRefrescar, "view-refresh"}, {ActionSeleccionar, "dialog-ok"},         {cxGridFirst, "go-first"},
+        {cxGridPrior, "go-previous"},     {cxGridNext, "go-next"},                  {cxGridLast, "go-last"},
+    };
+    for (const auto &[action, name] : pictures)
+        action->setIcon(parvela::ui::themeIcon(QString::fromLatin1(name)));
 }
 
 void TQvDBFormList::ActionAjustarGridExecute()

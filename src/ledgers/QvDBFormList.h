@@ -79,6 +79,7 @@ public:
     QAction *cxGridLast = nullptr;
     QAction *ActionConsultarRegistros = nullptr;
     QAction *ActionAjustarGrid = nullptr;
+    QAction *ActionPersonalizar = nullptr;
     QAction *ActionPrintGrid = nullptr;
     QAction *ActionExcel = nullptr;
 
@@ -145,6 +146,7 @@ private:
 
     QAction *addListAction(const QString &name, const QString &caption, const QString &hint, const char *slot);
     void buildWindow();
+    void setActionPictures();
     void applyHeaderLook();
     void updateHints();
     void openSearchDialog(bool shown);
