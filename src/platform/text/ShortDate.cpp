@@ -72,4 +72,20 @@ std::optional<QDate> readShortDate(const QString &text, const QLocale &locale, c
     return date;
 }
 
+QString shortDateText(const QDate &date, const QLocale &locale)
+{
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return locale.toString(date, format);
+}
+
+QString dateTimeText(const QDateTime &value, const QLocale &locale)
+{
+    const QString date = shortDateText(value.date(), locale);
+    if (value.time() == QTime(0, 0))
+        return date;
+    return date + QLatin1Char(' ') + locale.toString(value.time(), QStringLiteral("HH:mm:ss"));
+}
+
 } // namespace parvela::text

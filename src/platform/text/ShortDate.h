@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <optional>
@@ -13,6 +14,12 @@ namespace parvela::text {
 // around the text are ignored. Anything else, or a date that does not exist, reads as no date.
 std::optional<QDate> readShortDate(const QString &text, const QLocale &locale,
                                    const QDate &today = QDate::currentDate());
+
+// A date as the locale writes its short dates, with the year always in four digits ("12/12/2026").
+QString shortDateText(const QDate &date, const QLocale &locale);
+// A date and time as date-time fields show them: the short date, and the time only when it is not
+// midnight.
+QString dateTimeText(const QDateTime &value, const QLocale &locale);
 
 // The separator of the locale's short date format ("/" when the format has none).
 QChar shortDateSeparator(const QLocale &locale);

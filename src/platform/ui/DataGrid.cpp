@@ -3,6 +3,7 @@
 #include "platform/db/BrowseModel.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/text/IniFile.h"
+#include "platform/text/ShortDate.h"
 #include "platform/ui/EditorItem.h"
 #include "platform/ui/GridColumnChooser.h"
 #include "platform/ui/GridFooter.h"
@@ -19,6 +20,20 @@
 namespace parvela::ui {
 
 namespace {
+
+// Cells without an editor item of their own: dates as date-time fields show them.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        if (value.typeId() == QMetaType::QDateTime)
+            return text::dateTimeText(value.toDateTime(), locale);
+        if (value.typeId() == QMetaType::QDate)
+            return text::shortDateText(value.toDate(), locale);
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+};
 
 const QString ColumnKeyPrefix = QStringLiteral("Column.");
 const QString SortColumnKey = QStringLiteral("SortColumn");
@@ -66,6 +81,7 @@ bool readColumn(const QString &text, GridLayout::Column &column)
 
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
 {
+    setItemDelegate(new CellDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);

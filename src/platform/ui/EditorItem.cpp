@@ -1,5 +1,7 @@
 #include "platform/ui/EditorItem.h"
 
+#include "platform/text/ShortDate.h"
+
 #include "platform/text/Arithmetic.h"
 #include "platform/text/FormatFloat.h"
 #include "platform/ui/PopupTextEditor.h"
@@ -163,7 +165,7 @@ QString EditorItem::displayText(const QVariant &value) const
     }
     case EditorKind::Date: {
         const QDate date = dateOf(value);
-        return date.isValid() ? QLocale().toString(date, QLocale::ShortFormat) : value.toString();
+        return date.isValid() ? text::shortDateText(date, QLocale()) : value.toString();
     }
     case EditorKind::CheckBox:
     case EditorKind::Image:
