@@ -1,11 +1,14 @@
 #include "platform/db/FieldBinder.h"
 
+#include "platform/text/ShortDate.h"
+
 #include "platform/db/RecordSet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -94,6 +97,8 @@ bool FieldBinder::bind(QWidget *editor, const QString &field)
     } else if (auto *date = qobject_cast<QDateTimeEdit *>(editor)) {
         if (date->specialValueText().isEmpty())
             date->setSpecialValueText(QStringLiteral(" "));
+        if (qobject_cast<QDateEdit *>(editor))   // the year in four digits, as the grids write it
+            date->setDisplayFormat(text::shortDateFormat(QLocale()));
         connect(date, &QDateTimeEdit::dateTimeChanged, this, written);
     } else if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
         connect(spin, &QSpinBox::valueChanged, this, written);

@@ -72,12 +72,17 @@ std::optional<QDate> readShortDate(const QString &text, const QLocale &locale, c
     return date;
 }
 
-QString shortDateText(const QDate &date, const QLocale &locale)
+QString shortDateFormat(const QLocale &locale)
 {
     QString format = locale.dateFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1String("yyyy")))
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return locale.toString(date, format);
+    return format;
+}
+
+QString shortDateText(const QDate &date, const QLocale &locale)
+{
+    return locale.toString(date, shortDateFormat(locale));
 }
 
 QString dateTimeText(const QDateTime &value, const QLocale &locale)

@@ -15,6 +15,8 @@ namespace parvela::text {
 std::optional<QDate> readShortDate(const QString &text, const QLocale &locale,
                                    const QDate &today = QDate::currentDate());
 
+// The locale's short date format with the year always in four digits ("d/M/yyyy").
+QString shortDateFormat(const QLocale &locale);
 // A date as the locale writes its short dates, with the year always in four digits ("12/12/2026").
 QString shortDateText(const QDate &date, const QLocale &locale);
 // A date and time as date-time fields show them: the short date, and the time only when it is not
