@@ -22,11 +22,6 @@ void SendMailInReportWindow(const QString &, const QString &, const QString &, c
     throw std::runtime_error("El envío de correo aún no está disponible en esta versión.");
 }
 
-// Placeholder for the access prompt (app/FormAcceso.h, a later issue): an empty dialog.
-TFormAcceso::TFormAcceso(QWidget *owner) : QDialog(owner)
-{
-}
-
 // Placeholder for the notes pad (tools/FormQvNotesMain.h, a later issue): keeps the file's text.
 TFormQvNotesMain::TFormQvNotesMain(QWidget *owner) : QWidget(owner, Qt::Window)
 {

@@ -25,13 +25,6 @@ void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDi
                             const QString &attachments, const QString &subject, const QString &body,
                             bool interactive);
 
-// ---- app/FormAcceso.h (access prompt, a later issue) --------------------------------------------
-// Returns when the right password was given, or after ApplicationTerminate().
-class TFormAcceso : public QDialog {
-public:
-    explicit TFormAcceso(QWidget *owner);
-};
-
 // ---- tools/FormQvNotesMain.h (notes pad, a later issue) -----------------------------------------
 class TFormQvNotesMain : public QWidget {
 public:

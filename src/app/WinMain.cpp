@@ -4,6 +4,7 @@
 #include "app/FormSplash.h"
 #include "app/Localization.h"
 #include "app/DataModuleMain.h"
+#include "app/FormAcceso.h"
 #include "app/PendingParts.h"
 #include "app/ProductPictures.h"
 #include "app/SettingsRow.h"

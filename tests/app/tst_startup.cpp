@@ -2,6 +2,7 @@
 // forms, the first run, databases that cannot be opened, the access prompt and the notes.
 #include "app/FormMain.h"
 #include "app/FormSplash.h"
+#include "app/FormAcceso.h"
 #include "app/PendingParts.h"
 #include "app/SettingsRow.h"
 #include "app/StartupHooks.h"
