@@ -141,23 +141,12 @@ void SplitCode(const QString &code, QString &prefix, QString &number)
     prefix.prepend(code.left(cut));
 }
 
-QString KeyLengthFunction(const QString &databaseType, const Database &db)
-{
-    Q_UNUSED(databaseType);
-    if (db.dialect().isMariaDb())
-        return db.dialect().lengthFunction();
-    // SQLite: LEN (Access, registered) and LENGTH (the other types) both count characters; the
-    // built-in one is written, because the key-length indexes are made on it and SQLite only uses
-    // an index on an expression the query repeats.
-    return QStringLiteral("length");
-}
-
 NextKeyStatements BuildNextKeyStatements(const Database &db, const QString &table, const QString &field,
                                          const QString &pattern)
 {
     const auto &dialect = db.dialect();
     const QString column = dialect.quoteIdentifier(field);
-    const QString length = KeyLengthFunction(db.databaseType(), db) + QLatin1Char('(') + column + QLatin1Char(')');
+    const QString length = dialect.lengthFunction() + QLatin1Char('(') + column + QLatin1Char(')');
     NextKeyStatements statements;
     QString condition;
     if (!pattern.isEmpty()) {

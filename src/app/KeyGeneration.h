@@ -28,11 +28,6 @@ QString NextCode(const QString &code);
 // prefix). The two out-arguments are not cleared.
 void SplitCode(const QString &code, QString &prefix, QString &number);
 
-// The SQL length function for key generation. The database type chose between LEN and LENGTH
-// where each engine spelled it differently; here the engine decides: CHAR_LENGTH on MariaDB (it
-// counts characters, not bytes), SQLite's built-in length, on which the key-length indexes are made.
-QString KeyLengthFunction(const QString &databaseType, const parvela::db::Database &db);
-
 // The two statements NextKeyValue runs, with their bound values; the length of the first answer is
 // bound as the first value of the second.
 struct NextKeyStatements {

@@ -4,6 +4,7 @@
 #include "app/Localization.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
 #include <stdexcept>
@@ -40,8 +41,23 @@ void WriteTraceFile(const QString &folder, const QString &text)
         throw std::runtime_error(LocalizeText(QStringLiteral("No se puede escribir el archivo %1")).arg(file.fileName()).toStdString());
 }
 
+// Statements are traced on every key look-up and search, so the process status is read at most
+// once a second: a debugger that attaches is seen within that second.
+namespace {
+bool debuggerAttachedRecently()
+{
+    static QElapsedTimer lastLook;
+    static bool attached = false;
+    if (!lastLook.isValid() || lastLook.elapsed() >= 1000) {
+        attached = DebuggerAttached();
+        lastLook.start();
+    }
+    return attached;
+}
+} // namespace
+
 void TraceSQL(const QString &text)
 {
-    if (DebuggerAttached())
+    if (debuggerAttachedRecently())
         WriteTraceFile(!traceFolder().isEmpty() ? traceFolder() : FormMain ? FormMain->DataDir : QDir::currentPath(), text);
 }

@@ -68,14 +68,14 @@ parvela::db::Database &TQvDBFormList::Connection() const
     return *db;
 }
 
-QAction *TQvDBFormList::addListAction(const QString &name, const QString &caption, const QString &hint, const char *slot)
+QAction *TQvDBFormList::addListAction(const QString &name, const QString &caption, const QString &hint, Handler handler)
 {
     auto *action = new QAction(caption, this);
     action->setObjectName(name);
     action->setToolTip(hint.isEmpty() ? caption : hint);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    if (slot)
-        connect(action, SIGNAL(triggered()), this, slot);
+    if (handler)
+        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
     addAction(action);
     return action;
 }
@@ -83,40 +83,40 @@ QAction *TQvDBFormList::addListAction(const QString &name, const QString &captio
 void TQvDBFormList::buildWindow()
 {
     DataSetInsert1 = addListAction(QStringLiteral("DataSetInsert1"), LocalizeText(QStringLiteral("Crear")), {},
-                                   SLOT(DataSetInsert1Execute()));
+                                   &TQvDBFormList::DataSetInsert1Execute);
     DataSetInsert1->setShortcut(Qt::Key_Insert);
     DataSetVisualizar = addListAction(QStringLiteral("DataSetVisualizar"), LocalizeText(QStringLiteral("Visualizar")), {},
-                                      SLOT(DataSetVisualizarExecute()));
+                                      &TQvDBFormList::DataSetVisualizarExecute);
     DataSetVisualizar->setVisible(false);
     DataSetEdit1 = addListAction(QStringLiteral("DataSetEdit1"), LocalizeText(QStringLiteral("Modificar")), {},
-                                 SLOT(DataSetEdit1Execute()));
+                                 &TQvDBFormList::DataSetEdit1Execute);
     DataSetDelete1 = addListAction(QStringLiteral("DataSetDelete1"), LocalizeText(QStringLiteral("Eliminar")), {},
-                                   SLOT(DataSetDelete1Execute()));
+                                   &TQvDBFormList::DataSetDelete1Execute);
     DataSetDelete1->setShortcut(Qt::Key_Delete);
     DataSetCopy = addListAction(QStringLiteral("DataSetCopy"), LocalizeText(QStringLiteral("Copiar")), {},
-                                SLOT(DataSetCopyExecute()));
+                                &TQvDBFormList::DataSetCopyExecute);
     ActionBuscar = addListAction(QStringLiteral("ActionBuscar"), LocalizeText(QStringLiteral("Buscar")),
-                                 LocalizeText(QStringLiteral("Buscar...")), SLOT(ActionBuscarExecute()));
+                                 LocalizeText(QStringLiteral("Buscar...")), &TQvDBFormList::ActionBuscarExecute);
     ActionBuscar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     ActionRefrescar = addListAction(QStringLiteral("ActionRefrescar"), LocalizeText(QStringLiteral("Refrescar")),
-                                    LocalizeText(QStringLiteral("Ver todos")), SLOT(ActionRefrescarExecute()));
+                                    LocalizeText(QStringLiteral("Ver todos")), &TQvDBFormList::ActionRefrescarExecute);
     ActionRefrescar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     ActionSeleccionar = addListAction(QStringLiteral("ActionSeleccionar"), LocalizeText(QStringLiteral("Seleccionar")),
-                                      {}, SLOT(ActionSeleccionarExecute()));
+                                      {}, &TQvDBFormList::ActionSeleccionarExecute);
     cxGridFirst = addListAction(QStringLiteral("cxGridFirst"), LocalizeText(QStringLiteral("Primero")), {}, nullptr);
     cxGridPrior = addListAction(QStringLiteral("cxGridPrior"), LocalizeText(QStringLiteral("Anterior")), {}, nullptr);
     cxGridNext = addListAction(QStringLiteral("cxGridNext"), LocalizeText(QStringLiteral("Siguiente")), {}, nullptr);
     cxGridLast = addListAction(QStringLiteral("cxGridLast"), LocalizeText(QStringLiteral("Último")), {}, nullptr);
     ActionConsultarRegistros = addListAction(QStringLiteral("ActionConsultarRegistros"),
                                              LocalizeText(QStringLiteral("Consultar número de registros")), {},
-                                             SLOT(ActionConsultarRegistrosExecute()));
+                                             &TQvDBFormList::ActionConsultarRegistrosExecute);
     ActionAjustarGrid = addListAction(QStringLiteral("ActionAjustarGrid"),
                                       LocalizeText(QStringLiteral("Ajustar rejilla de datos")), {},
-                                      SLOT(ActionAjustarGridExecute()));
+                                      &TQvDBFormList::ActionAjustarGridExecute);
     ActionPrintGrid = addListAction(QStringLiteral("ActionPrintGrid"), LocalizeText(QStringLiteral("Imprimir listado...")),
-                                    {}, SLOT(ActionPrintGridExecute()));
+                                    {}, &TQvDBFormList::ActionPrintGridExecute);
     ActionExcel = addListAction(QStringLiteral("ActionExcel"), LocalizeText(QStringLiteral("Exportar a Excel")), {},
-                                SLOT(ActionExcelExecute()));
+                                &TQvDBFormList::ActionExcelExecute);
 
     ActionPersonalizar = addListAction(QStringLiteral("ActionPersonalizar"),
                                        LocalizeText(QStringLiteral("Personalizar columnas")), {}, nullptr);

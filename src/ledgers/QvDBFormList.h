@@ -144,7 +144,8 @@ private:
     class OperationScope;
     friend class OperationScope;
 
-    QAction *addListAction(const QString &name, const QString &caption, const QString &hint, const char *slot);
+    using Handler = void (TQvDBFormList::*)();
+    QAction *addListAction(const QString &name, const QString &caption, const QString &hint, Handler handler);
     void buildWindow();
     void setActionPictures();
     void applyHeaderLook();

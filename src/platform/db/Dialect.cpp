@@ -12,7 +12,7 @@ QString Dialect::quoteIdentifier(const QString &name) const
 
 QString Dialect::lengthFunction() const
 {
-    return m_engine == Engine::MariaDb ? QStringLiteral("CHAR_LENGTH") : QStringLiteral("LEN");
+    return m_engine == Engine::MariaDb ? QStringLiteral("CHAR_LENGTH") : QStringLiteral("length");
 }
 
 QString Dialect::likePattern(const QString &pattern) const

@@ -17,8 +17,9 @@ public:
 
     // An identifier quoted for the engine ("name" or `name`), embedded quotes doubled.
     QString quoteIdentifier(const QString &name) const;
-    // The function that gives a text's length in characters: LEN (registered on SQLite),
-    // CHAR_LENGTH on MariaDB.
+    // The function that gives a text's length in characters: SQLite's built-in length (the
+    // key-length indexes are made on it, and SQLite uses an index on an expression only when the
+    // query repeats it), CHAR_LENGTH on MariaDB (LENGTH there counts bytes).
     QString lengthFunction() const;
     // A LIKE pattern as Jet reads it ('%' and '_' wild, every other character literal), made ready
     // to bind: MariaDB's LIKE treats a backslash as its escape character whatever the SQL mode, so
