@@ -261,8 +261,9 @@ bool TFormMain::LoadNotes(TFormQvNotesMain &notes) const
     const QString path = resolvePath(DataDir, NotesFile);
     if (!QFileInfo::exists(path))
         return false;
+    if (!notes.LoadFromFile(path))
+        return false;
     notes.SetDocumentFile(path);
-    notes.LoadFromFile(path);
     notes.SetDocumentModified(false);
     notes.EnableEditing(true);
     return !notes.PlainText().isEmpty();
@@ -270,6 +271,9 @@ bool TFormMain::LoadNotes(TFormQvNotesMain &notes) const
 
 bool TFormMain::FormCloseQuery()
 {
+    // Open notes pads ask about their unsaved changes first; one kept open keeps the program open.
+    if (!TFormQvNotesMain::CloseAll())
+        return false;
     std::unique_ptr<TFormQvNotesMain> notes(new TFormQvNotesMain(this));
     if (!LoadNotes(*notes))
         return true;

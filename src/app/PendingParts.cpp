@@ -22,30 +22,6 @@ void SendMailInReportWindow(const QString &, const QString &, const QString &, c
     throw std::runtime_error("El envío de correo aún no está disponible en esta versión.");
 }
 
-// Placeholder for the notes pad (tools/FormQvNotesMain.h, a later issue): keeps the file's text.
-TFormQvNotesMain::TFormQvNotesMain(QWidget *owner) : QWidget(owner, Qt::Window)
-{
-}
-void TFormQvNotesMain::SetDocumentFile(const QString &)
-{
-}
-void TFormQvNotesMain::LoadFromFile(const QString &path)
-{
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        m_text = QString::fromUtf8(file.readAll()).trimmed();
-}
-void TFormQvNotesMain::SetDocumentModified(bool)
-{
-}
-void TFormQvNotesMain::EnableEditing(bool)
-{
-}
-QString TFormQvNotesMain::PlainText() const
-{
-    return m_text;
-}
-
 namespace {
 // The window a later part builds, shown meanwhile as an empty window with its caption.
 QWidget *emptyWindow(const QString &caption, QWidget *owner)
@@ -84,10 +60,4 @@ void SetWebAddress(QWidget *, const QString &) {}
 void ShowGridPreview(QAbstractItemView *, const QString &)
 {
     throw std::runtime_error("La vista previa de impresión aún no está disponible en esta versión.");
-}
-
-// Placeholder for the notes pad (tools/FormQvNotesMain.h, a later issue): nothing is shown.
-void ShowTextInNotesWindow(const QString &)
-{
-    throw std::runtime_error("El bloc de notas aún no está disponible en esta versión.");
 }

@@ -25,23 +25,8 @@ void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDi
                             const QString &attachments, const QString &subject, const QString &body,
                             bool interactive);
 
-// ---- tools/FormQvNotesMain.h (notes pad, a later issue) -----------------------------------------
-class TFormQvNotesMain : public QWidget {
-public:
-    explicit TFormQvNotesMain(QWidget *owner);
-    void SetDocumentFile(const QString &path);
-    void LoadFromFile(const QString &path);
-    void SetDocumentModified(bool modified);
-    void EnableEditing(bool enabled);
-    // The loaded text without its formatting.
-    QString PlainText() const;
-
-private:
-    QString m_text;
-};
-// The script function qvMsg with type -1: a notes pad 600 x 400, modal, holding the text as an
-// unmodified, editable document without a file; freed after it closes.
-void ShowTextInNotesWindow(const QString &text);
+// ---- tools/FormQvNotesMain.h: the notes pad (built) -------------------------------------------
+#include "tools/FormQvNotesMain.h"
 
 
 // ---- app/FormConfiguracion.h (settings dialog, a later issue) -----------------------------------
