@@ -17,7 +17,7 @@ using namespace parvela;
 
 namespace {
 
-constexpr int Pictures = 50;
+constexpr int Pictures = 64;
 constexpr int Paragraphs = 20000;
 
 QByteArray noisePicture(int seed)

@@ -153,6 +153,8 @@ void RtfReader::closeGroup(qsizetype offset)
     m_ignorableNext = false;
     if (m_stack.size() <= 1)
         return;   // a stray closing brace
+    if (m_stack.size() == 2 && m_paragraphOpen)
+        endParagraph();   // the document ends: its last paragraph has the properties in force
     const GroupState closed = m_stack.takeLast();
     if (m_stack.size() == 1)
         state().destination = Destination::Skip;   // nothing after the document's own group is read

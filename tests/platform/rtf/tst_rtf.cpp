@@ -239,8 +239,10 @@ void TestRtf::roundTrip_data()
         c.insertBlock(b);
         c.insertText(QStringLiteral("justified"), f);
         c.insertBlock(QTextBlockFormat());
-        c.insertBlock(QTextBlockFormat());
-        c.insertText(QStringLiteral("after two empty"), f);
+        b = QTextBlockFormat();
+        b.setAlignment(Qt::AlignHCenter);
+        c.insertBlock(b);
+        c.insertText(QStringLiteral("last, centred, after an empty one"), f);
     });
     QTest::newRow("lists") << Build([](QTextDocument &, QTextCursor &c) {
         const QTextCharFormat f = runFormat(QStringLiteral("Arial"), 10);
