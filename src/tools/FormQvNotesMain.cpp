@@ -30,6 +30,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <memory>
 
 using parvela::ui::RibbonBar;
@@ -56,6 +57,18 @@ bool sameFile(const QString &a, const QString &b)
 {
     return !a.isEmpty() && !b.isEmpty()
         && QFileInfo(a).absoluteFilePath().compare(QFileInfo(b).absoluteFilePath(), Qt::CaseInsensitive) == 0;
+}
+
+// A bar of small buttons inside a ribbon group: icons in a row, or icons with captions in a column.
+QToolBar *smallButtons(const QList<QAction *> &actions, Qt::Orientation orientation, QWidget *parent)
+{
+    auto *bar = new QToolBar(parent);
+    bar->setOrientation(orientation);
+    bar->setIconSize(QSize(16, 16));
+    bar->setToolButtonStyle(orientation == Qt::Vertical ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    bar->addActions(actions);
+    bar->setMinimumSize(bar->sizeHint());
+    return bar;
 }
 
 // "%3d" of the status texts: the number right-aligned in three places.
@@ -188,28 +201,32 @@ void TFormQvNotesMain::buildRibbon()
     updateRecentMenu();
     auto *page = m_ribbon->addPage(LocalizeText(QStringLiteral("Inicio")));
     RibbonGroup *file = page->addGroup(LocalizeText(QStringLiteral("Archivo")));
-    for (QAction *action : {m_new, m_open, m_save, m_print})
-        file->addLargeButton(action);
+    for (QAction *action : {m_new, m_open, m_save, m_print}) {
+        QToolButton *button = file->addLargeButton(action);
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(action->text()) + 16);
+    }
     RibbonGroup *font = page->addGroup(LocalizeText(QStringLiteral("Fuente")));
     m_format->fontNameBox()->setFixedWidth(174);
     font->addWidget(m_format->fontNameBox());
     font->addWidget(m_format->fontSizeBox());
     font->addWidget(m_format->colorButton());
     RibbonGroup *paragraph = page->addGroup(LocalizeText(QStringLiteral("Párrafo")));
-    for (QAction *action : m_format->styleActions())
-        paragraph->addLargeButton(action);
-    paragraph->beginRun();
-    for (QAction *action : m_format->alignmentActions())
-        paragraph->addLargeButton(action);
-    paragraph->beginRun();
-    paragraph->addLargeButton(m_format->bulletsAction());
+    auto *rows = new QWidget(paragraph);
+    auto *rowsLayout = new QVBoxLayout(rows);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(0);
+    rowsLayout->addWidget(smallButtons(m_format->styleActions(), Qt::Horizontal, rows));
+    rowsLayout->addWidget(smallButtons(m_format->alignmentActions() << m_format->bulletsAction(), Qt::Horizontal, rows));
+    paragraph->addWidget(rows);
     RibbonGroup *clipboard = page->addGroup(LocalizeText(QStringLiteral("Portapapeles")));
-    for (QAction *action : {m_paste, m_cut, m_copy, m_selectAll})
-        clipboard->addLargeButton(action);
+    QToolButton *paste = clipboard->addLargeButton(m_paste);
+    paste->setMinimumWidth(paste->fontMetrics().horizontalAdvance(m_paste->text()) + 16);
+    clipboard->addWidget(smallButtons({m_cut, m_copy, m_selectAll}, Qt::Vertical, clipboard));
     RibbonGroup *editing = page->addGroup(LocalizeText(QStringLiteral("Edición")));
-    editing->addLargeButton(m_clear);
-    editing->addLargeButton(m_undo);
+    editing->addWidget(smallButtons({m_clear, m_undo}, Qt::Vertical, editing));
     setMenuWidget(m_ribbon);
+    // Every command of the ribbon stays readable: the window is at least as wide as the ribbon.
+    resize(std::max(width(), m_ribbon->minimumSizeHint().width()), height());
 }
 
 void TFormQvNotesMain::buildStatusBar()
