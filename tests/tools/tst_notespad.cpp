@@ -1,6 +1,7 @@
 // The notes pad: find and replace, the close question, a failed open, the font size box, and the
 // RTF file it writes read back.
 #include "app/MessageDialogs.h"
+#include "app/StartupHooks.h"
 #include "platform/ui/TextFormatControls.h"
 #include "tools/FormQvNotesMain.h"
 
@@ -54,6 +55,7 @@ private slots:
     void savedNotesReadBack();
     void badFontSizeRefused();
     void onePadPerFile();
+    void scriptMessageShowsAPad();
 };
 
 void TestNotesPad::findAndReplace_data()
@@ -251,6 +253,29 @@ void TestNotesPad::onePadPerFile()
     QVERIFY(!second.OpenDocument(path));   // the first pad is raised instead
     QCOMPARE(second.DocumentFile(), QString());
     QCOMPARE(TFormQvNotesMain::PadForFile(dir.filePath(QStringLiteral("b.rtf"))), nullptr);
+}
+
+// qvMsg with type -1: a modal pad of 600 x 400 holding the text, unchanged and without a file.
+void TestNotesPad::scriptMessageShowsAPad()
+{
+    QString shownText;
+    QSize shownSize;
+    bool modified = true;
+    StartupHooks hooks;
+    hooks.showModal = [&](QWidget *window) {
+        auto *pad = qobject_cast<TFormQvNotesMain *>(window);
+        QVERIFY(pad);
+        shownText = pad->PlainText();
+        shownSize = pad->size();
+        modified = pad->NotesEditor()->document()->isModified();
+        QCOMPARE(pad->DocumentFile(), QString());
+    };
+    SetStartupHooks(hooks);
+    ShowTextInNotesWindow(QStringLiteral("Resultado del cálculo: 42"));
+    SetStartupHooks({});
+    QCOMPARE(shownText, QStringLiteral("Resultado del cálculo: 42"));
+    QCOMPARE(shownSize.width(), 600);
+    QVERIFY(!modified);
 }
 
 QTEST_MAIN(TestNotesPad)
