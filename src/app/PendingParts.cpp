@@ -41,15 +41,7 @@ bool ExecuteSettingsDialog(QWidget *)
     return false;
 }
 
-// Built by the desk-tools work (calculator, calendar, web window, notes pad).
-QWidget *CreateFormCalculadora()
-{
-    return emptyWindow(QStringLiteral("Calculadora"), nullptr);
-}
-QWidget *CreateFormCalendario()
-{
-    return emptyWindow(QStringLiteral("Calendario"), nullptr);
-}
+// Built by the web window work.
 QWidget *CreateFormQvIEMain(QWidget *owner)
 {
     return emptyWindow(QStringLiteral("Explorador de internet"), owner);

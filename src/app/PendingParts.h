@@ -25,7 +25,9 @@ void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDi
                             const QString &attachments, const QString &subject, const QString &body,
                             bool interactive);
 
-// ---- tools/FormQvNotesMain.h: the notes pad (built) -------------------------------------------
+// ---- tools: the notes pad, the calculator and the calendar (built) -------------------------------
+#include "tools/FormCalculadora.h"
+#include "tools/FormCalendario.h"
 #include "tools/FormQvNotesMain.h"
 
 
@@ -33,10 +35,8 @@ void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDi
 // TFormConfiguracion owned by the main window, shown modally and freed; true when closed with OK.
 bool ExecuteSettingsDialog(QWidget *owner);
 
-// ---- tools (calculator, calendar, web window; later issues) -------------------------------------
-// TFormCalculadora and TFormCalendario have no owner; TFormQvIEMain is owned by the main window.
-QWidget *CreateFormCalculadora();
-QWidget *CreateFormCalendario();
+// ---- tools (web window; a later issue) ----------------------------------------------------------
+// TFormQvIEMain is owned by the main window.
 QWidget *CreateFormQvIEMain(QWidget *owner);
 // The text of the web window's address box dxAddressCombo (its change navigates).
 void SetWebAddress(QWidget *webWindow, const QString &address);
