@@ -35,6 +35,12 @@ void select(QTextEdit *editor, int start, int end)
     editor->setTextCursor(cursor);
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
@@ -179,10 +185,7 @@ void TestNotesPad::failedOpenKeepsTheFile()
 {
     QTemporaryDir dir;
     const QString notes = dir.filePath(QStringLiteral("qvnotas.rtf"));
-    QFile file(notes);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("{\\rtf1\\ansi Llamar al {\\b banco}\\par}");
-    file.close();
+    QVERIFY(writeFile(notes, "{\\rtf1\\ansi Llamar al {\\b banco}\\par}"));
     Answers answers;
     TFormQvNotesMain pad(nullptr);
     QVERIFY(pad.OpenDocument(notes));
@@ -241,10 +244,7 @@ void TestNotesPad::onePadPerFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.rtf"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("uno");
-    file.close();
+    QVERIFY(writeFile(path, "uno"));
     Answers answers;
     TFormQvNotesMain first(nullptr);
     QVERIFY(first.OpenDocument(path));
