@@ -1,12 +1,12 @@
-#include "app/DataModuleMain.h"
+#include "core/DataModuleMain.h"
 
-#include "app/EditorRepository.h"
-#include "app/FormMain.h"
-#include "app/Localization.h"
-#include "app/MessageDialogs.h"
-#include "app/PendingParts.h"
-#include "app/ScriptApi.h"
-#include "app/SettingsAccess.h"
+#include "core/EditorRepository.h"
+#include "core/ApplicationContext.h"
+#include "core/Localization.h"
+#include "core/MessageDialogs.h"
+#include "core/PendingParts.h"
+#include "core/ScriptApi.h"
+#include "core/SettingsAccess.h"
 #include "platform/db/Database.h"
 #include "platform/spell/SpellCheckDialog.h"
 #include "platform/spell/SpellChecker.h"
@@ -23,6 +23,13 @@
 #include <QTextEdit>
 
 TDataModuleMain *DataModuleMain = nullptr;
+
+namespace {
+QString addressBookSql()
+{
+    return CurrentApplicationContext() ? CurrentApplicationContext()->addressBookSql() : QString();
+}
+} // namespace
 
 const QString TDataModuleMain::EnquiryAddress = QStringLiteral("informacion@parvela.example");
 const QString TDataModuleMain::NewsPage = QStringLiteral("https://www.parvela.example/novedades.html#Novedades");
@@ -99,14 +106,14 @@ parvela::db::Database *TDataModuleMain::connection() const
 {
     if (m_connection)
         return m_connection;
-    return FormMain ? FormMain->Connection : nullptr;
+    return CurrentApplicationContext() ? CurrentApplicationContext()->database() : nullptr;
 }
 
 QString TDataModuleMain::dataDir() const
 {
     if (!m_dataDir.isEmpty())
         return m_dataDir;
-    return FormMain ? FormMain->DataDir : QString();
+    return CurrentApplicationContext() ? CurrentApplicationContext()->dataDir() : QString();
 }
 
 QStringList TDataModuleMain::queryNames()
@@ -164,7 +171,7 @@ void TDataModuleMain::RunReportInPreview(const QString &reportFile, bool exportR
                                          const QString &exportKind, bool preview, const QList<QObject *> &dataSets,
                                          bool printDialog)
 {
-    ExecuteReportInReportWindow(FormMain ? FormMain->AddressBookSql : QString(), dataDir(), reportFile, exportReport, outputFile, exportKind, preview,
+    ExecuteReportInReportWindow(addressBookSql(), dataDir(), reportFile, exportReport, outputFile, exportKind, preview,
                                 dataSets, printDialog);
 }
 
@@ -185,12 +192,12 @@ void TDataModuleMain::CopyReportModels(const QString &folder)
 void TDataModuleMain::SendMailTo(const QString &to, const QString &attachments, const QString &subject,
                                  const QString &body, bool interactive)
 {
-    SendMailInReportWindow(FormMain ? FormMain->AddressBookSql : QString(), dataDir(), to, attachments, subject, body, interactive);
+    SendMailInReportWindow(addressBookSql(), dataDir(), to, attachments, subject, body, interactive);
 }
 
 void TDataModuleMain::ExportGrid(QAbstractItemView *grid)
 {
-    m_gridExporter.exportGrid(grid);
+    m_gridExportDialog.exportGrid(grid);
 }
 
 void TDataModuleMain::PrepareDictionaries(const QString &dataDir)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GridExporter.h"
+#include "core/GridExportDialog.h"
 
 #include <QIcon>
 #include <QObject>
@@ -65,7 +65,7 @@ public:
                     bool interactive);
     // Asks for a file and a format and writes the whole grid there.
     void ExportGrid(QAbstractItemView *grid);
-    GridExporter &gridExporter() { return m_gridExporter; }
+    GridExportDialog &gridExportDialog() { return m_gridExportDialog; }
 
     // The F7 spelling dialog on an editor (a line edit, a plain or rich text editor).
     void CheckSpelling(QWidget *editor);
@@ -90,7 +90,7 @@ public:
 private:
     parvela::db::Database *m_connection = nullptr;
     QString m_dataDir;
-    GridExporter m_gridExporter;
+    GridExportDialog m_gridExportDialog;
     std::unique_ptr<parvela::spell::SpellChecker> m_spellChecker;
     std::unique_ptr<QObject> m_spellAttacher;
     std::unique_ptr<parvela::ui::AlertWindowManager> m_alerts;

@@ -1,4 +1,4 @@
-#include "app/EditorRepository.h"
+#include "core/EditorRepository.h"
 
 #include "platform/ui/LinkPreview.h"
 #include "platform/ui/ShellOpen.h"

@@ -5,13 +5,13 @@
 // "untranslated" is set, the kind of label that shows data); push button texts; tool button texts
 // when the button shows no action (otherwise the action's text, translated as an action); grid
 // column captions. Line edits, tool tips and other texts are not translated here.
-#include "app/Localization.h"
+#include "core/Localization.h"
 
-#include "app/DataModuleMain.h"
-#include "app/EditorRepository.h"
-#include "app/MoneyFormat.h"
-#include "app/PictureFromBlob.h"
-#include "app/SettingsAccess.h"
+#include "core/DataModuleMain.h"
+#include "core/EditorRepository.h"
+#include "platform/text/MoneyFormat.h"
+#include "platform/ui/PictureFromBlob.h"
+#include "core/SettingsAccess.h"
 #include "platform/ui/FocusedRowDelegate.h"
 
 #include <QAbstractItemView>

@@ -1,7 +1,7 @@
-#include "app/FormMainHelpers.h"
+#include "core/FormMainHelpers.h"
 
-#include "app/DataModuleMain.h"
-#include "app/MainWindowHost.h"
+#include "core/DataModuleMain.h"
+#include "core/MainWindowHost.h"
 #include "platform/text/PathResolver.h"
 #include "platform/ui/BusyState.h"
 #include "platform/ui/Skin.h"

@@ -1,7 +1,7 @@
-#include "app/GridExporter.h"
+#include "core/GridExportDialog.h"
 
-#include "app/Localization.h"
-#include "app/MessageDialogs.h"
+#include "core/Localization.h"
+#include "core/MessageDialogs.h"
 
 #include <QAbstractItemView>
 #include <QFileDialog>
@@ -34,16 +34,16 @@ bool askWithFileDialog(QWidget *parent, const QString &title, const QStringList 
 
 } // namespace
 
-GridExporter::GridExporter() : m_askFile(askWithFileDialog) {}
+GridExportDialog::GridExportDialog() : m_askFile(askWithFileDialog) {}
 
-QString GridExporter::withExtension(const QString &fileName, const QString &extension)
+QString GridExportDialog::withExtension(const QString &fileName, const QString &extension)
 {
     const QFileInfo info(fileName);
     const QString base = info.suffix().isEmpty() ? fileName : fileName.left(fileName.size() - info.suffix().size() - 1);
     return base + QLatin1Char('.') + extension;
 }
 
-QString GridExporter::exportGrid(QAbstractItemView *grid)
+QString GridExportDialog::exportGrid(QAbstractItemView *grid)
 {
     const QStringList filters = {QStringLiteral("MS Excel (*.xlsx)"), QStringLiteral("HTML (*.html)"),
                                  LocalizeText(QStringLiteral("Texto")) + QStringLiteral(" (*.txt)"),

@@ -1,8 +1,8 @@
-#include "app/KeyGeneration.h"
+#include "core/KeyGeneration.h"
 
-#include "app/FormMain.h"
-#include "app/Localization.h"
-#include "app/TraceSql.h"
+#include "core/ApplicationContext.h"
+#include "core/Localization.h"
+#include "core/TraceSql.h"
 #include "platform/db/Database.h"
 
 #include <limits>
@@ -187,7 +187,7 @@ QString NextKeyValue(const QString &table, const QString &field, const QString &
 
 QString NextKeyValue(const QString &table, const QString &field, const QString &pattern, Database *connection)
 {
-    Database *db = connection ? connection : FormMain ? FormMain->Connection : nullptr;
+    Database *db = connection ? connection : CurrentApplicationContext() ? CurrentApplicationContext()->database() : nullptr;
     if (!db)
         throw DbError(DbErrorKind::Other, LocalizeText(QStringLiteral("No hay ninguna base de datos abierta.")));
     return NextKeyValue(table, field, pattern, *db);

@@ -1,8 +1,8 @@
 // The language switch: which column LocalizeText reads, the dialog texts, Qt's own texts.
-#include "app/Localization.h"
+#include "core/Localization.h"
 
-#include "app/FormMain.h"
-#include "app/MessageDialogs.h"
+#include "core/ApplicationContext.h"
+#include "core/MessageDialogs.h"
 #include "platform/ui/HintSuppressor.h"
 
 #include <QApplication>
@@ -109,14 +109,14 @@ void SetLanguage(const QString &name)
         TranslateMessageDlgTexts();
         parvela::ui::HintSuppressor::install();
     }
-    if (FormMain)
-        FormMain->LanguageName = state().name;
+    if (ApplicationContext *context = CurrentApplicationContext())
+        context->languageNameChanged(state().name);
     const LanguageInfo *language = FindLanguage(state().name);
     if (!language)
         return;
     state().code = language->code;
-    if (FormMain)
-        FormMain->LanguageCode = language->code;
+    if (ApplicationContext *context = CurrentApplicationContext())
+        context->languageCodeChanged(language->code);
     switchQtTexts(*language);
 }
 

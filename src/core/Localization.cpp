@@ -1,4 +1,4 @@
-#include "app/Localization.h"
+#include "core/Localization.h"
 
 #include "platform/db/Database.h"
 #include "platform/text/Translate.h"

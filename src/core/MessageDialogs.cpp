@@ -1,6 +1,6 @@
-#include "app/MessageDialogs.h"
+#include "core/MessageDialogs.h"
 
-#include "app/Localization.h"
+#include "core/Localization.h"
 
 #include <QAbstractButton>
 #include <QHash>

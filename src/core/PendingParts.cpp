@@ -1,7 +1,6 @@
-#include "app/PendingParts.h"
+#include "core/PendingParts.h"
 
-#include "app/FormMain.h"
-#include "app/Localization.h"
+#include "core/Localization.h"
 
 #include <QFile>
 #include <QHash>
@@ -9,8 +8,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-// Placeholders for the report window work (TFormPreview::ExecuteReport) and the mail work
-// (TFormPreview::SendMail): nothing is run or sent, and the caller hears so.
+// No report window and no mail yet: nothing is run or sent, and the caller hears so.
 void ExecuteReportInReportWindow(const QString &, const QString &, const QString &, bool, const QString &,
                                  const QString &, bool, const QList<QObject *> &, bool)
 {
@@ -22,7 +20,7 @@ void SendMailInReportWindow(const QString &, const QString &, const QString &, c
     throw std::runtime_error("El envío de correo aún no está disponible en esta versión.");
 }
 
-// Placeholder for the notes pad (tools/FormQvNotesMain.h, a later issue): keeps the file's text.
+// No notes pad yet: the window keeps the file's text.
 TFormQvNotesMain::TFormQvNotesMain(QWidget *owner) : QWidget(owner, Qt::Window)
 {
 }
@@ -47,7 +45,7 @@ QString TFormQvNotesMain::PlainText() const
 }
 
 namespace {
-// The window a later part builds, shown meanwhile as an empty window with its caption.
+// A tool window not built yet: a plain window that shows its caption.
 QWidget *emptyWindow(const QString &caption, QWidget *owner)
 {
     auto *window = new QWidget(owner, owner ? Qt::Window : Qt::WindowFlags());
@@ -59,13 +57,13 @@ QWidget *emptyWindow(const QString &caption, QWidget *owner)
 }
 } // namespace
 
-// Built by the settings-dialog work.
+// No settings dialog yet: as if the user had cancelled.
 bool ExecuteSettingsDialog(QWidget *)
 {
     return false;
 }
 
-// Built by the desk-tools work (calculator, calendar, web window, notes pad).
+// No calculator, calendar or web window yet.
 QWidget *CreateFormCalculadora()
 {
     return emptyWindow(QStringLiteral("Calculadora"), nullptr);
@@ -80,13 +78,13 @@ QWidget *CreateFormQvIEMain(QWidget *owner)
 }
 void SetWebAddress(QWidget *, const QString &) {}
 
-// Placeholder for the grid print preview (a later issue): nothing is printed, and the caller hears so.
+// No grid print preview yet: nothing is printed, and the caller hears so.
 void ShowGridPreview(QAbstractItemView *, const QString &)
 {
     throw std::runtime_error("La vista previa de impresión aún no está disponible en esta versión.");
 }
 
-// Placeholder for the notes pad (tools/FormQvNotesMain.h, a later issue): nothing is shown.
+// No notes pad yet: nothing is shown, and the caller hears so.
 void ShowTextInNotesWindow(const QString &)
 {
     throw std::runtime_error("El bloc de notas aún no está disponible en esta versión.");

@@ -1,8 +1,9 @@
 #pragma once
 
-// Placeholders for what other work builds and has not reached this branch yet, with the signatures
-// agreed for the real headers. Each goes when its real header arrives; nothing here is part of the
-// program. The header each belongs to is named above it.
+// The services that features offer each other and whose windows are not built yet: the report window,
+// mail, the notes pad, the settings dialog, the desk tools and the grid print preview. Each entry says
+// what the user meets meanwhile; the caller shows that to the user. An entry goes when the feature
+// that builds it implements it.
 
 #include <QDialog>
 #include <QList>
@@ -14,18 +15,21 @@
 
 class QAbstractItemView;
 
-// ---- reports/FormPreview.h (report window and mail, later issues) --------------------------------
-// TFormPreview::ExecuteReport: runs one report with the settings and data sets bound as
-// frxDBDataset1, frxDBDataset2, ...
+// ---- the report window ---------------------------------------------------------------------------
+// Runs one report with the settings and data sets bound as frxDBDataset1, frxDBDataset2, ...
+// Not built yet: throws, and the user reads that reports are not available in this version.
 void ExecuteReportInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &reportFile,
                                  bool exportReport, const QString &outputFile, const QString &exportKind,
                                  bool preview, const QList<QObject *> &dataSets, bool printDialog);
-// TFormPreview::SendMail: sends one mail by SMTP or through the system mail client.
+// Sends one mail by SMTP or through the system mail client.
+// Not built yet: throws, and the user reads that sending mail is not available in this version.
 void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &to,
                             const QString &attachments, const QString &subject, const QString &body,
                             bool interactive);
 
-// ---- tools/FormQvNotesMain.h (notes pad, a later issue) -----------------------------------------
+// ---- the notes pad -------------------------------------------------------------------------------
+// Not built yet: the window only keeps the text of the file it loads (the start-up notes are read
+// from it) and shows nothing of its own.
 class TFormQvNotesMain : public QWidget {
 public:
     explicit TFormQvNotesMain(QWidget *owner);
@@ -41,15 +45,18 @@ private:
 };
 // The script function qvMsg with type -1: a notes pad 600 x 400, modal, holding the text as an
 // unmodified, editable document without a file; freed after it closes.
+// Not built yet: throws, and the user reads that the notes pad is not available in this version.
 void ShowTextInNotesWindow(const QString &text);
 
 
-// ---- app/FormConfiguracion.h (settings dialog, a later issue) -----------------------------------
+// ---- the settings dialog -------------------------------------------------------------------------
 // TFormConfiguracion owned by the main window, shown modally and freed; true when closed with OK.
+// Not built yet: returns false at once, as if the user had cancelled.
 bool ExecuteSettingsDialog(QWidget *owner);
 
-// ---- tools (calculator, calendar, web window; later issues) -------------------------------------
+// ---- the desk tools: calculator, calendar, web window --------------------------------------------
 // TFormCalculadora and TFormCalendario have no owner; TFormQvIEMain is owned by the main window.
+// Not built yet: each is a plain window that shows its caption.
 QWidget *CreateFormCalculadora();
 QWidget *CreateFormCalendario();
 QWidget *CreateFormQvIEMain(QWidget *owner);
@@ -57,6 +64,7 @@ QWidget *CreateFormQvIEMain(QWidget *owner);
 void SetWebAddress(QWidget *webWindow, const QString &address);
 
 
-// ---- reports: grid print preview (a later issue) ------------------------------------------------
+// ---- the grid print preview ----------------------------------------------------------------------
 // Shows the print preview of a grid, modally, from which it is printed.
+// Not built yet: throws, and the user reads that the print preview is not available in this version.
 void ShowGridPreview(QAbstractItemView *grid, const QString &title);

@@ -1,10 +1,10 @@
-#include "app/QvDBForm.h"
+#include "core/QvDBForm.h"
 
-#include "app/DataModuleMain.h"
-#include "app/FormMain.h"
-#include "app/Localization.h"
-#include "app/MessageDialogs.h"
-#include "app/FormMainHelpers.h"
+#include "core/DataModuleMain.h"
+#include "core/ApplicationContext.h"
+#include "core/Localization.h"
+#include "core/MessageDialogs.h"
+#include "core/FormMainHelpers.h"
 #include "platform/db/DataPacketXml.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/PathResolver.h"
@@ -22,7 +22,7 @@ QString FormsDataDir()
 {
     if (DataModuleMain)
         return DataModuleMain->dataDir();
-    return FormMain ? FormMain->DataDir : QString();
+    return CurrentApplicationContext() ? CurrentApplicationContext()->dataDir() : QString();
 }
 
 TQvDBForm::TQvDBForm(QWidget *owner) : QDialog(owner)

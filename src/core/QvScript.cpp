@@ -1,7 +1,7 @@
-#include "app/QvScript.h"
+#include "core/QvScript.h"
 
-#include "app/QvScriptFunctions.h"
-#include "app/ScriptApi.h"
+#include "core/QvScriptFunctions.h"
+#include "core/ScriptApi.h"
 #include "platform/text/PathResolver.h"
 #include "platform/text/TextDecoding.h"
 

@@ -1,14 +1,14 @@
-#include "app/QvScriptFunctions.h"
+#include "core/QvScriptFunctions.h"
 
-#include "app/DataModuleMain.h"
-#include "app/DecimalRounding.h"
-#include "app/KeyGeneration.h"
-#include "app/Localization.h"
-#include "app/MessageDialogs.h"
-#include "app/FormMainHelpers.h"
-#include "app/PendingParts.h"
-#include "app/ScriptApi.h"
-#include "ledgers/QvDBFormList.h"
+#include "core/DataModuleMain.h"
+#include "platform/text/DecimalRounding.h"
+#include "core/KeyGeneration.h"
+#include "core/ListWindowValues.h"
+#include "core/Localization.h"
+#include "core/MessageDialogs.h"
+#include "core/FormMainHelpers.h"
+#include "core/PendingParts.h"
+#include "core/ScriptApi.h"
 #include "platform/ui/AlertWindow.h"
 #include "platform/script/DataSetAdapter.h"
 #include "platform/script/ScriptDates.h"
@@ -97,9 +97,10 @@ Value ScriptGetCurrentValue(const Value &formList, const QString &field)
 {
     QObject *object = formList.toObject();
     auto *window = qobject_cast<QWidget *>(object);
-    if (!window || !window->inherits("TQvDBFormList"))
+    const ListWindowValueReader reader = CurrentListWindowValueReader();
+    if (!window || !window->inherits("TQvDBFormList") || !reader)
         throw ScriptError(scriptMessage("qvGetCurrentValue necesita una ventana de lista"));
-    return Value::fromVariant(GetGridCurrentValue(window, field));
+    return Value::fromVariant(reader(window, field));
 }
 
 Value ScriptGetXMLData(const Value &dataSet, const QString &xml)

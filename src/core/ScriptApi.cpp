@@ -1,7 +1,7 @@
-#include "app/ScriptApi.h"
+#include "core/ScriptApi.h"
 
-#include "app/DataModuleMain.h"
-#include "app/QvScriptFunctions.h"
+#include "core/DataModuleMain.h"
+#include "core/QvScriptFunctions.h"
 #include "platform/script/SqlQueryDataSet.h"
 #include "platform/script/StandardLibrary.h"
 

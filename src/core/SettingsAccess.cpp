@@ -1,7 +1,7 @@
-#include "app/SettingsAccess.h"
+#include "core/SettingsAccess.h"
 
-#include "app/FormMain.h"
-#include "app/SettingsRow.h"
+#include "core/ApplicationContext.h"
+#include "core/SettingsRow.h"
 
 namespace {
 SettingsSource &installed()
@@ -20,7 +20,7 @@ QVariant SettingsValue(const QString &column)
 {
     if (installed())
         return installed()(column);
-    if (FormMain && FormMain->QueryConfiguracion)
-        return FormMain->QueryConfiguracion->value(column);
+    if (SettingsRow *settings = CurrentApplicationContext() ? CurrentApplicationContext()->settingsRow() : nullptr)
+        return settings->value(column);
     return {};
 }

@@ -1,8 +1,8 @@
-#include "app/SettingsRow.h"
+#include "core/SettingsRow.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
-#include "app/Localization.h"
+#include "core/Localization.h"
 
 #include <QSqlField>
 #include <QSqlQuery>

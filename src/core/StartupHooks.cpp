@@ -1,7 +1,6 @@
-#include "app/StartupHooks.h"
+#include "core/StartupHooks.h"
 
-#include "app/MessageDialogs.h"
-#include "app/WinMain.h"
+#include "core/MessageDialogs.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -14,6 +13,12 @@ StartupHooks &hooks()
 {
     static StartupHooks installed;
     return installed;
+}
+
+std::function<void()> &splashCloser()
+{
+    static std::function<void()> closer;
+    return closer;
 }
 
 // Ends a modal loop when its window closes or hides.
@@ -45,10 +50,21 @@ const StartupHooks &CurrentStartupHooks()
     return hooks();
 }
 
+void SetSplashCloser(std::function<void()> closer)
+{
+    splashCloser() = std::move(closer);
+}
+
+void CloseSplash()
+{
+    if (splashCloser())
+        splashCloser()();
+}
+
 // Start-up errors come while the splash window may still stand on top of everything: it goes first.
 void ShowExceptionBox(const QString &message)
 {
-    FreeSplash();
+    CloseSplash();
     if (hooks().showException) {
         hooks().showException(message);
         return;
@@ -58,7 +74,7 @@ void ShowExceptionBox(const QString &message)
 
 int AskUser(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons)
 {
-    FreeSplash();
+    CloseSplash();
     if (hooks().showMessage)
         return hooks().showMessage(text, type, buttons);
     return ShowMessageDlg(text, type, buttons);

@@ -20,6 +20,11 @@ struct StartupHooks {
 void SetStartupHooks(StartupHooks hooks);
 const StartupHooks &CurrentStartupHooks();
 
+// How the splash window goes, set by the shell, which shows it at start-up; CloseSplash does it (when
+// no splash stands, or none was ever set, nothing happens).
+void SetSplashCloser(std::function<void()> closer);
+void CloseSplash();
+
 // The application's standard exception box: the error's own message.
 void ShowExceptionBox(const QString &message);
 // A message through the program's common message dialog; returns the button pressed.

@@ -1,7 +1,7 @@
-#include "app/TraceSql.h"
+#include "core/TraceSql.h"
 
-#include "app/FormMain.h"
-#include "app/Localization.h"
+#include "core/ApplicationContext.h"
+#include "core/Localization.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -59,5 +59,5 @@ bool debuggerAttachedRecently()
 void TraceSQL(const QString &text)
 {
     if (debuggerAttachedRecently())
-        WriteTraceFile(!traceFolder().isEmpty() ? traceFolder() : FormMain ? FormMain->DataDir : QDir::currentPath(), text);
+        WriteTraceFile(!traceFolder().isEmpty() ? traceFolder() : CurrentApplicationContext() ? CurrentApplicationContext()->dataDir() : QDir::currentPath(), text);
 }

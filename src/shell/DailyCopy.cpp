@@ -1,7 +1,7 @@
-#include "app/DatabaseMaintenance.h"
+#include "shell/DatabaseMaintenance.h"
 
-#include "app/Localization.h"
-#include "app/MaintenanceDialogs.h"
+#include "core/Localization.h"
+#include "shell/MaintenanceDialogs.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqliteFileOps.h"
 

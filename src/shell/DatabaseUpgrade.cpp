@@ -1,7 +1,7 @@
-#include "app/DatabaseMaintenance.h"
+#include "shell/DatabaseMaintenance.h"
 
-#include "app/Localization.h"
-#include "app/SettingsRow.h"
+#include "core/Localization.h"
+#include "core/SettingsRow.h"
 #include "platform/db/Database.h"
 #include "platform/db/TransactionGuard.h"
 

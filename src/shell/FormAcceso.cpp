@@ -1,10 +1,10 @@
-#include "app/FormAcceso.h"
+#include "shell/FormAcceso.h"
 
-#include "app/FormMain.h"
-#include "app/Localization.h"
-#include "app/MessageDialogs.h"
-#include "app/SettingsRow.h"
-#include "app/WinMain.h"
+#include "shell/FormMain.h"
+#include "core/Localization.h"
+#include "core/MessageDialogs.h"
+#include "core/SettingsRow.h"
+#include "shell/WinMain.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SystemMemory.h"
+#include "platform/system/SystemMemory.h"
 
 #include <QDialog>
 #include <QTimer>

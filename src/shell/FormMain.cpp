@@ -1,16 +1,16 @@
-#include "app/FormMain.h"
+#include "shell/FormMain.h"
 
-#include "app/DataModuleMain.h"
-#include "app/DatabaseMaintenance.h"
-#include "app/FormMainHelpers.h"
-#include "app/Localization.h"
-#include "app/MainActions.h"
-#include "app/MaintenanceDialogs.h"
-#include "app/PendingParts.h"
-#include "app/SettingsRow.h"
-#include "app/StartupHooks.h"
-#include "app/WinMain.h"
-#include "ledgers/ScheduledEntries.h"
+#include "core/DataModuleMain.h"
+#include "shell/DatabaseMaintenance.h"
+#include "core/FormMainHelpers.h"
+#include "core/Localization.h"
+#include "shell/MainActions.h"
+#include "shell/MaintenanceDialogs.h"
+#include "core/PendingParts.h"
+#include "core/SettingsRow.h"
+#include "core/StartupHooks.h"
+#include "shell/WinMain.h"
+#include "ledgers/periodic/ScheduledEntries.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/text/PathResolver.h"
@@ -34,12 +34,6 @@ using parvela::text::IniFile;
 using parvela::text::resolvePath;
 
 TFormMain *FormMain = nullptr;
-QString DatabaseType;
-
-void SetDatabaseType(const QString &text)
-{
-    DatabaseType = text;
-}
 
 namespace {
 
@@ -53,11 +47,13 @@ const QString NotesFile = QStringLiteral("qvnotas.rtf");
 TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
 {
     FormMain = this;
+    InstallApplicationContext(this);
     try {
         buildWindow();
         construct();
     } catch (...) {
         FormMain = nullptr;
+        InstallApplicationContext(nullptr);
         throw;
     }
 }
@@ -66,6 +62,8 @@ TFormMain::~TFormMain()
 {
     if (FormMain == this)
         FormMain = nullptr;
+    if (CurrentApplicationContext() == this)
+        InstallApplicationContext(nullptr);
 }
 
 // The window's own parts: the ribbon, the tabbed MDI area and the status bar with its four panels;
@@ -130,12 +128,12 @@ void TFormMain::readConfiguration()
 {
     m_startDir = QDir::currentPath();
     DataDir = m_startDir;
-    SetDatabaseType(QString());
+    m_databaseType.clear();
     const QString path = resolvePath(m_startDir, QStringLiteral("cfg.ini"));
     if (!QFileInfo::exists(path))
         return;
     ConfigIni = IniFile::load(path);
-    SetDatabaseType(ConfigIni.value(ServerSection, QStringLiteral("Type")));
+    m_databaseType = ConfigIni.value(ServerSection, QStringLiteral("Type"));
     const QString dataPath = ConfigIni.value(DirectorySection, QStringLiteral("Path"));
     if (!dataPath.isEmpty()) {
         // A relative folder is taken from the start directory once, so that later changes of the
@@ -163,7 +161,7 @@ bool TFormMain::openDatabase()
     m_connection.reset();
     try {
         const QString connectionString = ConfigIni.value(ServerSection, QStringLiteral("ConnectionString"));
-        m_connection = Database::open(ConnectionSpec::parse(DatabaseType, connectionString, m_startDir));
+        m_connection = Database::open(ConnectionSpec::parse(m_databaseType, connectionString, m_startDir));
     } catch (const std::exception &e) {
         ShowExceptionBox(QString::fromUtf8(e.what()));
         ApplicationTerminate();

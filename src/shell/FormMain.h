@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/MainWindowHost.h"
+#include "core/ApplicationContext.h"
+#include "core/MainWindowHost.h"
 #include "platform/text/IniFile.h"
 
 #include <QMainWindow>
@@ -20,7 +21,7 @@ class Database;
 // construction is the program's start-up: it reads cfg.ini, opens the company database and the
 // settings row, upgrades the schema, opens the language database, applies the skin and the
 // language and keeps the daily copy.
-class TFormMain : public QMainWindow, public MainWindowHost {
+class TFormMain : public QMainWindow, public MainWindowHost, public ApplicationContext {
     Q_OBJECT
 public:
     explicit TFormMain(QWidget *parent = nullptr);
@@ -72,6 +73,14 @@ public:
     void createBackupCopy() override { ActionCrearCopiaExecute(); }
     void restoreBackupCopy() override { ActionRestaurarCopiaExecute(); }
 
+    // What the services and windows below the shell read.
+    QWidget *mainWindow() override { return this; }
+    parvela::db::Database *database() const override { return Connection; }
+    SettingsRow *settingsRow() const override { return QueryConfiguracion; }
+    QString addressBookSql() const override { return AddressBookSql; }
+    void languageNameChanged(const QString &name) override { LanguageName = name; }
+    void languageCodeChanged(const QString &code) override { LanguageCode = code; }
+
 public slots:
     void ActionOptimizarBDExecute();
     void ActionCrearCopiaExecute();
@@ -100,11 +109,11 @@ private:
     MainActions *m_actions = nullptr;
     QList<QWidget *> m_statusPanels;
     QString m_startDir;
+    // [Server] Type of cfg.ini: "MSACCESS", "MSSQL", "MYSQL", "ORACLE" or empty; the open database
+    // answers it afterwards (Database::databaseType).
+    QString m_databaseType;
     FirstRun m_firstRun = FirstRun::No;
     bool m_shown = false;
 };
 
 extern TFormMain *FormMain;
-// [Server] Type of cfg.ini: "MSACCESS", "MSSQL", "MYSQL", "ORACLE" or empty.
-extern QString DatabaseType;
-void SetDatabaseType(const QString &text);

@@ -1,6 +1,6 @@
-#include "app/FormSplash.h"
+#include "shell/FormSplash.h"
 
-#include "app/ProductPictures.h"
+#include "shell/ProductPictures.h"
 
 #include <QApplication>
 #include <QDialog>

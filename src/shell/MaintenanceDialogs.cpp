@@ -1,6 +1,6 @@
-#include "app/MaintenanceDialogs.h"
+#include "shell/MaintenanceDialogs.h"
 
-#include "app/MessageDialogs.h"
+#include "core/MessageDialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "app/ProductPictures.h"
+#include "shell/ProductPictures.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -1,14 +1,14 @@
-#include "app/WinMain.h"
+#include "shell/WinMain.h"
 
-#include "app/FormMain.h"
-#include "app/FormSplash.h"
-#include "app/Localization.h"
-#include "app/DataModuleMain.h"
-#include "app/FormAcceso.h"
-#include "app/PendingParts.h"
-#include "app/ProductPictures.h"
-#include "app/SettingsRow.h"
-#include "app/StartupHooks.h"
+#include "shell/FormMain.h"
+#include "shell/FormSplash.h"
+#include "core/Localization.h"
+#include "core/DataModuleMain.h"
+#include "shell/FormAcceso.h"
+#include "core/PendingParts.h"
+#include "shell/ProductPictures.h"
+#include "core/SettingsRow.h"
+#include "core/StartupHooks.h"
 #include "platform/db/Database.h"
 
 #include <QApplication>
@@ -71,6 +71,7 @@ void releaseWindows()
 
 void runStartup()
 {
+    SetSplashCloser(&FreeSplash);
     FormSplash = new TFormSplash;
     FormSplash->show();
     FormSplash->repaint();

@@ -1,7 +1,7 @@
 // The data module: its queries on both back ends, the copy of report models, the mail and link
 // editors, and the repository items as grid delegates.
-#include "app/DataModuleMain.h"
-#include "app/EditorRepository.h"
+#include "core/DataModuleMain.h"
+#include "core/EditorRepository.h"
 #include "platform/ui/ShellOpen.h"
 #include "support/BackEnds.h"
 

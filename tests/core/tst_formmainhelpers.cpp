@@ -1,6 +1,6 @@
 // The main window's helpers: quoting for SQL literals, finding a working window by caption, and
 // skins by name, including the shipped ones.
-#include "app/FormMainHelpers.h"
+#include "core/FormMainHelpers.h"
 #include "platform/ui/Skin.h"
 #include "support/TestMainWindow.h"
 

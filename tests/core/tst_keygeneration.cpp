@@ -1,6 +1,6 @@
 // Next codes and next key values: the increments, the splitting of a code, and the database look-up
 // on both back ends, answered from the key's index.
-#include "app/KeyGeneration.h"
+#include "core/KeyGeneration.h"
 #include "support/BackEnds.h"
 
 #include <QTest>

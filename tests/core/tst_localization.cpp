@@ -1,11 +1,11 @@
 // Translation from the language database, the language switch with the dialog texts and Qt's own
 // texts, and the walk that translates and dresses a window.
-#include "app/DataModuleMain.h"
-#include "app/EditorRepository.h"
-#include "app/Localization.h"
-#include "app/MessageDialogs.h"
-#include "app/MoneyFormat.h"
-#include "app/SettingsAccess.h"
+#include "core/DataModuleMain.h"
+#include "core/EditorRepository.h"
+#include "core/Localization.h"
+#include "core/MessageDialogs.h"
+#include "platform/text/MoneyFormat.h"
+#include "core/SettingsAccess.h"
 #include "platform/db/Database.h"
 #include "platform/ui/FocusedRowDelegate.h"
 

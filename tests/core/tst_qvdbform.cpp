@@ -1,8 +1,8 @@
 // The base record window: the unsaved-changes question on every way of closing, the notifications
 // to the owning list, the grid companions kept in a field, and the window's own layout file.
-#include "app/DataModuleMain.h"
-#include "app/MessageDialogs.h"
-#include "app/QvDBForm.h"
+#include "core/DataModuleMain.h"
+#include "core/MessageDialogs.h"
+#include "core/QvDBForm.h"
 #include "platform/db/DataPacketXml.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"

@@ -1,11 +1,11 @@
 // The script host: the "qv" functions, the data module's queries seen from scripts, loading script
 // files in their encodings, calling their functions, and the stop of a function that re-enters
 // itself through a data change.
-#include "app/DataModuleMain.h"
-#include "app/MessageDialogs.h"
-#include "app/QvScript.h"
-#include "app/QvScriptFunctions.h"
-#include "app/ScriptApi.h"
+#include "core/DataModuleMain.h"
+#include "core/MessageDialogs.h"
+#include "core/QvScript.h"
+#include "core/QvScriptFunctions.h"
+#include "core/ScriptApi.h"
 #include "platform/script/MemoryDataSet.h"
 #include "platform/script/SqlQueryDataSet.h"
 #include "platform/ui/AlertWindow.h"

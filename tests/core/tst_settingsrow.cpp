@@ -1,5 +1,5 @@
 // The settings row: typed reads by column name, edit/post/cancel, and what other readers see.
-#include "app/SettingsRow.h"
+#include "core/SettingsRow.h"
 #include "platform/db/DbError.h"
 #include "support/BackEnds.h"
 #include "support/CompanySchema.h"

@@ -1,7 +1,7 @@
 // Pictures recognised by content, the gradient of list headers and the SQL trace file.
-#include "app/Gradient.h"
-#include "app/PictureFromBlob.h"
-#include "app/TraceSql.h"
+#include "platform/ui/Gradient.h"
+#include "platform/ui/PictureFromBlob.h"
+#include "core/TraceSql.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Keeping the company database: schema upgrades, the daily copy, compaction, backup and restore,
 // on real database files (and the MariaDB server where an operation applies there).
-#include "app/DatabaseMaintenance.h"
-#include "app/MaintenanceDialogs.h"
+#include "shell/DatabaseMaintenance.h"
+#include "shell/MaintenanceDialogs.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqliteFileOps.h"
 #include "support/BackEnds.h"

@@ -1,8 +1,8 @@
 // The access prompt: only the exact stored password lets the user in; any other way out asks
 // whether to quit.
-#include "app/FormAcceso.h"
-#include "app/MessageDialogs.h"
-#include "app/WinMain.h"
+#include "shell/FormAcceso.h"
+#include "core/MessageDialogs.h"
+#include "shell/WinMain.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,8 +1,8 @@
 // The about box: memory figures from the injected readings, grouped by the locale, the version
 // line in the current language, and the licence text of the data folder.
-#include "app/FormAcercaDe.h"
-#include "app/FormMainHelpers.h"
-#include "app/SystemMemory.h"
+#include "shell/FormAcercaDe.h"
+#include "core/FormMainHelpers.h"
+#include "platform/system/SystemMemory.h"
 #include "support/TestMainWindow.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 // The program started on a copy of the delivered data folder shows the ribbon main window: the
 // stored skin, the pages, list windows opened once, help by F1, the busy animation in its panel.
-#include "app/FormMain.h"
-#include "app/MainActions.h"
-#include "app/StartupHooks.h"
-#include "app/WinMain.h"
+#include "shell/FormMain.h"
+#include "shell/MainActions.h"
+#include "core/StartupHooks.h"
+#include "shell/WinMain.h"
 #include "platform/ui/BusyAnimation.h"
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/UrlOpener.h"

@@ -1,7 +1,7 @@
 // The splash window: the logo's size, on top, translucent, deaf to clicks, out of the way of
 // any dialog.
-#include "app/FormSplash.h"
-#include "app/WinMain.h"
+#include "shell/FormSplash.h"
+#include "shell/WinMain.h"
 
 #include <QMessageBox>
 

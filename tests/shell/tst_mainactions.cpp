@@ -1,10 +1,10 @@
 // The main window's actions: the ribbon shows them in order, a list action brings an open list
 // window to the front by its translated caption, help opens the help file once from a modal
 // dialog, the about box is freed when closed, and every action ends its busy state.
-#include "app/FormAcercaDe.h"
-#include "app/FormMainHelpers.h"
-#include "app/Localization.h"
-#include "app/MainActions.h"
+#include "shell/FormAcercaDe.h"
+#include "core/FormMainHelpers.h"
+#include "core/Localization.h"
+#include "shell/MainActions.h"
 #include "platform/db/Database.h"
 #include "platform/ui/BusyAnimation.h"
 #include "platform/ui/RibbonBar.h"

@@ -1,7 +1,7 @@
-#include "ledgers/QvDBFormCuentas.h"
+#include "ledgers/catalogues/QvDBFormCuentas.h"
 
-#include "app/Localization.h"
-#include "ledgers/RecordFormButtons.h"
+#include "core/Localization.h"
+#include "ledgers/record/RecordFormButtons.h"
 #include "ui_QvDBFormCuentas.h"
 
 TQvDBFormCuentas::TQvDBFormCuentas(QWidget *owner) : TQvDBForm(owner), m_ui(std::make_unique<Ui::QvDBFormCuentas>())

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/QvDBForm.h"
-#include "ledgers/RecordEditors.h"
+#include "core/QvDBForm.h"
+#include "ledgers/record/RecordEditors.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "ledgers/QvDBFormListCuentas.h"
+#include "ledgers/catalogues/QvDBFormListCuentas.h"
 
-#include "app/Localization.h"
-#include "ledgers/GridColumns.h"
-#include "ledgers/QvDBFormCuentas.h"
+#include "core/Localization.h"
+#include "platform/ui/GridColumns.h"
+#include "ledgers/catalogues/QvDBFormCuentas.h"
 #include "platform/db/DbError.h"
 
 TQvDBFormListCuentas::TQvDBFormListCuentas(QWidget *owner) : TQvDBFormList(owner)

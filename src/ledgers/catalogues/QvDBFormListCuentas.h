@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ledgers/QvDBFormList.h"
+#include "ledgers/listwindow/QvDBFormList.h"
 
 // The accounts (CUENTAS): each named by its key, the name the person types.
 class TQvDBFormListCuentas : public TQvDBFormList {

@@ -1,8 +1,8 @@
-#include "ledgers/QvDBFormListTerceros.h"
+#include "ledgers/catalogues/QvDBFormListTerceros.h"
 
-#include "app/Localization.h"
-#include "ledgers/GridColumns.h"
-#include "ledgers/QvDBFormTerceros.h"
+#include "core/Localization.h"
+#include "platform/ui/GridColumns.h"
+#include "ledgers/catalogues/QvDBFormTerceros.h"
 
 TQvDBFormListTerceros::TQvDBFormListTerceros(QWidget *owner) : TQvDBFormList(owner)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ledgers/QvDBFormList.h"
+#include "ledgers/listwindow/QvDBFormList.h"
 
 // The third parties (REMITENTES): shops, suppliers and other senders, each with the habitual
 // operation an entry takes over when it names them.

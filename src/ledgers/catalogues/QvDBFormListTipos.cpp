@@ -1,11 +1,11 @@
-#include "ledgers/QvDBFormListTipos.h"
+#include "ledgers/catalogues/QvDBFormListTipos.h"
 
-#include "ledgers/GridColumns.h"
-#include "ledgers/QvDBFormTipos.h"
+#include "platform/ui/GridColumns.h"
+#include "ledgers/catalogues/QvDBFormTipos.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataGrid.h"
 
-#include "app/Localization.h"
+#include "core/Localization.h"
 
 #include <QSqlQuery>
 

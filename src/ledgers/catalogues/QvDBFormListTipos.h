@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ledgers/QvDBFormList.h"
+#include "ledgers/listwindow/QvDBFormList.h"
 
 #include <QHash>
 #include <QStyledItemDelegate>

@@ -1,11 +1,11 @@
-#include "ledgers/QvDBFormTerceros.h"
+#include "ledgers/catalogues/QvDBFormTerceros.h"
 
-#include "app/DataModuleMain.h"
-#include "app/EditorRepository.h"
-#include "app/Localization.h"
-#include "ledgers/ListPicker.h"
-#include "ledgers/RecordFormButtons.h"
-#include "ledgers/RecordLookup.h"
+#include "core/DataModuleMain.h"
+#include "core/EditorRepository.h"
+#include "core/Localization.h"
+#include "ledgers/listwindow/ListPicker.h"
+#include "ledgers/record/RecordFormButtons.h"
+#include "ledgers/record/RecordLookup.h"
 #include "platform/db/RecordSet.h"
 #include "ui_QvDBFormTerceros.h"
 

@@ -1,7 +1,7 @@
-#include "ledgers/QvDBFormTipos.h"
+#include "ledgers/catalogues/QvDBFormTipos.h"
 
-#include "app/Localization.h"
-#include "ledgers/RecordFormButtons.h"
+#include "core/Localization.h"
+#include "ledgers/record/RecordFormButtons.h"
 #include "platform/db/RecordSet.h"
 #include "ui_QvDBFormTipos.h"
 

@@ -1,4 +1,4 @@
-#include "ledgers/JournalBalance.h"
+#include "ledgers/journal/JournalBalance.h"
 
 #include "platform/db/BrowseSet.h"
 #include "platform/ui/EditorItem.h"

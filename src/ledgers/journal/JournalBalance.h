@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ledgers/KeyOrderedTotals.h"
+#include "ledgers/journal/KeyOrderedTotals.h"
 
 #include <QObject>
 #include <QPointer>

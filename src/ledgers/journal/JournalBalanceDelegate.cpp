@@ -1,6 +1,6 @@
-#include "ledgers/JournalBalanceDelegate.h"
+#include "ledgers/journal/JournalBalanceDelegate.h"
 
-#include "ledgers/JournalBalance.h"
+#include "ledgers/journal/JournalBalance.h"
 #include "platform/db/BrowseModel.h"
 
 #include <QAbstractItemView>

@@ -1,7 +1,7 @@
-#include "ledgers/JournalKeys.h"
+#include "ledgers/journal/JournalKeys.h"
 
-#include "app/KeyGeneration.h"
-#include "app/Localization.h"
+#include "core/KeyGeneration.h"
+#include "core/Localization.h"
 
 #include <QLocale>
 

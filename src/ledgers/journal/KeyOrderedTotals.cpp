@@ -1,4 +1,4 @@
-#include "ledgers/KeyOrderedTotals.h"
+#include "ledgers/journal/KeyOrderedTotals.h"
 
 #include "platform/db/TextPool.h"
 

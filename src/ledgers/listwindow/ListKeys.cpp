@@ -1,6 +1,6 @@
-#include "ledgers/ListKeys.h"
+#include "ledgers/listwindow/ListKeys.h"
 
-#include "app/KeyGeneration.h"
+#include "core/KeyGeneration.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaCatalog.h"
 

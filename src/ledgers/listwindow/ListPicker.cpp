@@ -1,8 +1,8 @@
-#include "ledgers/ListPicker.h"
+#include "ledgers/listwindow/ListPicker.h"
 
-#include "app/FormMain.h"
-#include "ledgers/ListWindowFactory.h"
-#include "ledgers/QvDBFormList.h"
+#include "core/ApplicationContext.h"
+#include "ledgers/listwindow/ListWindowFactory.h"
+#include "ledgers/listwindow/QvDBFormList.h"
 #include "platform/db/BrowseSet.h"
 
 #include <memory>
@@ -21,7 +21,7 @@ PickerRunner &pickerRunner()
 // The middle of the main window, or of the caller's window when there is no main window.
 QPoint pickerCentre(QWidget *caller)
 {
-    QWidget *frame = FormMain ? static_cast<QWidget *>(FormMain) : (caller ? caller->window() : nullptr);
+    QWidget *frame = CurrentApplicationContext() ? CurrentApplicationContext()->mainWindow() : (caller ? caller->window() : nullptr);
     return frame ? frame->frameGeometry().center() : QPoint();
 }
 

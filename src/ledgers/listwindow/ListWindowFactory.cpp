@@ -1,10 +1,10 @@
-#include "ledgers/ListWindowFactory.h"
+#include "ledgers/listwindow/ListWindowFactory.h"
 
-#include "ledgers/QvDBFormListCuentas.h"
-#include "ledgers/QvDBFormListDiario.h"
-#include "ledgers/QvDBFormListTerceros.h"
-#include "ledgers/QvDBFormListTipos.h"
-#include "ledgers/QvDBFormListVencimientos.h"
+#include "ledgers/catalogues/QvDBFormListCuentas.h"
+#include "ledgers/journal/QvDBFormListDiario.h"
+#include "ledgers/catalogues/QvDBFormListTerceros.h"
+#include "ledgers/catalogues/QvDBFormListTipos.h"
+#include "ledgers/periodic/QvDBFormListVencimientos.h"
 
 #include <QHash>
 #include <functional>

@@ -1,17 +1,18 @@
-#include "ledgers/QvDBFormList.h"
+#include "ledgers/listwindow/QvDBFormList.h"
 
-#include "app/DataModuleMain.h"
-#include "app/Localization.h"
-#include "app/MessageDialogs.h"
-#include "app/FormMainHelpers.h"
-#include "app/PendingParts.h"
-#include "app/PictureFromBlob.h"
-#include "app/QvScript.h"
-#include "app/SettingsAccess.h"
-#include "ledgers/BrowseSearchDataSet.h"
-#include "ledgers/FormGenericQuery.h"
-#include "ledgers/ListKeys.h"
-#include "ledgers/RecordSetScriptDataSet.h"
+#include "core/DataModuleMain.h"
+#include "core/ListWindowValues.h"
+#include "core/Localization.h"
+#include "core/MessageDialogs.h"
+#include "core/FormMainHelpers.h"
+#include "core/PendingParts.h"
+#include "platform/ui/PictureFromBlob.h"
+#include "core/QvScript.h"
+#include "core/SettingsAccess.h"
+#include "ledgers/search/BrowseSearchDataSet.h"
+#include "ledgers/search/FormGenericQuery.h"
+#include "ledgers/listwindow/ListKeys.h"
+#include "ledgers/listwindow/RecordSetScriptDataSet.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaCatalog.h"
@@ -46,6 +47,7 @@ void showError(const QString &message)
 TQvDBFormList::TQvDBFormList(QWidget *owner) : TQvDBForm(owner)
 {
     setObjectName(QStringLiteral("QvDBFormList"));
+    InstallListWindowValueReader(&GetGridCurrentValue);
     dxLayoutControl->hide();
     m_catalog = std::make_unique<parvela::db::SchemaCatalog>(Connection());
     QueryMaster = new parvela::db::BrowseSet(Connection(), this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/QvDBForm.h"
+#include "core/QvDBForm.h"
 #include "platform/db/RecordSet.h"
 
 #include <QPointer>

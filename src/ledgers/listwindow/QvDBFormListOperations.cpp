@@ -2,12 +2,12 @@
 // the edit record by its key, the record window shown, the change saved in one transaction, a
 // generated key replaced when the database refuses it as a duplicate, and the browse set brought up
 // to date by key without reading the table again.
-#include "ledgers/QvDBFormList.h"
+#include "ledgers/listwindow/QvDBFormList.h"
 
-#include "app/Localization.h"
-#include "app/MessageDialogs.h"
-#include "app/FormMainHelpers.h"
-#include "ledgers/RecordFormReadOnly.h"
+#include "core/Localization.h"
+#include "core/MessageDialogs.h"
+#include "core/FormMainHelpers.h"
+#include "ledgers/record/RecordFormReadOnly.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataGrid.h"

@@ -1,4 +1,4 @@
-#include "ledgers/RecordSetScriptDataSet.h"
+#include "ledgers/listwindow/RecordSetScriptDataSet.h"
 
 #include "platform/db/DataPacketXml.h"
 #include "platform/db/RecordSet.h"

@@ -1,7 +1,7 @@
-#include "ledgers/QvDBFormListVencimientos.h"
+#include "ledgers/periodic/QvDBFormListVencimientos.h"
 
-#include "app/Localization.h"
-#include "ledgers/QvDBFormVencimientos.h"
+#include "core/Localization.h"
+#include "ledgers/periodic/QvDBFormVencimientos.h"
 #include "platform/ui/DataGrid.h"
 
 TQvDBFormListVencimientos::TQvDBFormListVencimientos(QWidget *owner) : TQvDBFormListDiario(owner)

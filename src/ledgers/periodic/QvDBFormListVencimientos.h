@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ledgers/QvDBFormListDiario.h"
+#include "ledgers/journal/QvDBFormListDiario.h"
 
 // The periodic entries (DIARIO_PROGRAMADO) with their periodicity; each made through its own record
 // window. "Crear" makes one entry at a time.

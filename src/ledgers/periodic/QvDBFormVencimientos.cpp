@@ -1,8 +1,8 @@
-#include "ledgers/QvDBFormVencimientos.h"
+#include "ledgers/periodic/QvDBFormVencimientos.h"
 
-#include "app/Localization.h"
-#include "app/MessageDialogs.h"
-#include "ledgers/LookupCombo.h"
+#include "core/Localization.h"
+#include "core/MessageDialogs.h"
+#include "ledgers/record/LookupCombo.h"
 #include "platform/db/FieldBinder.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/LayoutControl.h"

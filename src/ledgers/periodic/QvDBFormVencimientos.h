@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ledgers/QvDBFormDiario.h"
+#include "ledgers/journal/QvDBFormDiario.h"
 
 namespace Ui {
 class QvDBFormVencimientos;

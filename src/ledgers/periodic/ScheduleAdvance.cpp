@@ -1,4 +1,4 @@
-#include "ledgers/ScheduleAdvance.h"
+#include "ledgers/periodic/ScheduleAdvance.h"
 
 #include <QHash>
 

@@ -1,12 +1,11 @@
-#include "ledgers/ScheduledEntries.h"
+#include "ledgers/periodic/ScheduledEntries.h"
 
-#include "app/FormMain.h"
-#include "app/FormMainHelpers.h"
-#include "app/Localization.h"
-#include "app/StartupHooks.h"
-#include "app/WinMain.h"
-#include "ledgers/JournalKeys.h"
-#include "ledgers/ScheduleAdvance.h"
+#include "core/ApplicationContext.h"
+#include "core/FormMainHelpers.h"
+#include "core/Localization.h"
+#include "core/StartupHooks.h"
+#include "ledgers/journal/JournalKeys.h"
+#include "ledgers/periodic/ScheduleAdvance.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlDates.h"
 #include "platform/db/TransactionGuard.h"
@@ -192,18 +191,19 @@ ScheduledEntriesRun GenerateDueEntries(Database &db, const QDate &today)
 
 int GenerateScheduledEntries()
 {
-    if (FormMain == nullptr || FormMain->Connection == nullptr || !FormMain->Connection->isOpen())
+    Database *db = CurrentApplicationContext() ? CurrentApplicationContext()->database() : nullptr;
+    if (db == nullptr || !db->isOpen())
         return 0;
     ScheduledEntriesRun run;
     try {
-        run = GenerateDueEntries(*FormMain->Connection, QDate::currentDate());
+        run = GenerateDueEntries(*db, QDate::currentDate());
     } catch (const std::exception &error) {
         AskUser(LocalizeText(QStringLiteral("No se han podido generar los apuntes programados: %1")).arg(failureMessage(error)),
                 QMessageBox::Warning, QMessageBox::Ok);
         return 0;
     }
     if (run.generated > 0) {
-        FreeSplash();
+        CloseSplash();
         // Shown as it stands, in every language.
         ShowMessageBox(QStringLiteral("Se han realizado %s apuntes.").replace(QStringLiteral("%s"), QString::number(run.generated)),
                        QStringLiteral("Apuntes automáticos"), 64);

@@ -1,6 +1,6 @@
-#include "ledgers/LookupCombo.h"
+#include "ledgers/record/LookupCombo.h"
 
-#include "app/DataModuleMain.h"
+#include "core/DataModuleMain.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

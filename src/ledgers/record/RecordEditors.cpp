@@ -1,4 +1,4 @@
-#include "ledgers/RecordEditors.h"
+#include "ledgers/record/RecordEditors.h"
 
 #include "platform/db/FieldBinder.h"
 #include "platform/db/RecordSet.h"

@@ -1,6 +1,6 @@
-#include "ledgers/RecordFormButtons.h"
+#include "ledgers/record/RecordFormButtons.h"
 
-#include "app/QvDBForm.h"
+#include "core/QvDBForm.h"
 
 #include <QPushButton>
 

@@ -1,4 +1,4 @@
-#include "ledgers/RecordFormReadOnly.h"
+#include "ledgers/record/RecordFormReadOnly.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,7 +1,7 @@
-#include "ledgers/RecordLookup.h"
+#include "ledgers/record/RecordLookup.h"
 
-#include "app/DataModuleMain.h"
-#include "ledgers/RecordFieldWatch.h"
+#include "core/DataModuleMain.h"
+#include "platform/db/RecordFieldWatch.h"
 #include "platform/db/RecordSet.h"
 
 #include <QComboBox>

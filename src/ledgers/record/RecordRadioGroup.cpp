@@ -1,6 +1,6 @@
-#include "ledgers/RecordRadioGroup.h"
+#include "ledgers/record/RecordRadioGroup.h"
 
-#include "ledgers/RecordFieldWatch.h"
+#include "platform/db/RecordFieldWatch.h"
 #include "platform/db/RecordSet.h"
 
 #include <QButtonGroup>

@@ -1,6 +1,5 @@
-#include "ledgers/BrowseSearchDataSet.h"
+#include "ledgers/search/BrowseSearchDataSet.h"
 
-#include "app/FormMain.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"
 
@@ -47,7 +46,7 @@ QList<SearchField> BrowseSearchDataSet::searchFields() const
 
 QString BrowseSearchDataSet::databaseType() const
 {
-    return DatabaseType.isEmpty() ? m_db.databaseType() : DatabaseType;
+    return m_db.databaseType();
 }
 
 parvela::db::Dialect BrowseSearchDataSet::dialect() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ledgers/SearchDataSet.h"
+#include "ledgers/search/SearchDataSet.h"
 
 #include <QStringList>
 

@@ -1,11 +1,11 @@
-#include "ledgers/FormGenericQuery.h"
+#include "ledgers/search/FormGenericQuery.h"
 
-#include "app/FormMainHelpers.h"
-#include "app/Localization.h"
-#include "app/MessageDialogs.h"
-#include "app/PendingParts.h"
-#include "app/TraceSql.h"
-#include "ledgers/SearchDataSet.h"
+#include "core/FormMainHelpers.h"
+#include "core/Localization.h"
+#include "core/MessageDialogs.h"
+#include "core/PendingParts.h"
+#include "core/TraceSql.h"
+#include "ledgers/search/SearchDataSet.h"
 #include "ui_FormGenericQuery.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ledgers/SearchConditions.h"
+#include "ledgers/search/SearchConditions.h"
 
 #include <QDialog>
 #include <QStringList>

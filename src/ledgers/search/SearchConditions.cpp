@@ -1,6 +1,6 @@
-#include "ledgers/SearchConditions.h"
+#include "ledgers/search/SearchConditions.h"
 
-#include "app/Localization.h"
+#include "core/Localization.h"
 #include "platform/text/ShortDate.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ledgers/SearchConditions.h"
+#include "ledgers/search/SearchConditions.h"
 #include "platform/db/Dialect.h"
 
 #include <QList>

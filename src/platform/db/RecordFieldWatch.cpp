@@ -1,4 +1,4 @@
-#include "ledgers/RecordFieldWatch.h"
+#include "platform/db/RecordFieldWatch.h"
 
 #include "platform/db/RecordSet.h"
 

@@ -1,4 +1,4 @@
-#include "app/SystemMemory.h"
+#include "platform/system/SystemMemory.h"
 
 #include <QFile>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "app/DecimalRounding.h"
+#include "platform/text/DecimalRounding.h"
 
 #include <cfenv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/MoneyFormat.h"
+#include "platform/text/MoneyFormat.h"
 
 namespace {
 int &decimals()

@@ -1,4 +1,4 @@
-#include "app/Gradient.h"
+#include "platform/ui/Gradient.h"
 
 #include "platform/ui/ListHeader.h"
 

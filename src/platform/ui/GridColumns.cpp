@@ -1,4 +1,4 @@
-#include "ledgers/GridColumns.h"
+#include "platform/ui/GridColumns.h"
 
 #include "platform/ui/DataGrid.h"
 

@@ -1,4 +1,4 @@
-#include "ledgers/NegativeAmountDelegate.h"
+#include "platform/ui/NegativeAmountDelegate.h"
 
 #include "platform/ui/EditorItem.h"
 

@@ -1,4 +1,4 @@
-#include "app/PictureFromBlob.h"
+#include "platform/ui/PictureFromBlob.h"
 
 #include <QLabel>
 #include <QPixmap>

@@ -2,20 +2,20 @@
 // schema, as a person would: keys of new rows, the habitual operation of a third party (its concept
 // chosen from the drop-down or through a concepts picker), account names that are already taken,
 // edit, copy and delete, and the colours of the concept types.
-#include "ListWindowFixture.h"
+#include "ledgers/ListWindowFixture.h"
 
-#include "app/MainActions.h"
+#include "shell/MainActions.h"
 #include "support/EventLoops.h"
 #include "support/TestMainWindow.h"
 
-#include "ledgers/ListPicker.h"
-#include "ledgers/ListWindowFactory.h"
-#include "ledgers/QvDBFormCuentas.h"
-#include "ledgers/QvDBFormListCuentas.h"
-#include "ledgers/QvDBFormListTerceros.h"
-#include "ledgers/QvDBFormListTipos.h"
-#include "ledgers/QvDBFormTerceros.h"
-#include "ledgers/QvDBFormTipos.h"
+#include "ledgers/listwindow/ListPicker.h"
+#include "ledgers/listwindow/ListWindowFactory.h"
+#include "ledgers/catalogues/QvDBFormCuentas.h"
+#include "ledgers/catalogues/QvDBFormListCuentas.h"
+#include "ledgers/catalogues/QvDBFormListTerceros.h"
+#include "ledgers/catalogues/QvDBFormListTipos.h"
+#include "ledgers/catalogues/QvDBFormTerceros.h"
+#include "ledgers/catalogues/QvDBFormTipos.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/ui/DataGrid.h"
 

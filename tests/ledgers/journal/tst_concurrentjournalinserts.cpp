@@ -1,7 +1,7 @@
 // Several programs add journal entries to one MariaDB database at once, each through its own list
 // window and the real save: every entry is stored once under a key of its own, and an entry a
 // program took as saved is in the table (and no other).
-#include "ListWindowFixture.h"
+#include "ledgers/ListWindowFixture.h"
 
 #include "platform/db/BrowseSet.h"
 

@@ -1,9 +1,9 @@
 // The journal's running balance over a real browse set: key order whatever the grid's order, null
 // amounts, the filter, ordinal keys, zero never shown negative, a whole load before any balance,
 // the mirror of saved rows, the hidden column, and the red cells.
-#include "app/EditorRepository.h"
-#include "ledgers/JournalBalance.h"
-#include "ledgers/JournalBalanceDelegate.h"
+#include "core/EditorRepository.h"
+#include "ledgers/journal/JournalBalance.h"
+#include "ledgers/journal/JournalBalanceDelegate.h"
 #include "platform/db/BrowseModel.h"
 #include "platform/db/BrowseSet.h"
 #include "support/BackEnds.h"

@@ -1,5 +1,5 @@
 // Keys of new rows, keys that replace a refused one, and the SQL of an empty list.
-#include "ledgers/ListKeys.h"
+#include "ledgers/listwindow/ListKeys.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaCatalog.h"
 #include "support/BackEnds.h"

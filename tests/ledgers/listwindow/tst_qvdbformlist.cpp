@@ -1,9 +1,9 @@
 // A list window over a ledger table of the company schema, driven as a person would: opened as a
 // tab of the working area or as a picker, its actions, the quick search, and the five record
 // operations through a simple record window.
-#include "ListWindowFixture.h"
+#include "ledgers/ListWindowFixture.h"
 
-#include "app/SettingsAccess.h"
+#include "core/SettingsAccess.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/ui/DataGrid.h"
 

@@ -1,9 +1,9 @@
 // Periodic entries becoming journal entries: the dates' advance for every periodicity, the keys of
 // the day, which entries are due, one entry per due entry and start, failures that stop nothing,
 // and two programs starting together on one database.
-#include "ledgers/JournalKeys.h"
-#include "ledgers/ScheduleAdvance.h"
-#include "ledgers/ScheduledEntries.h"
+#include "ledgers/journal/JournalKeys.h"
+#include "ledgers/periodic/ScheduleAdvance.h"
+#include "ledgers/periodic/ScheduledEntries.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlDates.h"
 #include "support/BackEnds.h"

@@ -1,6 +1,6 @@
 // Saving a record through a list window: keys refused by the database, other refusals, the grid
 // brought up to date by key, and the transaction closed on every path; on SQLite and MariaDB.
-#include "ListWindowFixture.h"
+#include "ledgers/ListWindowFixture.h"
 
 #include "platform/db/BrowseSet.h"
 #include "platform/ui/DataGrid.h"

@@ -1,7 +1,7 @@
 // The search dialog over a real table: which fields it offers, what a search opens, the message
 // when nothing can be searched, the modes, and how it closes.
-#include "ledgers/FormGenericQuery.h"
-#include "ledgers/SearchDataSet.h"
+#include "ledgers/search/FormGenericQuery.h"
+#include "ledgers/search/SearchDataSet.h"
 #include "support/BackEnds.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The search clause: the condition of each field class under each database type, how the clause is
 // put together, and the same conditions run on real rows of both back ends.
-#include "ledgers/SearchConditions.h"
+#include "ledgers/search/SearchConditions.h"
 #include "platform/text/ShortDate.h"
 #include "support/BackEnds.h"
 

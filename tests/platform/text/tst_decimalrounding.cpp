@@ -1,6 +1,6 @@
 // Decimal rounding in extended precision with the representation allowance, every mode at its
 // boundary, and the money rounding the program uses.
-#include "app/DecimalRounding.h"
+#include "platform/text/DecimalRounding.h"
 
 #include <QTest>
 #include <cmath>

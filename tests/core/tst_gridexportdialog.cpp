@@ -1,7 +1,7 @@
 // Grid export: the chosen format's extension is put on the name before the overwrite question, and
 // each of the four formats is read back by an independent reader.
-#include "app/GridExporter.h"
-#include "app/MessageDialogs.h"
+#include "core/GridExportDialog.h"
+#include "core/MessageDialogs.h"
 #include "platform/ui/EditorItem.h"
 
 #include <QFile>
@@ -34,7 +34,7 @@ private:
     QStandardItemModel m_model;
     QTableView m_view;
     EditorItem m_money{QStringLiteral("qvMoney"), EditorKind::Number};
-    GridExporter m_exporter;
+    GridExportDialog m_exporter;
     int m_questions = 0;
 };
 
@@ -192,4 +192,4 @@ void TestGridExport::htmlAndXmlAreWellFormed()
 }
 
 QTEST_MAIN(TestGridExport)
-#include "tst_gridexport.moc"
+#include "tst_gridexportdialog.moc"
