@@ -1,6 +1,6 @@
 #include "tools/CalculatorKeypad.h"
 
-#include "app/Localization.h"
+#include "core/Localization.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "tools/FindReplaceDialog.h"
 
-#include "app/Localization.h"
+#include "core/Localization.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #include "tools/FormCalculadora.h"
 
-#include "app/Localization.h"
+#include "core/Localization.h"
 #include "tools/CalculatorKeypad.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "tools/FormCalendario.h"
 
-#include "app/Localization.h"
+#include "core/Localization.h"
 #include "platform/text/ShortDate.h"
 #include "platform/ui/MonthNavigator.h"
 

@@ -1,8 +1,8 @@
 #include "tools/FormQvNotesMain.h"
 
-#include "app/Localization.h"
-#include "app/MessageDialogs.h"
-#include "app/StartupHooks.h"
+#include "core/Localization.h"
+#include "core/MessageDialogs.h"
+#include "core/StartupHooks.h"
 #include "platform/rtf/RtfDocument.h"
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/TextFormatControls.h"

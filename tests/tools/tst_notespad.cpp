@@ -1,7 +1,7 @@
 // The notes pad: find and replace, the close question, a failed open, the font size box, and the
 // RTF file it writes read back.
-#include "app/MessageDialogs.h"
-#include "app/StartupHooks.h"
+#include "core/MessageDialogs.h"
+#include "core/StartupHooks.h"
 #include "platform/ui/TextFormatControls.h"
 #include "tools/FormQvNotesMain.h"
 
