@@ -142,6 +142,7 @@ QWidget *EditorItem::createEditor(QWidget *parent) const
         auto *edit = new PopupTextEditor(parent);
         edit->setAlignment(alignment);
         edit->setPopupWidth(popupWidth);
+        edit->setRichText(richPopup);
         if (passwordEcho)
             edit->setEchoMode(QLineEdit::NoEcho);
         return edit;

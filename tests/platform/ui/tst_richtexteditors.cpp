@@ -1,8 +1,10 @@
-// The formatting bar of rich-text field editors: it appears on the editor's window while text is
-// selected, acts on that editor, and goes when the selection does; the field keeps RTF.
+// The rich-text field editors: the formatting bar appears on the editor's window while text is
+// selected, acts on that editor, and goes when the selection does; the field keeps RTF. The
+// drop-down editor of RTF text edits it formatted and keeps it RTF.
 #include "platform/rtf/RtfDocument.h"
 #include "platform/ui/EditorItem.h"
 #include "platform/ui/FloatingFormatBar.h"
+#include "platform/ui/PopupTextEditor.h"
 #include "platform/ui/TextFormatControls.h"
 
 #include <QAction>
@@ -14,13 +16,14 @@
 
 using namespace parvela::ui;
 
-class TestFloatingFormatBar : public QObject {
+class TestRichTextEditors : public QObject {
     Q_OBJECT
 private slots:
     void followsTheSelectionAndFormats();
+    void popupEditsRtf();
 };
 
-void TestFloatingFormatBar::followsTheSelectionAndFormats()
+void TestRichTextEditors::followsTheSelectionAndFormats()
 {
     EditorItem item(QStringLiteral("qvRTF"), EditorKind::RichText);
     QWidget window;
@@ -63,5 +66,38 @@ void TestFloatingFormatBar::followsTheSelectionAndFormats()
     QVERIFY(!bar->isVisible());
 }
 
-QTEST_MAIN(TestFloatingFormatBar)
-#include "tst_floatingformatbar.moc"
+void TestRichTextEditors::popupEditsRtf()
+{
+    EditorItem item(QStringLiteral("qvRTFPopup"), EditorKind::PopupText);
+    item.richPopup = true;
+    item.passwordEcho = true;
+    QWidget window;
+    auto *editor = qobject_cast<PopupTextEditor *>(item.createEditor(&window));
+    QVERIFY(editor);
+    window.show();
+    const QString stored = QStringLiteral("{\\rtf1\\ansi Nota {\\b clave}}");
+    EditorItem::setEditorValue(editor, stored);
+    editor->showPopup();
+    auto *rich = editor->popup()->findChild<QTextEdit *>();
+    QVERIFY(rich);
+    QCOMPARE(rich->toPlainText(), QStringLiteral("Nota clave"));
+    editor->closePopup();
+    QCOMPARE(EditorItem::editorValue(editor).toString(), stored);   // untouched, kept as it was
+
+    editor->showPopup();
+    rich = editor->popup()->findChild<QTextEdit *>();
+    rich->moveCursor(QTextCursor::End);
+    rich->insertPlainText(QStringLiteral(" nueva"));
+    editor->closePopup();
+    const QString saved = EditorItem::editorValue(editor).toString();
+    QVERIFY(saved.startsWith(QLatin1String("{\\rtf1")));
+    QTextDocument read;
+    parvela::rtf::readRtf(saved.toLatin1(), &read);
+    QCOMPARE(read.toPlainText(), QStringLiteral("Nota clave nueva"));
+    QTextCursor bold(&read);
+    bold.setPosition(7);
+    QCOMPARE(bold.charFormat().fontWeight(), int(QFont::Bold));
+}
+
+QTEST_MAIN(TestRichTextEditors)
+#include "tst_richtexteditors.moc"
