@@ -43,6 +43,7 @@ FindReplaceDialog::FindReplaceDialog(bool replacing, QWidget *parent) : QDialog(
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addWidget(buttons);
+    m_find->setFocus();
 }
 
 QString FindReplaceDialog::findText() const

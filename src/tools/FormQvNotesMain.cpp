@@ -25,6 +25,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -433,7 +434,24 @@ void TFormQvNotesMain::showFind(bool replacing)
             [this, dialog] { ReplaceOne(dialog->findText(), dialog->replaceText(), dialog->options(), false); });
     connect(dialog, &FindReplaceDialog::replaceAll, this,
             [this, dialog] { ReplaceOne(dialog->findText(), dialog->replaceText(), dialog->options(), true); });
+    m_findDialog = dialog;
     dialog->show();
+    dialog->activateWindow();
+}
+
+// A found text is never hidden by the dialog: it moves below the text when the text is in the upper
+// half of the screen, above it otherwise.
+void TFormQvNotesMain::moveDialogOffCaret()
+{
+    if (!m_findDialog || !m_findDialog->isVisible())
+        return;
+    const QRect caret(m_editor->viewport()->mapToGlobal(m_editor->cursorRect().topLeft()), QSize(2, 20));
+    if (!m_findDialog->frameGeometry().intersects(caret))
+        return;
+    const QScreen *screen = m_findDialog->screen();
+    const bool upperHalf = screen == nullptr || caret.top() < screen->geometry().center().y();
+    const int top = upperHalf ? caret.top() + 40 : caret.top() - (m_findDialog->frameGeometry().height() + 20);
+    m_findDialog->move(m_findDialog->x(), top);
 }
 
 bool TFormQvNotesMain::FindOne(const QString &text, FindOptions options)
@@ -446,6 +464,7 @@ bool TFormQvNotesMain::FindOne(const QString &text, FindOptions options)
     }
     m_editor->setTextCursor(found);
     m_editor->ensureCursorVisible();
+    moveDialogOffCaret();
     return true;
 }
 

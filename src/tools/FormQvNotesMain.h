@@ -2,7 +2,9 @@
 
 #include "tools/NotesFind.h"
 
+#include <QDialog>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 
 class QAction;
@@ -72,6 +74,7 @@ private:
     void editorChanged();
     void selectionChanged();
     void showFind(bool replacing);
+    void moveDialogOffCaret();
     void print();
     QString fileFilter() const;
     bool askToSaveChanges(int answer);
@@ -87,6 +90,7 @@ private:
     QAction *m_new, *m_open, *m_save, *m_saveAs, *m_print, *m_exit, *m_undo, *m_cut, *m_copy, *m_paste, *m_clear,
         *m_selectAll, *m_find, *m_replace, *m_fontDialog;
     QMenu *m_recentMenu = nullptr;
+    QPointer<QDialog> m_findDialog;
 };
 
 // The script function qvMsg with type -1: a notes pad 600 x 400, modal, holding the text as an
