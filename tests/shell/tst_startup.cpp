@@ -337,7 +337,7 @@ void TestStartup::terminationAtThePromptEndsEverything()
 void TestStartup::notesAtStartAndAtClose()
 {
     RunFolder folder;
-    folder.write("qvnotas.rtf", "Llamar al banco");
+    folder.write("qvnotas.rtf", "{\\rtf1\\ansi\\ansicpg1252 Llamar al {\\b banco} ma\\'f1ana\\par\r\n}");
     // At the close the person first wants to review the notes (the window stays), then not.
     const Outcome outcome = folder.run({QMessageBox::Yes, QMessageBox::No});
     QVERIFY(outcome.reachedLoop);
@@ -345,8 +345,8 @@ void TestStartup::notesAtStartAndAtClose()
     QCOMPARE(outcome.messages.size(), 2);
     QVERIFY(outcome.messages.first().contains("anotaciones"));
 
-    // Without notes nothing is shown or asked.
-    folder.write("qvnotas.rtf", "");
+    // Without notes nothing is shown or asked: a notes file that holds formatting but no text.
+    folder.write("qvnotas.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 \\par\r\n}");
     const Outcome quiet = folder.run();
     QVERIFY(quiet.modalWindows.isEmpty());
     QVERIFY(quiet.messages.isEmpty());
