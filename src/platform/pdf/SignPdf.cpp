@@ -37,8 +37,11 @@ QString SignPdf(const QString &input, const QString &output, const PdfSigningReq
     QFile file(input);
     if (!file.open(QIODevice::ReadOnly))
         return text::translate(QStringLiteral("No se puede abrir el archivo %1: %2")).arg(input, file.errorString());
-    const QByteArray original = file.readAll();
-    file.close();
+    // Mapped rather than read: the bytes are hashed and written once each, never copied in memory.
+    const qint64 size = file.size();
+    const uchar *mapped = size > 0 ? file.map(0, size) : nullptr;
+    const QByteArray original = mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size)
+                                       : file.readAll();
     try {
         const SigningIdentity identity = loadSigningIdentity(request.certificateFile, request.password);
         const SignatureDescription description{request.fieldName, identity.commonName(), request.reason,
