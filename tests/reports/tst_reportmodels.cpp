@@ -2,7 +2,7 @@
 // MariaDB): the tree, making one the active template, copying and deleting, each on the model given.
 #include "reports/ReportModels.h"
 #include "support/BackEnds.h"
-#include "ReportTableFixture.h"
+#include "ReportFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,20 +29,6 @@ private slots:
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
 QStringList names(const QList<ReportModel> &models)
 {
     QStringList out;
@@ -57,16 +43,6 @@ QStringList names(const QList<ModelFolder> &folders)
     for (const ModelFolder &folder : folders)
         out.append(folder.name);
     return out;
-}
-
-QString errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const ReportTemplateError &error) {
-        return error.message();
-    }
-    return {};
 }
 
 // The model of that name, or an empty one.
@@ -91,7 +67,7 @@ struct ModelFiles {
         write(QStringLiteral("Informes/Modelos/English/10.Summary.fr3"), "summary");
         write(QStringLiteral("Informes/Modelos/10.Suelto.fr3"), "in no language");
     }
-    void write(const QString &name, const QByteArray &content) { writeFile(dir.filePath(name), content); }
+    void write(const QString &name, const QByteArray &content) { QVERIFY(testing::writeFile(dir.filePath(name), content)); }
     QString path(const QString &name) const { return dir.filePath(name); }
 
     QTemporaryDir dir;
@@ -111,7 +87,7 @@ void TestReportModels::fileTreeListsTheReportsModelsByLanguage()
     QCOMPARE(names(spanish.models), QStringList({"Detalle", "Resumen"}));
     QVERIFY(spanish.folders.isEmpty());   // "default" is not listed
     QCOMPARE(spanish.models[0].language, QStringLiteral("Español"));
-    QCOMPARE(readFile(files.models.previewFile(spanish.models[0])), QByteArray("detalle"));
+    QCOMPARE(testing::readFile(files.models.previewFile(spanish.models[0])), QByteArray("detalle"));
 
     // A report without a key has no models.
     QVERIFY(ReportModels(files.store, QString()).tree().folders.isEmpty());
@@ -122,15 +98,15 @@ void TestReportModels::fileModelBecomesTheActiveTemplateAndTheDefault()
     ModelFiles files;
     const ReportModel detalle = modelNamed(files.models.tree().folders[1], QStringLiteral("Detalle"));
     files.models.Predeterminar(detalle, QStringLiteral("INFORMES\\10.fr3"));
-    QCOMPARE(readFile(files.path(QStringLiteral("Informes/10.fr3"))), QByteArray("detalle"));
-    QCOMPARE(readFile(files.path(QStringLiteral("Informes/Modelos/Español/default/10.fr3"))), QByteArray("detalle"));
+    QCOMPARE(testing::readFile(files.path(QStringLiteral("Informes/10.fr3"))), QByteArray("detalle"));
+    QCOMPARE(testing::readFile(files.path(QStringLiteral("Informes/Modelos/Español/default/10.fr3"))), QByteArray("detalle"));
     QVERIFY(!QFile::exists(files.path(QStringLiteral("INFORMES"))));
 
     // A model gone since the tree was read changes nothing.
     QFile::remove(detalle.file);
-    QCOMPARE(errorOf([&] { files.models.Predeterminar(detalle, QStringLiteral("INFORMES/10.fr3")); }),
+    QCOMPARE(testing::templateErrorOf([&] { files.models.Predeterminar(detalle, QStringLiteral("INFORMES/10.fr3")); }),
              QStringLiteral("No existe el informe seleccionado."));
-    QCOMPARE(readFile(files.path(QStringLiteral("Informes/10.fr3"))), QByteArray("detalle"));
+    QCOMPARE(testing::readFile(files.path(QStringLiteral("Informes/10.fr3"))), QByteArray("detalle"));
 }
 
 void TestReportModels::copiedFileNamesCarryTheKey_data()
@@ -154,7 +130,7 @@ void TestReportModels::copiedFileNamesCarryTheKey()
     const ReportModel copy = files.models.CopiarInforme(resumen, chosen, QStringLiteral("informes/modelos/español"));
     QCOMPARE(copy.storedName, stored);
     QCOMPARE(copy.file, files.path(QStringLiteral("Informes/Modelos/Español/") + stored));
-    QCOMPARE(readFile(copy.file), QByteArray("resumen"));
+    QCOMPARE(testing::readFile(copy.file), QByteArray("resumen"));
 }
 
 void TestReportModels::deletingAFileModel()
@@ -163,7 +139,7 @@ void TestReportModels::deletingAFileModel()
     const ReportModel summary = modelNamed(files.models.tree().folders[0], QStringLiteral("Summary"));
     files.models.EliminarInforme(summary);
     QVERIFY(!QFile::exists(summary.file));
-    QCOMPARE(errorOf([&] { files.models.EliminarInforme(summary); }), QStringLiteral("No existe el informe seleccionado."));
+    QCOMPARE(testing::templateErrorOf([&] { files.models.EliminarInforme(summary); }), QStringLiteral("No existe el informe seleccionado."));
 }
 
 namespace {
@@ -199,7 +175,7 @@ void TestReportModels::tableTree()
     QCOMPARE(names(tree.folders), QStringList({"English", "Español"}));
     QCOMPARE(names(tree.folders[0].models), QStringList({"O'Brien"}));
     QCOMPARE(names(tree.folders[1].models), QStringList({"Detalle", "Resumen"}));
-    QCOMPARE(readFile(rows.models.previewFile(tree.folders[0].models[0])), QByteArray("obrien"));
+    QCOMPARE(testing::readFile(rows.models.previewFile(tree.folders[0].models[0])), QByteArray("obrien"));
 }
 
 void TestReportModels::tableModelsBecomeDefaultCopyAndGo()
@@ -225,7 +201,7 @@ void TestReportModels::tableModelsBecomeDefaultCopyAndGo()
     QVERIFY(rows.database().scalar(QStringLiteral("SELECT COUNT(*) FROM INFORMES WHERE Nombre = ?"),
                                    {QStringLiteral("10.O'Brien.fr3")}).toInt() == 0);
     QCOMPARE(names(rows.models.tree().folders), QStringList({"Español"}));
-    QCOMPARE(errorOf([&] { rows.models.EliminarInforme(obrien); }), QStringLiteral("No existe el informe seleccionado."));
+    QCOMPARE(testing::templateErrorOf([&] { rows.models.EliminarInforme(obrien); }), QStringLiteral("No existe el informe seleccionado."));
 }
 
 void TestReportModels::aVanishedRowChangesNothing()
@@ -237,7 +213,7 @@ void TestReportModels::aVanishedRowChangesNothing()
              [&] { rows.models.Predeterminar(detalle, QStringLiteral("INFORMES/10.fr3")); },
              [&] { rows.models.CopiarInforme(detalle, QStringLiteral("Copia"), QString()); },
              [&] { rows.models.previewFile(detalle); }})
-        QCOMPARE(errorOf(action), QStringLiteral("No existe el informe seleccionado."));
+        QCOMPARE(testing::templateErrorOf(action), QStringLiteral("No existe el informe seleccionado."));
     QCOMPARE(testing::reportRow(rows.database(), QStringLiteral("10.fr3")), QByteArray("active ten"));
     QCOMPARE(rows.database().scalar(QStringLiteral("SELECT COUNT(*) FROM INFORMES")).toInt(), 5);
 }

@@ -3,7 +3,7 @@
 #include "reports/ReportKey.h"
 #include "reports/ReportTemplateStore.h"
 #include "support/BackEnds.h"
-#include "ReportTableFixture.h"
+#include "ReportFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,34 +26,6 @@ private slots:
     void designedTemplateGoesBackToItsRow();
     void copyReportFilesCopiesPlainFiles();
 };
-
-namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-QString missingMessage(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const ReportTemplateError &error) {
-        return error.message();
-    }
-    return {};
-}
-
-} // namespace
 
 void TestReportTemplates::reportKey_data()
 {
@@ -109,26 +81,26 @@ void TestReportTemplates::templateFromARow()
     // The file name alone picks the row, whatever folder the path names; the file need not exist.
     const LoadedTemplate thirty = store.templateFile(QStringLiteral("C:\\ninguna\\parte\\30.fr3"));
     QCOMPARE(thirty.file, QDir(scratch.folder()).filePath(QStringLiteral("rblob.fr3")));
-    QCOMPARE(readFile(thirty.file), QByteArray("<TfrxReport thirty/>"));
+    QCOMPARE(testing::readFile(thirty.file), QByteArray("<TfrxReport thirty/>"));
     QVERIFY(!thirty.rowKey.isNull());
-    QCOMPARE(readFile(store.templateFile(QStringLiteral("INFORMES/O'Brien.fr3")).file), QByteArray("<TfrxReport quote/>"));
+    QCOMPARE(testing::readFile(store.templateFile(QStringLiteral("INFORMES/O'Brien.fr3")).file), QByteArray("<TfrxReport quote/>"));
 
     // A template missing from the table says so, as a missing file does.
-    QCOMPARE(missingMessage([&] { store.templateFile(QStringLiteral("INFORMES/40.fr3")); }),
+    QCOMPARE(testing::templateErrorOf([&] { store.templateFile(QStringLiteral("INFORMES/40.fr3")); }),
              QStringLiteral("No existe el informe seleccionado."));
-    QCOMPARE(missingMessage([&] { store.templateFile(QStringLiteral("INFORMES/' OR ''='.fr3")); }),
+    QCOMPARE(testing::templateErrorOf([&] { store.templateFile(QStringLiteral("INFORMES/' OR ''='.fr3")); }),
              QStringLiteral("No existe el informe seleccionado."));
 }
 
 void TestReportTemplates::templateFromAFileWhateverItsCase()
 {
     QTemporaryDir data;
-    writeFile(data.filePath(QStringLiteral("Informes/10.fr3")), "ten");
+    QVERIFY(testing::writeFile(data.filePath(QStringLiteral("Informes/10.fr3")), "ten"));
     const ReportTemplateStore store(nullptr, data.path());
     const LoadedTemplate ten = store.templateFile(data.path() + QStringLiteral("\\INFORMES\\10.fr3"));
-    QCOMPARE(readFile(ten.file), QByteArray("ten"));
+    QCOMPARE(testing::readFile(ten.file), QByteArray("ten"));
     QVERIFY(ten.rowKey.isNull());
-    QCOMPARE(missingMessage([&] { store.templateFile(data.path() + QStringLiteral("/INFORMES/20.fr3")); }),
+    QCOMPARE(testing::templateErrorOf([&] { store.templateFile(data.path() + QStringLiteral("/INFORMES/20.fr3")); }),
              QStringLiteral("No existe el informe seleccionado."));
 }
 
@@ -143,7 +115,7 @@ void TestReportTemplates::designedTemplateGoesBackToItsRow()
     const LoadedTemplate thirty = store.templateFile(QStringLiteral("INFORMES/30.fr3"));
 
     QVERIFY(!store.storeDesignedTemplate(thirty));   // unchanged: nothing written
-    writeFile(thirty.file, "thirty, designed");
+    QVERIFY(testing::writeFile(thirty.file, "thirty, designed"));
     QVERIFY(store.storeDesignedTemplate(thirty));
 
     QCOMPARE(testing::reportRow(database, QStringLiteral("30.fr3")), QByteArray("thirty, designed"));
@@ -153,11 +125,11 @@ void TestReportTemplates::designedTemplateGoesBackToItsRow()
 void TestReportTemplates::copyReportFilesCopiesPlainFiles()
 {
     QTemporaryDir data;
-    writeFile(data.filePath(QStringLiteral("Informes/Modelos/English/default/10.fr3")), "new ten");
-    writeFile(data.filePath(QStringLiteral("Informes/Modelos/English/default/sub/30.fr3")), "not copied");
-    writeFile(data.filePath(QStringLiteral("Informes/10.fr3")), "old ten");
+    QVERIFY(testing::writeFile(data.filePath(QStringLiteral("Informes/Modelos/English/default/10.fr3")), "new ten"));
+    QVERIFY(testing::writeFile(data.filePath(QStringLiteral("Informes/Modelos/English/default/sub/30.fr3")), "not copied"));
+    QVERIFY(testing::writeFile(data.filePath(QStringLiteral("Informes/10.fr3")), "old ten"));
     ReportTemplateStore(nullptr, data.path()).CopyReportFiles(QStringLiteral("INFORMES\\Modelos\\English\\default\\"));
-    QCOMPARE(readFile(data.filePath(QStringLiteral("Informes/10.fr3"))), QByteArray("new ten"));
+    QCOMPARE(testing::readFile(data.filePath(QStringLiteral("Informes/10.fr3"))), QByteArray("new ten"));
     QVERIFY(!QFile::exists(data.filePath(QStringLiteral("Informes/30.fr3"))));
     QVERIFY(!QFile::exists(data.filePath(QStringLiteral("INFORMES"))));   // one folder, whatever its case
 }

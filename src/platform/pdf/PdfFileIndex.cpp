@@ -10,12 +10,6 @@ namespace parvela::pdf {
 
 namespace {
 
-[[noreturn]] void fail(const QString &detail)
-{
-    throw PdfFormatError(
-        text::translate(QStringLiteral("El PDF está dañado o tiene un formato que no se admite: %1")).arg(detail));
-}
-
 QByteArray inflate(const QByteArray &data)
 {
     // qUncompress takes the expected size first; it grows its buffer when the guess is short.
@@ -24,7 +18,7 @@ QByteArray inflate(const QByteArray &data)
     framed += data;
     const QByteArray out = qUncompress(framed);
     if (out.isEmpty() && !data.isEmpty())
-        fail(QStringLiteral("FlateDecode"));
+        throwDamagedPdf(QStringLiteral("FlateDecode"));
     return out;
 }
 
@@ -38,8 +32,8 @@ int paeth(int a, int b, int c)
 // Undoes the PNG predictors of rows of `columns` bytes, each row led by its filter type byte.
 QByteArray unpredict(const QByteArray &data, int columns)
 {
-    if (columns <= 0 || data.size() % (columns + 1) != 0)
-        fail(QStringLiteral("Predictor"));
+    if (columns <= 0 || columns >= data.size() || data.size() % (columns + 1) != 0)
+        throwDamagedPdf(QStringLiteral("Predictor"));
     QByteArray out;
     QByteArray previous(columns, '\0');
     for (qsizetype row = 0; row < data.size(); row += columns + 1) {
@@ -52,7 +46,7 @@ QByteArray unpredict(const QByteArray &data, int columns)
             const int add = type == 0 ? 0 : type == 1 ? left : type == 2 ? up : type == 3 ? (left + up) / 2
                           : type == 4 ? paeth(left, up, upLeft) : -1;
             if (add < 0)
-                fail(QStringLiteral("Predictor"));
+                throwDamagedPdf(QStringLiteral("Predictor"));
             current[i] = char(quint8(current[i]) + add);
         }
         out += current;
@@ -67,7 +61,7 @@ QByteArray decodeStream(const Dictionary &dictionary, const QByteArray &raw)
     if (filter.isEmpty())
         return raw;
     if (filter != "/FlateDecode" && filter != "[/FlateDecode]" && filter != "[ /FlateDecode ]")
-        fail(QString::fromLatin1(filter));
+        throwDamagedPdf(QString::fromLatin1(filter));
     QByteArray data = inflate(raw);
     const auto parameters = parseDictionary(dictValue(dictionary, "DecodeParms"));
     if (parameters && parseInteger(dictValue(*parameters, "Predictor")).value_or(1) >= 10)
@@ -89,13 +83,13 @@ qint64 readBigEndian(const QByteArray &data, qsizetype at, int width, qint64 fal
 
 PdfFileIndex::PdfFileIndex(const QByteArray &file) : m_file(file)
 {
-    const qsizetype marker = file.lastIndexOf("startxref");
+    const qsizetype marker = findBackward(file, "startxref");
     if (marker < 0)
-        fail(QStringLiteral("startxref"));
+        throwDamagedPdf(QStringLiteral("startxref"));
     const qsizetype start = skipSpace(file, marker + 9);
     const auto offset = parseInteger(file.mid(start, valueEnd(file, start) - start));
     if (!offset)
-        fail(QStringLiteral("startxref"));
+        throwDamagedPdf(QStringLiteral("startxref"));
     m_lastXrefOffset = *offset;
 
     QSet<qint64> visited;
@@ -103,7 +97,7 @@ PdfFileIndex::PdfFileIndex(const QByteArray &file) : m_file(file)
     bool newest = true;
     while (next >= 0) {
         if (visited.contains(next) || next >= file.size())
-            fail(QStringLiteral("Prev"));
+            throwDamagedPdf(QStringLiteral("Prev"));
         visited.insert(next);
         const qint64 current = next;
         next = -1;
@@ -128,7 +122,7 @@ PdfFileIndex::PdfFileIndex(const QByteArray &file) : m_file(file)
         throw PdfFormatError(text::translate(QStringLiteral("El PDF está cifrado y no se puede firmar.")));
     m_size = int(parseInteger(dictValue(m_trailer, "Size")).value_or(0));
     if (m_size <= 0)
-        fail(QStringLiteral("Size"));
+        throwDamagedPdf(QStringLiteral("Size"));
 }
 
 qint64 PdfFileIndex::readTable(qint64 offset, Dictionary &trailer)
@@ -139,7 +133,7 @@ qint64 PdfFileIndex::readTable(qint64 offset, Dictionary &trailer)
         if (m_file.mid(i, 7) == "trailer") {
             const auto dictionary = parseDictionary(m_file.mid(i + 7, 64 * 1024));
             if (!dictionary)
-                fail(QStringLiteral("trailer"));
+                throwDamagedPdf(QStringLiteral("trailer"));
             trailer = *dictionary;
             return i;
         }
@@ -149,7 +143,7 @@ qint64 PdfFileIndex::readTable(qint64 offset, Dictionary &trailer)
         const auto first = parseInteger(m_file.mid(i, firstEnd - i));
         const auto count = parseInteger(m_file.mid(countStart, countEnd - countStart));
         if (!first || !count || *count < 0)
-            fail(QStringLiteral("xref"));
+            throwDamagedPdf(QStringLiteral("xref"));
         i = countEnd;
         for (qint64 n = 0; n < *count; ++n) {
             // "oooooooooo ggggg n" and its end of line: three tokens, read tolerantly.
@@ -158,7 +152,7 @@ qint64 PdfFileIndex::readTable(qint64 offset, Dictionary &trailer)
                 i = skipSpace(m_file, i);
                 const qsizetype end = valueEnd(m_file, i);
                 if (end < 0)
-                    fail(QStringLiteral("xref"));
+                    throwDamagedPdf(QStringLiteral("xref"));
                 tokens.append(m_file.mid(i, end - i));
                 i = end;
             }
@@ -175,19 +169,23 @@ void PdfFileIndex::readXrefStream(const StreamObject &stream)
 {
     const auto widths = parseArray(dictValue(stream.dictionary, "W"));
     if (!widths || widths->size() != 3)
-        fail(QStringLiteral("W"));
+        throwDamagedPdf(QStringLiteral("W"));
     const int w0 = widths->at(0).toInt(), w1 = widths->at(1).toInt(), w2 = widths->at(2).toInt();
+    for (int width : {w0, w1, w2}) {
+        if (width < 0 || width > 8)
+            throwDamagedPdf(QStringLiteral("W"));
+    }
     const int rowSize = w0 + w1 + w2;
     QList<QByteArray> index = parseArray(dictValue(stream.dictionary, "Index"))
                                   .value_or(QList<QByteArray>{"0", dictValue(stream.dictionary, "Size")});
     if (rowSize <= 0 || index.size() % 2 != 0)
-        fail(QStringLiteral("Index"));
+        throwDamagedPdf(QStringLiteral("Index"));
     qsizetype at = 0;
     for (qsizetype pair = 0; pair < index.size(); pair += 2) {
         const qint64 first = index[pair].toLongLong(), count = index[pair + 1].toLongLong();
         for (qint64 n = 0; n < count; ++n, at += rowSize) {
             if (at + rowSize > stream.data.size())
-                fail(QStringLiteral("XRef"));
+                throwDamagedPdf(QStringLiteral("XRef"));
             const int number = int(first + n);
             const qint64 type = readBigEndian(stream.data, at, w0, 1);
             const qint64 second = readBigEndian(stream.data, at + w0, w1, 0);
@@ -211,7 +209,7 @@ qsizetype PdfFileIndex::valueStartAt(qint64 offset) const
     for (int t = 0; t < 2; ++t)
         i = skipSpace(m_file, valueEnd(m_file, i));
     if (i < 0 || m_file.mid(i, 3) != "obj")
-        fail(QStringLiteral("obj"));
+        throwDamagedPdf(QStringLiteral("obj"));
     return skipSpace(m_file, i + 3);
 }
 
@@ -221,10 +219,10 @@ PdfFileIndex::StreamObject PdfFileIndex::streamAt(qint64 offset) const
     const qsizetype end = valueEnd(m_file, start);
     const auto dictionary = parseDictionary(m_file.mid(start, end - start));
     if (!dictionary)
-        fail(QStringLiteral("stream"));
+        throwDamagedPdf(QStringLiteral("stream"));
     qsizetype data = skipSpace(m_file, end);
     if (m_file.mid(data, 6) != "stream")
-        fail(QStringLiteral("stream"));
+        throwDamagedPdf(QStringLiteral("stream"));
     data += 6;
     if (m_file.mid(data, 2) == "\r\n")
         data += 2;
@@ -233,9 +231,9 @@ PdfFileIndex::StreamObject PdfFileIndex::streamAt(qint64 offset) const
     // A direct /Length is trusted; an indirect one is found through "endstream".
     qint64 length = parseInteger(dictValue(*dictionary, "Length")).value_or(-1);
     if (length < 0 || data + length > m_file.size() || parseRef(dictValue(*dictionary, "Length"))) {
-        const qsizetype close = m_file.indexOf("endstream", data);
+        const qsizetype close = findForward(m_file, "endstream", data);
         if (close < 0)
-            fail(QStringLiteral("endstream"));
+            throwDamagedPdf(QStringLiteral("endstream"));
         length = close - data;
         while (length > 0 && (m_file[data + length - 1] == '\n' || m_file[data + length - 1] == '\r'))
             --length;
@@ -247,22 +245,22 @@ QByteArray PdfFileIndex::objectValue(int number) const
 {
     const auto it = m_entries.constFind(number);
     if (it == m_entries.constEnd() || it->offset < 0)
-        fail(QStringLiteral("%1 0 R").arg(number));
+        throwDamagedPdf(QStringLiteral("%1 0 R").arg(number));
     if (!it->inStream) {
         const qsizetype start = valueStartAt(it->offset);
         const qsizetype end = valueEnd(m_file, start);
         if (end < 0)
-            fail(QStringLiteral("%1 0 obj").arg(number));
+            throwDamagedPdf(QStringLiteral("%1 0 obj").arg(number));
         return m_file.mid(start, end - start);
     }
     const auto container = m_entries.constFind(int(it->offset));
     if (container == m_entries.constEnd() || container->inStream || container->offset < 0)
-        fail(QStringLiteral("ObjStm"));
+        throwDamagedPdf(QStringLiteral("ObjStm"));
     const StreamObject stream = streamAt(container->offset);
     const qint64 count = parseInteger(dictValue(stream.dictionary, "N")).value_or(0);
     const qint64 first = parseInteger(dictValue(stream.dictionary, "First")).value_or(-1);
     if (it->index >= count || first < 0)
-        fail(QStringLiteral("ObjStm"));
+        throwDamagedPdf(QStringLiteral("ObjStm"));
     // The header: pairs of object number and offset from /First.
     qsizetype i = 0;
     qint64 objectOffset = -1;
@@ -271,7 +269,7 @@ QByteArray PdfFileIndex::objectValue(int number) const
             i = skipSpace(stream.data, i);
             const qsizetype end = valueEnd(stream.data, i);
             if (end < 0)
-                fail(QStringLiteral("ObjStm"));
+                throwDamagedPdf(QStringLiteral("ObjStm"));
             if (t == 1)
                 objectOffset = stream.data.mid(i, end - i).toLongLong();
             i = end;
@@ -280,15 +278,21 @@ QByteArray PdfFileIndex::objectValue(int number) const
     const qsizetype start = skipSpace(stream.data, first + objectOffset);
     const qsizetype end = valueEnd(stream.data, start);
     if (end < 0)
-        fail(QStringLiteral("ObjStm"));
+        throwDamagedPdf(QStringLiteral("ObjStm"));
     return stream.data.mid(start, end - start);
+}
+
+void throwDamagedPdf(const QString &detail)
+{
+    throw PdfFormatError(
+        text::translate(QStringLiteral("El PDF está dañado o tiene un formato que no se admite: %1")).arg(detail));
 }
 
 Dictionary PdfFileIndex::objectDictionary(const ObjectRef &ref) const
 {
     const auto dictionary = parseDictionary(objectValue(ref));
     if (!dictionary)
-        fail(QString::fromLatin1(ref.text()));
+        throwDamagedPdf(QString::fromLatin1(ref.text()));
     return *dictionary;
 }
 
@@ -296,7 +300,7 @@ ObjectRef PdfFileIndex::refAt(const Dictionary &dictionary, const QByteArray &ke
 {
     const auto ref = parseRef(dictValue(dictionary, key));
     if (!ref)
-        fail(QString::fromLatin1(what));
+        throwDamagedPdf(QString::fromLatin1(what));
     return *ref;
 }
 

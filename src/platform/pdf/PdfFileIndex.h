@@ -66,4 +66,7 @@ private:
     QString m_message;
 };
 
+// Throws PdfFormatError saying the file is damaged or of a kind not handled, naming what was wrong.
+[[noreturn]] void throwDamagedPdf(const QString &detail);
+
 } // namespace parvela::pdf

@@ -1,5 +1,7 @@
 #include "platform/pdf/PdfSyntax.h"
 
+#include <string_view>
+
 namespace parvela::pdf {
 
 namespace {
@@ -49,8 +51,10 @@ qsizetype literalStringEnd(const QByteArray &text, qsizetype i)
     return -1;
 }
 
+qsizetype nestedValueEnd(const QByteArray &text, qsizetype i, int depth);
+
 // Values inside "<< >>" or "[ ]" up to the closing text.
-qsizetype containerEnd(const QByteArray &text, qsizetype i, const QByteArray &close)
+qsizetype containerEnd(const QByteArray &text, qsizetype i, const QByteArray &close, int depth)
 {
     while (true) {
         i = skipSpace(text, i);
@@ -58,7 +62,7 @@ qsizetype containerEnd(const QByteArray &text, qsizetype i, const QByteArray &cl
             return -1;
         if (text.mid(i, close.size()) == close)
             return i + close.size();
-        i = valueEnd(text, i);
+        i = nestedValueEnd(text, i, depth + 1);
         if (i < 0)
             return -1;
     }
@@ -76,6 +80,32 @@ qsizetype referenceEnd(const QByteArray &text, qsizetype i)
     return text.mid(rStart, rEnd - rStart) == "R" ? rEnd : i;
 }
 
+// Nesting deeper than this is refused rather than followed down the stack.
+constexpr int MaxDepth = 256;
+
+qsizetype nestedValueEnd(const QByteArray &text, qsizetype i, int depth)
+{
+    if (i < 0 || i >= text.size() || depth > MaxDepth)
+        return -1;
+    const char c = text[i];
+    if (c == '<' && i + 1 < text.size() && text[i + 1] == '<')
+        return containerEnd(text, i + 2, ">>", depth);
+    if (c == '<') {
+        const qsizetype close = findForward(text, ">", i);
+        return close < 0 ? -1 : close + 1;
+    }
+    if (c == '[')
+        return containerEnd(text, i + 1, "]", depth);
+    if (c == '(')
+        return literalStringEnd(text, i);
+    if (c == '/')
+        return tokenEnd(text, i + 1);
+    const qsizetype end = tokenEnd(text, i);
+    if (end == i)
+        return -1;
+    return isDigits(text.mid(i, end - i)) ? referenceEnd(text, end) : end;
+}
+
 } // namespace
 
 QByteArray ObjectRef::text() const
@@ -83,9 +113,22 @@ QByteArray ObjectRef::text() const
     return QByteArray::number(number) + ' ' + QByteArray::number(generation) + " R";
 }
 
+qsizetype findForward(const QByteArray &text, const char *needle, qsizetype from)
+{
+    const std::string_view view(text.constData(), size_t(text.size()));
+    const size_t at = from < 0 ? std::string_view::npos : view.find(needle, size_t(from));
+    return at == std::string_view::npos ? -1 : qsizetype(at);
+}
+
+qsizetype findBackward(const QByteArray &text, const char *needle)
+{
+    const size_t at = std::string_view(text.constData(), size_t(text.size())).rfind(needle);
+    return at == std::string_view::npos ? -1 : qsizetype(at);
+}
+
 qsizetype skipSpace(const QByteArray &text, qsizetype i)
 {
-    while (i < text.size()) {
+    while (i >= 0 && i < text.size()) {
         if (isWhite(text[i])) {
             ++i;
         } else if (text[i] == '%') {
@@ -100,31 +143,13 @@ qsizetype skipSpace(const QByteArray &text, qsizetype i)
 
 qsizetype valueEnd(const QByteArray &text, qsizetype i)
 {
-    if (i < 0 || i >= text.size())
-        return -1;
-    const char c = text[i];
-    if (c == '<' && i + 1 < text.size() && text[i + 1] == '<')
-        return containerEnd(text, i + 2, ">>");
-    if (c == '<') {
-        const qsizetype close = text.indexOf('>', i);
-        return close < 0 ? -1 : close + 1;
-    }
-    if (c == '[')
-        return containerEnd(text, i + 1, "]");
-    if (c == '(')
-        return literalStringEnd(text, i);
-    if (c == '/')
-        return tokenEnd(text, i + 1);
-    const qsizetype end = tokenEnd(text, i);
-    if (end == i)
-        return -1;
-    return isDigits(text.mid(i, end - i)) ? referenceEnd(text, end) : end;
+    return nestedValueEnd(text, i, 0);
 }
 
 std::optional<Dictionary> parseDictionary(const QByteArray &text)
 {
     qsizetype i = skipSpace(text, 0);
-    if (!text.mid(i).startsWith("<<"))
+    if (text.mid(i, 2) != "<<")
         return std::nullopt;
     i += 2;
     Dictionary dictionary;

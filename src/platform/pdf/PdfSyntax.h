@@ -21,6 +21,12 @@ struct DictEntry {
 };
 using Dictionary = QList<DictEntry>;
 
+// Where needle first occurs in text from `from` on, or -1. Searches stay inside the text's bytes, also
+// for a text over a mapped file (which has no terminating zero).
+qsizetype findForward(const QByteArray &text, const char *needle, qsizetype from);
+// Where needle last occurs in text, or -1.
+qsizetype findBackward(const QByteArray &text, const char *needle);
+
 // The index after white space and comments from i.
 qsizetype skipSpace(const QByteArray &text, qsizetype i);
 // The index just after the value that starts at i (a reference "n g R" is one value), or -1 when

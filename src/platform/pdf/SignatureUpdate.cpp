@@ -1,7 +1,5 @@
 #include "platform/pdf/SignatureUpdate.h"
 
-#include "platform/text/Translate.h"
-
 #include <algorithm>
 
 namespace parvela::pdf {
@@ -9,12 +7,6 @@ namespace parvela::pdf {
 namespace {
 
 constexpr int ByteRangeWidth = 64;   // room for "0 a b c" with numbers of up to 20 digits
-
-[[noreturn]] void fail(const QString &detail)
-{
-    throw PdfFormatError(
-        text::translate(QStringLiteral("El PDF está dañado o tiene un formato que no se admite: %1")).arg(detail));
-}
 
 // The first page below a page tree node, going down the first kid of each node.
 QPair<ObjectRef, Dictionary> firstPage(const PdfFileIndex &index, ObjectRef node)
@@ -25,10 +17,10 @@ QPair<ObjectRef, Dictionary> firstPage(const PdfFileIndex &index, ObjectRef node
             return {node, dictionary};
         const auto kids = parseArray(dictValue(dictionary, "Kids"));
         if (!kids || kids->isEmpty() || !parseRef(kids->first()))
-            fail(QStringLiteral("Kids"));
+            throwDamagedPdf(QStringLiteral("Kids"));
         node = *parseRef(kids->first());
     }
-    fail(QStringLiteral("Pages"));
+    throwDamagedPdf(QStringLiteral("Pages"));
 }
 
 QByteArray pdfDate(const QDateTime &time)
@@ -63,12 +55,12 @@ static QByteArray appendReference(const PdfFileIndex &index, const QByteArray &v
     if (const auto ref = parseRef(value)) {
         const QByteArray array = index.objectValue(*ref);
         if (!parseArray(array))
-            fail(QString::fromLatin1(ref->text()));
+            throwDamagedPdf(QString::fromLatin1(ref->text()));
         rewritten.append({*ref, appendToArray(array, element)});
         return value;
     }
     if (!parseArray(value))
-        fail(QString::fromLatin1(value.left(40)));
+        throwDamagedPdf(QString::fromLatin1(value.left(40)));
     return appendToArray(value, element);
 }
 
@@ -92,7 +84,7 @@ void SignatureUpdate::collectObjects(const PdfFileIndex &index, const SignatureD
                                          : acroFormRef          ? std::optional(index.objectDictionary(*acroFormRef))
                                                                 : parseDictionary(acroFormValue);
     if (!acroForm)
-        fail(QStringLiteral("AcroForm"));
+        throwDamagedPdf(QStringLiteral("AcroForm"));
     setDictValue(*acroForm, "Fields", appendReference(index, dictValue(*acroForm, "Fields"), fieldRef.text(), rewritten));
     setDictValue(*acroForm, "SigFlags", "3");
     if (acroFormRef) {

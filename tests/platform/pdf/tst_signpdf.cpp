@@ -197,6 +197,15 @@ void TestSignPdf::failuresLeaveTheFileAsItWas_data()
     QTest::newRow("a certificate without its key") << m_certificates->caCertificate() << password << QByteArray()
                                                    << "clave privada";
     QTest::newRow("not a PDF") << m_certificates->pkcs12() << password << QByteArray("hola\n") << "PDF";
+    QTest::newRow("a trailer nested past any sense")
+        << m_certificates->pkcs12() << password
+        << QByteArray("%PDF-1.4\nxref\n0 0\ntrailer\n<< /Root ") + QByteArray(60000, '[') + "\nstartxref\n9\n%%EOF\n"
+        << "PDF";
+    QTest::newRow("cross-reference stream with negative widths")
+        << m_certificates->pkcs12() << password
+        << QByteArray("%PDF-1.5\n1 0 obj\n<< /Type /XRef /Size 2 /W [1 -4 2] /Root 1 0 R /Length 7 >>\nstream\n"
+                      "\x01\x00\x00\x00\x09\x00\x00\nendstream\nendobj\nstartxref\n9\n%%EOF\n")
+        << "PDF";
     QTest::newRow("a PDF cut short") << m_certificates->pkcs12() << password << QByteArray("%PDF-1.4\n1 0 obj\n<< /T")
                                      << "PDF";
 }

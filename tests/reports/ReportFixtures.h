@@ -1,10 +1,15 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "reports/ReportTemplateStore.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 namespace parvela::testing {
 
@@ -28,6 +33,31 @@ inline void addReportRow(db::Database &database, const QString &name, const QStr
 inline QByteArray reportRow(db::Database &database, const QString &name)
 {
     return database.scalar(QStringLiteral("SELECT Informe FROM INFORMES WHERE Nombre = ?"), {name}).toByteArray();
+}
+
+inline bool writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// A file's content, or "(missing)".
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// The message of the ReportTemplateError an action throws, or an empty text.
+inline QString templateErrorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const ReportTemplateError &error) {
+        return error.message();
+    }
+    return {};
 }
 
 } // namespace parvela::testing
