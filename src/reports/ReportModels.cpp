@@ -1,6 +1,6 @@
 #include "reports/ReportModels.h"
 
-#include "app/Localization.h"
+#include "core/Localization.h"
 #include "platform/db/Database.h"
 #include "platform/text/PathResolver.h"
 

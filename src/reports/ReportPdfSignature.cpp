@@ -1,7 +1,7 @@
 #include "reports/ReportPdfSignature.h"
 
-#include "app/Localization.h"
-#include "app/SettingsRow.h"
+#include "core/Localization.h"
+#include "core/SettingsRow.h"
 #include "platform/pdf/SignPdf.h"
 #include "platform/text/PathResolver.h"
 

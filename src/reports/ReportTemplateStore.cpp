@@ -1,6 +1,6 @@
 #include "reports/ReportTemplateStore.h"
 
-#include "app/Localization.h"
+#include "core/Localization.h"
 #include "platform/db/Database.h"
 #include "platform/text/FolderCopy.h"
 #include "platform/text/PathResolver.h"

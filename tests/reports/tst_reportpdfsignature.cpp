@@ -1,6 +1,6 @@
 // PDF exports of the reports that are signed (keys 2 and 3), with the certificate and texts of the
 // settings row, checked by pdfsig; a signature that fails leaves the exported file as it was.
-#include "app/SettingsRow.h"
+#include "core/SettingsRow.h"
 #include "reports/ReportPdfSignature.h"
 #include "support/BackEnds.h"
 #include "support/CompanySchema.h"
