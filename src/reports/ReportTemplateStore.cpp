@@ -6,6 +6,7 @@
 #include "platform/text/PathResolver.h"
 #include "reports/ReportKey.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 
@@ -61,7 +62,8 @@ bool ReportTemplateStore::storeDesignedTemplate(const LoadedTemplate &loaded) co
 void ReportTemplateStore::CopyReportFiles(const QString &folder) const
 {
     parvela::text::copyPlainFiles(parvela::text::resolvePath(m_dataDir, folder),
-                                  parvela::text::resolvePath(m_dataDir, QStringLiteral("INFORMES")));
+                                  parvela::text::resolvePath(m_dataDir, QStringLiteral("INFORMES")),
+                                  [] { QCoreApplication::processEvents(); });
 }
 
 QString ReportTemplateStore::writeScratch(const QByteArray &content) const

@@ -6,7 +6,7 @@
 
 namespace parvela::text {
 
-QStringList copyPlainFiles(const QString &sourceDir, const QString &targetDir)
+QStringList copyPlainFiles(const QString &sourceDir, const QString &targetDir, const std::function<void()> &afterEach)
 {
     QStringList failed;
     QDir().mkpath(targetDir);
@@ -16,6 +16,8 @@ QStringList copyPlainFiles(const QString &sourceDir, const QString &targetDir)
             QFile::remove(destination);
         if (!QFile::copy(file.absoluteFilePath(), destination))
             failed.append(file.fileName());
+        if (afterEach)
+            afterEach();
     }
     return failed;
 }
