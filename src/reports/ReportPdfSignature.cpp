@@ -1,6 +1,7 @@
 #include "reports/ReportPdfSignature.h"
 
 #include "core/Localization.h"
+#include "core/MessageDialogs.h"
 #include "core/SettingsRow.h"
 #include "platform/pdf/SignPdf.h"
 #include "platform/text/PathResolver.h"
@@ -28,4 +29,14 @@ QString SignReportPdf(const QString &reportKey, const QString &pdfFile, const Se
     if (error.isEmpty())
         return {};
     return LocalizeText(QStringLiteral("No se ha podido firmar el PDF %1:")).arg(pdfFile) + QLatin1Char(' ') + error;
+}
+
+bool SignExportedReportPdf(const QString &reportKey, const QString &pdfFile, const SettingsRow &settings,
+                           const QString &dataDir)
+{
+    const QString error = SignReportPdf(reportKey, pdfFile, settings, dataDir);
+    if (error.isEmpty())
+        return true;
+    ShowMessageDlg(error, QMessageBox::Critical, QMessageBox::Ok);
+    return false;
 }

@@ -16,3 +16,8 @@ bool IsSignedReport(const QString &reportKey, const SettingsRow &settings);
 // The report window calls it after a PDF export, the mail sending after making its PDF.
 QString SignReportPdf(const QString &reportKey, const QString &pdfFile, const SettingsRow &settings,
                       const QString &dataDir);
+
+// What the report window does after a PDF export: SignReportPdf, and when the signature fails, the
+// reason in an error message. Returns false when it failed.
+bool SignExportedReportPdf(const QString &reportKey, const QString &pdfFile, const SettingsRow &settings,
+                           const QString &dataDir);

@@ -1,5 +1,6 @@
 // PDF exports of the reports that are signed (keys 2 and 3), with the certificate and texts of the
 // settings row, checked by pdfsig; a signature that fails leaves the exported file as it was.
+#include "core/MessageDialogs.h"
 #include "core/SettingsRow.h"
 #include "reports/ReportPdfSignature.h"
 #include "support/BackEnds.h"
@@ -35,7 +36,7 @@ void TestReportPdfSignature::signsTheExportsOfSignedReports_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("certificate");   // "data:" + name: a copy of the PKCS#12 in the data folder
     QTest::addColumn<QString>("password");
-    QTest::addColumn<QString>("outcome");       // "signed", "unsigned" or the start of the message
+    QTest::addColumn<QString>("outcome");       // "signed", "unsigned" or the start of the message shown
     const QString password = TestCertificates::password();
     QTest::newRow("report 2") << "2" << m_certificates->pkcs12() << password << "signed";
     QTest::newRow("report 3, PEM") << "3" << m_certificates->pem() << password << "signed";
@@ -78,7 +79,14 @@ void TestReportPdfSignature::signsTheExportsOfSignedReports()
     const QByteArray exported = file.readAll();
     file.close();
 
-    const QString message = SignReportPdf(key, pdf, settings, dataDir);
+    QString message;
+    SetMessageDlgAnswerer([&](QMessageBox &dialog) {
+        message = dialog.text();
+        return int(QMessageBox::Ok);
+    });
+    const bool signedOrLeft = SignExportedReportPdf(key, pdf, settings, dataDir);
+    SetMessageDlgAnswerer({});
+    QCOMPARE(signedOrLeft, message.isEmpty());
 
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray after = file.readAll();
