@@ -6,6 +6,14 @@
 
 namespace parvela::testing {
 
+namespace {
+bool writeText(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+} // namespace
+
 bool TestCertificates::openssl(const QStringList &arguments)
 {
     QProcess process;
@@ -23,14 +31,18 @@ TestCertificates::TestCertificates()
 {
     const QString pass = QStringLiteral("pass:") + password();
     const QString subject = QStringLiteral("/CN=") + signerName() + QStringLiteral("/O=Parvela");
+    // The signer's certificate carries the key usages of a document signing certificate.
     m_valid =
         openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.crt", "-days", "2",
                  "-subj", "/CN=Parvela Test CA", "-addext", "basicConstraints=critical,CA:TRUE",
                  "-addext", "keyUsage=critical,keyCertSign,cRLSign"}) &&
         openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "signer.key", "-out", "signer.csr", "-subj", subject,
                  "-utf8"}) &&
+        writeText(path(QStringLiteral("signer.ext")), "basicConstraints=CA:FALSE\n"
+                                                     "keyUsage=critical,digitalSignature,nonRepudiation\n"
+                                                     "extendedKeyUsage=emailProtection\n") &&
         openssl({"x509", "-req", "-in", "signer.csr", "-CA", "ca.crt", "-CAkey", "ca.key", "-CAcreateserial", "-out",
-                 "signer.crt", "-days", "2"}) &&
+                 "signer.crt", "-days", "2", "-extfile", "signer.ext"}) &&
         openssl({"pkcs12", "-export", "-inkey", "signer.key", "-in", "signer.crt", "-certfile", "ca.crt", "-passout",
                  pass, "-out", "signer.p12"}) &&
         openssl({"pkcs12", "-export", "-legacy", "-inkey", "signer.key", "-in", "signer.crt", "-certfile", "ca.crt",
