@@ -1,7 +1,7 @@
 #pragma once
 
 // The services that features offer each other and whose windows are not built yet: the report window,
-// mail, the settings dialog, the web window and the grid print preview. Each entry says
+// mail, the settings dialog and the grid print preview. Each entry says
 // what the user meets meanwhile; the caller shows that to the user. An entry goes when the feature
 // that builds it implements it.
 
@@ -31,14 +31,6 @@ void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDi
 // TFormConfiguracion owned by the main window, shown modally and freed; true when closed with OK.
 // Not built yet: returns false at once, as if the user had cancelled.
 bool ExecuteSettingsDialog(QWidget *owner);
-
-// ---- the desk tools: the web window -------------------------------------------------------------
-// TFormQvIEMain is owned by the main window.
-// Not built yet: a plain window that shows its caption.
-QWidget *CreateFormQvIEMain(QWidget *owner);
-// The text of the web window's address box dxAddressCombo (its change navigates).
-void SetWebAddress(QWidget *webWindow, const QString &address);
-
 
 // ---- the grid print preview ----------------------------------------------------------------------
 // Shows the print preview of a grid, modally, from which it is printed.

@@ -7,6 +7,7 @@
 #include "core/MainWindowHost.h"
 #include "core/PendingParts.h"
 #include "tools/FormCalculadora.h"
+#include "tools/FormQvIEMain.h"
 #include "tools/FormCalendario.h"
 #include "tools/FormQvNotesMain.h"
 #include "ledgers/listwindow/ListWindowFactory.h"

@@ -147,6 +147,8 @@ int RunApplication()
 
 int WinMain(int argc, char *argv[])
 {
+    // Web views share the GL contexts of the program's windows.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     ParvelaApplication application(argc, argv);
     return RunApplication();
 }

@@ -1,0 +1,242 @@
+// The web window against a small HTTP server on loopback: tabs, titles, the address box, back,
+// what may be opened, and downloads that ask where to save.
+#include "tools/FormQvIEMain.h"
+#include "tools/WebAddress.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineView>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QString page(const QString &title, const QString &body = QString())
+{
+    return QStringLiteral("<html><head><meta charset='utf-8'><title>%1</title></head><body>%2</body></html>").arg(title, body);
+}
+
+bool loaded(QWebEngineView *browser, const QString &title)
+{
+    return QTest::qWaitFor([&] { return browser->title() == title; }, 20000);
+}
+
+} // namespace
+
+class WebBrowserTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void addressesTheWindowMayOpen_data();
+    void addressesTheWindowMayOpen();
+    void newWindowShowsOneBlankTab();
+    void enterInTheAddressBoxNavigatesAndTitlesFollow();
+    void longTitleIsCutOnItsTab();
+    void newTabPageMakesATabAndLastTabStays();
+    void backFollowsTheHistory();
+    void pagesCannotLeadToOtherSchemes();
+    void downloadAsksWhereToSave();
+
+private:
+    QString url(const QString &file) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(file); }
+    QTemporaryDir m_site;
+    QProcess m_server;
+    int m_port = 0;
+};
+
+void WebBrowserTest::initTestCase()
+{
+    QVERIFY(m_site.isValid());
+    writeFile(m_site.filePath(QStringLiteral("uno.html")),
+              page(QStringLiteral("Primera"), QStringLiteral("<a id='l' href='dos.html'>dos</a>")).toUtf8());
+    writeFile(m_site.filePath(QStringLiteral("dos.html")), page(QStringLiteral("Segunda")).toUtf8());
+    writeFile(m_site.filePath(QStringLiteral("largo.html")),
+              page(QStringLiteral("Un título de página muy largo que no cabe en la pestaña")).toUtf8());
+    writeFile(m_site.filePath(QStringLiteral("mail.html")),
+              page(QStringLiteral("Correo"), QStringLiteral("<script>location.href='mailto:a@b.example'</script>")).toUtf8());
+    writeFile(m_site.filePath(QStringLiteral("datos.bin")), QByteArray(2048, 'x'));
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        m_port = probe.serverPort();
+    }
+    m_server.setWorkingDirectory(m_site.path());
+    m_server.start(QStringLiteral("python3"), {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(m_port),
+                                                QStringLiteral("--bind"), QStringLiteral("127.0.0.1")});
+    QVERIFY(m_server.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_port);
+        return socket.waitForConnected(200);
+    }, 10000));
+}
+
+void WebBrowserTest::cleanupTestCase()
+{
+    m_server.kill();
+    m_server.waitForFinished();
+}
+
+void WebBrowserTest::addressesTheWindowMayOpen_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("web") << "http://127.0.0.1/a" << "http://127.0.0.1/a";
+    QTest::newRow("bare host") << "www.parvela.example" << "http://www.parvela.example";
+    QTest::newRow("file") << "file:///tmp/x.html" << "file:///tmp/x.html";
+    QTest::newRow("mail") << "mailto:a@b.example" << "";
+    QTest::newRow("script") << "javascript:alert(1)" << "";
+    QTest::newRow("other scheme") << "ftp://host/file" << "";
+    QTest::newRow("blank") << "   " << "";
+}
+
+void WebBrowserTest::addressesTheWindowMayOpen()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(browsableUrlFromText(text).toString(), expected);
+}
+
+void WebBrowserTest::newWindowShowsOneBlankTab()
+{
+    TFormQvIEMain window;
+    QTabWidget *pages = window.pageControl();
+    QCOMPARE(pages->count(), 2);
+    QCOMPARE(pages->widget(1)->objectName(), QStringLiteral("QvTabNew"));
+    QCOMPARE(pages->currentIndex(), 0);
+    QCOMPARE(pages->tabText(0).trimmed(), QStringLiteral("Página en blanco"));
+    QVERIFY(window.fontMetrics().horizontalAdvance(pages->tabText(0)) >= 150);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Página en blanco - Parvela"));
+    QVERIFY(window.findChild<QComboBox *>(QStringLiteral("dxAddressCombo"))->currentText().isEmpty());
+    QVERIFY(!window.findChild<QAction *>(QStringLiteral("dxBackBtn"))->isEnabled());
+}
+
+void WebBrowserTest::enterInTheAddressBoxNavigatesAndTitlesFollow()
+{
+    TFormQvIEMain window;
+    window.show();
+    auto *box = window.findChild<QComboBox *>(QStringLiteral("dxAddressCombo"));
+    box->lineEdit()->setText(url(QStringLiteral("uno.html")));
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QVERIFY(loaded(window.CurrentBrowser(), QStringLiteral("Primera")));
+    QVERIFY(QTest::qWaitFor([&] { return window.windowTitle() == QStringLiteral("Primera - Parvela"); }));
+    QCOMPARE(window.pageControl()->tabText(0).trimmed(), QStringLiteral("Primera"));
+    QCOMPARE(box->currentText(), url(QStringLiteral("uno.html")));
+}
+
+void WebBrowserTest::longTitleIsCutOnItsTab()
+{
+    TFormQvIEMain window;
+    window.setAddress(url(QStringLiteral("largo.html")));
+    const QString title = QStringLiteral("Un título de página muy largo que no cabe en la pestaña");
+    QVERIFY(loaded(window.CurrentBrowser(), title));
+    QVERIFY(QTest::qWaitFor([&] { return window.windowTitle() == title + QStringLiteral(" - Parvela"); }));
+    const QString tabText = window.pageControl()->tabText(0);
+    QVERIFY(tabText.endsWith(QStringLiteral("...")));
+    QVERIFY(title.startsWith(tabText.chopped(3)));
+    QVERIFY(window.fontMetrics().horizontalAdvance(tabText.chopped(3)) < 150);
+}
+
+void WebBrowserTest::newTabPageMakesATabAndLastTabStays()
+{
+    TFormQvIEMain window;
+    window.setAddress(url(QStringLiteral("uno.html")));
+    QWebEngineView *first = window.CurrentBrowser();
+    QVERIFY(loaded(first, QStringLiteral("Primera")));
+    QTabWidget *pages = window.pageControl();
+    pages->setCurrentIndex(1);   // the "new tab" page
+    QCOMPARE(pages->count(), 3);
+    QCOMPARE(pages->currentIndex(), 1);
+    QCOMPARE(pages->widget(2)->objectName(), QStringLiteral("QvTabNew"));
+    QVERIFY(window.CurrentBrowser() != first);
+    QVERIFY(window.findChild<QComboBox *>(QStringLiteral("dxAddressCombo"))->currentText().isEmpty());
+    window.setAddress(url(QStringLiteral("dos.html")));
+    QVERIFY(loaded(window.CurrentBrowser(), QStringLiteral("Segunda")));
+    QCOMPARE(first->title(), QStringLiteral("Primera"));
+
+    pages->setCurrentIndex(0);
+    QCOMPARE(window.CurrentBrowser(), first);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Primera - Parvela"));
+    emit pages->tabCloseRequested(0);
+    QCOMPARE(pages->count(), 2);
+    QCOMPARE(pages->currentIndex(), 0);
+    QCOMPARE(window.CurrentBrowser()->title(), QStringLiteral("Segunda"));
+    emit pages->tabCloseRequested(0);   // the last browser tab stays
+    QCOMPARE(pages->count(), 2);
+}
+
+void WebBrowserTest::backFollowsTheHistory()
+{
+    TFormQvIEMain window;
+    auto *back = window.findChild<QAction *>(QStringLiteral("dxBackBtn"));
+    window.setAddress(url(QStringLiteral("uno.html")));
+    QVERIFY(loaded(window.CurrentBrowser(), QStringLiteral("Primera")));
+    window.setAddress(url(QStringLiteral("dos.html")));
+    QVERIFY(loaded(window.CurrentBrowser(), QStringLiteral("Segunda")));
+    QVERIFY(QTest::qWaitFor([&] { return back->isEnabled(); }));
+    back->trigger();
+    QVERIFY(loaded(window.CurrentBrowser(), QStringLiteral("Primera")));
+    QVERIFY(QTest::qWaitFor([&] { return window.findChild<QAction *>(QStringLiteral("dxForwardBtn"))->isEnabled(); }));
+}
+
+void WebBrowserTest::pagesCannotLeadToOtherSchemes()
+{
+    TFormQvIEMain window;
+    window.setAddress(QStringLiteral("javascript:document.title='x'"));
+    window.setAddress(url(QStringLiteral("mail.html")));
+    QVERIFY(loaded(window.CurrentBrowser(), QStringLiteral("Correo")));
+    QTest::qWait(300);
+    QCOMPARE(window.CurrentBrowser()->url(), QUrl(url(QStringLiteral("mail.html"))));
+}
+
+void WebBrowserTest::downloadAsksWhereToSave()
+{
+    QTemporaryDir target;
+    QString asked;
+    TFormQvIEMain::setSaveAsk([&](QWidget *, const QString &suggested) {
+        asked = suggested;
+        return target.filePath(QStringLiteral("guardado.bin"));
+    });
+    TFormQvIEMain window;
+    window.setAddress(url(QStringLiteral("datos.bin")));
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo(target.filePath(QStringLiteral("guardado.bin"))).size() == 2048; }, 20000));
+    QVERIFY(asked.endsWith(QStringLiteral("datos.bin")));
+
+    // Refused: nothing is written.
+    TFormQvIEMain::setSaveAsk([&](QWidget *, const QString &) { asked = QStringLiteral("refused"); return QString(); });
+    window.setAddress(url(QStringLiteral("datos.bin?2")));
+    QVERIFY(QTest::qWaitFor([&] { return asked == QStringLiteral("refused"); }, 20000));
+    QTest::qWait(300);
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList{QStringLiteral("guardado.bin")});
+}
+
+int main(int argc, char *argv[])
+{
+    // Chromium's sandbox cannot run in the test environment, and there is no GPU offscreen.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    WebBrowserTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_webbrowser.moc"
