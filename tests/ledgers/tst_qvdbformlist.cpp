@@ -27,6 +27,8 @@ private slots:
     void quickSearchWaitsForTheLastKey_data();
     void quickSearchWaitsForTheLastKey();
     void quickSearchNeverRunsUnderAnOperation_data();
+    void sortedListSearchedAndRefreshed_data() { parvela::testing::addBackEndRows(); }
+    void sortedListSearchedAndRefreshed();
     void quickSearchNeverRunsUnderAnOperation();
     void pickerSelectsTheRow_data();
     void pickerSelectsTheRow();
@@ -247,6 +249,36 @@ void TestQvDBFormList::quickSearchNeverRunsUnderAnOperation()
     // The search held back runs once the operation is over.
     QTRY_COMPARE_WITH_TIMEOUT(list->QueryMaster->recordCount(), 1, 2000);
     QCOMPARE(list->QueryMaster->value(list->QueryMaster->currentRecord(), "Nombre").toString(), QStringLiteral("Berta"));
+    list->reject();
+}
+
+// The sort the person chose stays through a quick search and a refresh.
+void TestQvDBFormList::sortedListSearchedAndRefreshed()
+{
+    Company company;
+    seed(company);
+    company.db().execute("INSERT INTO REMITENTES (ID_REMITENTES, Nombre) VALUES ('000003', 'Carlos')");
+    showAll = true;
+    auto list = thirdParties();
+    list->show();
+    const int name = list->cxGrid1->columnOf("Nombre");
+    list->cxGrid1->horizontalHeader()->sectionClicked(name);
+    list->cxGrid1->horizontalHeader()->sectionClicked(name);
+    const auto names = [&list, name] {
+        QStringList shown;
+        for (int row = 0; row < list->cxGrid1->model()->rowCount(); ++row)
+            shown << list->cxGrid1->model()->index(row, name).data().toString();
+        return shown;
+    };
+    QCOMPARE(names(), (QStringList{"Carlos", "Berta", "Ana"}));
+    QSignalSpy searches(list->QueryMaster, &parvela::db::BrowseSet::reset);
+    QTest::keyClicks(list->cxTextEditSearch, "a");
+    QTRY_VERIFY_WITH_TIMEOUT(!searches.isEmpty(), 2000);
+    QCOMPARE(names(), (QStringList{"Carlos", "Berta", "Ana"}));
+    list->cxTextEditSearch->setText("r");
+    QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{"Carlos", "Berta"}), 2000);
+    list->ActionRefrescar->trigger();
+    QCOMPARE(names(), (QStringList{"Carlos", "Berta", "Ana"}));
     list->reject();
 }
 
