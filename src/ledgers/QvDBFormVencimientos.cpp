@@ -14,6 +14,10 @@
 #include <QDateEdit>
 #include <QLabel>
 
+namespace {
+const int DatesWidth = 170;
+}
+
 TQvDBFormVencimientos::TQvDBFormVencimientos(QWidget *owner)
     : TQvDBFormDiario(owner), m_periodicUi(std::make_unique<Ui::QvDBFormVencimientos>())
 {
@@ -38,8 +42,12 @@ TQvDBFormVencimientos::TQvDBFormVencimientos(QWidget *owner)
     dxLayoutControl->setLayoutTree(dates);
     if (QLabel *label = dxLayoutControl->itemLabel(QStringLiteral("ItemFecha")))
         label->setText(LocalizeText(QStringLiteral("Próxima fecha:")));
+    cxDBLookupComboBoxPeriodicidad->setFixedWidth(DatesWidth);
+    cxDBDateEditInicio->setFixedWidth(DatesWidth);
+    cxDBDateEdit1->setFixedWidth(DatesWidth);
     cxCheckBoxContinuo->setChecked(false);
     cxCheckBoxContinuo->hide();
+    resize(520, 275);
     connect(cxDBLookupComboBoxPeriodicidad, &QComboBox::activated, this,
             [this] { setField(QStringLiteral("Periodicidad"), cxDBLookupComboBoxPeriodicidad->keyValue()); });
 }
