@@ -16,6 +16,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridMenus.h"
 #include "platform/ui/LayoutControl.h"
+#include "platform/ui/Skin.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 using namespace listfixture;
 
@@ -203,6 +205,11 @@ void TestWindowLayouts::headerTakesTheSettingsFont()
     m_settings.insert(QStringLiteral("FuenteCabeceraSize"), 16);
     m_settings.insert(QStringLiteral("FuenteCabeceraBold"), 1);
     m_settings.insert(QStringLiteral("FuenteCabeceraColor"), 0x8000);   // green 128
+    // Under the program's own skin, whose style sheet styles labels elsewhere.
+    const auto skin = parvela::ui::readSkinFile(parvela::testing::sourceDir() + QStringLiteral("/data/files/Parvela.skinres"));
+    QVERIFY(skin);
+    parvela::ui::applySkin(*skin);
+    const auto unskin = qScopeGuard([] { parvela::ui::clearSkin(); });
     Company company;
     QMdiArea area;
     area.show();
