@@ -18,6 +18,7 @@
 #include "platform/ui/LayoutControl.h"
 #include "platform/ui/Skin.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -27,6 +28,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QRadioButton>
+#include <QProxyStyle>
 #include <QScopeGuard>
 
 using namespace listfixture;
@@ -48,6 +50,7 @@ private slots:
     void recordWindowsShowEveryEditor();
     void entryWindowKeepsItsWidthWithLongTexts_data() { parvela::testing::addBackEndRows(); }
     void entryWindowKeepsItsWidthWithLongTexts();
+    void questionButtonsShowTheirWholeText();
 
 private:
     QHash<QString, QVariant> m_settings;
@@ -283,6 +286,54 @@ void TestWindowLayouts::entryWindowKeepsItsWidthWithLongTexts()
     QCOMPARE(window.cxDBLookupComboBoxCuenta->width(), 266);
     QCOMPARE(window.cxDBDateEdit1->width(), 121);
     QCOMPARE(window.cxDBLookupComboBoxConcepto->parentWidget()->width(), 266);
+}
+
+namespace {
+// The desktop's style, which gives dialog buttons their pictures (the bare test platform does not).
+class PicturedButtonsStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *data) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (icon < SP_DialogOkButton || icon > SP_DialogNoButton)
+            return QProxyStyle::standardIcon(icon, option, widget);
+        QPixmap picture(16, 16);
+        picture.fill(Qt::darkGreen);
+        return QIcon(picture);
+    }
+};
+} // namespace
+
+// The question on closing a changed window, under the skin: every button wide enough for its
+// picture and its whole text.
+void TestWindowLayouts::questionButtonsShowTheirWholeText()
+{
+    const auto skin = parvela::ui::readSkinFile(parvela::testing::sourceDir() + QStringLiteral("/data/files/Parvela.skinres"));
+    QVERIFY(skin);
+    parvela::ui::applySkin(*skin);
+    const auto unskin = qScopeGuard([] { parvela::ui::clearSkin(); });
+    const QString styleName = QApplication::style()->name();
+    QApplication::setStyle(new PicturedButtonsStyle);
+    const auto plainStyle = qScopeGuard([styleName] { QApplication::setStyle(styleName); });
+    TranslateMessageDlgTexts();   // "Sí", "No", "Cancelar"
+    QStringList clipped;
+    SetMessageDlgAnswerer([&clipped](QMessageBox &dialog) {
+        dialog.show();
+        for (QAbstractButton *button : dialog.buttons()) {
+            if (button->width() < button->sizeHint().width())
+                clipped << QStringLiteral("%1: %2 px").arg(button->text()).arg(button->width());
+        }
+        return int(QMessageBox::Cancel);
+    });
+    ShowMessageDlg(QStringLiteral("¿Desea guardar los cambios?"), QMessageBox::Question,
+                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    SetMessageDlgAnswerer({});
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestWindowLayouts)
