@@ -278,7 +278,7 @@ bool TFormMain::FormCloseQuery()
         QMessageBox::Information, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer != QMessageBox::Yes)
         return true;
-    ShowModally(notes.get());
+    ShowNotesPad(*notes);
     return false;
 }
 

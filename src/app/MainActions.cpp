@@ -443,6 +443,7 @@ void MainActions::notas()
         }
     }
     auto *pad = new TFormQvNotesMain(m_host.window());
+    pad->setAttribute(Qt::WA_DeleteOnClose);   // a tool window frees itself when closed
     if (!path.isEmpty() && QFileInfo::exists(path)) {
         pad->SetDocumentFile(path);
         pad->LoadFromFile(path);

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 class QAbstractItemView;
+class QPlainTextEdit;
 
 // ---- reports/FormPreview.h (report window and mail, later issues) --------------------------------
 // TFormPreview::ExecuteReport: runs one report with the settings and data sets bound as
@@ -26,6 +27,8 @@ void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDi
                             bool interactive);
 
 // ---- tools/FormQvNotesMain.h (notes pad, a later issue) -----------------------------------------
+// Until the pad is built, this window shows the notes as text, with a line saying that the pad
+// itself is not there yet.
 class TFormQvNotesMain : public QWidget {
 public:
     explicit TFormQvNotesMain(QWidget *owner);
@@ -35,10 +38,16 @@ public:
     void EnableEditing(bool enabled);
     // The loaded text without its formatting.
     QString PlainText() const;
+    // (placeholder only) Holds this text.
+    void ShowText(const QString &text);
 
 private:
-    QString m_text;
+    QPlainTextEdit *m_text;
 };
+// The notes pad holding the loaded notes, shown at start-up and when the person asks to review the
+// notes on closing: modally once the pad is built; meanwhile a window showing their text that
+// leaves the main window free.
+void ShowNotesPad(TFormQvNotesMain &pad);
 // The script function qvMsg with type -1: a notes pad 600 x 400, modal, holding the text as an
 // unmodified, editable document without a file; freed after it closes.
 void ShowTextInNotesWindow(const QString &text);
@@ -46,10 +55,12 @@ void ShowTextInNotesWindow(const QString &text);
 
 // ---- app/FormConfiguracion.h (settings dialog, a later issue) -----------------------------------
 // TFormConfiguracion owned by the main window, shown modally and freed; true when closed with OK.
+// Until it is built, the person is told so and nothing changes (false).
 bool ExecuteSettingsDialog(QWidget *owner);
 
 // ---- tools (calculator, calendar, web window; later issues) -------------------------------------
 // TFormCalculadora and TFormCalendario have no owner; TFormQvIEMain is owned by the main window.
+// Until they are built, each is a window that says so.
 QWidget *CreateFormCalculadora();
 QWidget *CreateFormCalendario();
 QWidget *CreateFormQvIEMain(QWidget *owner);

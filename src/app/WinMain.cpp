@@ -56,7 +56,7 @@ void showStartupNotes()
 {
     std::unique_ptr<TFormQvNotesMain> notes(new TFormQvNotesMain(FormMain));
     if (FormMain->LoadNotes(*notes))
-        ShowModally(notes.get());
+        ShowNotesPad(*notes);
 }
 
 void releaseWindows()

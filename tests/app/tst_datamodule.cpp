@@ -271,7 +271,7 @@ void TestDataModule::itemsEditAndDrawGridCells_data()
     QTest::newRow("int") << "qvInt" << QVariant(41.6) << "42" << QVariant(41.6);
     QTest::newRow("percent") << "qvPercent2d" << QVariant(12.5) << "12,5 %" << QVariant(12.5);
     QTest::newRow("empty number") << "qvMoney" << QVariant() << "" << QVariant();
-    QTest::newRow("date") << "qvDate" << QVariant(QStringLiteral("2024-02-29 00:00:00")) << "29/2/2024"
+    QTest::newRow("date") << "qvDate" << QVariant(QStringLiteral("2024-02-29 00:00:00")) << "29/02/2024"
                           << QVariant(QDate(2024, 2, 29));
     QTest::newRow("check null") << "qvCheckBox" << QVariant() << "" << QVariant(false);
     QTest::newRow("text") << "qvText" << QVariant(QStringLiteral("Ñandú")) << "Ñandú" << QVariant(QStringLiteral("Ñandú"));

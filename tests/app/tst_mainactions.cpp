@@ -3,6 +3,7 @@
 // dialog, the about box is freed when closed, and every action ends its busy state.
 #include "app/FormAcercaDe.h"
 #include "app/FormMainHelpers.h"
+#include "app/PendingParts.h"
 #include "app/Localization.h"
 #include "app/MainActions.h"
 #include "platform/db/Database.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -73,6 +75,9 @@ private slots:
     void settingsActionPostsOrCancelsAndShowsTheStoredSkin();
     void suggestionsAddressKeepsAnAmpersandInsideItsValue();
     void statusBarPlacesTheBusyAnimation();
+    void windowsNotBuiltYetSaySo_data();
+    void windowsNotBuiltYetSaySo();
+    void notesPadShowsTheNotesAsText();
 
 private:
     QTemporaryDir m_dir;
@@ -302,6 +307,83 @@ void TestMainActions::statusBarPlacesTheBusyAnimation()
 {
     QCOMPARE(MainActions::statusTextPanelWidth(1000), 347);
     QCOMPARE(MainActions::busyAnimationPosition(1000), QPoint(355, 4));
+}
+
+namespace {
+// The windows shown by the last action that were not there before it.
+QList<QWidget *> newWindows(const QList<QWidget *> &before)
+{
+    QList<QWidget *> shown;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && !before.contains(widget))
+            shown << widget;
+    }
+    return shown;
+}
+} // namespace
+
+void TestMainActions::windowsNotBuiltYetSaySo_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("settings") << "ActionEmpresas" << "Configuración general...";
+    QTest::newRow("calculator") << "ActionCalculadora" << "Calculadora";
+    QTest::newRow("calendar") << "ActionCalendario" << "Calendario";
+    QTest::newRow("web browser") << "ActionQvEplorer" << "Explorador de internet";
+}
+
+// Until those windows are built, each action opens a titled window that says so and leaves the
+// main window free; the settings stay as they were.
+void TestMainActions::windowsNotBuiltYetSaySo()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, title);
+    QTemporaryDir dir;
+    TestMainWindow host(dir.path());
+    MainActions actions(host);
+    host.window()->show();
+    const QList<QWidget *> before = QApplication::topLevelWidgets();
+    actions.action(action)->trigger();
+    const QList<QWidget *> shown = newWindows(before);
+    QCOMPARE(shown.size(), 1);
+    QPointer<QWidget> window = shown.first();
+    QCOMPARE(window->windowTitle(), title);
+    auto *notice = window->findChild<QLabel *>(QStringLiteral("LabelPendiente"));
+    QVERIFY(notice && notice->isVisible());
+    QVERIFY2(notice->text().contains(QStringLiteral("aún no está disponible")), qPrintable(notice->text()));
+    QVERIFY(window->width() >= notice->sizeHint().width() / 2 && window->height() >= notice->sizeHint().height());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(!host.calls.contains(QStringLiteral("post")));
+    window->close();
+    QTRY_VERIFY(window.isNull());   // freed when closed
+    runUntilIdle();
+}
+
+// The notes pad is not built yet: "Bloc de notas" shows the notes file's text without its RTF
+// formatting, in a window that leaves the main window free.
+void TestMainActions::notesPadShowsTheNotesAsText()
+{
+    QTemporaryDir dir;
+    QFile notes(QDir(dir.path()).filePath(QStringLiteral("qvnotas.rtf")));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Llamar al banco\\par Pagar la luz\\par}");
+    notes.close();
+    TestMainWindow host(dir.path());
+    MainActions actions(host);
+    host.window()->show();
+    const QList<QWidget *> before = QApplication::topLevelWidgets();
+    actions.action(QStringLiteral("ActionNotas"))->trigger();
+    const QList<QWidget *> shown = newWindows(before);
+    QCOMPARE(shown.size(), 1);
+    QPointer<QWidget> pad = shown.first();
+    QCOMPARE(pad->windowTitle(), QStringLiteral("Bloc de notas"));
+    QCOMPARE(pad->findChild<QPlainTextEdit *>()->toPlainText(), QStringLiteral("Llamar al banco\nPagar la luz\n"));
+    QVERIFY(pad->findChild<QLabel *>(QStringLiteral("LabelPendiente")));
+    QVERIFY(pad->width() >= 600 && pad->height() >= 400);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    pad->close();
+    QTRY_VERIFY(pad.isNull());
+    runUntilIdle();
 }
 
 QTEST_MAIN(TestMainActions)

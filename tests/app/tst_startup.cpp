@@ -44,7 +44,20 @@ struct Outcome {
     QString statusText;
     bool tabbed = false;
     bool enabled = false;
+    // The notes windows shown ("title: text"), when the loop runs and after a refused close.
+    QStringList notesAtStart;
+    QStringList notesAtClose;
 };
+
+QStringList notesShown()
+{
+    QStringList shown;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *pad = dynamic_cast<TFormQvNotesMain *>(window); pad && pad->isVisible())
+            shown << pad->windowTitle() + QStringLiteral(": ") + pad->PlainText();
+    }
+    return shown;
+}
 
 // A copy of the delivered data folder that the program starts in.
 class RunFolder {
@@ -107,9 +120,12 @@ public:
             outcome.statusText = static_cast<QLabel *>(FormMain->statusPanel(3))->text();
             outcome.tabbed = FormMain->mdiArea()->viewMode() == QMdiArea::TabbedView;
             outcome.enabled = FormMain->isEnabled();
+            outcome.notesAtStart = notesShown();
             FormMain->close();
-            if (FormMain->isVisible())   // the close was refused: the next answer closes it
+            if (FormMain->isVisible()) {   // the close was refused: the next answer closes it
+                outcome.notesAtClose = notesShown();
                 FormMain->close();
+            }
         };
         SetStartupHooks(hooks);
         outcome.exitCode = RunApplication();
@@ -334,14 +350,18 @@ void TestStartup::terminationAtThePromptEndsEverything()
     QVERIFY(outcome.exceptions.isEmpty());
 }
 
+// Until the notes pad is built, the notes show as text in a window that leaves the main window
+// free: at the start and when the person wants to review them on closing.
 void TestStartup::notesAtStartAndAtClose()
 {
     RunFolder folder;
-    folder.write("qvnotas.rtf", "Llamar al banco");
+    folder.write("qvnotas.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Tahoma;}}\\f0 Llamar al \\b banco\\b0\\par}");
     // At the close the person first wants to review the notes (the window stays), then not.
     const Outcome outcome = folder.run({QMessageBox::Yes, QMessageBox::No});
     QVERIFY(outcome.reachedLoop);
-    QCOMPARE(outcome.modalWindows, QStringList({"notes", "notes"}));   // at start, then at the first close
+    QVERIFY(outcome.modalWindows.isEmpty());
+    QCOMPARE(outcome.notesAtStart, QStringList({"Bloc de notas: Llamar al banco"}));
+    QCOMPARE(outcome.notesAtClose.size(), 2);   // the one of the start is still open
     QCOMPARE(outcome.messages.size(), 2);
     QVERIFY(outcome.messages.first().contains("anotaciones"));
 
@@ -349,6 +369,7 @@ void TestStartup::notesAtStartAndAtClose()
     folder.write("qvnotas.rtf", "");
     const Outcome quiet = folder.run();
     QVERIFY(quiet.modalWindows.isEmpty());
+    QVERIFY(quiet.notesAtStart.isEmpty());
     QVERIFY(quiet.messages.isEmpty());
 }
 
