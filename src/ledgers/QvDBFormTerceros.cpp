@@ -49,6 +49,8 @@ TQvDBFormTerceros::TQvDBFormTerceros(QWidget *owner)
                                      QStringLiteral("ID_CUENTAS"), QStringLiteral("ID_CUENTAS"), this);
     connect(ConceptLookup, &RecordLookup::chosen, this, &TQvDBFormTerceros::cxDBLookupComboBox1PropertiesValidate);
     m_ui->cxDBLookupComboBoxNombreButton1->setIcon(parvela::ui::themeIcon(QStringLiteral("list-add")));
+    m_ui->cxDBLookupComboBoxNombreButton1->setText(LocalizeText(QStringLiteral("Crear")));
+    m_ui->cxDBLookupComboBoxNombreButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(m_ui->cxDBLookupComboBoxNombreButton1, &QAbstractButton::clicked, this, [this] { OnConceptoButtonClick(1); });
     buildLayout();
     const QList<QPair<QWidget *, QString>> fields = {

@@ -31,6 +31,10 @@ TQvDBFormVencimientos::TQvDBFormVencimientos(QWidget *owner)
     cxDBDateEditInicio = m_periodicUi->cxDBDateEditInicio;
     cxDBLookupComboBoxPeriodicidad->setSource(QStringLiteral("QueryPeriodicidad"), QStringLiteral("ID_PERIODICIDAD"),
                                               QStringLiteral("Nombre"));
+    // Sized before they are placed: the layout keeps a control of a set width at its start.
+    cxDBLookupComboBoxPeriodicidad->setFixedWidth(DatesWidth);
+    cxDBDateEditInicio->setFixedWidth(DatesWidth);
+    cxDBDateEdit1->setFixedWidth(DatesWidth);
     dxLayoutControl->addItem(QStringLiteral("ItemPeriodicidad"), LocalizeText(QStringLiteral("Periodicidad:")),
                              cxDBLookupComboBoxPeriodicidad, QStringLiteral("GroupFechas"));
     dxLayoutControl->addItem(QStringLiteral("ItemFechaInicio"), LocalizeText(QStringLiteral("Fecha de inicio:")),
@@ -42,9 +46,6 @@ TQvDBFormVencimientos::TQvDBFormVencimientos(QWidget *owner)
     dxLayoutControl->setLayoutTree(dates);
     if (QLabel *label = dxLayoutControl->itemLabel(QStringLiteral("ItemFecha")))
         label->setText(LocalizeText(QStringLiteral("Próxima fecha:")));
-    cxDBLookupComboBoxPeriodicidad->setFixedWidth(DatesWidth);
-    cxDBDateEditInicio->setFixedWidth(DatesWidth);
-    cxDBDateEdit1->setFixedWidth(DatesWidth);
     cxCheckBoxContinuo->setChecked(false);
     cxCheckBoxContinuo->hide();
     resize(520, 275);
