@@ -1,0 +1,151 @@
+#include "core/PendingParts.h"
+
+#include "core/Localization.h"
+#include "platform/text/RtfPlainText.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHash>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace {
+
+std::runtime_error notYet(const QString &text)
+{
+    return std::runtime_error(text.toStdString());
+}
+
+// What the person reads in place of a window that is not built yet.
+QLabel *pendingLine(const QString &text, QWidget *window)
+{
+    auto *line = new QLabel(text, window);
+    line->setObjectName(QStringLiteral("LabelPendiente"));
+    line->setWordWrap(true);
+    return line;
+}
+
+// A small window, titled as the one it stands for, saying that this one is not built yet; it
+// leaves the other windows free and frees itself when closed.
+QWidget *pendingWindow(const QString &title, const QString &text, QWidget *owner)
+{
+    auto *window = new QWidget(owner, Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(title);
+    auto *layout = new QVBoxLayout(window);
+    layout->addWidget(pendingLine(text, window));
+    auto *close = new QPushButton(LocalizeText(QStringLiteral("Cerrar")), window);
+    close->setObjectName(QStringLiteral("ButtonCerrar"));
+    QObject::connect(close, &QPushButton::clicked, window, &QWidget::close);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    window->resize(420, window->sizeHint().height());
+    return window;
+}
+
+} // namespace
+
+// No report window and no mail yet: nothing is run or sent, and the caller hears so.
+void ExecuteReportInReportWindow(const QString &, const QString &, const QString &, bool, const QString &,
+                                 const QString &, bool, const QList<QObject *> &, bool)
+{
+    throw notYet(LocalizeText(QStringLiteral("Los informes aún no están disponibles en esta versión.")));
+}
+void SendMailInReportWindow(const QString &, const QString &, const QString &, const QString &, const QString &,
+                            const QString &, bool)
+{
+    throw notYet(LocalizeText(QStringLiteral("El envío de correo aún no está disponible en esta versión.")));
+}
+
+// No notes pad yet: the window shows the notes as text.
+TFormQvNotesMain::TFormQvNotesMain(QWidget *owner) : QWidget(owner, Qt::Window)
+{
+    setObjectName(QStringLiteral("FormQvNotesMain"));
+    setWindowTitle(LocalizeText(QStringLiteral("Bloc de notas")));
+    auto *layout = new QVBoxLayout(this);
+    const QString pending =
+        LocalizeText(QStringLiteral("El bloc de notas aún no está disponible en esta versión: sus notas se muestran como texto."));
+    layout->addWidget(pendingLine(pending, this));
+    m_text = new QPlainTextEdit(this);
+    m_text->setReadOnly(true);
+    layout->addWidget(m_text);
+    resize(600, 400);
+}
+void TFormQvNotesMain::SetDocumentFile(const QString &)
+{
+}
+void TFormQvNotesMain::LoadFromFile(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        ShowText(parvela::text::plainTextFromRtf(file.readAll()));
+}
+void TFormQvNotesMain::SetDocumentModified(bool)
+{
+}
+void TFormQvNotesMain::EnableEditing(bool)
+{
+}
+QString TFormQvNotesMain::PlainText() const
+{
+    return m_text->toPlainText().trimmed();
+}
+void TFormQvNotesMain::ShowText(const QString &text)
+{
+    m_text->setPlainText(text);
+}
+
+void ShowNotesPad(TFormQvNotesMain &pad)
+{
+    auto *shown = new TFormQvNotesMain(pad.parentWidget());
+    shown->setAttribute(Qt::WA_DeleteOnClose);
+    shown->ShowText(pad.PlainText());
+    shown->show();
+}
+
+void ShowTextInNotesWindow(const QString &text)
+{
+    auto *shown = new TFormQvNotesMain(QApplication::activeWindow());
+    shown->setAttribute(Qt::WA_DeleteOnClose);
+    shown->ShowText(text);
+    shown->show();
+}
+
+// No settings dialog yet: the person is told so, as if they had cancelled.
+bool ExecuteSettingsDialog(QWidget *owner)
+{
+    const QString text = LocalizeText(QStringLiteral("La configuración general aún no está disponible en esta versión."));
+    pendingWindow(LocalizeText(QStringLiteral("Configuración general...")), text, owner)->show();
+    return false;
+}
+
+// No calculator, calendar or web window yet.
+QWidget *CreateFormCalculadora()
+{
+    const QString text = LocalizeText(QStringLiteral("La calculadora aún no está disponible en esta versión."));
+    return pendingWindow(LocalizeText(QStringLiteral("Calculadora")), text, nullptr);
+}
+QWidget *CreateFormCalendario()
+{
+    const QString text = LocalizeText(QStringLiteral("El calendario aún no está disponible en esta versión."));
+    return pendingWindow(LocalizeText(QStringLiteral("Calendario")), text, nullptr);
+}
+QWidget *CreateFormQvIEMain(QWidget *owner)
+{
+    const QString text = LocalizeText(QStringLiteral("El explorador de internet aún no está disponible en esta versión."));
+    return pendingWindow(LocalizeText(QStringLiteral("Explorador de internet")), text, owner);
+}
+void SetWebAddress(QWidget *webWindow, const QString &address)
+{
+    // The page it would open, so that the person can open it elsewhere.
+    if (auto *line = webWindow ? webWindow->findChild<QLabel *>(QStringLiteral("LabelPendiente")) : nullptr)
+        line->setText(line->text() + QStringLiteral("\n") + address);
+}
+
+// No grid print preview yet: nothing is printed, and the caller hears so.
+void ShowGridPreview(QAbstractItemView *, const QString &)
+{
+    throw notYet(LocalizeText(QStringLiteral("La vista previa de impresión aún no está disponible en esta versión.")));
+}
