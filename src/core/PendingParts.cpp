@@ -28,6 +28,14 @@ QLabel *pendingLine(const QString &text, QWidget *window)
     return line;
 }
 
+// Placed over the middle of the window the person works in.
+void centre(QWidget *window)
+{
+    const QWidget *over = window->parentWidget() ? window->parentWidget()->window() : QApplication::activeWindow();
+    if (over)
+        window->move(over->geometry().center() - window->rect().center());
+}
+
 // A small window, titled as the one it stands for, saying that this one is not built yet; it
 // leaves the other windows free and frees itself when closed.
 QWidget *pendingWindow(const QString &title, const QString &text, QWidget *owner)
@@ -42,6 +50,7 @@ QWidget *pendingWindow(const QString &title, const QString &text, QWidget *owner
     QObject::connect(close, &QPushButton::clicked, window, &QWidget::close);
     layout->addWidget(close, 0, Qt::AlignRight);
     window->resize(420, window->sizeHint().height());
+    centre(window);
     return window;
 }
 
@@ -102,6 +111,7 @@ void ShowNotesPad(TFormQvNotesMain &pad)
     auto *shown = new TFormQvNotesMain(pad.parentWidget());
     shown->setAttribute(Qt::WA_DeleteOnClose);
     shown->ShowText(pad.PlainText());
+    centre(shown);
     shown->show();
 }
 
@@ -110,6 +120,7 @@ void ShowTextInNotesWindow(const QString &text)
     auto *shown = new TFormQvNotesMain(QApplication::activeWindow());
     shown->setAttribute(Qt::WA_DeleteOnClose);
     shown->ShowText(text);
+    centre(shown);
     shown->show();
 }
 
