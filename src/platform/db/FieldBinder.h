@@ -21,6 +21,7 @@ public:
     explicit FieldBinder(RecordSet &set, QObject *parent = nullptr);
 
     // Returns false for an editor of a kind it cannot bind, or a field the set does not have.
+    // A bound editor names its field (see boundField).
     bool bind(QWidget *editor, const QString &field);
     // A numeric text editor showing its number with this many decimals (money: the settings'
     // currency decimals), grouped as the locale groups; typed numbers are read as ever.
@@ -29,6 +30,8 @@ public:
     // Shows the current row in every editor.
     void refresh();
     RecordSet &recordSet() const { return m_set; }
+    // The field an editor shows, whichever binder bound it; empty for an editor bound to none.
+    static QString boundField(const QWidget *editor);
 
 private:
     struct Binding {
