@@ -456,7 +456,7 @@ void TQvDBFormList::ActionBuscarExecute()
 
 void TQvDBFormList::openSearchDialog(bool shown)
 {
-    BrowseSearchDataSet dataSet(*QueryMaster, Connection());
+    BrowseSearchDataSet dataSet(*QueryMaster, Connection(), cxGrid1);
     TFormGenericQuery dialog(this);
     dialog.InitSearch(&dataSet, MasterSql, SearchOrigins, QString(), QString());
     try {
