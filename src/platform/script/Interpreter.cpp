@@ -2,6 +2,7 @@
 
 #include "platform/script/DataSetAdapter.h"
 
+#include <QElapsedTimer>
 #include <QMetaProperty>
 #include <QObject>
 #include <QVariant>
@@ -17,6 +18,15 @@ constexpr int maxNesting = 800;
 
 thread_local std::vector<QString> handledExceptions;
 thread_local Interpreter *runningInterpreter = nullptr;
+
+// The time the outermost run on this thread has taken, for the long-run watch of the units.
+struct RunClock {
+    QElapsedTimer started;
+    qint64 nextAskMs = -1;   // -1: not asked yet in this run
+    int ticks = 0;
+    bool asking = false;
+};
+thread_local RunClock runClock;
 
 struct HandlingException {
     explicit HandlingException(const QString &message) { handledExceptions.push_back(message); }
@@ -127,7 +137,14 @@ private:
 // Marks the interpreter whose budget library work is charged to, for the length of one run.
 class Interpreter::ActiveRun {
 public:
-    explicit ActiveRun(Interpreter *in) : m_saved(runningInterpreter) { runningInterpreter = in; }
+    explicit ActiveRun(Interpreter *in) : m_saved(runningInterpreter)
+    {
+        if (!m_saved && !runClock.asking) {
+            runClock.started.start();
+            runClock.nextAskMs = -1;
+        }
+        runningInterpreter = in;
+    }
     ~ActiveRun() { runningInterpreter = m_saved; }
 
 private:
@@ -164,8 +181,30 @@ QString Interpreter::currentExceptionMessage()
 
 void Interpreter::tick()
 {
-    if (m_state.budget > 0 && ++m_steps > m_state.budget)
+    ++m_steps;
+    if (m_state.budget > 0 && m_steps > m_state.budget)
         throw ScriptAbort(scriptMessage("El script ha superado el número máximo de instrucciones"));
+    if (++runClock.ticks >= 1024) {
+        runClock.ticks = 0;
+        watchLongRun();
+    }
+}
+
+void Interpreter::watchLongRun()
+{
+    const LongRunWatch *watch = m_state.unit ? m_state.unit->longRunWatch() : nullptr;
+    if (!watch || watch->afterMs <= 0 || runClock.asking || !runClock.started.isValid())
+        return;
+    if (runClock.nextAskMs < 0)
+        runClock.nextAskMs = watch->afterMs;
+    if (runClock.started.elapsed() < runClock.nextAskMs)
+        return;
+    runClock.asking = true;
+    const bool stop = watch->askToStop();
+    runClock.asking = false;
+    if (stop)
+        throw ScriptAbort(scriptMessage("El script se ha detenido a petición del usuario."));
+    runClock.nextAskMs = runClock.started.elapsed() + watch->afterMs;
 }
 
 void Interpreter::initializeGlobals()
