@@ -119,7 +119,8 @@ void TFormMain::construct()
     LocalizeForm(this, true);
     m_mdiArea->viewport()->update();
     applyLanguage();
-    if (!MakeDailyCopy(*Connection, DataDir))
+    RemoveStaleScratchFiles(maintenanceSite());
+    if (!MakeDailyCopy(maintenanceSite()))
         return;
     prepareDictionaries();
 }

@@ -18,6 +18,9 @@ struct ConnectionSpec {
     QString user;
     QString password;
     QString socket;
+    // MariaDB: how long one read or write of a statement may wait for the server before the
+    // connection counts as lost (a server that stopped answering never freezes the program).
+    int serverWaitSeconds = 30;
     bool readOnly = false;     // SQLite: the file is only read (never created, its journal mode kept)
 
     // Parses an OLE DB style connection string ("Key=Value;Key=Value", values optionally quoted).

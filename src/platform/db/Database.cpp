@@ -12,6 +12,8 @@
 #include <QSqlDriver>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace parvela::db {
 
 namespace {
@@ -108,7 +110,9 @@ void Database::openMariaDb()
     db.setDatabaseName(m_spec.database);
     db.setUserName(m_spec.user);
     db.setPassword(m_spec.password);
-    QString options = QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_CONNECT_TIMEOUT=30");
+    QString options = QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_CONNECT_TIMEOUT=30;MYSQL_OPT_READ_TIMEOUT=%1;"
+                                     "MYSQL_OPT_WRITE_TIMEOUT=%1")
+                          .arg(m_spec.serverWaitSeconds);
     if (!m_spec.socket.isEmpty())
         options += QStringLiteral(";UNIX_SOCKET=") + m_spec.socket;
     db.setConnectOptions(options);
@@ -125,6 +129,38 @@ void Database::connectMariaDb()
     // never cut.
     execute(QStringLiteral(
         "SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_BACKSLASH_ESCAPES,NO_ENGINE_SUBSTITUTION'"));
+    // A row another program keeps locked is waited for as long as SQLite waits for its file lock,
+    // and always less than a read may take.
+    execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(std::max(1, m_spec.serverWaitSeconds / 3)));
+}
+
+DbError Database::failure(const QSqlError &error, const QString &context) const
+{
+    DbError classified = DbError::fromSql(error, context);
+    if (classified.kind() != DbErrorKind::ConnectionLost)
+        return classified;
+    // The next statement opens the connection again.
+    m_lost = true;
+    m_inTransaction = false;
+    return DbError(DbErrorKind::ConnectionLost,
+                   tr("El servidor de base de datos no responde o se ha perdido la conexión con él. Inténtelo de nuevo en unos momentos.")
+                       + QStringLiteral("\n\n") + classified.message(),
+                   classified.nativeCode());
+}
+
+void Database::reconnectIfLost() const
+{
+    if (!m_lost)
+        return;
+    QSqlDatabase db = connection();
+    db.close();
+    m_lost = false;
+    try {
+        const_cast<Database *>(this)->connectMariaDb();
+    } catch (const DbError &error) {
+        m_lost = true;
+        throw DbError(DbErrorKind::ConnectionLost, error.message(), error.nativeCode());
+    }
 }
 
 void Database::reopen()
@@ -165,10 +201,11 @@ st_mysql *Database::mariaDbHandle() const
 
 QSqlQuery Database::prepare(const QString &sql, bool scrollable) const
 {
+    reconnectIfLost();
     QSqlQuery query(connection());
     query.setForwardOnly(!scrollable);
     if (!query.prepare(sql))
-        throw DbError::fromSql(query.lastError());
+        throw failure(query.lastError());
     return query;
 }
 
@@ -183,7 +220,7 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params) const
     QSqlQuery query = prepare(sql);
     bindAll(query, params);
     if (!query.exec())
-        throw DbError::fromSql(query.lastError());
+        throw failure(query.lastError());
     return query;
 }
 
@@ -241,8 +278,10 @@ void Database::beginTransaction()
         QSqlQuery query(connection());
         if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
             throw DbError::fromSql(query.lastError());
-    } else if (!connection().transaction()) {
-        throw DbError::fromSql(connection().lastError());
+    } else {
+        reconnectIfLost();
+        if (!connection().transaction())
+            throw failure(connection().lastError());
     }
     m_inTransaction = true;
 }
@@ -256,7 +295,7 @@ void Database::commit()
         if (!query.exec(QStringLiteral("COMMIT")))
             throw DbError::fromSql(query.lastError());
     } else if (!connection().commit()) {
-        throw DbError::fromSql(connection().lastError());
+        throw failure(connection().lastError());
     }
     m_inTransaction = false;
 }

@@ -71,11 +71,16 @@ private:
     void connectSqlite();
     void connectMariaDb();
     void bindAll(QSqlQuery &query, const QVariantList &params) const;
+    // The error of a statement; a connection to the server that was lost is marked for reopening.
+    DbError failure(const QSqlError &error, const QString &context = {}) const;
+    // MariaDB: opens again the connection a lost server left behind, with its session settings.
+    void reconnectIfLost() const;
 
     ConnectionSpec m_spec;
     Dialect m_dialect;
     QString m_name;
-    bool m_inTransaction = false;
+    mutable bool m_inTransaction = false;
+    mutable bool m_lost = false;
 };
 
 } // namespace parvela::db
