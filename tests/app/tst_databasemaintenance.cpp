@@ -5,10 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqliteFileOps.h"
 #include "support/BackEnds.h"
-
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include "support/PermissionChecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,30 +50,6 @@ public:
         return buttons.testFlag(QMessageBox::Yes) ? answer : QMessageBox::Ok;
     }
     QString proposed;
-};
-
-// Root passes every permission check; for the length of a test the process drops that power, so a
-// read-only folder is read-only to it as well.
-class PermissionChecksApply {
-public:
-    PermissionChecksApply()
-    {
-        if (syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
-    }
-    ~PermissionChecksApply()
-    {
-        if (m_lowered)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_lowered = false;
 };
 
 using Scripts = QList<QPair<int, QString>>;
@@ -183,6 +156,8 @@ private slots:
     void databaseWithoutVersionColumn_data();
     void databaseWithoutVersionColumn();
     void missingVersionDatabaseIsAnError();
+    void transactionStatementsAreRefusedBeforeAnythingRuns_data();
+    void transactionStatementsAreRefusedBeforeAnythingRuns();
     void shippedScriptsRun_data() { testing::addBackEndRows(); }
     void shippedScriptsRun();
 
@@ -306,6 +281,39 @@ void TestDatabaseMaintenance::missingVersionDatabaseIsAnError()
     QCOMPARE(StoredSchemaVersion(*company.database), 0);
 }
 
+void TestDatabaseMaintenance::transactionStatementsAreRefusedBeforeAnythingRuns_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("backEnd");
+    for (const testing::BackEnd &backEnd : testing::backEnds()) {
+        for (const char *statement : {"COMMIT;", "  commit work;", "/* done */ COMMIT;", "BEGIN;", "ROLLBACK;", "START TRANSACTION;"})
+            QTest::newRow(qPrintable(backEnd.name + ": " + statement)) << QString(statement) << backEnd.name;
+    }
+}
+
+// A statement that ends the script's transaction would leave its first half applied: the scripts
+// are refused before any of them runs.
+void TestDatabaseMaintenance::transactionStatementsAreRefusedBeforeAnythingRuns()
+{
+    QFETCH(QString, statement);
+    ScratchDatabase scratch(testing::currentBackEnd(), "upgradetx");
+    Database &db = scratch.database();
+    createSettings(db, true);
+    db.execute("CREATE TABLE t (a INTEGER)");
+    const QString path = writeVersionDatabase(scratch.folder(), db.engine(),
+                                              {{1, "INSERT INTO t (a) VALUES (1);"},
+                                               {2, "INSERT INTO t (a) VALUES (2);\n" + statement + "\nINSERT INTO t (a) VALUES (3);"}});
+    try {
+        ApplyUpgradeScripts(db, path);
+        QFAIL("a script with a transaction statement ran");
+    } catch (const DbError &error) {
+        QVERIFY2(error.message().contains("transacción") && error.message().contains(statement.trimmed()),
+                 qPrintable(error.message()));
+    }
+    QCOMPARE(column(db, "SELECT a FROM t"), QStringList());
+    QCOMPARE(StoredSchemaVersion(db), 0);
+}
+
 // Every script under data/upgrades, placed as the data folder's build places it, runs on a journal
 // of either engine, and a second run finds nothing to do.
 void TestDatabaseMaintenance::shippedScriptsRun()
@@ -382,7 +390,7 @@ void TestDatabaseMaintenance::readOnlyDataFolder()
     const QStringList before = company.entries();
     QFile::setPermissions(company.dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     {
-        PermissionChecksApply asUser;
+        testing::PermissionChecksApply asUser;
         QVERIFY(!MakeDailyCopy(company.site(), QDate::currentDate()));
         QCOMPARE(company.dialogs.kinds, QList<QMessageBox::Icon>{QMessageBox::Critical});
         QVERIFY(company.dialogs.shown.first().startsWith("La copia de seguridad automática ha fallado."));

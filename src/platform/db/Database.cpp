@@ -6,8 +6,11 @@
 #include "platform/text/Translate.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlRecord>
@@ -71,9 +74,13 @@ void Database::connectSqlite()
 {
     if (m_spec.filePath.isEmpty())
         throw DbError(DbErrorKind::OpenFailed, tr("La cadena de conexión no indica ningún archivo de base de datos."));
-    if (!QFileInfo(m_spec.filePath).isFile())
+    const QFileInfo file(m_spec.filePath);
+    if (!file.isFile())
         throw DbError(DbErrorKind::OpenFailed,
                       tr("No se encuentra el archivo de base de datos «%1».").arg(m_spec.filePath));
+    if (m_spec.existingDatabaseOnly && file.size() == 0)
+        throw DbError(DbErrorKind::OpenFailed,
+                      tr("El archivo de base de datos «%1» está vacío: no contiene ninguna base de datos.").arg(m_spec.filePath));
     QSqlDatabase db = connection();
     if (!db.open())
         throw DbError::fromSql(db.lastError(), tr("No se puede abrir la base de datos «%1»").arg(m_spec.filePath));
@@ -88,6 +95,16 @@ void Database::connectSqlite()
         if (DbError::fromSql(error).kind() == DbErrorKind::Busy)
             throw DbError(DbErrorKind::Busy,
                           tr("La base de datos «%1» está bloqueada por otro programa.").arg(m_spec.filePath),
+                          error.nativeErrorCode());
+        // A database in write-ahead mode keeps two working files beside it, which a folder without
+        // write permission does not let it make.
+        const QString folder = file.absolutePath();
+        const int primaryCode = error.nativeErrorCode().toInt() & 0xFF;
+        const bool refusedToWrite = primaryCode == SQLITE_CANTOPEN || primaryCode == SQLITE_READONLY;
+        if (refusedToWrite && ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0)
+            throw DbError(DbErrorKind::OpenFailed,
+                          tr("No se puede abrir la base de datos «%1» porque la carpeta «%2» es de solo lectura: la base de datos necesita crear en ella sus archivos de trabajo. Dé permiso de escritura en la carpeta.")
+                              .arg(m_spec.filePath, folder),
                           error.nativeErrorCode());
         throw DbError(DbErrorKind::OpenFailed,
                       tr("El archivo «%1» no es una base de datos válida: %2")
