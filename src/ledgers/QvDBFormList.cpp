@@ -1,5 +1,7 @@
 #include "ledgers/QvDBFormList.h"
 
+#include "app/StartupHooks.h"
+
 #include "app/DataModuleMain.h"
 #include "app/Localization.h"
 #include "app/MessageDialogs.h"
@@ -8,6 +10,7 @@
 #include "app/PictureFromBlob.h"
 #include "app/QvScript.h"
 #include "app/SettingsAccess.h"
+#include "app/StartupHooks.h"
 #include "ledgers/BrowseSearchDataSet.h"
 #include "ledgers/FormGenericQuery.h"
 #include "ledgers/ListKeys.h"
@@ -341,15 +344,21 @@ QVariant TQvDBFormList::callFormScript(const QString &function, const QString &a
     return result;
 }
 
+// A script error (a failed statement, a run the person stopped) is shown in the standard exception
+// box; the window whose show, close or change called the script goes on as if it had no script.
 void TQvDBFormList::DataSourceMasterDataChange(const QStringList *notification, const QString &field)
 {
     if (!FormScript)
         return;
-    if (notification && notification->size() >= 2)
-        callFormScript(notification->at(0), notification->at(1));
-    else if (!notification && !field.isEmpty())
-        callFormScript(QStringLiteral("DataChange"), QStringLiteral("DataSet=") + ClientDataSetMaster->objectName()
-                                                         + QStringLiteral(", Field=") + field + QLatin1Char('\n'));
+    try {
+        if (notification && notification->size() >= 2)
+            callFormScript(notification->at(0), notification->at(1));
+        else if (!notification && !field.isEmpty())
+            callFormScript(QStringLiteral("DataChange"), QStringLiteral("DataSet=") + ClientDataSetMaster->objectName()
+                                                             + QStringLiteral(", Field=") + field + QLatin1Char('\n'));
+    } catch (const parvela::script::ScriptError &error) {
+        ShowExceptionBox(error.fullText());
+    }
 }
 
 // ---- actions -------------------------------------------------------------------------------------

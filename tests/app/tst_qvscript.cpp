@@ -396,6 +396,19 @@ void TestQvScript::scriptThatRunsLongIsOfferedToStop()
     QVERIFY_THROWS_EXCEPTION(ScriptError, templateScript.runMain());
     QCOMPARE(questions.size(), 2);
 
+    // The time the person takes to answer the script's own question is not the script's.
+    questions.clear();
+    SetMessageDlgAnswerer([&](QMessageBox &dialog) {
+        questions << dialog.text();
+        QTest::qSleep(400);
+        return QMessageBox::Yes;
+    });
+    parvela::script::Script asking(&GlobalScriptUnit());
+    asking.setText(QStringLiteral("var i: integer;\nbegin i := qvMsg('¿Seguimos?', 0, 0); while i < 200000 do i := i + 1; end.\n"));
+    QVERIFY(asking.compile());
+    asking.runMain();
+    QCOMPARE(questions, QStringList{QStringLiteral("¿Seguimos?")});
+
     SetMessageDlgAnswerer({});
     SetScriptStopOfferDelay(5000);
 }

@@ -1,6 +1,7 @@
 #include "platform/script/Interpreter.h"
 
 #include "platform/script/DataSetAdapter.h"
+#include "platform/script/Script.h"
 
 #include <QElapsedTimer>
 #include <QMetaProperty>
@@ -23,8 +24,10 @@ thread_local Interpreter *runningInterpreter = nullptr;
 struct RunClock {
     QElapsedTimer started;
     qint64 nextAskMs = -1;   // -1: not asked yet in this run
+    qint64 personMs = 0;     // spent waiting for the person, not counted
     int ticks = 0;
     bool asking = false;
+    qint64 scriptMs() const { return started.elapsed() - personMs; }
 };
 thread_local RunClock runClock;
 
@@ -142,6 +145,7 @@ public:
         if (!m_saved && !runClock.asking) {
             runClock.started.start();
             runClock.nextAskMs = -1;
+            runClock.personMs = 0;
         }
         runningInterpreter = in;
     }
@@ -197,14 +201,30 @@ void Interpreter::watchLongRun()
         return;
     if (runClock.nextAskMs < 0)
         runClock.nextAskMs = watch->afterMs;
-    if (runClock.started.elapsed() < runClock.nextAskMs)
+    if (runClock.scriptMs() < runClock.nextAskMs)
         return;
-    runClock.asking = true;
-    const bool stop = watch->askToStop();
-    runClock.asking = false;
+    bool stop = false;
+    {
+        const PersonWait answer;
+        runClock.asking = true;
+        stop = watch->askToStop();
+        runClock.asking = false;
+    }
     if (stop)
         throw ScriptAbort(scriptMessage("El script se ha detenido a petición del usuario."));
-    runClock.nextAskMs = runClock.started.elapsed() + watch->afterMs;
+    runClock.nextAskMs = runClock.scriptMs() + watch->afterMs;
+}
+
+PersonWait::PersonWait()
+{
+    if (runningInterpreter && runClock.started.isValid())
+        m_from = runClock.started.elapsed();
+}
+
+PersonWait::~PersonWait()
+{
+    if (m_from >= 0)
+        runClock.personMs += runClock.started.elapsed() - m_from;
 }
 
 void Interpreter::initializeGlobals()

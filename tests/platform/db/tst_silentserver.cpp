@@ -28,9 +28,10 @@ public:
         QFile pidFile(any.scalar(QStringLiteral("SELECT @@pid_file")).toString());
         if (pidFile.open(QIODevice::ReadOnly))
             m_pid = pid_t(pidFile.readAll().trimmed().toLongLong());
-        if (m_pid <= 0)
+        if (m_pid <= 0 || ::kill(m_pid, SIGSTOP) != 0) {
+            m_pid = 0;
             return;
-        ::kill(m_pid, SIGSTOP);
+        }
         std::thread([pid = m_pid] {
             std::this_thread::sleep_for(std::chrono::seconds(8));
             ::kill(pid, SIGCONT);
@@ -41,7 +42,17 @@ public:
         if (m_pid > 0)
             ::kill(m_pid, SIGCONT);
     }
-    bool paused() const { return m_pid > 0; }
+    // Whether the server's process is stopped now (it stops a moment after the signal).
+    bool paused() const
+    {
+        for (int i = 0; m_pid > 0 && i < 100; ++i) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(m_pid));
+            if (stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") T "))
+                return true;
+            QTest::qSleep(10);
+        }
+        return false;
+    }
 
 private:
     pid_t m_pid = 0;
