@@ -53,6 +53,14 @@ std::unique_ptr<TestList> thirdParties(QWidget *owner = nullptr)
     return std::make_unique<TestList>("REMITENTES", "ID_REMITENTES", "Nombre", "000001", owner);
 }
 
+// The test list's window script in the data folder.
+void writeListScript(Company &company, const char *text)
+{
+    QFile script(company.folder.filePath("QvDBFormListPrueba.fs"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(text);
+}
+
 QStringList enabledActions(const TestList &list)
 {
     QStringList names;
@@ -284,14 +292,11 @@ void TestQvDBFormList::windowScriptHearsTheRecordWindow_data()
 void TestQvDBFormList::windowScriptHearsTheRecordWindow()
 {
     Company company;
-    QFile script(company.folder.filePath("QvDBFormListPrueba.fs"));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("function FormShow(Arg: string): string; begin Result := 'show ' + Arg; end;\n"
-                 "function FormCloseQuery(Arg: string): string; begin Result := 'close ' + Arg; end;\n"
-                 "function DataChange(Arg: string): string;\n"
-                 "begin Result := Arg + ClientDataSetMaster.FieldByName('Nombre').AsString; end;\n"
-                 "begin end.\n");
-    script.close();
+    writeListScript(company, "function FormShow(Arg: string): string; begin Result := 'show ' + Arg; end;\n"
+                             "function FormCloseQuery(Arg: string): string; begin Result := 'close ' + Arg; end;\n"
+                             "function DataChange(Arg: string): string;\n"
+                             "begin Result := Arg + ClientDataSetMaster.FieldByName('Nombre').AsString; end;\n"
+                             "begin end.\n");
     auto list = thirdParties();
     list->show();
     QStringList heard;
@@ -317,12 +322,9 @@ void TestQvDBFormList::windowScriptHearsTheRecordWindow()
 void TestQvDBFormList::scriptStoppedByThePersonLeavesTheWindowWorking()
 {
     Company company;
-    QFile script(company.folder.filePath("QvDBFormListPrueba.fs"));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("function FormShow(Arg: string): string; var i: integer;\n"
-                 "begin i := 0; while i < 400000000 do i := i + 1; Result := ''; end;\n"
-                 "begin end.\n");
-    script.close();
+    writeListScript(company, "function FormShow(Arg: string): string; var i: integer;\n"
+                             "begin i := 0; while i < 400000000 do i := i + 1; Result := ''; end;\n"
+                             "begin end.\n");
     SetScriptStopOfferDelay(200);
     QStringList questions;
     SetMessageDlgAnswerer([&](QMessageBox &dialog) {
