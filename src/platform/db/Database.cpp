@@ -151,18 +151,21 @@ void Database::connectMariaDb()
     execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(std::max(1, m_spec.serverWaitSeconds / 3)));
 }
 
-DbError Database::failure(const QSqlError &error, const QString &context) const
+DbError Database::noteError(const DbError &error) const
 {
-    DbError classified = DbError::fromSql(error, context);
-    if (classified.kind() != DbErrorKind::ConnectionLost)
-        return classified;
-    // The next statement opens the connection again.
+    if (error.kind() != DbErrorKind::ConnectionLost)
+        return error;
     m_lost = true;
     m_inTransaction = false;
-    return DbError(DbErrorKind::ConnectionLost,
-                   tr("El servidor de base de datos no responde o se ha perdido la conexión con él. Inténtelo de nuevo en unos momentos.")
-                       + QStringLiteral("\n\n") + classified.message(),
-                   classified.nativeCode());
+    const QString said = tr("El servidor de base de datos no responde o se ha perdido la conexión con él. Inténtelo de nuevo en unos momentos.");
+    if (error.message().startsWith(said))
+        return error;
+    return DbError(DbErrorKind::ConnectionLost, said + QStringLiteral("\n\n") + error.message(), error.nativeCode());
+}
+
+DbError Database::failure(const QSqlError &error, const QString &context) const
+{
+    return noteError(DbError::fromSql(error, context));
 }
 
 void Database::reconnectIfLost() const

@@ -154,8 +154,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<RowSource> startMariaDbRowSource(Database &database, SchemaCatalog *catalog, const QString &sql,
-                                                 const QVariantList &params)
+namespace {
+
+std::unique_ptr<RowSource> startOnHandle(Database &database, SchemaCatalog *catalog, const QString &sql,
+                                         const QVariantList &params)
 {
     MYSQL *handle = database.mariaDbHandle();
     if (params.isEmpty())
@@ -179,6 +181,19 @@ std::unique_ptr<RowSource> startMariaDbRowSource(Database &database, SchemaCatal
     } catch (...) {
         mysql_real_query(handle, "DEALLOCATE PREPARE parvela_browse", 33);
         throw;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<RowSource> startMariaDbRowSource(Database &database, SchemaCatalog *catalog, const QString &sql,
+                                                 const QVariantList &params)
+{
+    database.reconnectIfLost();
+    try {
+        return startOnHandle(database, catalog, sql, params);
+    } catch (const DbError &error) {
+        throw database.noteError(error);
     }
 }
 

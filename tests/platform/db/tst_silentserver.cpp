@@ -2,6 +2,7 @@
 // the client) makes a statement fail within the connection's wait with a plain message, and the
 // same connection works again once the server answers.
 #include "platform/db/Database.h"
+#include "platform/db/RowSource.h"
 #include "support/BackEnds.h"
 
 #include <csignal>
@@ -63,11 +64,20 @@ private:
 class TestSilentServer : public QObject {
     Q_OBJECT
 private slots:
+    void silentServerGivesAMessageAndTheConnectionRecovers_data();
     void silentServerGivesAMessageAndTheConnectionRecovers();
 };
 
+void TestSilentServer::silentServerGivesAMessageAndTheConnectionRecovers_data()
+{
+    QTest::addColumn<bool>("browse");   // the statement reads a list's rows (its own client calls)
+    QTest::newRow("statement") << false;
+    QTest::newRow("list rows") << true;
+}
+
 void TestSilentServer::silentServerGivesAMessageAndTheConnectionRecovers()
 {
+    QFETCH(bool, browse);
     if (testing::backEnds().size() < 2)
         QSKIP("no MariaDB server named in PARVELA_TEST_MARIADB");
     testing::ScratchDatabase scratch(testing::backEnds().at(1), QStringLiteral("silent"));
@@ -84,7 +94,10 @@ void TestSilentServer::silentServerGivesAMessageAndTheConnectionRecovers()
         QElapsedTimer clock;
         clock.start();
         try {
-            program->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+            if (browse)
+                db::RowSource::start(*program, nullptr, QStringLiteral("SELECT x FROM t"), {});
+            else
+                program->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
             QFAIL("a statement to a paused server succeeded");
         } catch (const DbError &error) {
             QCOMPARE(error.kind(), DbErrorKind::ConnectionLost);
@@ -95,6 +108,8 @@ void TestSilentServer::silentServerGivesAMessageAndTheConnectionRecovers()
     QVERIFY2(message.startsWith(QStringLiteral("El servidor de base de datos no responde")), qPrintable(message));
     QVERIFY2(waited < 10000, qPrintable(QString::number(waited)));
     // The server answers again: the program's next statements work on a fresh connection.
+    if (browse)
+        QVERIFY(db::RowSource::start(*program, nullptr, QStringLiteral("SELECT x FROM t"), {}) != nullptr);
     program->execute(QStringLiteral("INSERT INTO t VALUES (2)"));
     QVERIFY(program->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE x = 2")).toInt() == 1);
     QCOMPARE(program->scalar(QStringLiteral("SELECT @@SESSION.sql_mode")).toString().contains(QStringLiteral("NO_BACKSLASH_ESCAPES")), true);
