@@ -10,9 +10,9 @@ namespace {
 
 int stopOfferDelayMs = 5000;
 
-bool askToStop()
+bool askToStop(qint64 ranMs)
 {
-    const int seconds = (stopOfferDelayMs + 999) / 1000;
+    const qint64 seconds = ranMs / 1000;
     const QString text = LocalizeText(QStringLiteral("Un script lleva más de %1 segundos en ejecución y no ha terminado. ¿Desea detenerlo?"))
                              .arg(seconds);
     return ShowMessageDlg(text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;

@@ -207,7 +207,7 @@ void Interpreter::watchLongRun()
     {
         const PersonWait answer;
         runClock.asking = true;
-        stop = watch->askToStop();
+        stop = watch->askToStop(runClock.scriptMs());
         runClock.asking = false;
     }
     if (stop)

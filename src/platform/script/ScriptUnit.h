@@ -10,11 +10,11 @@
 namespace parvela::script {
 
 // What a unit asks of the person when a script of its chain runs long: after afterMs of one run,
-// askToStop is called (and again afterMs after each answer "no"); true stops the run with a
-// script error that the script cannot catch.
+// askToStop is called with the time the run has taken (and again afterMs after each answer "no");
+// true stops the run with a script error that the script cannot catch.
 struct LongRunWatch {
     qint64 afterMs = 0;
-    std::function<bool()> askToStop;
+    std::function<bool(qint64 ranMs)> askToStop;
 };
 
 // A unit of host declarations that scripts see: functions (declared by their Pascal heading),
