@@ -49,70 +49,95 @@ bool actsWithoutArgument(const QString &pragma)
     return names.contains(pragma);
 }
 
-// The words of a MariaDB statement, lower case, with strings left out and `quoted` names kept
-// as names; comments are skipped except the executable ones (/*! ... */), whose text is read.
-QStringList mariaDbWords(const QString &sql)
-{
-    QStringList words;
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    auto at = [&](qsizetype k) { return k < n ? sql.at(k) : QChar(); };
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c.isSpace()) {
-            ++i;
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const QChar quote = c;
-            for (++i; i < n; ++i) {
-                if (sql.at(i) == quote) {
-                    if (at(i + 1) == quote) {
-                        ++i;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-            }
-            words << QStringLiteral("'");
-        } else if (c == QLatin1Char('`')) {
-            QString name;
-            for (++i; i < n; ++i) {
-                if (sql.at(i) == QLatin1Char('`')) {
-                    if (at(i + 1) == QLatin1Char('`')) {
-                        name += QLatin1Char('`');
-                        ++i;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                name += sql.at(i);
-            }
-            words << name.toLower();
-        } else if (c == QLatin1Char('#') || (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-'))) {
-            while (i < n && sql.at(i) != QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('*')) {
-            if (at(i + 2) == QLatin1Char('!') || (at(i + 2).toUpper() == QLatin1Char('M') && at(i + 3) == QLatin1Char('!'))) {
-                i += at(i + 2) == QLatin1Char('!') ? 3 : 4;
-                while (i < n && sql.at(i).isDigit())
-                    ++i;
-                continue;
-            }
-            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$')) {
-            const qsizetype start = i;
-            while (i < n && (sql.at(i).isLetterOrNumber() || sql.at(i) == QLatin1Char('_') || sql.at(i) == QLatin1Char('$')))
-                ++i;
-            words << sql.mid(start, i - start).toLower();
-        } else {
-            words << QString(c);
-            ++i;
+// Reads a MariaDB statement as the server splits it into words: strings and `quoted` names end
+// where the server ends them (a doubled quote stays inside), comments are skipped except the
+// executable ones (/*! ... */), whose text the server runs.
+class MariaDbWords {
+public:
+    explicit MariaDbWords(const QString &sql) : m_sql(sql) {}
+
+    // The words in lower case; a string stands as "'" and a quoted name as its name.
+    QStringList all()
+    {
+        QStringList words;
+        while (m_at < m_sql.size()) {
+            const QChar c = m_sql.at(m_at);
+            if (c.isSpace())
+                ++m_at;
+            else if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+                words << string(c);
+            else if (c == QLatin1Char('`'))
+                words << quoted(c).toLower();
+            else if (c == QLatin1Char('#') || (c == QLatin1Char('-') && next(1) == QLatin1Char('-')))
+                skipLine();
+            else if (c == QLatin1Char('/') && next(1) == QLatin1Char('*'))
+                skipComment();
+            else if (isWordChar(c))
+                words << word();
+            else
+                words << QString(m_sql.at(m_at++));
         }
+        return words;
     }
-    return words;
-}
+
+private:
+    static bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+    QChar next(qsizetype offset) const { return m_at + offset < m_sql.size() ? m_sql.at(m_at + offset) : QChar(); }
+
+    // The text between a quote and its closing quote.
+    QString quoted(QChar quote)
+    {
+        QString text;
+        for (++m_at; m_at < m_sql.size(); ++m_at) {
+            if (m_sql.at(m_at) != quote) {
+                text += m_sql.at(m_at);
+            } else if (next(1) == quote) {
+                text += quote;
+                ++m_at;
+            } else {
+                ++m_at;
+                break;
+            }
+        }
+        return text;
+    }
+
+    QString string(QChar quote)
+    {
+        quoted(quote);
+        return QStringLiteral("'");
+    }
+
+    void skipLine()
+    {
+        while (m_at < m_sql.size() && m_sql.at(m_at) != QLatin1Char('\n'))
+            ++m_at;
+    }
+
+    void skipComment()
+    {
+        const bool executable = next(2) == QLatin1Char('!') || (next(2).toUpper() == QLatin1Char('M') && next(3) == QLatin1Char('!'));
+        if (executable) {
+            m_at += next(2) == QLatin1Char('!') ? 3 : 4;
+            while (m_at < m_sql.size() && m_sql.at(m_at).isDigit())
+                ++m_at;
+            return;
+        }
+        const qsizetype end = m_sql.indexOf(QStringLiteral("*/"), m_at + 2);
+        m_at = end < 0 ? m_sql.size() : end + 2;
+    }
+
+    QString word()
+    {
+        const qsizetype start = m_at;
+        while (m_at < m_sql.size() && isWordChar(m_sql.at(m_at)))
+            ++m_at;
+        return m_sql.mid(start, m_at - start).toLower();
+    }
+
+    const QString &m_sql;
+    qsizetype m_at = 0;
+};
 
 } // namespace
 
@@ -179,7 +204,7 @@ DbError ScriptStatementGuard::explain(const DbError &error) const
 
 QString ScriptStatementGuard::mariaDbRefusal(const QString &statement, const QStringList &otherSchemas)
 {
-    const QStringList words = mariaDbWords(statement);
+    const QStringList words = MariaDbWords(statement).all();
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString &word = words.at(i);
         const QString next = words.value(i + 1);

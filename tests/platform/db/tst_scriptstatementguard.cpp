@@ -68,7 +68,8 @@ void TestScriptStatementGuard::sqliteFilesOutsideAreRefused()
     const QString outside = scratch.folder() + QStringLiteral("/outside");
     QDir().mkpath(outside);
 
-    const QString error = scriptRuns(scratch.database(), sql.arg(outside), sql.startsWith(QLatin1String("SELECT")));
+    const QString statement = sql.contains(QLatin1String("%1")) ? sql.arg(outside) : sql;
+    const QString error = scriptRuns(scratch.database(), statement, sql.startsWith(QLatin1String("SELECT")));
     QVERIFY2(error.contains(refusal) && error.contains(QLatin1String("Por seguridad")), qPrintable(error));
     if (!fileLeft.isEmpty())
         QVERIFY(!QFile::exists(outside + QLatin1Char('/') + fileLeft));
