@@ -24,7 +24,7 @@ function(parvela_add_tests folder)
     target_link_libraries(${test_name} PRIVATE parvela_test_support)
     add_test(NAME ${test_name} COMMAND ${test_name})
     set_tests_properties(${test_name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PARVELA_SOURCE_DIR=${PROJECT_SOURCE_DIR};PARVELA_DATA_DIR=${PARVELA_DATA_OUTPUT_DIR}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox;PARVELA_SOURCE_DIR=${PROJECT_SOURCE_DIR};PARVELA_DATA_DIR=${PARVELA_DATA_OUTPUT_DIR}"
       TIMEOUT 600)
     if(test_name MATCHES "_mariadb$")
       set_tests_properties(${test_name} PROPERTIES LABELS mariadb)

@@ -29,7 +29,8 @@ void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDi
 
 // ---- the settings dialog -------------------------------------------------------------------------
 // TFormConfiguracion owned by the main window, shown modally and freed; true when closed with OK.
-// Not built yet: returns false at once, as if the user had cancelled.
+// Not built yet: the person is told so in a window that leaves the main window free, and nothing
+// changes (false).
 bool ExecuteSettingsDialog(QWidget *owner);
 
 // ---- the grid print preview ----------------------------------------------------------------------
