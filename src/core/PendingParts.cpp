@@ -72,9 +72,3 @@ bool ExecuteSettingsDialog(QWidget *owner)
     pendingWindow(LocalizeText(QStringLiteral("Configuración general...")), text, owner)->show();
     return false;
 }
-
-// No grid print preview yet: nothing is printed, and the caller hears so.
-void ShowGridPreview(QAbstractItemView *, const QString &)
-{
-    throw notYet(LocalizeText(QStringLiteral("La vista previa de impresión aún no está disponible en esta versión.")));
-}

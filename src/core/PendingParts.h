@@ -1,7 +1,7 @@
 #pragma once
 
 // The services that features offer each other and whose windows are not built yet: the report window,
-// mail, the settings dialog and the grid print preview. Each entry says
+// mail and the settings dialog. Each entry says
 // what the user meets meanwhile; the caller shows that to the user. An entry goes when the feature
 // that builds it implements it.
 
@@ -12,8 +12,6 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
-
-class QAbstractItemView;
 
 // ---- the report window ---------------------------------------------------------------------------
 // Runs one report with the settings and data sets bound as frxDBDataset1, frxDBDataset2, ...
@@ -33,7 +31,3 @@ void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDi
 // changes (false).
 bool ExecuteSettingsDialog(QWidget *owner);
 
-// ---- the grid print preview ----------------------------------------------------------------------
-// Shows the print preview of a grid, modally, from which it is printed.
-// Not built yet: throws, and the user reads that the print preview is not available in this version.
-void ShowGridPreview(QAbstractItemView *grid, const QString &title);

@@ -5,7 +5,6 @@
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
 #include "core/FormMainHelpers.h"
-#include "core/PendingParts.h"
 #include "platform/ui/PictureFromBlob.h"
 #include "core/QvScript.h"
 #include "core/SettingsAccess.h"
@@ -20,6 +19,7 @@
 #include "platform/text/PathResolver.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/ListHeader.h"
+#include "platform/ui/QvdxfmPreviewWdxBar.h"
 #include "platform/ui/ThemeIcons.h"
 
 #include <QEvent>
@@ -409,7 +409,7 @@ void TQvDBFormList::ActionAjustarGridExecute()
 void TQvDBFormList::ActionPrintGridExecute()
 {
     try {
-        ShowGridPreview(cxGrid1, Title());
+        parvela::ui::showGridPreview(cxGrid1, Title());
     } catch (const std::exception &error) {
         showError(LocalizeText(QString::fromUtf8(error.what())));
     }

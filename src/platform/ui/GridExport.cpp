@@ -1,6 +1,7 @@
 #include "platform/ui/GridExport.h"
 
 #include "platform/text/Translate.h"
+#include "platform/ui/GridCells.h"
 
 #include <QAbstractItemView>
 #include <QFile>
@@ -16,23 +17,6 @@
 namespace parvela::ui {
 
 namespace {
-
-QHeaderView *columnHeader(const QAbstractItemView *view)
-{
-    if (auto *table = qobject_cast<const QTableView *>(view))
-        return table->horizontalHeader();
-    if (auto *tree = qobject_cast<const QTreeView *>(view))
-        return tree->header();
-    return nullptr;
-}
-
-QString shownText(const QAbstractItemView *view, const QModelIndex &index)
-{
-    const QVariant value = index.data(Qt::DisplayRole);
-    if (auto *delegate = qobject_cast<QStyledItemDelegate *>(view->itemDelegateForIndex(index)))
-        return value.isNull() ? QString() : delegate->displayText(value, view->locale());
-    return value.toString();
-}
 
 [[noreturn]] void cannotWrite(const QString &path)
 {

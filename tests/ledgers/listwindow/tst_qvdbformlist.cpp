@@ -8,12 +8,15 @@
 #include "core/StartupHooks.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/PagePreview.h"
+#include "platform/ui/QvdxfmPreviewWdxBar.h"
 
 #include <QFile>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
+#include <QTimer>
 
 using namespace listfixture;
 
@@ -38,6 +41,8 @@ private slots:
     void windowScriptHearsTheRecordWindow();
     void scriptStoppedByThePersonLeavesTheWindowWorking_data() { parvela::testing::addBackEndRows(); }
     void scriptStoppedByThePersonLeavesTheWindowWorking();
+    void printActionPreviewsTheGrid_data();
+    void printActionPreviewsTheGrid();
 };
 
 namespace {
@@ -385,6 +390,37 @@ void TestQvDBFormList::scriptStoppedByThePersonLeavesTheWindowWorking()
     QVERIFY2(errors.first().contains("detenido"), qPrintable(errors.first()));
     QCOMPARE(company.scalar("SELECT Nombre FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString(), QStringLiteral("Eva"));
     list->reject();
+}
+
+
+void TestQvDBFormList::printActionPreviewsTheGrid_data()
+{
+    QTest::addColumn<QString>("backEnd");
+    QTest::newRow("sqlite") << "sqlite";
+}
+
+// The print action opens the print preview of the grid's rows, modal, until it is closed.
+void TestQvDBFormList::printActionPreviewsTheGrid()
+{
+    Company company;
+    seed(company);
+    showAll = true;
+    auto list = thirdParties();
+    list->show();
+    QString title;
+    int pages = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *preview = qobject_cast<parvela::ui::TQvdxfmPreviewWdxBar *>(QApplication::activeModalWidget())) {
+            title = preview->windowTitle();
+            pages = preview->preview()->pageCount();
+            preview->close();
+        }
+    });
+    poll.start(20);
+    list->ActionPrintGrid->trigger();
+    QCOMPARE(title, QStringLiteral("Vista Preliminar"));
+    QVERIFY(pages > 0);
 }
 
 QTEST_MAIN(TestQvDBFormList)

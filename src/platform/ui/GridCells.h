@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <qnamespace.h>
+
+class QAbstractItemView;
+class QHeaderView;
+class QModelIndex;
+
+namespace parvela::ui {
+
+// The column header of a table or tree view, or null for other views.
+QHeaderView *columnHeader(const QAbstractItemView *view);
+
+// A cell's text as the view shows it: through the column's delegate, so in its display format.
+QString shownText(const QAbstractItemView *view, const QModelIndex &index);
+
+// A cell's alignment as the view draws it: the column's editor item, else the model's, else left
+// for texts and right for numbers.
+Qt::Alignment shownAlignment(const QAbstractItemView *view, const QModelIndex &index);
+
+} // namespace parvela::ui

@@ -1,0 +1,133 @@
+#include "platform/ui/PagePreview.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <cmath>
+
+namespace parvela::ui {
+
+namespace {
+const int PageGap = 12;   // pixels between pages and round them
+const QColor Backdrop(0x80, 0x80, 0x80);
+} // namespace
+
+PagePreview::PagePreview(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(40);
+}
+
+void PagePreview::setPages(int pageCount, const QSizeF &pageSize, PagePainter painter)
+{
+    m_pageCount = std::max(0, pageCount);
+    m_pageSize = pageSize;
+    m_painter = std::move(painter);
+    m_painted = 0;
+    updateScrollRange();
+    viewport()->update();
+}
+
+QSizeF PagePreview::pagePixels() const
+{
+    const qreal factor = m_zoom / 100.0 * logicalDpiX() / 72.0;
+    return m_pageSize * factor;
+}
+
+qreal PagePreview::pagePitch() const { return pagePixels().height() + PageGap; }
+
+void PagePreview::setZoom(int percent)
+{
+    const int zoom = std::clamp(percent, MinimumZoom, MaximumZoom);
+    if (zoom == m_zoom)
+        return;
+    const int page = currentPage();
+    m_zoom = zoom;
+    updateScrollRange();
+    setCurrentPage(page);
+    viewport()->update();
+    emit zoomChanged(m_zoom);
+}
+
+void PagePreview::fitPage()
+{
+    if (m_pageSize.isEmpty())
+        return;
+    const QSizeF atHundred = m_pageSize * (logicalDpiX() / 72.0);
+    const qreal across = (viewport()->width() - 2 * PageGap) / atHundred.width();
+    const qreal down = (viewport()->height() - 2 * PageGap) / atHundred.height();
+    setZoom(int(std::floor(std::min(across, down) * 100)));
+}
+
+void PagePreview::fitWidth()
+{
+    if (m_pageSize.isEmpty())
+        return;
+    const qreal across = (viewport()->width() - 2 * PageGap) / (m_pageSize.width() * logicalDpiX() / 72.0);
+    setZoom(int(std::floor(across * 100)));
+}
+
+int PagePreview::currentPage() const
+{
+    if (m_pageCount == 0)
+        return 0;
+    return std::clamp(int((verticalScrollBar()->value() + pagePitch() / 2) / pagePitch()), 0, m_pageCount - 1);
+}
+
+void PagePreview::setCurrentPage(int page)
+{
+    if (m_pageCount == 0)
+        return;
+    page = std::clamp(page, 0, m_pageCount - 1);
+    verticalScrollBar()->setValue(int(std::lround(page * pagePitch())));
+}
+
+void PagePreview::updateScrollRange()
+{
+    const QSizeF page = pagePixels();
+    const qreal total = m_pageCount * pagePitch() + PageGap;
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setRange(0, std::max(0, int(std::min<qreal>(total - viewport()->height(), INT_MAX))));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setRange(0, std::max(0, int(page.width() + 2 * PageGap - viewport()->width())));
+}
+
+void PagePreview::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRange();
+}
+
+// Only the pages that meet the view are painted.
+void PagePreview::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), Backdrop);
+    if (m_pageCount == 0 || !m_painter)
+        return;
+    const QSizeF page = pagePixels();
+    const qreal pitch = pagePitch();
+    const int top = verticalScrollBar()->value();
+    const qreal left = std::max<qreal>(PageGap, (viewport()->width() - page.width()) / 2) - horizontalScrollBar()->value();
+    const int first = std::max(0, int((top - PageGap) / pitch));
+    for (int index = first; index < m_pageCount; ++index) {
+        const qreal y = PageGap + index * pitch - top;
+        if (y > viewport()->height())
+            break;
+        const QRectF sheet(left, y, page.width(), page.height());
+        if (!sheet.intersects(event->rect()))
+            continue;
+        painter.fillRect(sheet.translated(3, 3), QColor(0x40, 0x40, 0x40));
+        painter.fillRect(sheet, Qt::white);
+        painter.save();
+        painter.setClipRect(sheet);
+        painter.translate(sheet.topLeft());
+        const qreal factor = page.width() / m_pageSize.width();
+        painter.scale(factor, factor);
+        m_painter(painter, index);
+        painter.restore();
+        ++m_painted;
+    }
+}
+
+} // namespace parvela::ui

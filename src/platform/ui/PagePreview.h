@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QSizeF>
+#include <functional>
+
+class QPainter;
+
+namespace parvela::ui {
+
+// Pages one under the other, at a zoom in whole percents. It is given how many pages there are,
+// their size in points and a function that paints one page (with coordinates in points from the
+// page's corner); it asks for the pages in view only, each time they are drawn, and keeps none.
+class PagePreview : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    using PagePainter = std::function<void(QPainter &painter, int page)>;
+
+    static constexpr int MinimumZoom = 10;
+    static constexpr int MaximumZoom = 500;
+
+    explicit PagePreview(QWidget *parent = nullptr);
+
+    void setPages(int pageCount, const QSizeF &pageSize, PagePainter painter);
+    int pageCount() const { return m_pageCount; }
+
+    int zoom() const { return m_zoom; }
+    void setZoom(int percent);   // kept within MinimumZoom..MaximumZoom
+    void zoomIn() { setZoom(m_zoom + 10); }
+    void zoomOut() { setZoom(m_zoom - 10); }
+    // The zoom at which a whole page, or the page's width, fits the view.
+    void fitPage();
+    void fitWidth();
+
+    // The page at the top of the view (from 0); setting it scrolls there.
+    int currentPage() const;
+    void setCurrentPage(int page);
+    void nextPage() { setCurrentPage(currentPage() + 1); }
+    void priorPage() { setCurrentPage(currentPage() - 1); }
+
+    // How many times a page has been painted since the pages were set (to check the painting).
+    int paintedPageCount() const { return m_painted; }
+
+signals:
+    void zoomChanged(int percent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QSizeF pagePixels() const;
+    qreal pagePitch() const;
+    void updateScrollRange();
+
+    int m_pageCount = 0;
+    QSizeF m_pageSize;
+    PagePainter m_painter;
+    int m_zoom = 100;
+    int m_painted = 0;
+};
+
+} // namespace parvela::ui
