@@ -64,6 +64,7 @@ private slots:
     void textKeysIgnoreCaseJournalKeysDoNot();
     void deliveredRows();
     void firstRunConfiguration();
+    void helpGuideIsDelivered();
     void languageFilesMerge();
     void conflictingTranslationsFailTheBuild();
 };
@@ -143,6 +144,19 @@ void TestDataFolder::firstRunConfiguration()
     QCOMPARE(db::connectionStringValue(ini.value("Server", "ConnectionString"), "Data Source"), QStringLiteral("DB.mdb"));
     QVERIFY(ini.hasKey("Directory", "Path"));
     QCOMPARE(ini.value("Directory", "Path", "<none>"), QString());
+}
+
+// The help the help action opens: the guide laid out as a PDF, every part of it there.
+void TestDataFolder::helpGuideIsDelivered()
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QDir(testing::dataFolder()).filePath("Ayuda.pdf"), QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    QCOMPARE(text.exitCode(), 0);
+    const QString guide = QString::fromUtf8(text.readAllStandardOutput()).replace(QChar(0xFB01), QStringLiteral("fi"));
+    for (const char *heading : {"Puesta en marcha", "El diario", "Ingresos y gastos periódicos", "Catálogos", "Búsqueda",
+                                "Informes e impresión", "Correo", "Configuración", "Mantenimiento"})
+        QVERIFY2(guide.contains(QString::fromUtf8(heading)), heading);
 }
 
 void TestDataFolder::languageFilesMerge()
