@@ -2,6 +2,7 @@
 // what may be opened, and downloads that ask where to save.
 #include "tools/FormQvIEMain.h"
 #include "tools/WebAddress.h"
+#include "platform/ui/LinkPreview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,6 +55,8 @@ private slots:
     void backFollowsTheHistory();
     void pagesCannotLeadToOtherSchemes();
     void downloadAsksWhereToSave();
+    void linkPreviewShowsWebAddressesOnly();
+    void companionBrowserPanelWaitsForThePage();
 
 private:
     QString url(const QString &file) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(file); }
@@ -226,6 +229,38 @@ void WebBrowserTest::downloadAsksWhereToSave()
     QVERIFY(QTest::qWaitFor([&] { return asked == QStringLiteral("refused"); }, 20000));
     QTest::qWait(300);
     QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList{QStringLiteral("guardado.bin")});
+}
+
+// A link editor's drop-down preview shows the page a web address names, and nothing for others.
+void WebBrowserTest::linkPreviewShowsWebAddressesOnly()
+{
+    QLineEdit editor;
+    editor.show();
+    QPointer<QWidget> preview = parvela::ui::showLinkPreview(&editor, url(QStringLiteral("uno.html")));
+    auto *view = preview->findChild<QWebEngineView *>();
+    QVERIFY(loaded(view, QStringLiteral("Primera")));
+    preview->close();
+    QTRY_VERIFY(preview.isNull());   // freed when closed
+
+    preview = parvela::ui::showLinkPreview(&editor, QStringLiteral("mailto:a@b.example"));
+    view = preview->findChild<QWebEngineView *>();
+    QCOMPARE(view->url(), QUrl(QStringLiteral("about:blank")));
+    preview->close();
+}
+
+// A record window's companion browser: its panel is disabled while the page loads.
+void WebBrowserTest::companionBrowserPanelWaitsForThePage()
+{
+    QWidget panel;
+    auto *browser = new QWebEngineView(&panel);
+    panel.show();
+    parvela::ui::navigateCompanionBrowser(browser, url(QStringLiteral("dos.html")));
+    QVERIFY(!panel.isEnabled());
+    QVERIFY(loaded(browser, QStringLiteral("Segunda")));
+    QTRY_VERIFY(panel.isEnabled());
+    parvela::ui::navigateCompanionBrowser(browser, QStringLiteral("javascript:alert(1)"));   // shows nothing
+    QVERIFY(panel.isEnabled());
+    QCOMPARE(browser->url(), QUrl(url(QStringLiteral("dos.html"))));
 }
 
 int main(int argc, char *argv[])

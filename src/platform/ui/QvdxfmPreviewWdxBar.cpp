@@ -99,7 +99,7 @@ void TQvdxfmPreviewWdxBar::buildRibbon()
         {"Vista previa",
          {{"dxBarLargeButtonPaginaAnterior", "Página anterior", "Página anterior", "go-previous", &W::priorPage},
           {"dxBarLargeButtonPaginaSiguiente", "Página siguiente", "Página siguiente", "go-next", &W::nextPage}}},
-        {"Configurar", {{"dxBarLargeButtonConfig", "Diseñar...", "Diseñar", "document-page-setup", &W::designPage}}},
+        {"Configurar", {{"dxBarLargeButtonConfig", "Diseñar...", "Diseñar", "document-properties", &W::designPage}}},
     };
     for (const Group &group : groups) {
         RibbonGroup *ribbonGroup = page->addGroup(QString::fromUtf8(group.title));
