@@ -20,6 +20,13 @@ QHeaderView *columnHeader(const QAbstractItemView *view)
     return nullptr;
 }
 
+void fetchAllRows(const QAbstractItemModel *model)
+{
+    auto *loading = const_cast<QAbstractItemModel *>(model);
+    while (loading && loading->canFetchMore(QModelIndex()))
+        loading->fetchMore(QModelIndex());
+}
+
 QString shownText(const QAbstractItemView *view, const QModelIndex &index)
 {
     const QVariant value = index.data(Qt::DisplayRole);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <qnamespace.h>
 
+class QAbstractItemModel;
 class QAbstractItemView;
 class QHeaderView;
 class QModelIndex;
@@ -11,6 +12,9 @@ namespace parvela::ui {
 
 // The column header of a table or tree view, or null for other views.
 QHeaderView *columnHeader(const QAbstractItemView *view);
+
+// Loads every row a model still holds back (a list loads its rows in slices while it shows the first).
+void fetchAllRows(const QAbstractItemModel *model);
 
 // A cell's text as the view shows it: through the column's delegate, so in its display format.
 QString shownText(const QAbstractItemView *view, const QModelIndex &index);

@@ -150,6 +150,7 @@ GridTable readGrid(const QAbstractItemView *view)
     const QAbstractItemModel *model = view->model();
     if (!model)
         return table;
+    fetchAllRows(model);
     const QHeaderView *header = columnHeader(view);
     QList<int> columns;
     for (int c = 0; c < model->columnCount(); ++c) {

@@ -43,6 +43,8 @@ GridPrinter::GridPrinter(const QAbstractItemView *view, const QString &title)
     : m_view(view), m_title(title), m_printedAt(QDateTime::currentDateTime())
 {
     m_layout = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+    if (m_view)
+        fetchAllRows(m_view->model());
     readColumns();
     layOut();
 }

@@ -54,6 +54,27 @@ struct Grid {
     }
 };
 
+// Rows that arrive ten at a time, as a list's rows load in slices.
+class SlicedModel : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex & = {}) const override { return m_loaded; }
+    int columnCount(const QModelIndex & = {}) const override { return 1; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(QStringLiteral("Fila %1").arg(index.row() + 1)) : QVariant();
+    }
+    bool canFetchMore(const QModelIndex &) const override { return m_loaded < 100; }
+    void fetchMore(const QModelIndex &) override
+    {
+        beginInsertRows({}, m_loaded, m_loaded + 9);
+        m_loaded += 10;
+        endInsertRows();
+    }
+
+private:
+    int m_loaded = 10;
+};
+
 // The text of each page of the PDF.
 QStringList pdfPages(const QString &path)
 {
@@ -75,6 +96,7 @@ private slots:
     void rowsGoOverSeveralPagesWithTheHeaderOnEach();
     void wideGridIsSplitAcrossPages();
     void hiddenColumnsAreNotPrinted();
+    void rowsStillLoadingArePrinted();
     void unwritableFileIsReported();
     void zoomStepsAndLimits();
     void previewPaintsOnlyThePagesInView();
@@ -146,6 +168,18 @@ void GridPrinterTest::hiddenColumnsAreNotPrinted()
     const QString page = pdfPages(path).value(0);
     QVERIFY(!page.contains(QStringLiteral("Col2")));
     QVERIFY(page.indexOf(QStringLiteral("Col3")) < page.indexOf(QStringLiteral("Concepto")));
+}
+
+void GridPrinterTest::rowsStillLoadingArePrinted()
+{
+    SlicedModel model;
+    QTableView view;
+    view.setModel(&model);
+    GridPrinter printer(&view, QStringLiteral("Lista"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lista.pdf"));
+    writePdf(printer, path, QStringLiteral("Lista"));
+    QVERIFY(pdfPages(path).join(QString()).contains(QRegularExpression(QStringLiteral("Fila 100\\b"))));
 }
 
 void GridPrinterTest::unwritableFileIsReported()
