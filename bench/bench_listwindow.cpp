@@ -11,6 +11,7 @@
 #include "platform/db/SchemaCatalog.h"
 #include "platform/ui/DataGrid.h"
 #include "support/CompanyData.h"
+#include "support/JournalList.h"
 #include "support/RunFigures.h"
 
 #include <benchmark/benchmark.h>
@@ -27,54 +28,12 @@ using namespace parvela::bench;
 
 namespace {
 
-const QString MasterSql = QStringLiteral("SELECT * FROM DIARIO\nORDER BY ID_DIARIO DESC\n");
 const QString SearchText = QStringLiteral("gasolin");
 
 std::string tag(int entries)
 {
     return entries == 1000 ? "1e3" : "1e6";
 }
-
-// A company file of its own for a run that writes (the cached one is never written).
-struct CompanyCopy {
-    explicit CompanyCopy(int entries)
-    {
-        const QString path = folder.filePath(QStringLiteral("DB.mdb"));
-        QFile::copy(sqliteCompanyFile(entries), path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        database = db::Database::open(db::ConnectionSpec::sqliteFile(path));
-        module.setConnection(database.get());
-        module.setDataDir(folder.path());
-        DataModuleMain = &module;
-    }
-    ~CompanyCopy() { DataModuleMain = nullptr; }
-    QTemporaryDir folder;
-    std::unique_ptr<db::Database> database;
-    TDataModuleMain module;
-};
-
-// The journal as a list shows it, with a record window of one bound field that the person
-// confirms at once.
-class JournalList : public TQvDBFormList {
-public:
-    JournalList()
-    {
-        setObjectName(QStringLiteral("QvDBFormListDiario"));
-        MainTable = QStringLiteral("DIARIO");
-        KeyFieldName = QStringLiteral("ID_DIARIO");
-        InitialKey = QStringLiteral("2501010001");
-        MasterSql = ::MasterSql;
-        RecordForm = new TQvDBForm(this);
-        BindRecordFormDataSources();
-        SetTitle(QStringLiteral("Mi diario contable"));
-        RecordFormRunner = [this](TQvDBForm &) {
-            ClientDataSetMaster->setValue(QStringLiteral("CONCEPTOSConcepto"), QStringLiteral("Entrada de prueba"));
-            ClientDataSetMaster->setValue(QStringLiteral("Importe"), -12.5);
-            return int(QDialog::Accepted);
-        };
-        resize(845, 367);
-    }
-};
 
 bool g_showAll = false;
 
@@ -87,7 +46,7 @@ void browseFirstSlice(benchmark::State &state)
     db::BrowseSet set(*company.database);
     set.setCatalog(&catalog);
     for (auto _ : state) {
-        set.open(MasterSql);
+        set.open(JournalMasterSql);
         benchmark::DoNotOptimize(set.rowCount());
     }
     state.counters["rows"] = set.rowCount();
@@ -112,7 +71,7 @@ void bareSearch(benchmark::State &state)
 {
     CompanyCopy company(1000000);
     db::BrowseSet set(*company.database);
-    set.open(SearchConditions::baseSql(MasterSql) + QStringLiteral(" WHERE 1 = 0"));
+    set.open(SearchConditions::baseSql(JournalMasterSql) + QStringLiteral(" WHERE 1 = 0"));
     BrowseSearchDataSet dataSet(set, *company.database);
     QList<SearchField> fields;
     for (const SearchField &field : dataSet.searchFields()) {
@@ -120,7 +79,7 @@ void bareSearch(benchmark::State &state)
             fields.append(field);
     }
     const SearchStatement statement = SearchConditions(QStringLiteral("MSACCESS"), company.database->dialect())
-                                          .build(SearchConditions::baseSql(MasterSql), fields, SearchText);
+                                          .build(SearchConditions::baseSql(JournalMasterSql), fields, SearchText);
     sqlite3 *handle = company.database->sqliteHandle();
     const QByteArray sql = statement.sql.toUtf8();
     for (auto _ : state) {
