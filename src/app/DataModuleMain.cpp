@@ -3,6 +3,7 @@
 #include "app/EditorRepository.h"
 #include "app/FormMain.h"
 #include "app/Localization.h"
+#include "app/MailService.h"
 #include "app/MessageDialogs.h"
 #include "app/PendingParts.h"
 #include "app/ScriptApi.h"
@@ -185,7 +186,8 @@ void TDataModuleMain::CopyReportModels(const QString &folder)
 void TDataModuleMain::SendMailTo(const QString &to, const QString &attachments, const QString &subject,
                                  const QString &body, bool interactive)
 {
-    SendMailInReportWindow(FormMain ? FormMain->AddressBookSql : QString(), dataDir(), to, attachments, subject, body, interactive);
+    SendMailRequest({to, attachments, subject, body, interactive, FormMain ? FormMain->AddressBookSql : QString(),
+                     dataDir(), connection()});
 }
 
 void TDataModuleMain::ExportGrid(QAbstractItemView *grid)

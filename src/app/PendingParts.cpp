@@ -9,17 +9,12 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-// Placeholders for the report window work (TFormPreview::ExecuteReport) and the mail work
-// (TFormPreview::SendMail): nothing is run or sent, and the caller hears so.
+// Placeholder for the report window work (TFormPreview::ExecuteReport): nothing is run, and the
+// caller hears so.
 void ExecuteReportInReportWindow(const QString &, const QString &, const QString &, bool, const QString &,
                                  const QString &, bool, const QList<QObject *> &, bool)
 {
     throw std::runtime_error("Los informes aún no están disponibles en esta versión.");
-}
-void SendMailInReportWindow(const QString &, const QString &, const QString &, const QString &, const QString &,
-                            const QString &, bool)
-{
-    throw std::runtime_error("El envío de correo aún no está disponible en esta versión.");
 }
 
 // Placeholder for the notes pad (tools/FormQvNotesMain.h, a later issue): keeps the file's text.

@@ -20,10 +20,6 @@ class QAbstractItemView;
 void ExecuteReportInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &reportFile,
                                  bool exportReport, const QString &outputFile, const QString &exportKind,
                                  bool preview, const QList<QObject *> &dataSets, bool printDialog);
-// TFormPreview::SendMail: sends one mail by SMTP or through the system mail client.
-void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &to,
-                            const QString &attachments, const QString &subject, const QString &body,
-                            bool interactive);
 
 // ---- tools/FormQvNotesMain.h (notes pad, a later issue) -----------------------------------------
 class TFormQvNotesMain : public QWidget {

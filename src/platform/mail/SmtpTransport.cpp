@@ -78,6 +78,35 @@ QByteArray serverUrl(const SmtpServer &server)
     return url.toUtf8();
 }
 
+SmtpFailure failureOf(CURLcode result)
+{
+    switch (result) {
+    case CURLE_OK:
+        return SmtpFailure::None;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_URL_MALFORMAT:
+        return SmtpFailure::Connection;
+    case CURLE_OPERATION_TIMEDOUT:
+        return SmtpFailure::Timeout;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CONNECT_ERROR:
+        return SmtpFailure::Certificate;
+    case CURLE_USE_SSL_FAILED:
+        return SmtpFailure::NoStartTls;
+    case CURLE_LOGIN_DENIED:
+        return SmtpFailure::Login;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_GOT_NOTHING:
+        return SmtpFailure::Connection;
+    default:
+        return SmtpFailure::Refused;
+    }
+}
+
 struct CurlCleanup {
     void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
 };
@@ -94,7 +123,7 @@ SmtpOutcome sendBySmtp(const SmtpServer &server, const QString &envelopeFrom, co
     (void)initialised;
     std::unique_ptr<CURL, CurlCleanup> curl(curl_easy_init());
     if (!curl)
-        return {false, QStringLiteral("libcurl"), {}};
+        return {false, SmtpFailure::Other, QStringLiteral("libcurl"), {}};
 
     const QByteArray url = serverUrl(server);
     const QByteArray from = (QLatin1Char('<') + envelopeFrom + QLatin1Char('>')).toUtf8();
@@ -136,6 +165,7 @@ SmtpOutcome sendBySmtp(const SmtpServer &server, const QString &envelopeFrom, co
     SmtpOutcome outcome;
     outcome.sent = result == CURLE_OK;
     outcome.log = transcript.log;
+    outcome.failure = failureOf(result);
     if (!outcome.sent) {
         outcome.reason = QString::fromUtf8(curl_easy_strerror(result));
         if (!transcript.lastRefusal.isEmpty())

@@ -27,10 +27,23 @@ struct SmtpServer {
     int totalTimeoutSeconds = 120;
 };
 
+// Why a send failed, as far as the program can tell the user in its own words.
+enum class SmtpFailure {
+    None,
+    Connection,       // no server there, or it could not be reached
+    Timeout,          // the server did not answer in time
+    Certificate,      // the server's certificate is not trusted
+    NoStartTls,       // STARTTLS required, the server does not offer it
+    Login,            // user or password refused
+    Refused,          // the server refused the sender, a recipient or the message
+    Other
+};
+
 // What became of one send. The log is the conversation with the server with every credential
 // hidden; the reason, when it failed, is the server's last refusal or the transport's own error.
 struct SmtpOutcome {
     bool sent = false;
+    SmtpFailure failure = SmtpFailure::None;
     QString reason;
     QString log;
 };

@@ -150,7 +150,10 @@ void TestSmtpSending::messageArrivesWhole()
     mail.attachments = {m_attachment};
     mail.priority = MailPriority::High;
     mail.readReceipt = true;
-    const SmtpOutcome outcome = sendBySmtp({QStringLiteral("127.0.0.1"), server.port()}, mail.fromAddress,
+    SmtpServer plain;
+    plain.host = QStringLiteral("127.0.0.1");
+    plain.port = server.port();
+    const SmtpOutcome outcome = sendBySmtp(plain, mail.fromAddress,
                                            mail.envelopeRecipients(), buildMimeMessage(mail));
     QVERIFY2(outcome.sent, qPrintable(outcome.reason));
 
@@ -201,13 +204,16 @@ void TestSmtpSending::refusedSendsSayWhy_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("trustTestAuthority");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("failure");
     QTest::newRow("STARTTLS required, not offered") << int(SmtpTestServer::Mode::Plain) << int(SmtpSecurity::StartTls)
-                                                    << QString() << true << QString();
+                                                    << QString() << true << QString() << int(SmtpFailure::NoStartTls);
     QTest::newRow("wrong password") << int(SmtpTestServer::Mode::StartTls) << int(SmtpSecurity::StartTls)
-                                    << QStringLiteral("mala-clave-9") << true << QStringLiteral("535");
+                                    << QStringLiteral("mala-clave-9") << true << QStringLiteral("535")
+                                    << int(SmtpFailure::Login);
     QTest::newRow("certificate of an unknown authority") << int(SmtpTestServer::Mode::Ssl) << int(SmtpSecurity::Implicit)
-                                                         << QString() << false << QString();
-    QTest::newRow("closed port") << -1 << int(SmtpSecurity::None) << QString() << true << QString();
+                                                         << QString() << false << QString() << int(SmtpFailure::Certificate);
+    QTest::newRow("closed port") << -1 << int(SmtpSecurity::None) << QString() << true << QString()
+                                 << int(SmtpFailure::Connection);
 }
 
 void TestSmtpSending::refusedSendsSayWhy()
@@ -217,6 +223,7 @@ void TestSmtpSending::refusedSendsSayWhy()
     QFETCH(QString, password);
     QFETCH(bool, trustTestAuthority);
     QFETCH(QString, reason);
+    QFETCH(int, failure);
     std::unique_ptr<SmtpTestServer> server;
     if (mode >= 0) {
         server = std::make_unique<SmtpTestServer>(SmtpTestServer::Mode(mode), QStringLiteral("usuario"),
@@ -229,6 +236,7 @@ void TestSmtpSending::refusedSendsSayWhy()
     const OutgoingMail mail = sample();
     const SmtpOutcome outcome = sendBySmtp(settings, mail.fromAddress, mail.envelopeRecipients(), buildMimeMessage(mail));
     QVERIFY(!outcome.sent);
+    QCOMPARE(int(outcome.failure), failure);
     QVERIFY(!outcome.reason.isEmpty());
     if (!outcome.reason.contains(reason))
         qDebug().noquote() << outcome.log.right(1500);
