@@ -4,6 +4,7 @@
 #include "app/FormSplash.h"
 #include "app/Localization.h"
 #include "app/DataModuleMain.h"
+#include "mail/MailFeature.h"
 #include "app/FormAcceso.h"
 #include "app/PendingParts.h"
 #include "app/ProductPictures.h"
@@ -81,6 +82,7 @@ void runStartup()
     QApplication::setApplicationName(QStringLiteral("Parvela"));
     QApplication::setWindowIcon(ApplicationIcon());
     DataModuleMain = new TDataModuleMain;
+    InstallMailFeature();
 
     new TFormMain;   // sets FormMain
     if (ApplicationTerminated())
