@@ -4,6 +4,7 @@
 #include "platform/html/HtmlText.h"
 #include "platform/html/TableDialog.h"
 #include "platform/html/TextEditHtmlEditor.h"
+#include "platform/ui/ColorPalette.h"
 #include "platform/ui/ColorPicker.h"
 #include "platform/ui/RibbonBar.h"
 
@@ -56,6 +57,7 @@ TFormEmail::TFormEmail(QWidget *owner) : QDialog(owner)
 
     m_updatingEditorControls = true;
     m_fontColor->setColor(0x808080);
+    m_backColor->setColor(parvela::ui::colors::SystemWindow);
     m_updatingEditorControls = false;
     m_editor->loadHtml(parvela::html::defaultHtmlDocument());
     connect(m_design, &QTextEdit::cursorPositionChanged, this, &TFormEmail::showEditorState);
@@ -63,6 +65,8 @@ TFormEmail::TFormEmail(QWidget *owner) : QDialog(owner)
     connect(m_ribbon, &parvela::ui::RibbonBar::currentPageChanged, this, &TFormEmail::pageChanged);
     LocalizeForm(this);
     m_ribbon->retranslate(LocalizeText);
+    for (QAction *item : findChildren<QAction *>())
+        item->setIconText(parvela::ui::RibbonBar::twoLineCaption(item->text()));
     showEditorState();
 }
 
@@ -126,6 +130,7 @@ void TFormEmail::fill(const MailDraft &draft)
     if (IsHtmlBody(draft.body)) {
         SetWysiwygMode(true);
         m_editor->loadHtml(draft.body);
+        showEditorState();
     } else {
         SetWysiwygMode(false);
         m_source->setPlainText(draft.body);

@@ -92,6 +92,7 @@ void TFormEmail::buildHomePage()
     boxesLayout->setContentsMargins(0, 0, 0, 0);
     m_fontName = new QFontComboBox(boxes);
     m_fontName->setObjectName(QStringLiteral("cmbFont"));
+    m_fontName->setMaximumWidth(150);
     m_fontSize = new QComboBox(boxes);
     m_fontSize->setObjectName(QStringLiteral("cmbFontSize"));
     for (int size = 1; size <= 7; ++size)
@@ -136,7 +137,7 @@ void TFormEmail::buildHomePage()
          editorAction(QStringLiteral("Indent"), QStringLiteral("Aumentar sangría"), QStringLiteral("format-indent-more")),
          editorAction(QStringLiteral("InsertUnorderedList"), QStringLiteral("Viñetas"), QStringLiteral("format-list-unordered"), true),
          editorAction(QStringLiteral("InsertOrderedList"), QStringLiteral("Numeración"), QStringLiteral("format-list-ordered"), true)},
-        6));
+        4));
 
     RibbonGroup *options = page->addGroup(QStringLiteral("Opciones"));
     QAction *attach = action(QStringLiteral("dxBarButtonAdjuntar"), QStringLiteral("Adjuntar archivo"), QStringLiteral("mail-attachment"));

@@ -239,6 +239,7 @@ QString TextEditHtmlEditor::queryValue(const QString &command) const
 void TextEditHtmlEditor::loadHtml(const QString &html)
 {
     m_editor->document()->setHtml(withUtf8Declaration(html));
+    m_editor->moveCursor(QTextCursor::Start);
 }
 
 QString TextEditHtmlEditor::html() const
