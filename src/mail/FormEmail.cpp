@@ -65,8 +65,10 @@ TFormEmail::TFormEmail(QWidget *owner) : QDialog(owner)
     connect(m_ribbon, &parvela::ui::RibbonBar::currentPageChanged, this, &TFormEmail::pageChanged);
     LocalizeForm(this);
     m_ribbon->retranslate(LocalizeText);
-    for (QAction *item : findChildren<QAction *>())
-        item->setIconText(parvela::ui::RibbonBar::twoLineCaption(item->text()));
+    for (QAction *item : findChildren<QAction *>()) {
+        const QString caption = item->text();
+        item->setIconText(item->property("oneLineCaption").toBool() ? caption : parvela::ui::RibbonBar::twoLineCaption(caption));
+    }
     showEditorState();
 }
 
@@ -127,9 +129,10 @@ void TFormEmail::fill(const MailDraft &draft)
     m_highImportance->setChecked(draft.highImportance);
     m_lowImportance->setChecked(draft.lowImportance && !draft.highImportance);
     m_readReceipt->setChecked(draft.readReceipt);
-    if (IsHtmlBody(draft.body)) {
+    // An empty body is a new document, written with the formatting tools at hand.
+    if (IsHtmlBody(draft.body) || draft.body.trimmed().isEmpty()) {
         SetWysiwygMode(true);
-        m_editor->loadHtml(draft.body);
+        m_editor->loadHtml(IsHtmlBody(draft.body) ? draft.body : parvela::html::defaultHtmlDocument());
         showEditorState();
     } else {
         SetWysiwygMode(false);
@@ -230,8 +233,12 @@ void TFormEmail::showEditorState()
         stateAction->setChecked(m_editor->queryState(stateAction->objectName().remove(QStringLiteral("Action"))));
     m_updatingEditorControls = false;
     const bool inTable = !m_sourceMode && m_editor->hasSelectedTable();
-    if (m_ribbon->isPageVisible(TablePage) != inTable)
-        m_ribbon->setPageVisible(TablePage, inTable);
+    if (m_ribbon->isPageVisible(TablePage) == inTable)
+        return;
+    // Leaving the table from its own page goes back to "Inicio", never to the source.
+    if (!inTable && m_ribbon->currentPage() == TablePage)
+        m_ribbon->setCurrentPage(HomePage);
+    m_ribbon->setPageVisible(TablePage, inTable);
 }
 
 // ---- Handlers -----------------------------------------------------------------------------------

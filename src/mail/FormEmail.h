@@ -54,7 +54,8 @@ private:
     void buildApplicationMenu();
     QAction *action(const QString &name, const QString &caption, const QString &icon, bool checkable = false);
     QAction *editorAction(const QString &command, const QString &caption, const QString &icon, bool checkable = false);
-    QWidget *smallButtons(const QList<QAction *> &actions, int perRow);
+    // Small buttons in rows, with their captions beside the icons or without.
+    QWidget *smallButtons(const QList<QAction *> &actions, int perRow, bool withCaptions = false);
 
     void pageChanged(int page);
     void syncSourceIntoEditor();

@@ -43,7 +43,7 @@ QAction *TFormEmail::editorAction(const QString &command, const QString &caption
     return made;
 }
 
-QWidget *TFormEmail::smallButtons(const QList<QAction *> &actions, int perRow)
+QWidget *TFormEmail::smallButtons(const QList<QAction *> &actions, int perRow, bool withCaptions)
 {
     auto *holder = new QWidget;
     auto *grid = new QGridLayout(holder);
@@ -53,7 +53,8 @@ QWidget *TFormEmail::smallButtons(const QList<QAction *> &actions, int perRow)
         auto *button = new QToolButton(holder);
         button->setDefaultAction(actions[i]);
         button->setAutoRaise(true);
-        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setToolButtonStyle(withCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+        actions[i]->setProperty("oneLineCaption", withCaptions);
         grid->addWidget(button, i / perRow, i % perRow);
     }
     return holder;
@@ -157,9 +158,7 @@ void TFormEmail::buildHomePage()
         if (down)
             m_highImportance->setChecked(false);
     });
-    options->addLargeButton(m_highImportance);
-    options->addLargeButton(m_lowImportance);
-    options->addLargeButton(m_readReceipt);
+    options->addWidget(smallButtons({m_highImportance, m_lowImportance, m_readReceipt}, 1, true));
 
     RibbonGroup *insert = page->addGroup(QStringLiteral("Insertar"));
     QAction *image = action(QStringLiteral("dxBarButtonImagen"), QStringLiteral("Insertar imagen"), QStringLiteral("insert-image"));
@@ -170,8 +169,7 @@ void TFormEmail::buildHomePage()
     connect(link, &QAction::triggered, this, &TFormEmail::insertLink);
     QAction *table = action(QStringLiteral("dxBarButtonTabla"), QStringLiteral("Insertar tabla"), QStringLiteral("insert-table"));
     connect(table, &QAction::triggered, this, &TFormEmail::insertTable);
-    for (QAction *item : {image, rule, link, table})
-        insert->addLargeButton(item);
+    insert->addWidget(smallButtons({image, rule, link, table}, 2, true));
 }
 
 void TFormEmail::buildSourcePage()

@@ -30,8 +30,8 @@ struct AddressBookEntry {
 class MailComposer {
 public:
     virtual ~MailComposer() = default;
-    // Shows the draft: an HTML body (recognised by "<html" in any case) in the design view,
-    // anything else as source text.
+    // Shows the draft: an HTML body (recognised by "<html" in any case) or an empty one in the
+    // design view, any other text as source.
     virtual void fill(const MailDraft &draft) = 0;
     virtual void setAddressBook(const QList<AddressBookEntry> &entries) = 0;
     // Shows the window modally; true when the person chose to send.

@@ -69,6 +69,12 @@ void TestFormEmail::plainBodyIsEditedAsSource()
     QVERIFY(!composer.findChild<QAction *>(QStringLiteral("dxBarButtonImprimir"))->isEnabled());
     composer.findChild<QPlainTextEdit *>(QStringLiteral("cxMemoHTML"))->appendPlainText(QStringLiteral("añadido"));
     QCOMPARE(composer.draft().body, QStringLiteral("Hola,\nsin formato\nañadido"));
+
+    // An empty body is a new formatted document.
+    TFormEmail empty;
+    empty.fill(htmlDraft(QString()));
+    QVERIFY(!empty.sourceMode());
+    QVERIFY(empty.ribbon()->isPageVisible(TFormEmail::HomePage));
 }
 
 void TestFormEmail::sourceEditsAreNeverDropped()
@@ -132,6 +138,13 @@ void TestFormEmail::tableDialogMakesATable()
     });
     composer.findChild<QAction *>(QStringLiteral("dxBarButtonTabla"))->trigger();
     QVERIFY(composer.ribbon()->isPageVisible(TFormEmail::TablePage));
+    QCOMPARE(composer.ribbon()->currentPage(), int(TFormEmail::TablePage));
+    QVERIFY(composer.editor().hasSelectedTable());
+    // The caret leaving the table hides its page and goes back to "Inicio".
+    auto *design = composer.findChild<QTextEdit *>(QStringLiteral("CppWebBrowser1"));
+    design->moveCursor(QTextCursor::Start);
+    QVERIFY(!composer.ribbon()->isPageVisible(TFormEmail::TablePage));
+    QCOMPARE(composer.ribbon()->currentPage(), int(TFormEmail::HomePage));
     const QString body = composer.draft().body;
     QCOMPARE(body.count(QStringLiteral("<tr>")), 3);
     QCOMPARE(body.count(QStringLiteral("<td")), 12);

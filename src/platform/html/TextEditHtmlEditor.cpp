@@ -254,8 +254,10 @@ void TextEditHtmlEditor::focus()
 
 bool TextEditHtmlEditor::insertHtmlAtSelection(const QString &html)
 {
+    // The caret ends on the last character pasted (in a table: its last cell).
     QTextCursor cursor = m_editor->textCursor();
     cursor.insertHtml(html);
+    cursor.movePosition(QTextCursor::PreviousCharacter);
     m_editor->setTextCursor(cursor);
     return true;
 }

@@ -42,8 +42,14 @@ QByteArray utf8(const QString &text)
 
 GMimeObject *textPart(const char *subtype, const QString &text)
 {
+    // The text stays UTF-8 as it is; GMime's own conversion would pick another charset for texts
+    // that fit in one.
     GMimeTextPart *part = g_mime_text_part_new_with_subtype(subtype);
-    g_mime_text_part_set_text(part, utf8(text).constData());
+    const QByteArray bytes = utf8(text);
+    GMimeStream *stream = g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size()));
+    Owned<GMimeDataWrapper> content(g_mime_data_wrapper_new_with_stream(stream, GMIME_CONTENT_ENCODING_DEFAULT));
+    g_object_unref(stream);
+    g_mime_part_set_content(GMIME_PART(part), content.get());
     g_mime_text_part_set_charset(part, "utf-8");
     // Quoted-printable keeps every line under the limit of the protocol, however long it was.
     g_mime_part_set_content_encoding(GMIME_PART(part), GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE);
@@ -117,7 +123,8 @@ GMimeObject *bodyPart(const OutgoingMail &mail, const QString &domain)
         html = multipart("related", QList<GMimeObject *>{html} + related.parts);
         g_mime_object_set_content_type_parameter(html, "type", "text/html");
     }
-    const QString plain = QTextDocumentFragment::fromHtml(mail.body).toPlainText();
+    // The plain alternative: the text without its pictures' placeholders.
+    const QString plain = QTextDocumentFragment::fromHtml(mail.body).toPlainText().remove(QChar(0xFFFC));
     return multipart("alternative", {textPart("plain", plain), html});
 }
 

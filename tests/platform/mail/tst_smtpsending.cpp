@@ -87,7 +87,7 @@ OutgoingMail TestSmtpSending::sample() const
     mail.cc = {QStringLiteral("copia@x.example")};
     mail.bcc = {QStringLiteral("oculta@z.example")};
     mail.subject = QStringLiteral("Información €");
-    mail.body = QStringLiteral("Hola");
+    mail.body = QStringLiteral("Canción de prueba"); // fits in Latin-1, and still travels as UTF-8
     return mail;
 }
 
@@ -120,6 +120,8 @@ void TestSmtpSending::deliversInEverySecurityMode()
     const QJsonArray recipients = server.envelope(1).value(QStringLiteral("to")).toArray();
     QCOMPARE(recipients.size(), 4);
     QCOMPARE(recipients.last().toString(), QStringLiteral("oculta@z.example"));
+    const QJsonObject body = server.describe(1).value(QStringLiteral("body")).toObject();
+    QCOMPARE(body.value(QStringLiteral("text")).toString().trimmed(), QStringLiteral("Canción de prueba"));
 }
 
 QJsonObject TestSmtpSending::partOfType(const QJsonObject &part, const QString &type)
@@ -179,7 +181,9 @@ void TestSmtpSending::messageArrivesWhole()
     QCOMPARE(attachment.value(QStringLiteral("disposition")).toString(), QStringLiteral("attachment"));
     QCOMPARE(attachment.value(QStringLiteral("size")).toInt(), 5009);
     QVERIFY(!partOfType(body, QStringLiteral("multipart/alternative")).isEmpty());
-    QVERIFY(partOfType(body, QStringLiteral("text/plain")).value(QStringLiteral("text")).toString().contains(longLine));
+    const QString plainText = partOfType(body, QStringLiteral("text/plain")).value(QStringLiteral("text")).toString();
+    QVERIFY(plainText.contains(longLine) && plainText.contains(QStringLiteral("Información €")));
+    QVERIFY(!plainText.contains(QChar(0xFFFC)));
     const QJsonArray related = partOfType(body, QStringLiteral("multipart/related")).value(QStringLiteral("parts")).toArray();
     QCOMPARE(related.size(), 3);
     const QString html = related.at(0).toObject().value(QStringLiteral("text")).toString();
