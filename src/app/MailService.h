@@ -26,6 +26,8 @@ struct MailRequest {
 using MailSenderFunction = std::function<void(const MailRequest &request)>;
 void InstallMailSender(MailSenderFunction sender);
 
-// Sends the mail through the installed sender. Without one the caller gets an error saying that
-// mail is not available.
+// Sends the mail through the installed sender. Callers: the data module's SendMailTo (mail links
+// of record windows, the version notice) and the report window's send action, which mails its
+// saved PDF with to "Email", the settings' EmailAsunto and EmailCuerpo, interactive. Without an
+// installed sender the caller gets an error saying that mail is not available.
 void SendMailRequest(const MailRequest &request);
