@@ -1,6 +1,6 @@
 #include "mail/FormEmail.h"
 
-#include "app/Localization.h"
+#include "core/Localization.h"
 #include "platform/html/HtmlText.h"
 #include "platform/html/TableDialog.h"
 #include "platform/html/TextEditHtmlEditor.h"

@@ -1,8 +1,8 @@
 #include "mail/SendMail.h"
 
-#include "app/Localization.h"
-#include "app/MessageDialogs.h"
-#include "app/SettingsAccess.h"
+#include "core/Localization.h"
+#include "core/MessageDialogs.h"
+#include "core/SettingsAccess.h"
 #include "mail/SmtpMail.h"
 #include "platform/db/Database.h"
 #include "platform/mail/AddressList.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MailService.h"
+#include "core/MailService.h"
 #include "mail/MailDraft.h"
 #include "platform/mail/DesktopMailClient.h"
 

@@ -1,6 +1,6 @@
 #include "mail/SmtpMail.h"
 
-#include "app/Localization.h"
+#include "core/Localization.h"
 #include "mail/MailDraft.h"
 #include "platform/mail/AddressList.h"
 #include "platform/mail/MailError.h"

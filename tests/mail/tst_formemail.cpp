@@ -1,7 +1,7 @@
 // The mail composer driven offscreen as a person would: its two views never lose text, the table
 // dialog makes a table, and a picture inserted in the design view leaves inside the mail.
-#include "app/MessageDialogs.h"
-#include "app/SettingsAccess.h"
+#include "core/MessageDialogs.h"
+#include "core/SettingsAccess.h"
 #include "mail/FormEmail.h"
 #include "mail/SendMail.h"
 #include "platform/html/HtmlEditor.h"

@@ -1,8 +1,8 @@
 // A mail request carried out as the settings row says: reviewed in the composer and sent to a
 // real SMTP server on the loopback, or handed to the desktop's mail program. The person at the
 // composer and at the message dialogs is played by the test.
-#include "app/MessageDialogs.h"
-#include "app/SettingsAccess.h"
+#include "core/MessageDialogs.h"
+#include "core/SettingsAccess.h"
 #include "mail/SendMail.h"
 #include "support/SmtpTestServer.h"
 
