@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QImage>
 #include <QJsonArray>
 #include <QPlainTextEdit>
@@ -124,6 +125,12 @@ void TestFormEmail::addressBookItems()
         QCOMPARE(box->itemText(0), QStringLiteral("ana@x.example (Ana O'Brien)"));
     }
     QCOMPARE(composer.draft().to, QStringLiteral("ana@x.example"));
+    // Typing filters the book by any part of name or address, quotes and wildcards included.
+    auto *to = composer.findChild<QComboBox *>(QStringLiteral("EditPara"));
+    for (const auto &[typed, found] : {std::pair{"o'b", 1}, std::pair{"X.EXA", 1}, std::pair{"%", 0}, std::pair{"*", 0}}) {
+        to->completer()->setCompletionPrefix(QString::fromLatin1(typed));
+        QCOMPARE(to->completer()->completionCount(), found);
+    }
 }
 
 void TestFormEmail::tableDialogMakesATable()

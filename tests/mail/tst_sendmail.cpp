@@ -127,7 +127,7 @@ void TestSendMail::composerRoadSendsWhatThePersonSaw()
 {
     SmtpTestServer server(SmtpTestServer::Mode::Plain);
     QVERIFY(server.isRunning());
-    serveOn(server, QString());
+    serveOn(server, QStringLiteral("ssl")); // only "SSL" exactly means TLS: this server speaks plain text
     MailEnvironment env = environment({true});
     SendMail(request("ana@x.example (Ana Pérez); bob@y.example (Bob); ", "", "Información €",
                      "<html><body><p>Hola</p></body></html>", m_dataDir.path()),
