@@ -1,5 +1,7 @@
 #include "platform/html/HtmlText.h"
 
+#include "platform/ui/ColorPalette.h"
+
 #include <QColor>
 #include <QRegularExpression>
 
@@ -60,7 +62,7 @@ quint32 htmlToColor(const QString &text, bool *ok)
         *ok = color.isValid();
     if (!color.isValid())
         return 0;
-    return quint32(color.red()) | quint32(color.green()) << 8 | quint32(color.blue()) << 16;
+    return ui::colors::fromQColor(color);
 }
 
 QString colorToHtml(quint32 color)

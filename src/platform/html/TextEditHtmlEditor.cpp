@@ -1,6 +1,7 @@
 #include "platform/html/TextEditHtmlEditor.h"
 
 #include "platform/html/HtmlText.h"
+#include "platform/ui/ColorPalette.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -28,8 +29,7 @@ QString colorValueText(const QBrush &brush)
 {
     if (brush.style() == Qt::NoBrush)
         return {};
-    const QColor color = brush.color();
-    return QString::number(quint32(color.red()) | quint32(color.green()) << 8 | quint32(color.blue()) << 16);
+    return QString::number(ui::colors::fromQColor(brush.color()));
 }
 
 Qt::Alignment alignmentOf(const QString &command)
