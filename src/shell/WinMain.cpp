@@ -7,6 +7,7 @@
 #include "mail/MailFeature.h"
 #include "shell/FormAcceso.h"
 #include "core/PendingParts.h"
+#include "tools/FormQvNotesMain.h"
 #include "shell/ProductPictures.h"
 #include "core/SettingsRow.h"
 #include "core/StartupHooks.h"
