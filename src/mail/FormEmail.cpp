@@ -1,6 +1,7 @@
 #include "mail/FormEmail.h"
 
 #include "core/Localization.h"
+#include "core/MessageDialogs.h"
 #include "platform/html/HtmlText.h"
 #include "platform/html/TableDialog.h"
 #include "platform/html/TextEditHtmlEditor.h"
@@ -11,9 +12,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontComboBox>
 #include <QFontDatabase>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -251,6 +254,39 @@ void TFormEmail::attachFile()
         return;
     const QString current = m_attachments->text();
     m_attachments->setText(current.isEmpty() ? file : current + QLatin1Char(';') + file);
+}
+
+void TFormEmail::findInDocument()
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, LocalizeText(QStringLiteral("Buscar")), LocalizeText(QStringLiteral("Buscar:")),
+                                               QLineEdit::Normal, m_lastSearch, &ok);
+    if (!ok || text.isEmpty())
+        return;
+    m_lastSearch = text;
+    if (!m_editor->findText(text, false))
+        ShowMessageDlg(LocalizeText(QStringLiteral("No se encuentra «%1».")).arg(text), QMessageBox::Information, QMessageBox::Ok);
+}
+
+void TFormEmail::replaceInDocument()
+{
+    QDialog ask(this);
+    ask.setWindowTitle(LocalizeText(QStringLiteral("Reemplazar")));
+    auto *find = new QLineEdit(m_lastSearch, &ask);
+    auto *replacement = new QLineEdit(&ask);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &ask);
+    connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
+    auto *form = new QFormLayout(&ask);
+    form->addRow(LocalizeText(QStringLiteral("Buscar:")), find);
+    form->addRow(LocalizeText(QStringLiteral("Reemplazar con:")), replacement);
+    form->addRow(buttons);
+    if (ask.exec() != QDialog::Accepted || find->text().isEmpty())
+        return;
+    m_lastSearch = find->text();
+    const int replaced = m_editor->replaceAll(find->text(), replacement->text(), false);
+    ShowMessageDlg(LocalizeText(QStringLiteral("Reemplazos hechos: %1.")).arg(replaced), QMessageBox::Information,
+                   QMessageBox::Ok);
 }
 
 void TFormEmail::insertImage()

@@ -61,6 +61,8 @@ private:
     void syncSourceIntoEditor();
     void showEditorState();
     void attachFile();
+    void findInDocument();
+    void replaceInDocument();
     void insertImage();
     void insertLink();
     void insertTable();
@@ -90,6 +92,7 @@ private:
     QAction *m_print = nullptr;
     QList<QAction *> m_stateActions;
     QString m_lastSourceHtml;
+    QString m_lastSearch;
     int m_page = HomePage;
     bool m_sourceMode = false;
     bool m_updatingEditorControls = false;

@@ -86,6 +86,14 @@ void TFormEmail::buildHomePage()
                                      editorAction(QStringLiteral("Undo"), QStringLiteral("Deshacer"), QStringLiteral("edit-undo")),
                                      editorAction(QStringLiteral("Redo"), QStringLiteral("Rehacer"), QStringLiteral("edit-redo"))},
                                     2));
+    QAction *find = action(QStringLiteral("ActionFind"), QStringLiteral("Buscar"), QStringLiteral("edit-find"));
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, this, &TFormEmail::findInDocument);
+    QAction *replace = action(QStringLiteral("ActionReplace"), QStringLiteral("Reemplazar"), QStringLiteral("edit-find-replace"));
+    replace->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
+    connect(replace, &QAction::triggered, this, &TFormEmail::replaceInDocument);
+    m_design->addActions({find, replace});
+    editing->addWidget(smallButtons({find, replace}, 1));
 
     RibbonGroup *text = page->addGroup(QStringLiteral("Texto"));
     auto *boxes = new QWidget;

@@ -42,6 +42,12 @@ public:
     // Pastes the markup at the caret, replacing the selection; false when nothing could be pasted.
     virtual bool insertHtmlAtSelection(const QString &html) = 0;
 
+    // Selects the next occurrence of the text after the caret, starting again at the top when
+    // the end is reached; false when the document has none.
+    virtual bool findText(const QString &text, bool matchCase) = 0;
+    // Replaces every occurrence, as one step to undo; how many were replaced.
+    virtual int replaceAll(const QString &text, const QString &replacement, bool matchCase) = 0;
+
     // The innermost table under the caret, and the tools that work on it; without a table they do
     // nothing. Positions: 0 above or left of the caret's cell, 1 below or right.
     virtual bool hasSelectedTable() const = 0;

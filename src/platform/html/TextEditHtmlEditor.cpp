@@ -262,6 +262,37 @@ bool TextEditHtmlEditor::insertHtmlAtSelection(const QString &html)
     return true;
 }
 
+bool TextEditHtmlEditor::findText(const QString &text, bool matchCase)
+{
+    if (text.isEmpty())
+        return false;
+    const QTextDocument::FindFlags flags = matchCase ? QTextDocument::FindCaseSensitively : QTextDocument::FindFlags();
+    QTextCursor found = m_editor->document()->find(text, m_editor->textCursor(), flags);
+    if (found.isNull())
+        found = m_editor->document()->find(text, 0, flags);
+    if (found.isNull())
+        return false;
+    m_editor->setTextCursor(found);
+    return true;
+}
+
+int TextEditHtmlEditor::replaceAll(const QString &text, const QString &replacement, bool matchCase)
+{
+    if (text.isEmpty())
+        return 0;
+    const QTextDocument::FindFlags flags = matchCase ? QTextDocument::FindCaseSensitively : QTextDocument::FindFlags();
+    QTextCursor edit(m_editor->document());
+    edit.beginEditBlock();
+    int replaced = 0;
+    for (QTextCursor found = m_editor->document()->find(text, 0, flags); !found.isNull();
+         found = m_editor->document()->find(text, found, flags)) {
+        found.insertText(replacement);
+        ++replaced;
+    }
+    edit.endEditBlock();
+    return replaced;
+}
+
 QTextTable *TextEditHtmlEditor::table() const
 {
     return m_editor->textCursor().currentTable();

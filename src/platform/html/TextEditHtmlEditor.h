@@ -19,6 +19,8 @@ public:
     QString html() const override;
     void focus() override;
     bool insertHtmlAtSelection(const QString &html) override;
+    bool findText(const QString &text, bool matchCase) override;
+    int replaceAll(const QString &text, const QString &replacement, bool matchCase) override;
     bool hasSelectedTable() const override;
     void deleteTable() override;
     void deleteTableRow() override;

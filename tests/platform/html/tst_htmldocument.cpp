@@ -28,6 +28,7 @@ private slots:
     void propertiesOfAnUntouchedTableStay();
     void formattingCommands();
     void pictureKeepsItsSource();
+    void findAndReplace();
 };
 
 void TestHtmlDocument::tableMarkup()
@@ -225,6 +226,25 @@ void TestHtmlDocument::pictureKeepsItsSource()
     const QString html = editor.html();
     QVERIFY(html.contains(QStringLiteral("<html"), Qt::CaseInsensitive));
     QVERIFY2(html.contains(QStringLiteral("src=\"") + QUrl::fromLocalFile(file).toString() + QLatin1Char('"')), qPrintable(html));
+}
+
+void TestHtmlDocument::findAndReplace()
+{
+    QTextEdit edit;
+    TextEditHtmlEditor editor(&edit);
+    editor.loadHtml(QStringLiteral("<p>Uno dos UNO</p><p>uno</p>"));
+    QVERIFY(editor.findText(QStringLiteral("uno"), false));
+    QCOMPARE(edit.textCursor().selectionStart(), 0);
+    QVERIFY(editor.findText(QStringLiteral("uno"), false));
+    QCOMPARE(edit.textCursor().selectionStart(), 8);
+    QVERIFY(editor.findText(QStringLiteral("uno"), true)); // only the lower-case one, in the second paragraph
+    QCOMPARE(edit.textCursor().selectedText(), QStringLiteral("uno"));
+    QVERIFY(editor.findText(QStringLiteral("uno"), true)); // from the end it starts again at the top
+    QVERIFY(!editor.findText(QStringLiteral("tres"), false));
+    QCOMPARE(editor.replaceAll(QStringLiteral("uno"), QStringLiteral("uno uno"), false), 3);
+    QCOMPARE(edit.toPlainText(), QStringLiteral("uno uno dos uno uno\nuno uno"));
+    editor.execCommand(QStringLiteral("Undo"));
+    QCOMPARE(edit.toPlainText(), QStringLiteral("Uno dos UNO\nuno"));
 }
 
 QTEST_MAIN(TestHtmlDocument)
