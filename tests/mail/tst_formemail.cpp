@@ -13,6 +13,7 @@
 #include <QCompleter>
 #include <QImage>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -32,6 +33,7 @@ private slots:
     void addressBookItems();
     void tableDialogMakesATable();
     void pictureLeavesAsARelatedPart();
+    void wrongPasswordIsToldAndNothingTypedIsLost();
 
 private:
     static MailDraft htmlDraft(const QString &body);
@@ -200,6 +202,50 @@ void TestFormEmail::pictureLeavesAsARelatedPart()
     const QString cid = image.value(QStringLiteral("cid")).toString().remove(QLatin1Char('<')).remove(QLatin1Char('>'));
     QVERIFY(related.value(QStringLiteral("parts")).toArray().at(0).toObject().value(QStringLiteral("text")).toString().contains(
         QStringLiteral("cid:") + cid));
+}
+
+void TestFormEmail::wrongPasswordIsToldAndNothingTypedIsLost()
+{
+    SmtpTestServer server(SmtpTestServer::Mode::StartTls, QStringLiteral("usuario"), QStringLiteral("buena"));
+    QVERIFY(server.isRunning());
+    const QHash<QString, QVariant> settings{{"SMTPServidor", "127.0.0.1"}, {"SMTPPuerto", server.port()},
+                                            {"SMTPTLS", "TLS"},           {"SMTPUsuario", "usuario"},
+                                            {"SMTPPassword", "mala"},     {"SMTPEmail", "oficina@parvela.example"}};
+    SetSettingsSource([&settings](const QString &column) { return settings.value(column); });
+    QStringList told;
+    SetMessageDlgAnswerer([&told](QMessageBox &dialog) {
+        told << dialog.text();
+        return int(QMessageBox::Ok);
+    });
+    QString subjectShownAgain;
+    MailEnvironment environment;
+    environment.trustedCertificates = parvela::test::testCertificates().authority;
+    environment.composer = [&subjectShownAgain] {
+        auto composer = std::make_unique<TFormEmail>();
+        TFormEmail *window = composer.get();
+        // The person writes a subject and sends; told why it failed, finds the window as it was.
+        whenModal([window, &subjectShownAgain](QWidget *) {
+            window->findChild<QLineEdit *>(QStringLiteral("EditAsunto"))->setText(QStringLiteral("Escrito a mano"));
+            QTimer::singleShot(0, window, [window, &subjectShownAgain] {
+                whenModal([window, &subjectShownAgain](QWidget *) {
+                    subjectShownAgain = window->findChild<QLineEdit *>(QStringLiteral("EditAsunto"))->text();
+                    window->reject();
+                });
+            });
+            window->findChild<QPushButton *>(QStringLiteral("cxButton1"))->click();
+        });
+        return composer;
+    };
+    MailRequest request;
+    request.to = QStringLiteral("ana@x.example");
+    SendMail(request, environment);
+    SetSettingsSource({});
+    SetMessageDlgAnswerer({});
+
+    QCOMPARE(server.receivedCount(), 0);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains(QStringLiteral("535")), qPrintable(told.first()));
+    QCOMPARE(subjectShownAgain, QStringLiteral("Escrito a mano"));
 }
 
 QTEST_MAIN(TestFormEmail)
