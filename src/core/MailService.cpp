@@ -1,5 +1,7 @@
 #include "core/MailService.h"
 
+#include "core/Localization.h"
+
 #include <stdexcept>
 
 namespace {
@@ -18,6 +20,7 @@ void InstallMailSender(MailSenderFunction sender)
 void SendMailRequest(const MailRequest &request)
 {
     if (!installedSender())
-        throw std::runtime_error("El envío de correo aún no está disponible en esta versión.");
+        throw std::runtime_error(
+            LocalizeText(QStringLiteral("El envío de correo aún no está disponible en esta versión.")).toStdString());
     installedSender()(request);
 }
