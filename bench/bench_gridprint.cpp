@@ -65,16 +65,24 @@ void paintFirstPageAlone(benchmark::State &state)
     }
 }
 
+// The journal's print preview as the print action opens it, shown with its first page painted.
+struct ShownPreview {
+    ShownPreview() : printer(journal->list.cxGrid1, Title), window(printer, Title)
+    {
+        window.show();
+        QApplication::processEvents();
+        window.preview()->viewport()->repaint();
+    }
+    ui::GridPrinter printer;
+    ui::TQvdxfmPreviewWdxBar window;
+};
+
 void previewFirstPageShown(benchmark::State &state)
 {
     int painted = 0;
     for (auto _ : state) {
-        ui::GridPrinter printer(journal->list.cxGrid1, Title);
-        ui::TQvdxfmPreviewWdxBar window(printer, Title);
-        window.show();
-        QApplication::processEvents();
-        window.preview()->viewport()->repaint();
-        painted = window.preview()->paintedPageCount();
+        ShownPreview shown;
+        painted = shown.window.preview()->paintedPageCount();
     }
     state.counters["pages_painted"] = painted;
 }
@@ -86,11 +94,8 @@ double g_pagingMegabytes = -1;
 void previewPaging(benchmark::State &state)
 {
     for (auto _ : state) {
-        ui::GridPrinter printer(journal->list.cxGrid1, Title);
-        ui::TQvdxfmPreviewWdxBar window(printer, Title);
-        window.show();
-        QApplication::processEvents();
-        window.preview()->viewport()->repaint();
+        ShownPreview shown;
+        ui::TQvdxfmPreviewWdxBar &window = shown.window;
         const double before = residentMegabytes();
         for (int page = 0; page < 100; ++page) {
             window.preview()->nextPage();

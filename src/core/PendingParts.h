@@ -1,9 +1,8 @@
 #pragma once
 
-// The services that features offer each other and whose windows are not built yet: the report window,
-// mail and the settings dialog. Each entry says
-// what the user meets meanwhile; the caller shows that to the user. An entry goes when the feature
-// that builds it implements it.
+// The services that features offer each other and whose windows are not built yet: the report window
+// and the settings dialog. Each entry says what the user meets meanwhile; the caller shows that to
+// the user. An entry goes when the feature that builds it implements it.
 
 #include <QDialog>
 #include <QList>

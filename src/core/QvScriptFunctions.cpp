@@ -7,7 +7,6 @@
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
 #include "core/FormMainHelpers.h"
-#include "core/PendingParts.h"
 #include "core/ScriptApi.h"
 #include "platform/ui/AlertWindow.h"
 #include "platform/script/DataSetAdapter.h"

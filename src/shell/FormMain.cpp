@@ -6,7 +6,6 @@
 #include "core/Localization.h"
 #include "shell/MainActions.h"
 #include "shell/MaintenanceDialogs.h"
-#include "core/PendingParts.h"
 #include "core/QvScriptFunctions.h"
 #include "tools/FormQvNotesMain.h"
 #include "core/SettingsRow.h"

@@ -6,7 +6,6 @@
 #include "core/DataModuleMain.h"
 #include "mail/MailFeature.h"
 #include "shell/FormAcceso.h"
-#include "core/PendingParts.h"
 #include "tools/FormQvNotesMain.h"
 #include "shell/ProductPictures.h"
 #include "core/SettingsRow.h"

@@ -4,7 +4,6 @@
 #include "shell/FormAcercaDe.h"
 #include "core/FormMainHelpers.h"
 #include "core/Localization.h"
-#include "core/PendingParts.h"
 #include "shell/MainActions.h"
 #include "platform/db/Database.h"
 #include "platform/ui/BusyAnimation.h"

@@ -4,7 +4,6 @@
 #include "shell/FormSplash.h"
 #include "shell/FormAcceso.h"
 #include "core/MessageDialogs.h"
-#include "core/PendingParts.h"
 #include "core/SettingsRow.h"
 #include "core/StartupHooks.h"
 #include "shell/WinMain.h"

@@ -3,7 +3,6 @@
 #include "core/FormMainHelpers.h"
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
-#include "core/PendingParts.h"
 #include "core/TraceSql.h"
 #include "ledgers/search/SearchDataSet.h"
 #include "ui_FormGenericQuery.h"
