@@ -61,7 +61,8 @@ TQvdxfmPreviewWdxBar::TQvdxfmPreviewWdxBar(PagedDocument &document, const QStrin
     buildRibbon();
     documentChanged();
     retranslate();
-    resize(733, 560);
+    // At least as wide as the ribbon, so that no caption is cut.
+    resize(std::max(733, m_ribbon->sizeHint().width()), 560);
 }
 
 QAction *TQvdxfmPreviewWdxBar::addButton(const char *name, const char *caption, const char *hint, const char *icon,
