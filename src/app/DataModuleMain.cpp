@@ -5,6 +5,7 @@
 #include "app/Localization.h"
 #include "app/MessageDialogs.h"
 #include "app/PendingParts.h"
+#include "app/ReportRequests.h"
 #include "app/ScriptApi.h"
 #include "app/SettingsAccess.h"
 #include "platform/db/Database.h"

@@ -9,13 +9,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-// Placeholders for the report window work (TFormPreview::ExecuteReport) and the mail work
-// (TFormPreview::SendMail): nothing is run or sent, and the caller hears so.
-void ExecuteReportInReportWindow(const QString &, const QString &, const QString &, bool, const QString &,
-                                 const QString &, bool, const QList<QObject *> &, bool)
-{
-    throw std::runtime_error("Los informes aún no están disponibles en esta versión.");
-}
+// Placeholder for the mail work (TFormPreview::SendMail): nothing is sent, and the caller hears so.
 void SendMailInReportWindow(const QString &, const QString &, const QString &, const QString &, const QString &,
                             const QString &, bool)
 {

@@ -14,12 +14,7 @@
 
 class QAbstractItemView;
 
-// ---- reports/FormPreview.h (report window and mail, later issues) --------------------------------
-// TFormPreview::ExecuteReport: runs one report with the settings and data sets bound as
-// frxDBDataset1, frxDBDataset2, ...
-void ExecuteReportInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &reportFile,
-                                 bool exportReport, const QString &outputFile, const QString &exportKind,
-                                 bool preview, const QList<QObject *> &dataSets, bool printDialog);
+// ---- reports/FormPreview.h (mail, a later issue) -------------------------------------------------
 // TFormPreview::SendMail: sends one mail by SMTP or through the system mail client.
 void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &to,
                             const QString &attachments, const QString &subject, const QString &body,

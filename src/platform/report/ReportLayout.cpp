@@ -98,9 +98,15 @@ void LayoutRun::layoutPage(const PageDef &page)
     }
     m_reprint.clear();
     m_firstPageIndex = m_out.pageCount();
-    newPage();
+    // The report title comes before the first page header unless the page says otherwise.
+    const bool titleFirst = title && page.node->flag(QStringLiteral("TitleBeforeHeader"), true);
+    newPage(!titleFirst);
     if (title)
         printBand(*title);
+    if (titleFirst && m_pageHeader && m_pageHeader->printOnFirstPage) {
+        printBand(*m_pageHeader);
+        m_bodyStarted = false;
+    }
     for (const DataBlock &block : dataBlocks(page)) {
         if (m_engine.m_stopped)
             return;
@@ -111,7 +117,7 @@ void LayoutRun::layoutPage(const PageDef &page)
     finishPage(true);
 }
 
-void LayoutRun::newPage()
+void LayoutRun::newPage(bool withHeader)
 {
     if (m_pageOpen)
         finishPage(false);
@@ -127,7 +133,7 @@ void LayoutRun::newPage()
     }
     m_bodyStarted = false;
     const bool first = m_out.pageCount() - 1 == m_firstPageIndex;
-    if (m_pageHeader && (!first || m_pageHeader->printOnFirstPage))
+    if (withHeader && m_pageHeader && (!first || m_pageHeader->printOnFirstPage))
         printBand(*m_pageHeader);
     for (const BandDef *band : std::vector<const BandDef *>(m_reprint))
         printBand(*band);

@@ -73,7 +73,8 @@ private:
     std::vector<DataBlock> dataBlocks(const PageDef &page) const;
     void printBlock(const DataBlock &block);
     void printDetail(const BandDef &detail);
-    void newPage();
+    // A new page with its page header, unless the report title is to come first.
+    void newPage(bool withHeader = true);
     void finishPage(bool last);
     void printBand(const BandDef &band);
     void placeBand(const BandDef &band, ReportItemObject &object);

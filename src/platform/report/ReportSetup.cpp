@@ -155,6 +155,10 @@ void LayoutRun::makeDataSets()
             continue;
         auto copy = std::make_unique<script::MemoryDataSet>();
         copy->setObjectName(it.key());
+        // A closed data set is opened for the copy and closed again.
+        const bool wasOpen = source->isActive();
+        if (!wasOpen)
+            source->open();
         QStringList fields;
         for (int i = 0; i < source->fieldCount(); ++i)
             fields << source->fieldName(i);
@@ -175,6 +179,8 @@ void LayoutRun::makeDataSets()
                     memory->next();
             }
         }
+        if (!wasOpen)
+            source->close();
         copy->setData(fields, std::move(rows));
         m_dataSets.insert(it.key(), copy.get());
         m_ownedDataSets.push_back(std::move(copy));

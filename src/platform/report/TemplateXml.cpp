@@ -66,17 +66,21 @@ public:
     {
         skipProlog();
         if (!at('<'))
-            fail(QStringLiteral("no hay elemento raíz"));
+            fail("no hay elemento raíz");
         TemplateNode root = element(0);
         skipMisc();
         if (m_pos < m_data.size())
-            fail(QStringLiteral("hay texto después del elemento raíz"));
+            fail("hay texto después del elemento raíz");
         return root;
     }
 
 private:
-    [[noreturn]] void fail(const QString &what) const
+    // what is Spanish, translated here; %1 in it takes detail.
+    [[noreturn]] void fail(const char *spanish, const QString &detail = QString()) const
     {
+        QString what = text::translate(QString::fromUtf8(spanish));
+        if (what.contains(QLatin1String("%1")))
+            what = what.arg(detail);
         const int line = int(std::count(m_data.constBegin(), m_data.constBegin() + std::min(m_pos, m_data.size()), '\n')) + 1;
         throw ReportError(text::translate(QStringLiteral("El informe %1 no es válido: %2 (línea %3)."))
                               .arg(m_file, what)
@@ -94,7 +98,7 @@ private:
         const qsizetype found = m_data.indexOf(end, m_pos);
         if (found < 0) {
             m_pos = m_data.size();
-            fail(QStringLiteral("el archivo termina antes de tiempo"));
+            fail("el archivo termina antes de tiempo");
         }
         m_pos = found + qsizetype(strlen(end));
     }
@@ -137,8 +141,7 @@ private:
         while (m_pos < m_data.size() && isNameChar(m_data.at(m_pos)))
             ++m_pos;
         if (m_pos == start)
-            fail(m_pos >= m_data.size() ? QStringLiteral("el archivo termina antes de tiempo")
-                                        : QStringLiteral("se esperaba un nombre"));
+            fail(m_pos >= m_data.size() ? "el archivo termina antes de tiempo" : "se esperaba un nombre");
         return decodeText(m_data.mid(start, m_pos - start));
     }
     QString unescape(const QByteArray &raw)
@@ -155,7 +158,7 @@ private:
             }
             const qsizetype semi = text.indexOf(QLatin1Char(';'), i);
             if (semi < 0 || semi - i > 12)
-                fail(QStringLiteral("referencia de carácter sin terminar"));
+                fail("referencia de carácter sin terminar");
             const QString entity = text.mid(i + 1, semi - i - 1);
             i = semi;
             if (entity == QLatin1String("amp")) out += QLatin1Char('&');
@@ -168,11 +171,11 @@ private:
                 const uint code = entity.startsWith(QLatin1String("#x"), Qt::CaseInsensitive) ? entity.mid(2).toUInt(&ok, 16)
                                                                                                 : entity.mid(1).toUInt(&ok, 10);
                 if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-                    fail(QStringLiteral("referencia de carácter no válida"));
+                    fail("referencia de carácter no válida");
                 const char32_t c = code;
                 out += QString::fromUcs4(&c, 1);
             } else {
-                fail(QStringLiteral("entidad desconocida &%1;").arg(entity));
+                fail("entidad desconocida &%1;", entity);
             }
         }
         return out;
@@ -180,14 +183,14 @@ private:
     TemplateNode element(int depth)
     {
         if (depth > 200)
-            fail(QStringLiteral("demasiados elementos anidados"));
+            fail("demasiados elementos anidados");
         ++m_pos; // '<'
         TemplateNode node;
         node.name = name();
         for (;;) {
             skipSpace();
             if (m_pos >= m_data.size())
-                fail(QStringLiteral("el archivo termina antes de tiempo"));
+                fail("el archivo termina antes de tiempo");
             if (startsWith("/>")) {
                 m_pos += 2;
                 return node;
@@ -199,20 +202,20 @@ private:
             const QString attribute = name();
             skipSpace();
             if (!at('='))
-                fail(QStringLiteral("falta «=» tras el atributo %1").arg(attribute));
+                fail("falta «=» tras el atributo %1", attribute);
             ++m_pos;
             skipSpace();
             if (!at('"') && !at('\''))
-                fail(QStringLiteral("falta la comilla del atributo %1").arg(attribute));
+                fail("falta la comilla del atributo %1", attribute);
             const char quote = m_data.at(m_pos++);
             const qsizetype end = m_data.indexOf(quote, m_pos);
             if (end < 0) {
                 m_pos = m_data.size();
-                fail(QStringLiteral("el archivo termina antes de tiempo"));
+                fail("el archivo termina antes de tiempo");
             }
             const QByteArray raw = m_data.mid(m_pos, end - m_pos);
             if (raw.contains('<'))
-                fail(QStringLiteral("«<» dentro del atributo %1").arg(attribute));
+                fail("«<» dentro del atributo %1", attribute);
             node.attributes.append({attribute, unescape(raw)});
             m_pos = end + 1;
         }
@@ -228,7 +231,7 @@ private:
             if (m_pos > start)
                 node.text += unescape(m_data.mid(start, m_pos - start));
             if (m_pos >= m_data.size())
-                fail(QStringLiteral("el archivo termina antes de cerrar %1").arg(node.name));
+                fail("el archivo termina antes de cerrar %1", node.name);
             if (startsWith("<![CDATA[")) {
                 const qsizetype from = m_pos + 9;
                 skipPast("]]>");
@@ -239,7 +242,7 @@ private:
                 const QString closing = name();
                 skipSpace();
                 if (closing != node.name || !at('>'))
-                    fail(QStringLiteral("se esperaba </%1>").arg(node.name));
+                    fail("se esperaba </%1>", node.name);
                 ++m_pos;
                 if (node.text.trimmed().isEmpty())
                     node.text.clear();
@@ -271,9 +274,12 @@ void escapeInto(QByteArray &out, const QString &text, bool attribute)
     }
 }
 
-void writeNode(QByteArray &out, const TemplateNode &node, int depth)
+// Elements are indented one per line, except inside an element that holds text of its own: there
+// any added space would become part of that text.
+void writeNode(QByteArray &out, const TemplateNode &node, int depth, bool pretty)
 {
-    out += QByteArray(depth * 2, ' ');
+    if (pretty)
+        out += QByteArray(depth * 2, ' ');
     out += '<' + node.name.toUtf8();
     for (const auto &pair : node.attributes) {
         out += ' ' + pair.first.toUtf8() + "=\"";
@@ -281,18 +287,21 @@ void writeNode(QByteArray &out, const TemplateNode &node, int depth)
         out += '"';
     }
     if (node.children.empty() && node.text.isEmpty()) {
-        out += "/>\n";
+        out += pretty ? "/>\n" : "/>";
         return;
     }
     out += '>';
     escapeInto(out, node.text, false);
+    const bool indent = pretty && node.text.isEmpty();
     if (!node.children.empty()) {
-        out += '\n';
+        if (indent)
+            out += '\n';
         for (const TemplateNode &child : node.children)
-            writeNode(out, child, depth + 1);
-        out += QByteArray(depth * 2, ' ');
+            writeNode(out, child, depth + 1, indent);
+        if (indent)
+            out += QByteArray(depth * 2, ' ');
     }
-    out += "</" + node.name.toUtf8() + ">\n";
+    out += "</" + node.name.toUtf8() + (pretty ? ">\n" : ">");
 }
 
 } // namespace
@@ -319,7 +328,7 @@ TemplateNode readTemplateFile(const QString &path)
 QByteArray writeTemplate(const TemplateNode &root)
 {
     QByteArray out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-    writeNode(out, root, 0);
+    writeNode(out, root, 0, true);
     return out;
 }
 
