@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,9 @@ void showPreview(report::ReportEngine &engine, const QString &path)
     window.setReport(&engine.prepared(), QFileInfo(path).completeBaseName());
     QObject::connect(&engine, &report::ReportEngine::pageReady, &window, [&window] { window.pagesAdded(); });
     QObject::connect(&window, &QDialog::finished, &engine, &report::ReportEngine::stop);
+    // Maximised; where no window manager does that, the window takes the screen's free area.
+    if (const QScreen *screen = FormMain ? FormMain->screen() : QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
     window.setWindowState(Qt::WindowMaximized);
     window.show();
     if (!engine.prepare())

@@ -168,7 +168,9 @@ void LayoutRun::emitChart(const ViewDef &view, QRectF rect)
     high = std::max(low + step, std::ceil(high / step) * step);
     const QRectF plot(rect.left() + 60, rect.top() + legendHeight + 6, rect.width() - 66, rect.height() - legendHeight - 26);
     auto yOf = [&](double v) { return plot.bottom() - (v - low) / (high - low) * plot.height(); };
-    const quint16 axis = m_out.addStyle(textStyle);
+    ItemStyle axisStyle = textStyle;
+    axisStyle.frameColor = QColor(0xC8, 0xC8, 0xC8);
+    const quint16 axis = m_out.addStyle(axisStyle);
     for (double v = low; v <= high + step / 2; v += step) {
         const double y = yOf(v);
         m_out.addItem(page, place(DisplayItem::Line, QRectF(plot.left() - 3, y, plot.width() + 3, 0), axis));
@@ -190,6 +192,8 @@ void LayoutRun::emitChart(const ViewDef &view, QRectF rect)
         for (int c = 0; c < categories && c < int(s.values.size()); ++c) {
             const double v = s.values[size_t(c)];
             if (s.kind == SeriesKind::Bar) {
+                if (v == 0)
+                    continue;
                 const double width = slot * 0.8 / std::max(1, bars);
                 const double left = plot.left() + c * slot + slot * 0.1 + barIndex * width;
                 const double top = yOf(std::max(v, 0.0));
