@@ -231,7 +231,9 @@ void LayoutRun::printBlock(const DataBlock &block)
         }
         groupValues = values;
         ++m_line;
+        m_firstRow = first;
         printBand(master);
+        m_firstRow = false;
         for (const BandDef *detail : block.details)
             printDetail(*detail);
         first = false;
@@ -282,7 +284,8 @@ void LayoutRun::printBand(const BandDef &band)
     runEvent(*band.node, "OnBeforePrint", object);
     if (object->visible) {
         const bool body = band.kind != BandKind::PageHeader && band.kind != BandKind::PageFooter;
-        if (body && band.startNewPage && m_bodyStarted)
+        // A data band that starts new pages does so from its second row on.
+        if (body && band.startNewPage && m_bodyStarted && !m_firstRow)
             newPage();
         placeBand(band, *object);
         if (body)
