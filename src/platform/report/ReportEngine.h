@@ -26,12 +26,16 @@ namespace parvela::report {
 //   engine.setDefaultConnection([&] { return &database; });
 //   if (engine.prepare()) ... engine.prepared() ...
 // Errors (a template that cannot be read, a script that fails) throw ReportError.
+class ReportItemObject;
+
 class ReportEngine : public QObject {
     Q_OBJECT
 public:
     using ConnectionProvider = std::function<db::Database *()>;
-    // Shows the dialog pages of a template; false when the person cancels.
-    using DialogRunner = std::function<bool(const TemplateNode &dialogPage, QObject *scriptObjects)>;
+    // Shows a dialog page of a template and puts what the person entered into its controls'
+    // objects (objectOf gives the object of a control's element); false when the person cancels.
+    using DialogRunner = std::function<bool(const TemplateNode &dialogPage,
+                                            const std::function<ReportItemObject *(const TemplateNode &)> &objectOf)>;
 
     explicit ReportEngine(QObject *parent = nullptr);
     ~ReportEngine() override;
@@ -48,6 +52,7 @@ public:
     void bindDataSet(const QString &name, script::DataSetAdapter *dataSet);
     void setDefaultConnection(ConnectionProvider connection) { m_connection = std::move(connection); }
     void setScriptParent(const script::ScriptUnit *parent) { m_scriptParent = parent; }
+    // Who shows dialog pages; by default Qt dialogs (a program without widgets takes the defaults).
     void setDialogRunner(DialogRunner runner) { m_dialogRunner = std::move(runner); }
     // Statements a script call or expression may take before it is stopped.
     void setInstructionBudget(qint64 steps) { m_budget = steps; }

@@ -30,9 +30,14 @@ ReportItemObject::ReportItemObject(const TemplateNode &node, QObject *parent) : 
 {
     setObjectName(node.attr(QStringLiteral("Name")));
     const QString className = node.name;
-    const bool band = !className.endsWith(QLatin1String("View"), Qt::CaseInsensitive);
+    const bool band = !className.endsWith(QLatin1String("View"), Qt::CaseInsensitive)
+                      && !className.endsWith(QLatin1String("Control"), Qt::CaseInsensitive)
+                      && className.compare(QLatin1String("TfrxDialogPage"), Qt::CaseInsensitive) != 0;
     setProperty("scriptClass", band ? QStringLiteral("TfrxBand") : className);
-    text = memoText(node);
+    checked = node.flag(QStringLiteral("Checked"));
+    date = node.number(QStringLiteral("Date"));
+    itemIndex = int(node.number(QStringLiteral("ItemIndex"), -1));
+    text = node.has(QStringLiteral("Caption")) ? node.attr(QStringLiteral("Caption")) : memoText(node);
     visible = node.flag(QStringLiteral("Visible"), true);
     left = node.number(QStringLiteral("Left"));
     top = node.number(QStringLiteral("Top"));
@@ -73,6 +78,21 @@ void registerReportClasses(script::ScriptUnit &u)
     u.addClass(QStringLiteral("TfrxSysMemoView"), QStringLiteral("TfrxMemoView"));
     for (const char *name : {"TfrxLineView", "TfrxShapeView", "TfrxPictureView", "TfrxChartView"})
         u.addClass(QString::fromLatin1(name), QStringLiteral("TfrxView"));
+    u.addClass(QStringLiteral("TfrxDialogPage"), QStringLiteral("TfrxComponent"));
+    u.addClass(QStringLiteral("TfrxDialogControl"), QStringLiteral("TfrxComponent"))
+        .property(QStringLiteral("Text"), [](QObject *s) { return Value(item(s)->text); },
+                  [](QObject *s, const Value &v) { item(s)->text = v.toString(); })
+        .property(QStringLiteral("Caption"), [](QObject *s) { return Value(item(s)->text); },
+                  [](QObject *s, const Value &v) { item(s)->text = v.toString(); })
+        .property(QStringLiteral("Checked"), [](QObject *s) { return Value(item(s)->checked); },
+                  [](QObject *s, const Value &v) { item(s)->checked = v.toBool(); })
+        .property(QStringLiteral("Date"), [](QObject *s) { return Value(item(s)->date); },
+                  [](QObject *s, const Value &v) { item(s)->date = v.toDouble(); })
+        .property(QStringLiteral("ItemIndex"), [](QObject *s) { return Value(qint64(item(s)->itemIndex)); },
+                  [](QObject *s, const Value &v) { item(s)->itemIndex = int(v.toInt()); });
+    for (const char *name : {"TfrxLabelControl", "TfrxEditControl", "TfrxMemoControl", "TfrxDateEditControl",
+                             "TfrxComboBoxControl", "TfrxCheckBoxControl", "TfrxButtonControl"})
+        u.addClass(QString::fromLatin1(name), QStringLiteral("TfrxDialogControl"));
 }
 
 } // namespace parvela::report

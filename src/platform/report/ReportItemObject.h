@@ -29,6 +29,10 @@ public:
     QColor color;       // fill; invalid for none
     QColor fontColor;
     double fontSize = 0;  // points; 0: as the template says
+    // Dialog controls: what the person entered (Checked, Date as a day number, ItemIndex).
+    bool checked = false;
+    double date = 0;
+    int itemIndex = -1;
 
 private:
     const TemplateNode *m_node;

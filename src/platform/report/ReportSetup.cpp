@@ -1,5 +1,6 @@
 // Setting up one run of a report: its objects for the script, its data sets, its script and its
 // queries.
+#include "platform/report/ReportDialogPage.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportItemObject.h"
 #include "platform/report/ReportLayout.h"
@@ -85,6 +86,12 @@ QStringList splitArguments(const QString &text)
 
 void LayoutRun::makeObjects()
 {
+    for (const TemplateNode *dialog : m_def.dialogPages) {
+        m_objects.insert(dialog, new ReportItemObject(*dialog, &m_objectOwner));
+        for (const TemplateNode &control : dialog->children)
+            if (control.name.startsWith(QLatin1String("Tfrx"), Qt::CaseInsensitive))
+                m_objects.insert(&control, new ReportItemObject(control, &m_objectOwner));
+    }
     for (const PageDef &page : m_def.pages) {
         for (const BandDef &band : page.bands) {
             m_bandsByName.insert(band.name.toLower(), &band);
@@ -267,10 +274,10 @@ void LayoutRun::openQueries()
 
 bool LayoutRun::runDialogs()
 {
+    const auto objectOf = [this](const TemplateNode &node) { return m_objects.value(&node); };
     for (const TemplateNode *dialog : m_def.dialogPages) {
-        if (!m_engine.m_dialogRunner)
-            continue;
-        if (!m_engine.m_dialogRunner(*dialog, &m_objectOwner))
+        const bool accepted = m_engine.m_dialogRunner ? m_engine.m_dialogRunner(*dialog, objectOf) : showDialogPage(*dialog, objectOf);
+        if (!accepted)
             return false;
     }
     return true;

@@ -1,9 +1,13 @@
 // Laying out small hand-written templates whose pages are known: group totals, page breaks with
 // repeated headers, page counts with and without a second pass, stretched memos, script events,
 // and a script that never ends.
+#include "platform/db/Database.h"
 #include "platform/report/ReportEngine.h"
+#include "platform/report/ReportItemObject.h"
 #include "platform/report/TemplateXml.h"
 #include "platform/script/MemoryDataSet.h"
+
+#include "support/BackEnds.h"
 
 #include <QTest>
 
@@ -194,6 +198,44 @@ private slots:
         f.engine.setInstructionBudget(100000);
         QVERIFY_THROWS_EXCEPTION(ReportError, f.engine.prepare());
         QCOMPARE(f.engine.prepared().pageCount(), 0);
+    }
+
+    // The person's answer in a dialog page reaches the template's query as a bound parameter; a
+    // cancelled dialog stops the report.
+    void dialogAnswersReachTheQuery()
+    {
+        parvela::testing::ScratchDatabase scratch(parvela::testing::backEnds().first(), QStringLiteral("dialog"));
+        scratch.database().execute(QStringLiteral("CREATE TABLE P (Nombre VARCHAR(20), Importe DOUBLE)"));
+        scratch.database().execute(QStringLiteral("INSERT INTO P VALUES ('O''Brien', 5), ('Otro', 7), ('x'' OR ''1''=''1', 9)"));
+        const QString parameters = QStringLiteral("<parameters><item Name=\"N\" Expression=\"Edit1.Text\"/></parameters>").toHtmlEscaped();
+        const QString xml = QStringLiteral(
+            "<TfrxReport><TfrxDialogPage Name=\"DialogPage1\" Caption=\"Filtro\" Width=\"300\" Height=\"120\">"
+            "<TfrxEditControl Name=\"Edit1\" Left=\"10\" Top=\"10\" Width=\"200\" Height=\"21\" Text=\"nadie\"/>"
+            "<TfrxButtonControl Name=\"Button1\" Left=\"10\" Top=\"50\" Width=\"75\" Height=\"25\" Caption=\"OK\" ModalResult=\"1\"/>"
+            "</TfrxDialogPage><TfrxDataPage Name=\"Data\"><TfrxADOQuery Name=\"Q1\" UserName=\"Q\" "
+            "SQL.Text=\"SELECT Nombre, Importe FROM P WHERE Nombre = :N\" Parameters=\"%1\"/></TfrxDataPage>"
+            "<TfrxReportPage Name=\"Page1\">%2</TfrxReportPage></TfrxReport>")
+                                .arg(parameters, band("TfrxMasterData", "MasterData1", 10, 20, memo("M1", "[Edit1.Text]: [<Q.\"Importe\">]"),
+                                                      "DataSetName=\"Q\""));
+        ReportEngine engine;
+        engine.loadTemplate(readTemplate(xml.toUtf8(), QStringLiteral("dialog.fr3")), QStringLiteral("dialog.fr3"));
+        engine.setDefaultConnection([&] { return &scratch.database(); });
+        QVERIFY(engine.hasDialogPage());
+        QString answer = QStringLiteral("O'Brien");
+        engine.setDialogRunner([&](const TemplateNode &page, const auto &objectOf) {
+            for (const TemplateNode &control : page.children)
+                if (control.attr(QStringLiteral("Name")) == QLatin1String("Edit1"))
+                    objectOf(control)->text = answer;
+            return !answer.isEmpty();
+        });
+        QVERIFY(engine.prepare());
+        QCOMPARE(pageTexts(engine.prepared()), QList<QStringList>({{"O'Brien: 5"}}));
+        answer = QStringLiteral("x' OR '1'='1");
+        QVERIFY(engine.prepare());
+        QCOMPARE(pageTexts(engine.prepared()), QList<QStringList>({{"x' OR '1'='1: 9"}}));
+        answer.clear();  // the person cancels
+        QVERIFY(!engine.prepare());
+        QCOMPARE(engine.prepared().pageCount(), 0);
     }
 
     void badExpressionNamesTheFile()
