@@ -30,6 +30,16 @@ QStringList PreparedReport::allTexts() const
     return texts;
 }
 
+qint64 PreparedReport::memoryBytes() const
+{
+    qint64 bytes = qint64(m_styles.capacity() * sizeof(ItemStyle) + m_pages.capacity() * sizeof(PreparedPage));
+    for (const PreparedPage &page : m_pages)
+        bytes += qint64(page.items.capacity() * sizeof(DisplayItem)) + page.texts.capacity() * qint64(sizeof(QChar));
+    for (const QImage &picture : m_pictures)
+        bytes += picture.sizeInBytes();
+    return bytes;
+}
+
 void PreparedReport::clear()
 {
     m_pages.clear();

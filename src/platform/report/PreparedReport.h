@@ -57,6 +57,8 @@ public:
     QString text(const PreparedPage &page, const DisplayItem &item) const;
     // Every text of the report, in page and drawing order (for finding and for tests).
     QStringList allTexts() const;
+    // The bytes the pages hold (items, texts, looks and pictures), for measuring.
+    qint64 memoryBytes() const;
 
     void clear();
     PreparedPage &addPage(QSizeF size);

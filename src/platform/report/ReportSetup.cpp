@@ -35,50 +35,57 @@ const QRegularExpression &aggregateCall()
     return re;
 }
 
-// The index of the ")" closing the "(" at open, skipping quoted texts and "<...>" references.
-int closingParen(const QString &text, int open)
+// Walks an expression from start, calling visit(i, depth) for each character that is outside
+// quoted texts and "<ds."Field">" references, with the depth of parentheses before it; visit
+// returns false to stop there. Returns where it stopped, or -1 at the end of the text.
+int scanExpression(const QString &text, int start, const std::function<bool(int, int)> &visit)
 {
+    static const QRegularExpression reference(QStringLiteral(R"re(<[A-Za-z_][\w ]*(\."[^"]*")?>)re"));
     int depth = 0;
-    QChar quote;
-    for (int i = open; i < text.size(); ++i) {
+    for (int i = start; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if (c == QLatin1Char(')') && --depth == 0) {
-            return i;
+        if (c == QLatin1Char('\'')) {
+            const int end = int(text.indexOf(c, i + 1));
+            if (end < 0)
+                return -1;
+            i = end;
+            continue;
         }
+        if (c == QLatin1Char('<')) {
+            const auto match = reference.match(text, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+            if (match.hasMatch()) {
+                i = int(match.capturedEnd()) - 1;
+                continue;
+            }
+        }
+        if (c == QLatin1Char(')'))
+            --depth;
+        if (!visit(i, depth))
+            return i;
+        if (c == QLatin1Char('('))
+            ++depth;
     }
     return -1;
 }
 
-// Splits arguments at the commas outside quotes, parentheses and "<...>".
+// The index of the ")" closing the "(" at open.
+int closingParen(const QString &text, int open)
+{
+    return scanExpression(text, open, [&](int i, int depth) { return !(depth == 0 && text.at(i) == QLatin1Char(')')); });
+}
+
+// The arguments between the commas outside parentheses, quotes and references.
 QStringList splitArguments(const QString &text)
 {
     QStringList parts;
-    int depth = 0;
-    QChar quote;
     int start = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-        } else if (c == QLatin1Char('(') || c == QLatin1Char('<')) {
-            ++depth;
-        } else if (c == QLatin1Char(')') || c == QLatin1Char('>')) {
-            --depth;
-        } else if (c == QLatin1Char(',') && depth == 0) {
+    scanExpression(text, 0, [&](int i, int depth) {
+        if (depth == 0 && text.at(i) == QLatin1Char(',')) {
             parts << text.mid(start, i - start).trimmed();
             start = i + 1;
         }
-    }
+        return true;
+    });
     parts << text.mid(start).trimmed();
     return parts;
 }

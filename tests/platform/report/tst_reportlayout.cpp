@@ -88,13 +88,14 @@ private slots:
                          + band("TfrxGroupFooter", "GF", 70, 20, memo("M3", "T:[SUM(" + value + ",MasterData1)] of [<frxDBDataset1.\"Grupo\">]"))
                          + band("TfrxReportSummary", "RS", 100, 20,
                                 memo("M4", "Total:[SUM(" + value + ", MasterData1)] N:[COUNT(MasterData1)] Max:[MAX(" + value
-                                               + ",MasterData1)] Avg:[FormatFloat('0.00', AVG(" + value + ",MasterData1))]"))),
+                                               + ",MasterData1)] Avg:[FormatFloat('0.00', AVG(" + value + ",MasterData1))]")
+                                    + memo("M5", "Big:[SUM(IIF(" + value + " > 6, " + value + ", 0), MasterData1)]", "", 20))),
                   {QStringLiteral("Grupo"), QStringLiteral("Importe")},
                   {{QStringLiteral("A"), 10.0}, {QStringLiteral("A"), 5.5}, {QStringLiteral("B"), 7.0}});
         QVERIFY(f.engine.prepare());
         QCOMPARE(f.engine.prepared().pageCount(), 1);
         QCOMPARE(pageTexts(f.engine.prepared()).at(0),
-                 QStringList({"G:A", "1 10", "2 5,5", "T:15,5 of A", "G:B", "1 7", "T:7 of B", "Total:22,5 N:3 Max:10 Avg:7,50"}));
+                 QStringList({"G:A", "1 10", "2 5,5", "T:15,5 of A", "G:B", "1 7", "T:7 of B", "Total:22,5 N:3 Max:10 Avg:7,50", "Big:17"}));
         QCOMPARE(f.data.currentRow(), 0);  // the bound set's cursor did not move
     }
 
