@@ -162,7 +162,7 @@ int main(int argc, char **argv)
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("journal report of %d entries, %.0f pages\n", entries(), g_figures["pages"]);
-    printRatio("report 30 prepared and written to PDF / bare QPdfWriter loop", measuredRatio("ReportToPdf/iterations:1", "BarePdfLoop/iterations:1"), 3);
+    printRatio("report 30 prepared and written to PDF / bare QPdfWriter loop", measuredRatio("ReportToPdf", "BarePdfLoop"), 3);
     printRatio("first page ready / whole report prepared", g_figures["first page ns"] / g_figures["prepared ns"], 0.05);
     printRatio("bytes held by the prepared report / bytes of the rows", g_figures["report bytes"] / rowBytes(), 1);
     return 0;
