@@ -178,19 +178,22 @@ void LayoutRun::makeDataSets()
             fields << source->fieldName(i);
         std::vector<QVariantList> rows;
         if (source->isActive()) {
-            // The source's own cursor is not used: a copy is walked instead where one can be made.
-            auto *memory = qobject_cast<script::MemoryDataSet *>(source);
-            const int keep = memory ? memory->currentRow() : -1;
+            // The rows are read once, then the source's cursor is put back on the row it was on.
+            const bool atEnd = source->eof();
+            qint64 position = 0;
+            if (!atEnd)
+                for (; !source->bof(); source->prior())
+                    ++position;
             for (source->first(); !source->eof(); source->next()) {
                 QVariantList row;
                 for (int i = 0; i < source->fieldCount(); ++i)
                     row << source->fieldValue(i);
                 rows.push_back(row);
             }
-            if (memory && keep >= 0) {
-                memory->first();
-                for (int i = 0; i < keep; ++i)
-                    memory->next();
+            if (!atEnd) {
+                source->first();
+                for (qint64 i = 1; i < position; ++i)
+                    source->next();
             }
         }
         if (!wasOpen)

@@ -92,11 +92,13 @@ private slots:
                                     + memo("M5", "Big:[SUM(IIF(" + value + " > 6, " + value + ", 0), MasterData1)]", "", 20))),
                   {QStringLiteral("Grupo"), QStringLiteral("Importe")},
                   {{QStringLiteral("A"), 10.0}, {QStringLiteral("A"), 5.5}, {QStringLiteral("B"), 7.0}});
+        f.data.next();
+        f.data.next();
         QVERIFY(f.engine.prepare());
         QCOMPARE(f.engine.prepared().pageCount(), 1);
         QCOMPARE(pageTexts(f.engine.prepared()).at(0),
                  QStringList({"G:A", "1 10", "2 5,5", "T:15,5 of A", "G:B", "1 7", "T:7 of B", "Total:22,5 N:3 Max:10 Avg:7,50", "Big:17"}));
-        QCOMPARE(f.data.currentRow(), 0);  // the bound set's cursor did not move
+        QCOMPARE(f.data.currentRow(), 2);  // the bound set's cursor is where it was
     }
 
     void pageBreaksRepeatHeadersAndCountPages_data()
