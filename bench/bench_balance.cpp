@@ -1,8 +1,8 @@
 // The journal's running balance on the generated company with 10^6 entries: making every balance
 // against the browse load itself, and one mirrored row against making them all again. Every
 // figure is a ratio between two measurements of this run.
-#include "app/EditorRepository.h"
-#include "ledgers/JournalBalance.h"
+#include "core/EditorRepository.h"
+#include "ledgers/journal/JournalBalance.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"
 #include "support/CompanyData.h"

@@ -1,6 +1,6 @@
 // The data layer against a realistic company database of 10^3, 10^5 and 10^6 journal entries.
 // Every figure is a ratio between two measurements of this run, printed at the end with its goal.
-#include "app/KeyGeneration.h"
+#include "core/KeyGeneration.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"

@@ -1,11 +1,11 @@
 // The list window over a company of 10^3 and 10^6 journal entries: the first screen of "every
 // row", the search as the user types, and saving one entry. Every figure is a ratio between two
 // measurements of this run, printed at the end with its goal.
-#include "app/DataModuleMain.h"
-#include "app/SettingsAccess.h"
-#include "ledgers/BrowseSearchDataSet.h"
-#include "ledgers/QvDBFormList.h"
-#include "ledgers/SearchConditions.h"
+#include "core/DataModuleMain.h"
+#include "core/SettingsAccess.h"
+#include "ledgers/search/BrowseSearchDataSet.h"
+#include "ledgers/listwindow/QvDBFormList.h"
+#include "ledgers/search/SearchConditions.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaCatalog.h"

@@ -1,9 +1,9 @@
 // The program's start with 1,000 periodic entries due against the same start with none, on the
 // generated company whose journal holds 10^6 entries. Every figure is a ratio between two
 // measurements of this run.
-#include "app/FormMain.h"
-#include "app/StartupHooks.h"
-#include "app/WinMain.h"
+#include "shell/FormMain.h"
+#include "core/StartupHooks.h"
+#include "shell/WinMain.h"
 #include "platform/db/Database.h"
 #include "support/CompanyData.h"
 

@@ -1,4 +1,4 @@
-#include "app/WinMain.h"
+#include "shell/WinMain.h"
 
 int main(int argc, char *argv[])
 {

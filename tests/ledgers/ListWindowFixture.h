@@ -2,10 +2,10 @@
 
 // A list window over a ledger table of the company schema, with a simple record window (the name
 // in one editor, OK and Cancel), and a person who answers the record window and the messages.
-#include "app/DataModuleMain.h"
-#include "app/MessageDialogs.h"
-#include "app/QvDBForm.h"
-#include "ledgers/QvDBFormList.h"
+#include "core/DataModuleMain.h"
+#include "core/MessageDialogs.h"
+#include "core/QvDBForm.h"
+#include "ledgers/listwindow/QvDBFormList.h"
 #include "platform/db/Database.h"
 #include "platform/db/FieldBinder.h"
 #include "platform/db/RecordSet.h"

@@ -39,9 +39,14 @@ void BrowseSet::open(const QString &sql, const QVariantList &params)
         emit reset();
         throw;
     }
+    const quint64 load = m_loadNumber;
     emit reset();
+    // A listener may have finished this load already (a grid bringing its sort back does), or
+    // opened another statement.
+    if (!isLoadUnderWay(load))
+        return;
     appendFromSource(RowsPerFetch);
-    if (m_source)
+    if (isLoadUnderWay(load))
         m_sliceTimer.start();
 }
 
@@ -54,6 +59,7 @@ void BrowseSet::close()
 
 void BrowseSet::clearRows()
 {
+    ++m_loadNumber;
     m_sliceTimer.stop();
     m_source.reset();
     m_store.reset({});
@@ -67,6 +73,7 @@ void BrowseSet::loadSlice()
 {
     if (!m_source)
         return;
+    const quint64 load = m_loadNumber;
     QElapsedTimer clock;
     clock.start();
     const int first = m_store.rowCount();
@@ -81,6 +88,8 @@ void BrowseSet::loadSlice()
         return;
     }
     publishRows(first);
+    if (!isLoadUnderWay(load))
+        return;
     if (more)
         m_sliceTimer.start();
     else
@@ -89,6 +98,7 @@ void BrowseSet::loadSlice()
 
 void BrowseSet::appendFromSource(int maxRows)
 {
+    const quint64 load = m_loadNumber;
     const int first = m_store.rowCount();
     bool more = true;
     try {
@@ -98,7 +108,7 @@ void BrowseSet::appendFromSource(int maxRows)
         throw;
     }
     publishRows(first);
-    if (!more)
+    if (!more && isLoadUnderWay(load))
         finishLoad();
 }
 
@@ -129,8 +139,14 @@ void BrowseSet::publishRows(int first)
         setCurrentRecord(first);
 }
 
+bool BrowseSet::isLoadUnderWay(quint64 load) const
+{
+    return m_source && load == m_loadNumber;
+}
+
 void BrowseSet::finishLoad()
 {
+    ++m_loadNumber;
     m_sliceTimer.stop();
     m_source.reset();
     emit loadFinished();

@@ -121,6 +121,9 @@ private:
     bool fetchRows(int maxRows);
     void publishRows(int first);
     void finishLoad();
+    // Whether the load numbered so is still reading: signals sent on the way let listeners finish
+    // it (a sort, a count) or replace it (a reopen), so every step after a signal asks.
+    bool isLoadUnderWay(quint64 load) const;
     void rebuildView();
     bool matchesFilter(int record) const;
     // The text the filters look in: empty for nulls and blobs.
@@ -137,6 +140,7 @@ private:
     int m_sliceMs = 15;
     QString m_sql;
     bool m_open = false;
+    quint64 m_loadNumber = 0;   // moves on when a load starts, finishes or is dropped
     std::vector<int> m_data;
     std::vector<int> m_view;
     int m_current = -1;

@@ -124,7 +124,12 @@ void DataGrid::setBrowseSet(db::BrowseSet *set)
     setModel(model);
     delete m_model;
     m_model = model;
-    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_kept = currentLayout(); });
+    // A closed set has no columns to read a layout from: the one kept when it closed stays for
+    // the next open (a refresh closes and opens).
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (m_set->columnCount() > 0)
+            m_kept = currentLayout();
+    });
     connect(model, &QAbstractItemModel::modelReset, this, [this] { columnsReset(); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { syncCurrentRecord(); });
     connect(model, &QAbstractItemModel::rowsInserted, this, [this] {

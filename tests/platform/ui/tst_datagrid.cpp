@@ -1,4 +1,5 @@
-// The grid over a browse set: sorting by value, and layouts kept per window and view.
+// The grid over a browse set: sorting by value, layouts kept per window and view, and a sorted and
+// filtered grid whose set is reopened by a search.
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataGrid.h"
@@ -6,6 +7,7 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +23,8 @@ private slots:
     void layoutIsKeptPerWindowAndView();
     void readOnlyLayoutFileIsNotWritten();
     void layoutSurvivesReopen();
+    void sortedGridReopenedBySearch_data() { testing::addBackEndRows(); }
+    void sortedGridReopenedBySearch();
 
 private:
     QStringList columnTexts(ui::DataGrid &grid, int column) const;
@@ -134,6 +138,53 @@ void TestDataGrid::layoutSurvivesReopen()
     QCOMPARE(grid.horizontalHeader()->sectionSize(3), 150);
     QCOMPARE(grid.focusedRecord(), m_set->currentRecord());
     QVERIFY(grid.focusedRecord() >= 0);
+}
+
+// The grid brings its sort and filters back while the reopened set is still loading its first
+// slice; the search's rows must come whole, once, in the kept order.
+void TestDataGrid::sortedGridReopenedBySearch()
+{
+    testing::ScratchDatabase scratch(testing::currentBackEnd(), "gridsearch");
+    db::Database &database = scratch.database();
+    database.execute("CREATE TABLE D (ID INTEGER PRIMARY KEY, Detalle VARCHAR(40), N INTEGER)");
+    database.beginTransaction();
+    for (int i = 0; i < 1500; ++i)
+        database.execute("INSERT INTO D VALUES (?, ?, ?)",
+                         {i, i % 3 ? QStringLiteral("Sueldo neto %1").arg(i) : QStringLiteral("Caja %1").arg(i), i % 10});
+    database.commit();
+    db::BrowseSet set(database);
+    set.setSliceMilliseconds(0);
+    ui::DataGrid grid;
+    grid.setBrowseSet(&set);
+    set.open("SELECT * FROM D");
+    grid.horizontalHeader()->sectionClicked(grid.columnOf("ID"));
+    grid.horizontalHeader()->sectionClicked(grid.columnOf("ID"));   // descending
+    grid.setColumnFilter(grid.columnOf("N"), "7");
+    QSignalSpy finished(&set, &db::BrowseSet::loadFinished);
+
+    for (const char *search : {"%neto%", "%"}) {
+        finished.clear();
+        set.open("SELECT * FROM D WHERE Detalle LIKE ?", {QString::fromLatin1(search)});
+        QTest::qWait(20);
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!set.isLoading());
+        QCOMPARE(set.sortColumn(), grid.columnOf("ID"));
+        QCOMPARE(set.sortOrder(), Qt::DescendingOrder);
+        QCOMPARE(grid.columnFilter(grid.columnOf("N")), QStringLiteral("7"));
+        const int expected = search[1] == 'n' ? 100 : 150;
+        QCOMPARE(grid.model()->rowCount(), expected);
+        const QStringList ids = columnTexts(grid, 0);
+        QCOMPARE(ids.first(), search[1] == 'n' ? QStringLiteral("1487") : QStringLiteral("1497"));
+        for (int row = 1; row < ids.size(); ++row)
+            QVERIFY(ids[row - 1].toInt() > ids[row].toInt());
+    }
+    // A refresh closes the set first, and reopens it the same way.
+    set.close();
+    set.open("SELECT * FROM D");
+    QCOMPARE(set.recordCount(), 1500);
+    QCOMPARE(grid.model()->rowCount(), 150);
+    QCOMPARE(set.sortColumn(), grid.columnOf("ID"));
+    QCOMPARE(columnTexts(grid, 0).first(), QStringLiteral("1497"));
 }
 
 QTEST_MAIN(TestDataGrid)

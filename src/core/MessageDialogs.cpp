@@ -1,0 +1,90 @@
+#include "core/MessageDialogs.h"
+
+#include "core/Localization.h"
+
+#include <QAbstractButton>
+#include <QHash>
+
+namespace {
+
+struct DialogTexts {
+    QHash<int, QString> captions{{QMessageBox::Warning, QStringLiteral("Warning")},
+                                 {QMessageBox::Critical, QStringLiteral("Error")},
+                                 {QMessageBox::Information, QStringLiteral("Information")},
+                                 {QMessageBox::Question, QStringLiteral("Confirm")}};
+    QHash<int, QString> buttons;
+};
+
+DialogTexts &texts()
+{
+    static DialogTexts dialogTexts;
+    return dialogTexts;
+}
+
+MessageDlgAnswerer &answerer()
+{
+    static MessageDlgAnswerer installed;
+    return installed;
+}
+
+// The translation of the Spanish word behind each caption and button, in the order they are taken.
+using Translation = QString (*)();
+const QList<QPair<int, Translation>> CaptionWords = {
+    {QMessageBox::Warning, [] { return LocalizeText(QStringLiteral("Atención")); }},
+    {QMessageBox::Critical, [] { return LocalizeText(QStringLiteral("Error")); }},
+    {QMessageBox::Information, [] { return LocalizeText(QStringLiteral("Información")); }},
+    {QMessageBox::Question, [] { return LocalizeText(QStringLiteral("Confirmar")); }}};
+const QList<QPair<int, Translation>> ButtonWords = {
+    {QMessageBox::Cancel, [] { return LocalizeText(QStringLiteral("Cancelar")); }},
+    {QMessageBox::Help, [] { return LocalizeText(QStringLiteral("Ayuda")); }},
+    {QMessageBox::Retry, [] { return LocalizeText(QStringLiteral("Reintentar")); }},
+    {QMessageBox::Abort, [] { return LocalizeText(QStringLiteral("Abortar")); }},
+    {QMessageBox::Ok, [] { return LocalizeText(QStringLiteral("Aceptar")); }},
+    {QMessageBox::Yes, [] { return LocalizeText(QStringLiteral("Sí")); }},
+    {QMessageBox::No, [] { return LocalizeText(QStringLiteral("No")); }}};
+
+// A word without a translation leaves its text as it was.
+void translateInto(QHash<int, QString> &target, const QList<QPair<int, Translation>> &words)
+{
+    for (const auto &[key, translation] : words) {
+        const QString translated = translation();
+        if (!translated.isEmpty())
+            target[key] = translated;
+    }
+}
+
+} // namespace
+
+void TranslateMessageDlgTexts()
+{
+    translateInto(texts().captions, CaptionWords);
+    translateInto(texts().buttons, ButtonWords);
+}
+
+QString MessageDlgCaption(QMessageBox::Icon type)
+{
+    return texts().captions.value(type);
+}
+
+QString MessageDlgButtonText(QMessageBox::StandardButton button)
+{
+    return texts().buttons.value(button);
+}
+
+void SetMessageDlgAnswerer(MessageDlgAnswerer installed)
+{
+    answerer() = std::move(installed);
+}
+
+int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox dialog(type, MessageDlgCaption(type), text, buttons);
+    for (QAbstractButton *button : dialog.buttons()) {
+        const QString translated = MessageDlgButtonText(dialog.standardButton(button));
+        if (!translated.isEmpty())
+            button->setText(translated);
+    }
+    if (answerer())
+        return answerer()(dialog);
+    return dialog.exec();
+}

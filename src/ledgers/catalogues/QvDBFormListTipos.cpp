@@ -1,0 +1,83 @@
+#include "ledgers/catalogues/QvDBFormListTipos.h"
+
+#include "platform/ui/GridColumns.h"
+#include "ledgers/catalogues/QvDBFormTipos.h"
+#include "platform/db/Database.h"
+#include "platform/ui/DataGrid.h"
+
+#include "core/Localization.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QColor ExpenseColour(255, 0, 0);   // colour value 255
+const QColor IncomeColour(0, 128, 0);    // colour value 32768
+
+} // namespace
+
+TQvDBFormListTipos::TQvDBFormListTipos(QWidget *owner) : TQvDBFormList(owner)
+{
+    setObjectName(QStringLiteral("QvDBFormListTipos"));
+    MainTable = QStringLiteral("CONCEPTOS");
+    KeyFieldName = QStringLiteral("ID_CONCEPTOS");
+    DescriptionField = QStringLiteral("Concepto");
+    RecordNoun = QStringLiteral("concepto");
+    InitialKey = QStringLiteral("1");
+    OpenerActionName = QStringLiteral("ActionListTipos");
+    MasterSql = QStringLiteral("SELECT * FROM CONCEPTOS\n");
+    EditSql = MasterSql;
+    SetTitle(LocalizeText(QStringLiteral("Conceptos habituales")));
+    RecordForm = new TQvDBFormTipos(this);
+    BindRecordFormDataSources();
+    loadConceptosBase();
+    SetGridColumns(cxGrid1,
+                   {{QStringLiteral("ID_CONCEPTOS"), LocalizeText(QStringLiteral("Código")), 0, true},
+                    {QStringLiteral("ID_CONCEPTOS_BASE"), LocalizeText(QStringLiteral("Tipo")), 83},
+                    {QStringLiteral("Concepto"), LocalizeText(QStringLiteral("Concepto")), 209},
+                    {QStringLiteral("Detalle"), LocalizeText(QStringLiteral("Detalle")), 379}},
+                   QStringLiteral("ID_CONCEPTOS_BASE"), Qt::DescendingOrder);
+    // The grid gives every column its plain look again whenever the rows are read anew.
+    connect(cxGrid1->model(), &QAbstractItemModel::modelReset, this, &TQvDBFormListTipos::setTypeDelegate);
+    setTypeDelegate();
+}
+
+void TQvDBFormListTipos::loadConceptosBase()
+{
+    QSqlQuery query = Connection().run(QStringLiteral("SELECT * FROM CONCEPTOS_BASE"));
+    while (query.next())
+        QueryConceptosBase.insert(query.value(0).toString(), query.value(1).toString());
+}
+
+void TQvDBFormListTipos::setTypeDelegate()
+{
+    const int column = cxGrid1->columnOf(QStringLiteral("ID_CONCEPTOS_BASE"));
+    if (column < 0)
+        return;
+    QAbstractItemDelegate *old = cxGrid1->itemDelegateForColumn(column);
+    if (qobject_cast<ConceptTypeDelegate *>(old))
+        return;
+    cxGrid1->setItemDelegateForColumn(column, new ConceptTypeDelegate(QueryConceptosBase, cxGrid1));
+}
+
+void TQvDBFormListTipos::cxGrid1DBTableView1TipoCustomDrawCell(const QVariant &type, QStyleOptionViewItem &option)
+{
+    const QString code = type.toString();
+    if (code == QLatin1String("-"))
+        option.palette.setColor(QPalette::Text, ExpenseColour);
+    else if (code == QLatin1String("+"))
+        option.palette.setColor(QPalette::Text, IncomeColour);
+}
+
+ConceptTypeDelegate::ConceptTypeDelegate(const QHash<QString, QString> &names, QObject *parent)
+    : QStyledItemDelegate(parent), m_names(names)
+{
+}
+
+void ConceptTypeDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QVariant type = index.data(Qt::EditRole);
+    option->text = m_names.value(type.toString(), type.toString());
+    TQvDBFormListTipos::cxGrid1DBTableView1TipoCustomDrawCell(type, *option);
+}

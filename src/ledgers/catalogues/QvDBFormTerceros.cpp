@@ -1,0 +1,167 @@
+#include "ledgers/catalogues/QvDBFormTerceros.h"
+
+#include "core/DataModuleMain.h"
+#include "core/EditorRepository.h"
+#include "core/Localization.h"
+#include "ledgers/listwindow/ListPicker.h"
+#include "ledgers/record/RecordFormButtons.h"
+#include "ledgers/record/RecordLookup.h"
+#include "platform/db/RecordSet.h"
+#include "ui_QvDBFormTerceros.h"
+
+#include <QLineEdit>
+
+using parvela::ui::LayoutArrangement;
+
+namespace {
+
+const QString ConceptKey = QStringLiteral("ID_CONCEPTOS");
+const QString ConceptType = QStringLiteral("ID_CONCEPTOS_BASE");
+const QString ConceptText = QStringLiteral("CONCEPTOSConcepto");
+const QString ConceptDetail = QStringLiteral("CONCEPTOSDetalle");
+
+// A text as the field can hold it: a concept's text is longer than its copy in a third party.
+QVariant fitted(const parvela::db::RecordSet &record, const QString &field, const QVariant &value)
+{
+    const parvela::db::FieldDef *def = record.field(field);
+    const QString text = value.toString();
+    if (value.isNull() || !def || def->size <= 0 || text.size() <= def->size)
+        return value;
+    return text.left(def->size);
+}
+
+} // namespace
+
+TQvDBFormTerceros::TQvDBFormTerceros(QWidget *owner)
+    : TQvDBForm(owner), m_ui(std::make_unique<Ui::QvDBFormTerceros>())
+{
+    QWidget controls;
+    m_ui->setupUi(&controls);
+    setObjectName(QStringLiteral("QvDBFormTerceros"));
+    MainTable = QStringLiteral("REMITENTES");
+    KeyFieldName = QStringLiteral("ID_REMITENTES");
+    DBEditWeb = mailEditor(QStringLiteral("DBEditWeb"), 60);
+    DBEditEmail = mailEditor(QStringLiteral("DBEditEmail"), 60);
+    ConceptLookup = new RecordLookup(m_ui->cxDBLookupComboBoxNombre, QStringLiteral("QueryConceptos"), ConceptKey,
+                                     QStringLiteral("Concepto"), this);
+    AccountLookup = new RecordLookup(m_ui->cxDBLookupComboBoxCuenta, QStringLiteral("QueryCuentas"),
+                                     QStringLiteral("ID_CUENTAS"), QStringLiteral("ID_CUENTAS"), this);
+    connect(ConceptLookup, &RecordLookup::chosen, this, &TQvDBFormTerceros::cxDBLookupComboBox1PropertiesValidate);
+    if (DataModuleMain)
+        m_ui->cxDBLookupComboBoxNombreButton1->setIcon(DataModuleMain->buttonGlyph(0));
+    connect(m_ui->cxDBLookupComboBoxNombreButton1, &QAbstractButton::clicked, this, [this] { OnConceptoButtonClick(1); });
+    buildLayout();
+    const QList<QPair<QWidget *, QString>> fields = {
+        {m_ui->DBEditNombre, QStringLiteral("Nombre")},     {m_ui->DBEditTelefono, QStringLiteral("Telefono")},
+        {m_ui->DBEditContacto, QStringLiteral("Contacto")}, {m_ui->DBEditMovil, QStringLiteral("Movil")},
+        {m_ui->DBEditDireccion, QStringLiteral("Direccion")}, {m_ui->DBEditFax, QStringLiteral("Fax")},
+        {m_ui->DBEditCiudad, QStringLiteral("Ciudad")},     {DBEditWeb, QStringLiteral("Web")},
+        {m_ui->cxDBMemo1, QStringLiteral("Observaciones")}, {DBEditEmail, QStringLiteral("Email")},
+        {m_ui->cxDBTextEdit1, ConceptDetail}};
+    for (const auto &[editor, field] : fields)
+        m_editors.add(editor, field);
+    resize(565, 272);
+    LocalizeForm(this);
+}
+
+TQvDBFormTerceros::~TQvDBFormTerceros() = default;
+
+// Web and e-mail addresses are links that open the page or write the mail.
+QLineEdit *TQvDBFormTerceros::mailEditor(const QString &name, int maxLength)
+{
+    parvela::ui::EditorItem *item =
+        DataModuleMain ? DataModuleMain->cxEditRepository1->item(QStringLiteral("qvMail")) : nullptr;
+    QLineEdit *editor = item ? qobject_cast<QLineEdit *>(item->createEditor(this)) : nullptr;
+    if (!editor)
+        editor = new QLineEdit(this);
+    editor->setObjectName(name);
+    editor->setMaxLength(maxLength);
+    editor->setMinimumWidth(220);
+    return editor;
+}
+
+void TQvDBFormTerceros::buildLayout()
+{
+    parvela::ui::LayoutControl *layout = dxLayoutControl;
+    const QString contact = QStringLiteral("dxLayoutGroupContacto");
+    const QString left = QStringLiteral("dxLayoutGroupContactoIzquierda");
+    const QString right = QStringLiteral("dxLayoutGroupContactoDerecha");
+    layout->addGroup(contact, QString(), LayoutArrangement::Horizontal);
+    layout->addGroup(left, QString(), LayoutArrangement::Vertical, contact);
+    layout->addGroup(right, QString(), LayoutArrangement::Vertical, contact);
+    layout->addItem(QStringLiteral("dxLayoutItemNombre"), LocalizeText(QStringLiteral("Nombre:")), m_ui->DBEditNombre, left);
+    layout->addItem(QStringLiteral("dxLayoutItemContacto"), LocalizeText(QStringLiteral("Contacto:")), m_ui->DBEditContacto, left);
+    layout->addItem(QStringLiteral("dxLayoutItemDireccion"), LocalizeText(QStringLiteral("Dirección:")), m_ui->DBEditDireccion, left);
+    layout->addItem(QStringLiteral("dxLayoutItemCiudad"), LocalizeText(QStringLiteral("Ciudad:")), m_ui->DBEditCiudad, left);
+    layout->addItem(QStringLiteral("dxLayoutItemNotas"), LocalizeText(QStringLiteral("Notas:")), m_ui->cxDBMemo1, left);
+    layout->addItem(QStringLiteral("dxLayoutItemTelefono"), LocalizeText(QStringLiteral("Teléfono:")), m_ui->DBEditTelefono, right);
+    layout->addItem(QStringLiteral("dxLayoutItemMovil"), LocalizeText(QStringLiteral("Móvil:")), m_ui->DBEditMovil, right);
+    layout->addItem(QStringLiteral("dxLayoutItemFax"), LocalizeText(QStringLiteral("Fax:")), m_ui->DBEditFax, right);
+    layout->addItem(QStringLiteral("dxLayoutItemWeb"), LocalizeText(QStringLiteral("Web:")), DBEditWeb, right);
+    layout->addItem(QStringLiteral("dxLayoutItemEmail"), LocalizeText(QStringLiteral("Email:")), DBEditEmail, right);
+
+    const QString habitual = QStringLiteral("dxLayoutGroupHabitual");
+    const QString conceptGroup = QStringLiteral("dxLayoutGroupHabitualConcepto");
+    const QString account = QStringLiteral("dxLayoutGroupHabitualCuenta");
+    layout->addGroup(habitual, LocalizeText(QStringLiteral("Operación habitual a realizar")), LayoutArrangement::Horizontal);
+    layout->addGroup(conceptGroup, QString(), LayoutArrangement::Vertical, habitual);
+    layout->addGroup(account, QString(), LayoutArrangement::Vertical, habitual);
+    layout->addItem(QStringLiteral("dxLayoutItemConcepto"), LocalizeText(QStringLiteral("Concepto:")),
+                    m_ui->cxDBLookupComboBoxNombrePanel, conceptGroup);
+    layout->addItem(QStringLiteral("dxLayoutItemDetalle"), LocalizeText(QStringLiteral("Detalle:")), m_ui->cxDBTextEdit1, conceptGroup);
+    layout->addItem(QStringLiteral("dxLayoutItemCuenta"), LocalizeText(QStringLiteral("Cuenta:")),
+                    m_ui->cxDBLookupComboBoxCuenta, account);
+    AddRecordFormButtons(this, m_ui->ButtonAceptar, m_ui->ButtonCancelar);
+}
+
+void TQvDBFormTerceros::FormShow()
+{
+    TQvDBForm::FormShow();
+    m_editors.show(DataSourceMaster);
+    if (!DataSourceMaster)
+        return;
+    ConceptLookup->setRecord(DataSourceMaster, ConceptKey);
+    AccountLookup->setRecord(DataSourceMaster, QStringLiteral("ID_CUENTAS"));
+    ConceptLookup->reload();
+    AccountLookup->reload();
+}
+
+void TQvDBFormTerceros::cxDBLookupComboBox1PropertiesValidate()
+{
+    parvela::db::RecordSet *record = DataSourceMaster;
+    if (!record || !record->isOpen())
+        return;
+    if (record->state() == parvela::db::RecordState::Browse)
+        record->edit();
+    const QVariantHash chosen = ConceptLookup->chosenRow();
+    if (chosen.isEmpty()) {
+        for (const QString &field : {ConceptKey, ConceptType, ConceptText, ConceptDetail})
+            record->setValue(field, QVariant());
+        return;
+    }
+    copyConceptColumns(chosen);
+}
+
+void TQvDBFormTerceros::OnConceptoButtonClick(int buttonIndex)
+{
+    parvela::db::RecordSet *record = DataSourceMaster;
+    if (buttonIndex != 1 || !record || !record->isOpen())
+        return;
+    const std::optional<QVariantHash> chosen = PickListRow(QStringLiteral("TQvDBFormListTipos"), this);
+    if (!chosen)
+        return;
+    if (record->state() == parvela::db::RecordState::Browse)
+        record->edit();
+    record->setValue(ConceptKey, chosen->value(QStringLiteral("ID_CONCEPTOS")));
+    copyConceptColumns(*chosen);
+    ConceptLookup->reload();
+}
+
+// The type, text and detail of the chosen concept (a row by the concepts' column names).
+void TQvDBFormTerceros::copyConceptColumns(const QVariantHash &chosen)
+{
+    parvela::db::RecordSet *record = DataSourceMaster;
+    record->setValue(ConceptType, chosen.value(QStringLiteral("ID_CONCEPTOS_BASE")));
+    record->setValue(ConceptText, fitted(*record, ConceptText, chosen.value(QStringLiteral("Concepto"))));
+    record->setValue(ConceptDetail, fitted(*record, ConceptDetail, chosen.value(QStringLiteral("Detalle"))));
+}

@@ -1,0 +1,45 @@
+#include "ledgers/catalogues/QvDBFormTipos.h"
+
+#include "core/Localization.h"
+#include "ledgers/record/RecordFormButtons.h"
+#include "platform/db/RecordSet.h"
+#include "ui_QvDBFormTipos.h"
+
+#include <QRadioButton>
+
+TQvDBFormTipos::TQvDBFormTipos(QWidget *owner) : TQvDBForm(owner), m_ui(std::make_unique<Ui::QvDBFormTipos>())
+{
+    QWidget controls;
+    m_ui->setupUi(&controls);
+    setObjectName(QStringLiteral("QvDBFormTipos"));
+    MainTable = QStringLiteral("CONCEPTOS");
+    KeyFieldName = QStringLiteral("ID_CONCEPTOS");
+    m_ui->cxDBRadioGroup1->setColumns(2);
+    m_ui->cxDBRadioGroup1->addChoice(LocalizeText(QStringLiteral("Gasto")), QStringLiteral("-"))
+        ->setObjectName(QStringLiteral("cxDBRadioGroup1Gasto"));
+    m_ui->cxDBRadioGroup1->addChoice(LocalizeText(QStringLiteral("Ingreso")), QStringLiteral("+"))
+        ->setObjectName(QStringLiteral("cxDBRadioGroup1Ingreso"));
+    dxLayoutControl->addItem(QStringLiteral("dxLayoutItemTipo"), QString(), m_ui->cxDBRadioGroup1);
+    dxLayoutControl->addItem(QStringLiteral("dxLayoutItemConcepto"), LocalizeText(QStringLiteral("Concepto:")),
+                             m_ui->DBEditNombre);
+    dxLayoutControl->addItem(QStringLiteral("dxLayoutItemDetalle"), LocalizeText(QStringLiteral("Detalle:")),
+                             m_ui->cxDBTextEdit1);
+    AddRecordFormButtons(this, m_ui->ButtonAceptar, m_ui->ButtonCancelar);
+    m_editors.add(m_ui->DBEditNombre, QStringLiteral("Concepto"));
+    m_editors.add(m_ui->cxDBTextEdit1, QStringLiteral("Detalle"));
+    resize(330, 162);
+    LocalizeForm(this);
+}
+
+TQvDBFormTipos::~TQvDBFormTipos() = default;
+
+void TQvDBFormTipos::FormShow()
+{
+    TQvDBForm::FormShow();
+    m_editors.show(DataSourceMaster);
+    if (!DataSourceMaster)
+        return;
+    m_ui->cxDBRadioGroup1->setRecord(DataSourceMaster, QStringLiteral("ID_CONCEPTOS_BASE"));
+    if (RecordMode == 1)
+        DataSourceMaster->setValue(QStringLiteral("ID_CONCEPTOS_BASE"), QStringLiteral("-"));
+}

@@ -1,0 +1,153 @@
+#include "ledgers/journal/JournalBalance.h"
+
+#include "platform/db/BrowseSet.h"
+#include "platform/ui/EditorItem.h"
+
+#include <algorithm>
+
+using parvela::db::BrowseSet;
+using Micros = KeyOrderedTotals::Micros;
+
+namespace {
+
+const QString KeyColumn = QStringLiteral("ID_DIARIO");
+const QString AmountColumn = QStringLiteral("Importe");
+constexpr int MicroDecimals = 6;
+
+Micros powerOfTen(int exponent)
+{
+    Micros value = 1;
+    for (int i = 0; i < exponent; ++i)
+        value *= 10;
+    return value;
+}
+
+// The exact total rounded half away from zero to that many decimals; -0 does not arise.
+double roundedMoney(Micros micros, int decimals)
+{
+    decimals = std::clamp(decimals, 0, MicroDecimals);
+    const Micros step = powerOfTen(MicroDecimals - decimals);
+    const Micros magnitude = micros < 0 ? -micros : micros;
+    Micros units = (magnitude + step / 2) / step;
+    if (micros < 0)
+        units = -units;
+    if (units == 0)
+        return 0.0;
+    return double(static_cast<long double>(units) / static_cast<long double>(powerOfTen(decimals)));
+}
+
+} // namespace
+
+JournalBalance::JournalBalance(BrowseSet &set, parvela::ui::EditorItem *moneyTotal, QObject *parent)
+    : QObject(parent), m_set(set), m_moneyTotal(moneyTotal)
+{
+    connect(&set, &BrowseSet::aboutToReset, this, &JournalBalance::drop);
+    connect(&set, &BrowseSet::rowsInserted, this, &JournalBalance::rowsInserted);
+    connect(&set, &BrowseSet::rowsAboutToBeRemoved, this, &JournalBalance::rowsAboutToBeRemoved);
+    connect(&set, &BrowseSet::rowChanged, this, &JournalBalance::rowChanged);
+    connect(&set, &BrowseSet::loadFinished, this, [this] {
+        if (m_visible)
+            emit balancesChanged();
+    });
+}
+
+void JournalBalance::setColumnVisible(bool visible)
+{
+    if (visible == m_visible)
+        return;
+    m_visible = visible;
+    drop();
+    if (visible)
+        emit balancesChanged();
+}
+
+void JournalBalance::drop()
+{
+    m_totals.clear();
+    m_built = false;
+}
+
+KeyOrderedTotals::Item JournalBalance::itemOf(int record) const
+{
+    const uint32_t keyId = m_set.isNull(record, m_keyColumn) ? KeyOrderedTotals::NullKey
+                                                              : m_set.store().textId(record, m_keyColumn);
+    const Micros amount = m_set.isNull(record, m_amountColumn)
+        ? Micros(0)
+        : KeyOrderedTotals::toMicros(m_set.store().number(record, m_amountColumn));
+    return {record, keyId, amount};
+}
+
+// The view's records, taken in data order: the order the query gave, which for the journal is
+// by key (newest first), so no sort is needed unless rows were mirrored or the query changed.
+bool JournalBalance::ensureBuilt()
+{
+    if (m_built)
+        return true;
+    if (!m_visible || !m_set.isOpen() || m_set.isLoading())
+        return false;
+    m_keyColumn = m_set.columnIndex(KeyColumn);
+    m_amountColumn = m_set.columnIndex(AmountColumn);
+    if (m_keyColumn < 0 || m_amountColumn < 0 || !parvela::db::isTextKind(m_set.columnKind(m_keyColumn))
+        || !parvela::db::isNumericKind(m_set.columnKind(m_amountColumn)))
+        return false;
+    std::vector<char> shown(std::size_t(m_set.store().rowCount()), 0);
+    for (int record : m_set.viewOrder())
+        shown[std::size_t(record)] = 1;
+    std::vector<KeyOrderedTotals::Item> items;
+    items.reserve(m_set.viewOrder().size());
+    for (int record : m_set.dataOrder()) {
+        if (shown[std::size_t(record)])
+            items.push_back(itemOf(record));
+    }
+    m_totals.build(m_set.store().pool(m_keyColumn), items);
+    m_built = true;
+    return true;
+}
+
+std::optional<double> JournalBalance::value(int record)
+{
+    if (!ensureBuilt() || !m_totals.contains(record))
+        return std::nullopt;
+    return roundedMoney(m_totals.total(record), m_moneyTotal ? m_moneyTotal->decimals : 2);
+}
+
+QString JournalBalance::text(int record)
+{
+    const std::optional<double> balance = value(record);
+    if (!balance || !m_moneyTotal)
+        return {};
+    const QString shown = m_moneyTotal->displayText(*balance);
+    // A format with fewer places than the item's decimals could still write a negative zero.
+    if (isShownRed(shown)) {
+        const QString zero = m_moneyTotal->displayText(0.0);
+        if (QString(shown).remove(QLatin1Char('-')) == zero)
+            return zero;
+    }
+    return shown;
+}
+
+void JournalBalance::rowsInserted(int firstViewRow, int lastViewRow)
+{
+    if (!m_built)
+        return;
+    for (int row = firstViewRow; row <= lastViewRow; ++row)
+        m_totals.insert(itemOf(m_set.recordAt(row)));
+    emit balancesChanged();
+}
+
+void JournalBalance::rowsAboutToBeRemoved(int firstViewRow, int lastViewRow)
+{
+    if (!m_built)
+        return;
+    for (int row = firstViewRow; row <= lastViewRow; ++row)
+        m_totals.remove(m_set.recordAt(row));
+    emit balancesChanged();
+}
+
+void JournalBalance::rowChanged(int viewRow)
+{
+    if (!m_built)
+        return;
+    m_totals.update(itemOf(m_set.recordAt(viewRow)));
+    emit balancesChanged();
+}

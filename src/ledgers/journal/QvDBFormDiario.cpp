@@ -1,0 +1,390 @@
+#include "ledgers/journal/QvDBFormDiario.h"
+
+#include "core/DataModuleMain.h"
+#include "core/Localization.h"
+#include "core/MessageDialogs.h"
+#include "ledgers/listwindow/ListPicker.h"
+#include "ledgers/journal/JournalKeys.h"
+#include "ledgers/record/LookupCombo.h"
+#include "ledgers/listwindow/QvDBFormList.h"
+#include "platform/db/DbError.h"
+#include "platform/db/FieldBinder.h"
+#include "platform/db/RecordSet.h"
+
+#include "ui_QvDBFormDiario.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+const QList<std::pair<QString, QString>> ThirdPartyColumns = {
+    {QStringLiteral("ID_REMITENTES"), QStringLiteral("ID_REMITENTES")},
+    {QStringLiteral("REMITENTESNombre"), QStringLiteral("Nombre")},
+    {QStringLiteral("ID_CONCEPTOS"), QStringLiteral("ID_CONCEPTOS")},
+    {QStringLiteral("ID_CONCEPTOS_BASE"), QStringLiteral("ID_CONCEPTOS_BASE")},
+    {QStringLiteral("CONCEPTOSConcepto"), QStringLiteral("CONCEPTOSConcepto")},
+    {QStringLiteral("CONCEPTOSDetalle"), QStringLiteral("CONCEPTOSDetalle")},
+    {QStringLiteral("ID_CUENTAS"), QStringLiteral("ID_CUENTAS")},
+};
+
+const QList<std::pair<QString, QString>> ConceptColumns = {
+    {QStringLiteral("ID_CONCEPTOS"), QStringLiteral("ID_CONCEPTOS")},
+    {QStringLiteral("ID_CONCEPTOS_BASE"), QStringLiteral("ID_CONCEPTOS_BASE")},
+    {QStringLiteral("CONCEPTOSConcepto"), QStringLiteral("Concepto")},
+    {QStringLiteral("CONCEPTOSDetalle"), QStringLiteral("Detalle")},
+};
+
+namespace {
+
+const QString Expense = QStringLiteral("-");
+const QString Income = QStringLiteral("+");
+
+bool isInsertOrEdit(int mode)
+{
+    return mode == 1 || mode == 2;
+}
+
+} // namespace
+
+TQvDBFormDiario::TQvDBFormDiario(QWidget *owner) : TQvDBForm(owner), ui(std::make_unique<Ui::QvDBFormDiario>())
+{
+    setObjectName(QStringLiteral("QvDBFormDiario"));
+    MainTable = QStringLiteral("DIARIO");
+    KeyFieldName = QStringLiteral("ID_DIARIO");
+    auto *editors = new QWidget(this);
+    editors->hide();
+    ui->setupUi(editors);
+    cxDBDateEdit1 = ui->cxDBDateEdit1;
+    cxDBLookupComboBoxNombre = ui->cxDBLookupComboBoxNombre;
+    cxDBLookupComboBoxConcepto = ui->cxDBLookupComboBoxConcepto;
+    cxDBTextEdit2 = ui->cxDBTextEdit2;
+    cxDBLookupComboBoxCuenta = ui->cxDBLookupComboBoxCuenta;
+    cxDBRadioGroupTipo = ui->cxDBRadioGroupTipo;
+    RadioGasto = ui->RadioGasto;
+    RadioIngreso = ui->RadioIngreso;
+    cxDBCurrencyEdit1 = ui->cxDBCurrencyEdit1;
+    cxCheckBoxContinuo = ui->cxCheckBoxContinuo;
+    ButtonAceptar = ui->ButtonAceptar;
+    ButtonCancelar = ui->ButtonCancelar;
+    cxDBTextEdit1 = ui->cxDBTextEdit1;
+    ButtonCrearRemitente = ui->ButtonCrearRemitente;
+    ButtonCrearConcepto = ui->ButtonCrearConcepto;
+
+    cxDBLookupComboBoxNombre->setSource(QStringLiteral("QueryRemitentes"), QStringLiteral("ID_REMITENTES"),
+                                        QStringLiteral("Nombre"));
+    cxDBLookupComboBoxConcepto->setSource(QStringLiteral("QueryConceptos"), QStringLiteral("ID_CONCEPTOS"),
+                                          QStringLiteral("Concepto"));
+    cxDBLookupComboBoxCuenta->setSource(QStringLiteral("QueryCuentas"), QStringLiteral("ID_CUENTAS"),
+                                        QStringLiteral("ID_CUENTAS"));
+    ui->LabelRemitente->setText(LocalizeText(QStringLiteral("(Comercio, proveedor, otros)")));
+    cxDBRadioGroupTipo->setTitle(LocalizeText(QStringLiteral("Tipo de operación")));
+    RadioGasto->setText(LocalizeText(QStringLiteral("Gasto")));
+    RadioIngreso->setText(LocalizeText(QStringLiteral("Ingreso")));
+    cxCheckBoxContinuo->setText(LocalizeText(QStringLiteral("Crear otro apunte")));
+    ButtonAceptar->setText(LocalizeText(QStringLiteral("&Aceptar")));
+    ButtonCancelar->setText(LocalizeText(QStringLiteral("&Cancelar")));
+    const QIcon glyph = DataModuleMain ? DataModuleMain->buttonGlyph(0) : QIcon();
+    ButtonCrearRemitente->setIcon(glyph);
+    ButtonCrearRemitente->setText(LocalizeText(QStringLiteral("Crear")));
+    ButtonCrearRemitente->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ButtonCrearConcepto->setIcon(glyph);
+    cxDBTextEdit1->setParent(this);
+    cxDBTextEdit1->hide();
+    placeEditors();
+
+    connect(ButtonAceptar, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ButtonCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cxDBDateEdit1, &QDateEdit::dateTimeChanged, this, [this] {
+        // Only the person's changes count: not a row loaded or shown while the window is hidden.
+        if (!isQuiet() && isVisible())
+            cxDBDateEdit1PropertiesValidate();
+    });
+    connect(cxDBLookupComboBoxNombre, &QComboBox::activated, this,
+            &TQvDBFormDiario::cxDBLookupComboBoxNombrePropertiesValidate);
+    connect(cxDBLookupComboBoxConcepto, &QComboBox::activated, this,
+            &TQvDBFormDiario::cxDBLookupComboBoxOperacionPropertiesValidate);
+    connect(cxDBLookupComboBoxCuenta, &QComboBox::activated, this,
+            [this] { setField(QStringLiteral("ID_CUENTAS"), cxDBLookupComboBoxCuenta->keyValue()); });
+    connect(cxDBCurrencyEdit1, &QLineEdit::editingFinished, this, [this] {
+        if (cxDBCurrencyEdit1->isModified())
+            cxDBCurrencyEdit1PropertiesValidate();
+    });
+    connect(ButtonCrearRemitente, &QToolButton::clicked, this,
+            [this] { OnButtonClickProperties(cxDBLookupComboBoxNombre, 1); });
+    connect(ButtonCrearConcepto, &QToolButton::clicked, this,
+            [this] { OnButtonClickProperties(cxDBLookupComboBoxConcepto, 1); });
+}
+
+TQvDBFormDiario::~TQvDBFormDiario() = default;
+
+void TQvDBFormDiario::placeEditors()
+{
+    using parvela::ui::LayoutArrangement;
+    dxLayoutControl->addGroup(QStringLiteral("GroupFechas"), QString(), LayoutArrangement::Vertical);
+    dxLayoutControl->addItem(QStringLiteral("ItemFecha"), LocalizeText(QStringLiteral("Fecha:")), cxDBDateEdit1,
+                             QStringLiteral("GroupFechas"));
+    dxLayoutControl->addItem(QStringLiteral("ItemRemitente"), LocalizeText(QStringLiteral("Remitente:")),
+                             ui->PanelRemitente);
+    dxLayoutControl->addGroup(QStringLiteral("GroupOperacion"), QString(), LayoutArrangement::Horizontal);
+    dxLayoutControl->addGroup(QStringLiteral("GroupConcepto"), QString(), LayoutArrangement::Vertical,
+                              QStringLiteral("GroupOperacion"));
+    dxLayoutControl->addItem(QStringLiteral("ItemConcepto"), LocalizeText(QStringLiteral("Concepto:")),
+                             ui->PanelConcepto, QStringLiteral("GroupConcepto"));
+    dxLayoutControl->addItem(QStringLiteral("ItemDetalle"), LocalizeText(QStringLiteral("Detalle:")), cxDBTextEdit2,
+                             QStringLiteral("GroupConcepto"));
+    dxLayoutControl->addItem(QStringLiteral("ItemCuenta"), LocalizeText(QStringLiteral("Cuenta:")),
+                             cxDBLookupComboBoxCuenta, QStringLiteral("GroupConcepto"));
+    dxLayoutControl->addItem(QStringLiteral("ItemTipo"), QString(), cxDBRadioGroupTipo, QStringLiteral("GroupOperacion"));
+    dxLayoutControl->addItem(QStringLiteral("ItemImporte"), LocalizeText(QStringLiteral("Importe:")), cxDBCurrencyEdit1);
+    dxLayoutControl->addGroup(QStringLiteral("GroupBotones"), QString(), LayoutArrangement::Horizontal);
+    dxLayoutControl->addItem(QStringLiteral("ItemContinuo"), QString(), cxCheckBoxContinuo, QStringLiteral("GroupBotones"));
+    dxLayoutControl->addItem(QStringLiteral("ItemAceptar"), QString(), ButtonAceptar, QStringLiteral("GroupBotones"));
+    dxLayoutControl->addItem(QStringLiteral("ItemCancelar"), QString(), ButtonCancelar, QStringLiteral("GroupBotones"));
+}
+
+QString TQvDBFormDiario::NextJournalEntryKey(const QDate &date) const
+{
+    parvela::db::Database *db = DataModuleMain ? DataModuleMain->connection() : nullptr;
+    if (!db)
+        throw std::logic_error("the journal window needs the company database");
+    return ::NextJournalEntryKey(date, *db, MainTable, KeyFieldName);
+}
+
+// ---- the record and the editors ------------------------------------------------------------------
+
+void TQvDBFormDiario::quietly(const std::function<void()> &change)
+{
+    ++m_quiet;
+    try {
+        change();
+    } catch (...) {
+        --m_quiet;
+        throw;
+    }
+    --m_quiet;
+}
+
+void TQvDBFormDiario::setField(const QString &name, const QVariant &value)
+{
+    if (!DataSourceMaster)
+        return;
+    if (DataSourceMaster->state() == parvela::db::RecordState::Browse)
+        DataSourceMaster->edit();
+    DataSourceMaster->setValue(name, value);
+}
+
+QVariant TQvDBFormDiario::field(const QString &name) const
+{
+    return DataSourceMaster && DataSourceMaster->field(name) ? DataSourceMaster->value(name) : QVariant();
+}
+
+void TQvDBFormDiario::bindEditors()
+{
+    if (!DataSourceMaster)
+        return;
+    if (!m_binder || &m_binder->recordSet() != DataSourceMaster) {
+        m_binder = std::make_unique<parvela::db::FieldBinder>(*DataSourceMaster);
+        m_binder->bind(cxDBTextEdit1, KeyFieldName);
+        m_binder->bind(cxDBDateEdit1, QStringLiteral("Fecha"));
+        m_binder->bind(cxDBTextEdit2, QStringLiteral("CONCEPTOSDetalle"));
+        m_binder->bind(cxDBCurrencyEdit1, QStringLiteral("Importe"));
+        connect(DataSourceMaster, &parvela::db::RecordSet::fieldChanged, this,
+                [this] { quietly([this] { showRecordValues(); }); });
+    }
+    quietly([this] {
+        m_binder->refresh();
+        showRecordValues();
+    });
+}
+
+// The look-ups and the type follow the record (the binder keeps the other editors).
+void TQvDBFormDiario::showRecordValues()
+{
+    cxDBLookupComboBoxNombre->setKeyValue(field(QStringLiteral("ID_REMITENTES")));
+    cxDBLookupComboBoxConcepto->setKeyValue(field(QStringLiteral("ID_CONCEPTOS")));
+    cxDBLookupComboBoxCuenta->setKeyValue(field(QStringLiteral("ID_CUENTAS")));
+    const QString type = field(QStringLiteral("ID_CONCEPTOS_BASE")).toString();
+    RadioGasto->setAutoExclusive(false);
+    RadioIngreso->setAutoExclusive(false);
+    RadioGasto->setChecked(type == Expense);
+    RadioIngreso->setChecked(type == Income);
+    RadioGasto->setAutoExclusive(true);
+    RadioIngreso->setAutoExclusive(true);
+}
+
+void TQvDBFormDiario::reloadLookups(const QStringList &order)
+{
+    for (const QString &name : order) {
+        for (LookupCombo *lookup : findChildren<LookupCombo *>(name))
+            lookup->reload();
+    }
+}
+
+void TQvDBFormDiario::FormShow()
+{
+    TQvDBForm::FormShow();
+    if (RecordMode == 1) {
+        quietly([this] {
+            const QDate day = today();
+            setField(QStringLiteral("Fecha"), QDateTime(day, QTime(0, 0)));
+            rekey(day);
+            if (field(QStringLiteral("ID_CONCEPTOS_BASE")).toString().isEmpty())
+                setField(QStringLiteral("ID_CONCEPTOS_BASE"), Expense);
+        });
+    }
+    cxCheckBoxContinuo->setVisible(RecordMode == 1);
+    reloadLookups({QStringLiteral("cxDBLookupComboBoxConcepto"), QStringLiteral("cxDBLookupComboBoxNombre"),
+                   QStringLiteral("cxDBLookupComboBoxCuenta")});
+    bindEditors();
+}
+
+// ---- the handlers --------------------------------------------------------------------------------
+
+void TQvDBFormDiario::cxDBDateEdit1PropertiesValidate()
+{
+    // An emptied date gives no day to key the entry with: the key stays.
+    const bool empty = cxDBDateEdit1->dateTime() == cxDBDateEdit1->minimumDateTime();
+    const QDate day = empty ? QDate() : cxDBDateEdit1->date();
+    if (isInsertOrEdit(RecordMode) && day.isValid())
+        rekey(day);
+}
+
+void TQvDBFormDiario::rekey(const QDate &day)
+{
+    try {
+        const QString key = NextJournalEntryKey(day);
+        setField(KeyFieldName, key);
+        // A new entry's key is one its list may replace when another user takes it first.
+        if (auto *list = qobject_cast<TQvDBFormList *>(parent()); list && RecordMode == 1)
+            list->GeneratedKey = key;
+    } catch (const std::exception &error) {
+        ShowMessageDlg(QString::fromUtf8(error.what()), QMessageBox::Critical, QMessageBox::Ok);
+    }
+}
+
+void TQvDBFormDiario::copyColumns(const QVariantHash &row, const QList<std::pair<QString, QString>> &columns)
+{
+    for (const auto &[target, source] : columns)
+        setField(target, row.value(source.toUpper()));
+}
+
+void TQvDBFormDiario::clearColumns(const QStringList &fields)
+{
+    for (const QString &name : fields)
+        setField(name, QVariant());
+}
+
+void TQvDBFormDiario::thirdPartyChosen(const QVariantHash &row)
+{
+    copyColumns(row, ThirdPartyColumns);
+}
+
+void TQvDBFormDiario::conceptChosen(const QVariantHash &row)
+{
+    copyColumns(row, ConceptColumns);
+}
+
+void TQvDBFormDiario::cxDBLookupComboBoxNombrePropertiesValidate()
+{
+    const QVariant key = cxDBLookupComboBoxNombre->keyValue();
+    if (key.isNull())
+        clearColumns({QStringLiteral("ID_REMITENTES"), QStringLiteral("REMITENTESNombre")});
+    else
+        thirdPartyChosen(cxDBLookupComboBoxNombre->row(key));
+}
+
+void TQvDBFormDiario::cxDBLookupComboBoxOperacionPropertiesValidate()
+{
+    const QVariant key = cxDBLookupComboBoxConcepto->keyValue();
+    if (key.isNull()) {
+        QStringList fields;
+        for (const auto &column : ConceptColumns)
+            fields << column.first;
+        clearColumns(fields);
+    } else {
+        conceptChosen(cxDBLookupComboBoxConcepto->row(key));
+    }
+}
+
+void TQvDBFormDiario::cxDBCurrencyEdit1PropertiesValidate()
+{
+    cxDBCurrencyEdit1->setModified(false);
+    const QVariant amount = field(QStringLiteral("Importe"));
+    if (amount.isNull())
+        return;
+    const double value = amount.toDouble();
+    const QString type = field(QStringLiteral("ID_CONCEPTOS_BASE")).toString();
+    if ((type == Income && value < 0) || (type == Expense && value > 0))
+        setField(QStringLiteral("Importe"), -value);
+}
+
+std::optional<QVariantHash> TQvDBFormDiario::pick(const QString &className)
+{
+    if (PickerRunner)
+        return PickerRunner(className);
+    return PickListRow(className, this);
+}
+
+void TQvDBFormDiario::OnButtonClickProperties(QWidget *editor, int index)
+{
+    if (index != 1)
+        return;
+    const bool thirdParty = editor == cxDBLookupComboBoxNombre;
+    if (!thirdParty && editor != cxDBLookupComboBoxConcepto)
+        return;
+    std::optional<QVariantHash> row;
+    try {
+        row = pick(thirdParty ? QStringLiteral("TQvDBFormListTerceros") : QStringLiteral("TQvDBFormListTipos"));
+    } catch (const std::exception &error) {
+        ShowMessageDlg(QString::fromUtf8(error.what()), QMessageBox::Critical, QMessageBox::Ok);
+        return;
+    }
+    if (!row)
+        return;
+    QVariantHash columns;
+    for (auto it = row->cbegin(); it != row->cend(); ++it)
+        columns.insert(it.key().toUpper(), it.value());
+    auto *lookup = thirdParty ? cxDBLookupComboBoxNombre : cxDBLookupComboBoxConcepto;
+    lookup->reload();
+    if (thirdParty)
+        thirdPartyChosen(columns);
+    else
+        conceptChosen(columns);
+}
+
+// ---- closing -------------------------------------------------------------------------------------
+
+bool TQvDBFormDiario::amountSignRefused()
+{
+    const QString type = field(QStringLiteral("ID_CONCEPTOS_BASE")).toString();
+    const double value = field(QStringLiteral("Importe")).toDouble();
+    // Shown as they stand: these two messages are not translated.
+    if (type == Income && value < 0) {
+        ShowMessageDlg(QStringLiteral("El importe debe ser positivo para un ingreso."), QMessageBox::NoIcon,
+                       QMessageBox::Ok);
+        return true;
+    }
+    if (type == Expense && value > 0) {
+        ShowMessageDlg(QStringLiteral("El importe debe ser negativo para un gasto."), QMessageBox::NoIcon,
+                       QMessageBox::Ok);
+        return true;
+    }
+    return false;
+}
+
+bool TQvDBFormDiario::FormCloseQuery()
+{
+    // An amount typed and not yet left is entered before the window closes.
+    if (result() == QDialog::Accepted && cxDBCurrencyEdit1->isModified())
+        cxDBCurrencyEdit1PropertiesValidate();
+    bool allowed = TQvDBForm::FormCloseQuery();
+    if (allowed && isInsertOrEdit(RecordMode) && result() == QDialog::Accepted && amountSignRefused())
+        allowed = false;
+    CreateAnother = cxCheckBoxContinuo->isChecked() && RecordMode == 1 && allowed && result() == QDialog::Accepted;
+    return allowed;
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "core/QvDBForm.h"
+
+#include <QDate>
+#include <QVariantHash>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class LookupCombo;
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+namespace Ui {
+class QvDBFormDiario;
+}
+namespace parvela::db {
+class FieldBinder;
+}
+
+// The record window of one journal entry: a new entry or a copy opens with today's date, a key of
+// today and the expense type; a date changed re-keys the entry to its day; a third party chosen
+// brings its habitual operation (concept, type, detail, account) and a concept chosen its type,
+// text and detail; an amount entered takes the sign of the type, and OK refuses an amount of the
+// other sign. The "Crear" buttons open the third parties' and the concepts' lists as pickers. With
+// "Crear otro apunte" ticked, an OK on a new entry asks its list for another one (CreateAnother).
+class TQvDBFormDiario : public TQvDBForm {
+    Q_OBJECT
+public:
+    explicit TQvDBFormDiario(QWidget *owner = nullptr);
+    ~TQvDBFormDiario() override;
+
+    // Set at every close attempt: the box ticked, a new entry, and the window closing with OK.
+    bool CreateAnother = false;
+
+    // The next journal key of the date in this window's table.
+    QString NextJournalEntryKey(const QDate &date) const;
+
+    // A list of that class opened modally as a picker over this window; the columns of the row the
+    // person chose, or none when they cancelled. Tests put the person's choice here; empty: the
+    // real picker.
+    std::function<std::optional<QVariantHash>(const QString &className)> PickerRunner;
+
+    QDateEdit *cxDBDateEdit1 = nullptr;
+    LookupCombo *cxDBLookupComboBoxNombre = nullptr;
+    LookupCombo *cxDBLookupComboBoxConcepto = nullptr;
+    QLineEdit *cxDBTextEdit2 = nullptr;
+    LookupCombo *cxDBLookupComboBoxCuenta = nullptr;
+    QGroupBox *cxDBRadioGroupTipo = nullptr;
+    QRadioButton *RadioGasto = nullptr;
+    QRadioButton *RadioIngreso = nullptr;
+    QLineEdit *cxDBCurrencyEdit1 = nullptr;
+    QCheckBox *cxCheckBoxContinuo = nullptr;
+    QPushButton *ButtonAceptar = nullptr;
+    QPushButton *ButtonCancelar = nullptr;
+    QLineEdit *cxDBTextEdit1 = nullptr;
+    QToolButton *ButtonCrearRemitente = nullptr;
+    QToolButton *ButtonCrearConcepto = nullptr;
+
+public slots:
+    // The date editor's value changed by the person.
+    virtual void cxDBDateEdit1PropertiesValidate();
+    // A third party or a concept chosen in its look-up (or cleared).
+    void cxDBLookupComboBoxNombrePropertiesValidate();
+    void cxDBLookupComboBoxOperacionPropertiesValidate();
+    // The amount entered: its sign turned to the type.
+    void cxDBCurrencyEdit1PropertiesValidate();
+    // The "Crear" button (index 1) of a look-up: its list as a picker.
+    void OnButtonClickProperties(QWidget *editor, int index);
+
+protected:
+    void FormShow() override;
+    bool FormCloseQuery() override;
+
+    // Puts the editors on the record and the look-ups' rows up to date.
+    void bindEditors();
+    void reloadLookups(const QStringList &order);
+    // The record's field, as the handlers change it (editing the record first).
+    void setField(const QString &field, const QVariant &value);
+    QVariant field(const QString &field) const;
+    // Runs code that changes editors without it counting as the person's input.
+    void quietly(const std::function<void()> &change);
+    bool isQuiet() const { return m_quiet > 0; }
+    QDate today() const { return QDate::currentDate(); }
+
+    std::unique_ptr<Ui::QvDBFormDiario> ui;
+    // Look-ups beyond the journal's that a derived window adds (reloaded with the others).
+    QList<LookupCombo *> m_extraLookups;
+
+private:
+    void placeEditors();
+    // The entry takes the next key of the day (a refusal is shown, the key stays).
+    void rekey(const QDate &day);
+    void showRecordValues();
+    void copyColumns(const QVariantHash &row, const QList<std::pair<QString, QString>> &columns);
+    void clearColumns(const QStringList &fields);
+    void thirdPartyChosen(const QVariantHash &row);
+    void conceptChosen(const QVariantHash &row);
+    std::optional<QVariantHash> pick(const QString &className);
+    bool amountSignRefused();
+
+    std::unique_ptr<parvela::db::FieldBinder> m_binder;
+    int m_quiet = 0;
+};
+
+// The journal columns a chosen third party's habitual operation fills, and those a concept fills
+// (entry column, row column).
+extern const QList<std::pair<QString, QString>> ThirdPartyColumns;
+extern const QList<std::pair<QString, QString>> ConceptColumns;

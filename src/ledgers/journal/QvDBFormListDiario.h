@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ledgers/listwindow/QvDBFormList.h"
+
+class JournalBalance;
+class JournalBalanceDelegate;
+class NegativeAmountDelegate;
+class TQvDBFormDiario;
+
+// The journal: every entry of DIARIO, newest key first, each one created, changed, copied or
+// deleted through its entry window. "Crear" goes on with another new entry for as long as the entry
+// window closes with OK and "Crear otro apunte" ticked.
+class TQvDBFormListDiario : public TQvDBFormList {
+    Q_OBJECT
+public:
+    explicit TQvDBFormListDiario(QWidget *owner = nullptr);
+
+    TQvDBFormDiario *entryWindow() const;
+    // The running balance of the column "Saldo" (none in a list without it).
+    JournalBalance *runningBalance() const { return m_balance; }
+
+public slots:
+    void DataSetInsert1Execute() override;
+
+protected:
+    // A new entry's key until its window gives it its own: the next key of today, so that an empty
+    // journal has a key to hold too.
+    QString NewKey() override;
+    // The grid's captions, widths, hidden columns and money columns of a journal table's view.
+    void setUpJournalColumns();
+    // The grid's columns in this order, with their widths (0: the grid's own) and whether hidden.
+    struct ColumnSetting {
+        QString name;
+        int width;
+        bool hidden;
+    };
+    void setColumnSettings(const QList<ColumnSetting> &columns);
+    // A list of entries that are not the journal's shows no running balance.
+    void removeRunningBalance();
+
+private:
+    void attachRunningBalance();
+    // The grid gives its columns their delegates again whenever the rows are read anew: the amount
+    // and the balance get theirs back.
+    void applyColumnDelegates();
+
+    JournalBalance *m_balance = nullptr;
+    JournalBalanceDelegate *m_balanceDelegate = nullptr;
+    NegativeAmountDelegate *m_amountDelegate = nullptr;
+};

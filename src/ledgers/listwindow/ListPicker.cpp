@@ -1,0 +1,60 @@
+#include "ledgers/listwindow/ListPicker.h"
+
+#include "core/ApplicationContext.h"
+#include "ledgers/listwindow/ListWindowFactory.h"
+#include "ledgers/listwindow/QvDBFormList.h"
+#include "platform/db/BrowseSet.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int PickerWidth = 696;
+constexpr int PickerHeight = 480;
+
+PickerRunner &pickerRunner()
+{
+    static PickerRunner runner;
+    return runner;
+}
+
+// The middle of the main window, or of the caller's window when there is no main window.
+QPoint pickerCentre(QWidget *caller)
+{
+    QWidget *frame = CurrentApplicationContext() ? CurrentApplicationContext()->mainWindow() : (caller ? caller->window() : nullptr);
+    return frame ? frame->frameGeometry().center() : QPoint();
+}
+
+} // namespace
+
+void SetPickerRunner(PickerRunner runner)
+{
+    pickerRunner() = std::move(runner);
+}
+
+std::optional<QVariantHash> PickListRow(const QString &className, QWidget *owner)
+{
+    std::unique_ptr<QWidget> window(CreateListWindow(className, owner));
+    auto *picker = qobject_cast<TQvDBFormList *>(window.get());
+    if (!picker)
+        return std::nullopt;
+    picker->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    picker->setWindowState(Qt::WindowNoState);
+    picker->hide();
+    picker->resize(PickerWidth, PickerHeight);
+    QRect placed(QPoint(), picker->size());
+    placed.moveCenter(pickerCentre(owner));
+    picker->move(placed.topLeft());
+    picker->setWindowModality(Qt::ApplicationModal);
+
+    const int result = pickerRunner() ? pickerRunner()(*picker) : picker->exec();
+    if (result != QDialog::Accepted)
+        return std::nullopt;
+    const int record = picker->QueryMaster->isOpen() ? picker->QueryMaster->currentRecord() : -1;
+    if (record < 0)
+        return std::nullopt;
+    QVariantHash row;
+    for (int column = 0; column < picker->QueryMaster->columnCount(); ++column)
+        row.insert(picker->QueryMaster->columnName(column), picker->QueryMaster->value(record, column));
+    return row;
+}

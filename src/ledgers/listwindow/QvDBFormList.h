@@ -1,0 +1,178 @@
+#pragma once
+
+#include "core/QvDBForm.h"
+#include "platform/db/RecordSet.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QLineEdit;
+class QMenu;
+class QTimer;
+class QToolBar;
+class TQvScript;
+
+namespace parvela::db {
+class BrowseSet;
+class DbError;
+class Database;
+class SchemaCatalog;
+} // namespace parvela::db
+
+namespace parvela::ui {
+class DataGrid;
+class ListHeader;
+} // namespace parvela::ui
+
+// The base of the ledgers' list windows: the rows of one table in a read-only grid, searched as the
+// user types, and created, viewed, edited, copied and deleted one at a time through the record
+// window the list owns. Shown as a tab of the main window's working area, or modally as a picker
+// whose caller reads the chosen row (a picker is not freed when it closes).
+//
+// A concrete list sets MasterSql (its browse SQL) and EditSql (the SELECT of its edit record),
+// MainTable, KeyFieldName, DescriptionField, RecordNoun, InitialKey and OpenerActionName, its title
+// (SetTitle), creates its record window as RecordForm and calls BindRecordFormDataSources.
+class TQvDBFormList : public TQvDBForm {
+    Q_OBJECT
+public:
+    explicit TQvDBFormList(QWidget *owner = nullptr);
+    ~TQvDBFormList() override;
+
+    // Shown once at the end of the next save of a record, then cleared.
+    QString PendingMessage;
+    // Key refusals answered during the current save; MaxAttempts new keys are tried in the save's
+    // transaction, and one more in a transaction of its own.
+    int ErrorCount = 0;
+    int MaxAttempts = 3;
+    // The column each browse field searches ("TABLE.Column"), by field position; empty: the field.
+    QStringList FieldOrigins;
+    QStringList SearchOrigins;
+    QString OpenerActionName;
+    // The key the list gave the row under edit (a record window that makes its own key sets it
+    // too): only such a key is replaced when the database refuses it as a duplicate.
+    QString GeneratedKey;
+    std::unique_ptr<TQvScript> FormScript;
+
+    parvela::ui::ListHeader *PanelCabeceras = nullptr;
+    QToolBar *dxBarManager1Bar1 = nullptr;
+    QLineEdit *cxTextEditSearch = nullptr;
+    parvela::ui::DataGrid *cxGrid1 = nullptr;
+    QMenu *dxBarPopupMenu1 = nullptr;
+    QTimer *TimerDelay = nullptr;
+    parvela::db::BrowseSet *QueryMaster = nullptr;
+    // The edit record; made by BindRecordFormDataSources once the table is known.
+    parvela::db::RecordSet *ClientDataSetMaster = nullptr;
+
+    QAction *DataSetInsert1 = nullptr;
+    QAction *DataSetVisualizar = nullptr;
+    QAction *DataSetEdit1 = nullptr;
+    QAction *DataSetDelete1 = nullptr;
+    QAction *DataSetCopy = nullptr;
+    QAction *ActionBuscar = nullptr;
+    QAction *ActionRefrescar = nullptr;
+    QAction *ActionSeleccionar = nullptr;
+    QAction *cxGridFirst = nullptr;
+    QAction *cxGridPrior = nullptr;
+    QAction *cxGridNext = nullptr;
+    QAction *cxGridLast = nullptr;
+    QAction *ActionConsultarRegistros = nullptr;
+    QAction *ActionAjustarGrid = nullptr;
+    QAction *ActionPersonalizar = nullptr;
+    QAction *ActionPrintGrid = nullptr;
+    QAction *ActionExcel = nullptr;
+
+    void SetTitle(const QString &title);
+    QString Title() const;
+    // Makes the edit record of MainTable and binds the record window to it.
+    void BindRecordFormDataSources();
+    // Recomputes which actions are enabled.
+    void ResetActions();
+    void ShowPendingMessage();
+    // Opened modally by a record window (not a tab of the working area).
+    bool IsPicker() const;
+    // A record operation is under way.
+    bool OperationRunning() const { return m_operationRunning; }
+
+    // The record window as the person uses it: shown modally, its result returned. Tests put the
+    // person's answers here.
+    std::function<int(TQvDBForm &)> RecordFormRunner;
+
+    parvela::db::Database &Connection() const;
+    parvela::db::SchemaCatalog &Catalog() const { return *m_catalog; }
+
+    void DataSourceMasterDataChange(const QStringList *notification, const QString &field) override;
+    bool HasUnsavedChanges() const override;
+    void done(int result) override;
+
+public slots:
+    virtual void DataSetInsert1Execute();
+    void DataSetVisualizarExecute();
+    void DataSetEdit1Execute();
+    void DataSetDelete1Execute();
+    void DataSetCopyExecute();
+    void ActionBuscarExecute();
+    void ActionRefrescarExecute();
+    void ActionSeleccionarExecute();
+    void ActionConsultarRegistrosExecute();
+    void ActionAjustarGridExecute();
+    void ActionPrintGridExecute();
+    void ActionExcelExecute();
+    void cxGrid1DBTableView1CellDblClick();
+    void cxTextEditSearchPropertiesChange();
+    void TimerDelayTimer();
+
+protected:
+    void FormShow() override;
+    void FormClose() override;
+    bool FormCloseQuery() override { return true; }
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // The key that replaces a generated key refused as a duplicate ("" when none can be made).
+    virtual QString RegeneratedKey(const QString &refusedKey);
+    // What the person reads when the database refuses a save (its own message unless a list says
+    // better).
+    virtual QString RefusalText(const parvela::db::DbError &error) const;
+    // The key of a new row.
+    virtual QString NewKey();
+
+private:
+    enum class Operation { View, Insert, Edit, Delete, Copy };
+    class SaveHooks;
+    friend class SaveHooks;
+    class OperationScope;
+    friend class OperationScope;
+
+    using Handler = void (TQvDBFormList::*)();
+    QAction *addListAction(const QString &name, const QString &caption, const QString &hint, Handler handler);
+    void buildWindow();
+    void setActionPictures();
+    void applyHeaderLook();
+    void updateHints();
+    void openSearchDialog(bool shown);
+    QVariant callFormScript(const QString &function, const QString &argument);
+    void loadFormScript();
+
+    // The pipeline.
+    void runOperation(Operation operation);
+    void setRecordMode(int mode);
+    bool loadCurrentRow(const QVariant &key);
+    bool prepareInsert();
+    bool prepareCopy(const QVariant &key);
+    void saveLoop(Operation operation, const QVariant &browseKey);
+    bool saveOnce(QString &message, bool copy);
+    void mirror(Operation operation, const QVariant &browseKey);
+    int showRecordForm(bool readOnly);
+    QString operationCaption(Operation operation) const;
+    static int startingMode(Operation operation);
+
+    std::unique_ptr<parvela::db::SchemaCatalog> m_catalog;
+    bool m_operationRunning = false;
+    bool m_searchPending = false;
+};
+
+// The value of the list window's grid column bound to the field in the focused row (what the
+// scripts' qvGetCurrentValue answers); an empty value when no column is bound to it or no row is
+// focused.
+QVariant GetGridCurrentValue(QWidget *listWindow, const QString &fieldName);

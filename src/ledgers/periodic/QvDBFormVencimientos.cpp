@@ -1,0 +1,93 @@
+#include "ledgers/periodic/QvDBFormVencimientos.h"
+
+#include "core/Localization.h"
+#include "core/MessageDialogs.h"
+#include "ledgers/record/LookupCombo.h"
+#include "platform/db/FieldBinder.h"
+#include "platform/db/RecordSet.h"
+#include "platform/ui/LayoutControl.h"
+#include "platform/ui/LayoutTree.h"
+
+#include "ui_QvDBFormVencimientos.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+
+TQvDBFormVencimientos::TQvDBFormVencimientos(QWidget *owner)
+    : TQvDBFormDiario(owner), m_periodicUi(std::make_unique<Ui::QvDBFormVencimientos>())
+{
+    setObjectName(QStringLiteral("QvDBFormVencimientos"));
+    MainTable = QStringLiteral("DIARIO_PROGRAMADO");
+    KeyFieldName = QStringLiteral("ID_DIARIO");
+    auto *editors = new QWidget(this);
+    editors->hide();
+    m_periodicUi->setupUi(editors);
+    cxDBLookupComboBoxPeriodicidad = m_periodicUi->cxDBLookupComboBoxPeriodicidad;
+    cxDBDateEditInicio = m_periodicUi->cxDBDateEditInicio;
+    cxDBLookupComboBoxPeriodicidad->setSource(QStringLiteral("QueryPeriodicidad"), QStringLiteral("ID_PERIODICIDAD"),
+                                              QStringLiteral("Nombre"));
+    dxLayoutControl->addItem(QStringLiteral("ItemPeriodicidad"), LocalizeText(QStringLiteral("Periodicidad:")),
+                             cxDBLookupComboBoxPeriodicidad, QStringLiteral("GroupFechas"));
+    dxLayoutControl->addItem(QStringLiteral("ItemFechaInicio"), LocalizeText(QStringLiteral("Fecha de inicio:")),
+                             cxDBDateEditInicio, QStringLiteral("GroupFechas"));
+    // Periodicity, start date, next date: the next date moves below the two.
+    parvela::ui::LayoutTree dates = dxLayoutControl->layoutTree();
+    dates.moveDown(QStringLiteral("ItemFecha"));
+    dates.moveDown(QStringLiteral("ItemFecha"));
+    dxLayoutControl->setLayoutTree(dates);
+    if (QLabel *label = dxLayoutControl->itemLabel(QStringLiteral("ItemFecha")))
+        label->setText(LocalizeText(QStringLiteral("Próxima fecha:")));
+    cxCheckBoxContinuo->setChecked(false);
+    cxCheckBoxContinuo->hide();
+    connect(cxDBLookupComboBoxPeriodicidad, &QComboBox::activated, this,
+            [this] { setField(QStringLiteral("Periodicidad"), cxDBLookupComboBoxPeriodicidad->keyValue()); });
+}
+
+TQvDBFormVencimientos::~TQvDBFormVencimientos() = default;
+
+void TQvDBFormVencimientos::cxDBDateEdit1PropertiesValidate()
+{
+    // A periodic entry keeps its key whatever its dates.
+}
+
+void TQvDBFormVencimientos::FormShow()
+{
+    TQvDBForm::FormShow();
+    if (RecordMode == 1) {
+        quietly([this] {
+            const QDateTime start(today(), QTime(0, 0));
+            setField(QStringLiteral("FechaInicio"), start);
+            setField(QStringLiteral("Fecha"), start);
+        });
+    }
+    cxCheckBoxContinuo->hide();
+    reloadLookups({QStringLiteral("cxDBLookupComboBoxConcepto"), QStringLiteral("cxDBLookupComboBoxNombre"),
+                   QStringLiteral("cxDBLookupComboBoxPeriodicidad"), QStringLiteral("cxDBLookupComboBoxCuenta")});
+    bindEditors();
+    if (DataSourceMaster && (!m_periodicBinder || &m_periodicBinder->recordSet() != DataSourceMaster)) {
+        m_periodicBinder = std::make_unique<parvela::db::FieldBinder>(*DataSourceMaster);
+        m_periodicBinder->bind(cxDBDateEditInicio, QStringLiteral("FechaInicio"));
+        connect(DataSourceMaster, &parvela::db::RecordSet::fieldChanged, this, [this](const QString &name) {
+            if (name.compare(QStringLiteral("Periodicidad"), Qt::CaseInsensitive) == 0)
+                cxDBLookupComboBoxPeriodicidad->setKeyValue(field(QStringLiteral("Periodicidad")));
+        });
+    }
+    if (m_periodicBinder)
+        m_periodicBinder->refresh();
+    cxDBLookupComboBoxPeriodicidad->setKeyValue(field(QStringLiteral("Periodicidad")));
+}
+
+bool TQvDBFormVencimientos::FormCloseQuery()
+{
+    if (!TQvDBFormDiario::FormCloseQuery())
+        return false;
+    // Without a periodicity the entry would be made again at every start.
+    if ((RecordMode == 1 || RecordMode == 2) && result() == QDialog::Accepted
+        && field(QStringLiteral("Periodicidad")).toString().isEmpty()) {
+        ShowMessageDlg(LocalizeText(QStringLiteral("Indique la periodicidad del apunte programado.")),
+                       QMessageBox::Warning, QMessageBox::Ok);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,214 @@
+#include "ledgers/periodic/ScheduledEntries.h"
+
+#include "core/ApplicationContext.h"
+#include "core/FormMainHelpers.h"
+#include "core/Localization.h"
+#include "core/StartupHooks.h"
+#include "ledgers/journal/JournalKeys.h"
+#include "ledgers/periodic/ScheduleAdvance.h"
+#include "platform/db/Database.h"
+#include "platform/db/SqlDates.h"
+#include "platform/db/TransactionGuard.h"
+
+#include <QSqlRecord>
+
+using parvela::db::Database;
+using parvela::db::DbError;
+using parvela::db::DbErrorKind;
+using parvela::db::TransactionGuard;
+
+namespace {
+
+const QString JournalTable = QStringLiteral("DIARIO");
+const QString KeyColumn = QStringLiteral("ID_DIARIO");
+const QString NextDateColumn = QStringLiteral("Fecha");
+const QString EndDateColumn = QStringLiteral("FechaFin");
+const QString PeriodicityColumn = QStringLiteral("Periodicidad");
+// How often one entry is tried again after its journal key was taken or the database was busy.
+constexpr int Attempts = 5;
+constexpr int ReportedFailures = 10;
+
+QString startOfDay(const QDate &day)
+{
+    return parvela::db::canonicalDateText(QDateTime(day, QTime(0, 0), Qt::UTC));
+}
+
+// A stored date as a wall-clock reading; invalid for an empty or unreadable one.
+QDateTime storedDate(const QVariant &value)
+{
+    const QDateTime read = parvela::db::parseDateValue(value);
+    return read.isValid() ? QDateTime(read.date(), read.time(), Qt::UTC) : QDateTime();
+}
+
+// The due entries are read whole before any is changed, so that an entry moved on cannot come
+// round again in the same run.
+QList<QSqlRecord> loadDueEntries(Database &db, const QDate &today)
+{
+    QSqlQuery query = db.run(QStringLiteral("SELECT * FROM DIARIO_PROGRAMADO"
+                                            " WHERE (Fecha < FechaFin OR FechaFin IS NULL) AND Fecha <= ?"
+                                            " ORDER BY ID_DIARIO"),
+                             {startOfDay(today)});
+    QList<QSqlRecord> rows;
+    while (query.next())
+        rows << query.record();
+    return rows;
+}
+
+// The journal row made from a periodic entry: every journal column that the periodic entries also
+// have, in the journal's order, then the key.
+class JournalInsert {
+public:
+    JournalInsert(const Database &db, const QSqlRecord &periodic)
+    {
+        const QSqlRecord journal = db.connection().record(JournalTable);
+        QStringList columns;
+        for (int i = 0; i < journal.count(); ++i) {
+            const QString name = journal.fieldName(i);
+            if (name.compare(KeyColumn, Qt::CaseInsensitive) == 0 || periodic.indexOf(name) < 0)
+                continue;
+            columns << db.dialect().quoteIdentifier(name);
+            m_sources << periodic.indexOf(name);
+        }
+        columns << db.dialect().quoteIdentifier(KeyColumn);
+        m_sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(db.dialect().quoteIdentifier(JournalTable), columns.join(QStringLiteral(", ")),
+                         QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    }
+
+    void run(Database &db, const QSqlRecord &periodic, const QString &key) const
+    {
+        QVariantList values;
+        for (const int source : m_sources)
+            values << periodic.value(source);
+        values << key;
+        db.execute(m_sql, values);
+    }
+
+private:
+    QString m_sql;
+    QList<int> m_sources;
+};
+
+// Moves the entry on only while it is still due with the next date that was read; false when
+// another program got there first. The row stays locked until the transaction ends.
+bool claim(Database &db, const QSqlRecord &row, const ScheduleDates &before, const ScheduleDates &after)
+{
+    QStringList assignments;
+    QVariantList values;
+    if (after.next != before.next) {
+        assignments << NextDateColumn + QStringLiteral(" = ?");
+        values << parvela::db::canonicalDateText(after.next);
+    }
+    if (after.end != before.end) {
+        assignments << EndDateColumn + QStringLiteral(" = ?");
+        values << parvela::db::canonicalDateText(after.end);
+    }
+    if (assignments.isEmpty())   // an unknown periodicity: still locked, nothing changes
+        assignments << NextDateColumn + QStringLiteral(" = ") + NextDateColumn;
+    values << row.value(KeyColumn) << row.value(NextDateColumn);
+    return db.execute(QStringLiteral("UPDATE DIARIO_PROGRAMADO SET %1"
+                                     " WHERE ID_DIARIO = ? AND Fecha = ? AND (Fecha < FechaFin OR FechaFin IS NULL)")
+                          .arg(assignments.join(QStringLiteral(", "))),
+                      values)
+           == 1;
+}
+
+enum class EntryOutcome { Generated, TakenElsewhere };
+
+EntryOutcome generateEntry(Database &db, const JournalInsert &insert, const QSqlRecord &row, const QDate &today)
+{
+    const ScheduleDates before{storedDate(row.value(NextDateColumn)), storedDate(row.value(EndDateColumn))};
+    if (!before.next.isValid())
+        throw std::runtime_error(LocalizeText(QStringLiteral("La próxima fecha «%1» no es una fecha válida."))
+                                     .arg(row.value(NextDateColumn).toString())
+                                     .toStdString());
+    const ScheduleDates after = AdvanceSchedule(row.value(PeriodicityColumn).toString(), before);
+    TransactionGuard transaction(db);
+    if (!claim(db, row, before, after))
+        return EntryOutcome::TakenElsewhere;
+    insert.run(db, row, NextJournalEntryKey(today, db));
+    transaction.commit();
+    return EntryOutcome::Generated;
+}
+
+// A key taken by another program since it was computed, or a lock that could not be had, is tried
+// again in a new transaction, which sees the other program's rows.
+bool worthRetrying(const DbError &error)
+{
+    return error.kind() == DbErrorKind::DuplicateKey || error.kind() == DbErrorKind::Busy;
+}
+
+QString failureMessage(const std::exception &error)
+{
+    if (const auto *dbError = dynamic_cast<const DbError *>(&error))
+        return dbError->message();
+    return QString::fromUtf8(error.what());
+}
+
+void generateWithRetries(Database &db, const JournalInsert &insert, const QSqlRecord &row, const QDate &today,
+                         ScheduledEntriesRun &run)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            if (generateEntry(db, insert, row, today) == EntryOutcome::Generated)
+                ++run.generated;
+            return;
+        } catch (const DbError &error) {
+            if (worthRetrying(error) && attempt < Attempts)
+                continue;
+            run.failures << ScheduledEntryFailure{row.value(KeyColumn).toString(), failureMessage(error)};
+            return;
+        } catch (const std::exception &error) {
+            run.failures << ScheduledEntryFailure{row.value(KeyColumn).toString(), failureMessage(error)};
+            return;
+        }
+    }
+}
+
+QString failureReport(const QList<ScheduledEntryFailure> &failures)
+{
+    QStringList lines{LocalizeText(QStringLiteral("No se han podido generar estos apuntes programados; quedan como estaban y se volverán a intentar en el próximo inicio:"))};
+    for (qsizetype i = 0; i < failures.size() && i < ReportedFailures; ++i)
+        lines << failures[i].key + QStringLiteral(": ") + failures[i].message;
+    if (failures.size() > ReportedFailures)
+        lines << LocalizeText(QStringLiteral("… y %1 más.")).arg(failures.size() - ReportedFailures);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+ScheduledEntriesRun GenerateDueEntries(Database &db, const QDate &today)
+{
+    ScheduledEntriesRun run;
+    const QList<QSqlRecord> due = loadDueEntries(db, today);
+    if (due.isEmpty())
+        return run;
+    const JournalInsert insert(db, due.first());
+    for (const QSqlRecord &row : due)
+        generateWithRetries(db, insert, row, today, run);
+    return run;
+}
+
+int GenerateScheduledEntries()
+{
+    Database *db = CurrentApplicationContext() ? CurrentApplicationContext()->database() : nullptr;
+    if (db == nullptr || !db->isOpen())
+        return 0;
+    ScheduledEntriesRun run;
+    try {
+        run = GenerateDueEntries(*db, QDate::currentDate());
+    } catch (const std::exception &error) {
+        AskUser(LocalizeText(QStringLiteral("No se han podido generar los apuntes programados: %1")).arg(failureMessage(error)),
+                QMessageBox::Warning, QMessageBox::Ok);
+        return 0;
+    }
+    if (run.generated > 0) {
+        CloseSplash();
+        // Shown as it stands, in every language.
+        ShowMessageBox(QStringLiteral("Se han realizado %s apuntes.").replace(QStringLiteral("%s"), QString::number(run.generated)),
+                       QStringLiteral("Apuntes automáticos"), 64);
+    }
+    if (!run.failures.isEmpty())
+        AskUser(failureReport(run.failures), QMessageBox::Warning, QMessageBox::Ok);
+    return run.generated;
+}

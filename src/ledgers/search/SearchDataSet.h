@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ledgers/search/SearchConditions.h"
+#include "platform/db/Dialect.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+// What the search dialog needs of the data set it searches (a list window's browse set).
+class SearchDataSet {
+public:
+    virtual ~SearchDataSet() = default;
+
+    // Every field, in field order.
+    virtual QList<SearchField> searchFields() const = 0;
+    // The [Server] Type of the connection ("MSACCESS", "MYSQL", ...) and its engine's dialect.
+    virtual QString databaseType() const = 0;
+    virtual parvela::db::Dialect dialect() const = 0;
+    // Replaces the SQL and opens the set with these bound values; a database error is thrown.
+    virtual void open(const QString &sql, const QVariantList &values) = 0;
+    // Forgets the SQL and closes the set (no rows).
+    virtual void close() = 0;
+    // True when the set holds no row (closed, or open and empty).
+    virtual bool atEnd() const = 0;
+};

@@ -1,0 +1,151 @@
+#include "shell/WinMain.h"
+
+#include "shell/FormMain.h"
+#include "shell/FormSplash.h"
+#include "core/Localization.h"
+#include "core/DataModuleMain.h"
+#include "shell/FormAcceso.h"
+#include "core/PendingParts.h"
+#include "shell/ProductPictures.h"
+#include "core/SettingsRow.h"
+#include "core/StartupHooks.h"
+#include "platform/db/Database.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+bool terminationRequested = false;
+
+// Errors that escape an event handler after start-up are shown and the program goes on.
+class ParvelaApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &e) {
+            ShowExceptionBox(QString::fromUtf8(e.what()));
+        } catch (...) {
+            ShowExceptionBox(QString());
+        }
+        return false;
+    }
+};
+
+bool connectionOpen()
+{
+    return FormMain != nullptr && FormMain->Connection != nullptr && FormMain->Connection->isOpen();
+}
+
+// The access prompt, when the settings hold a password.
+void askForAccess()
+{
+    std::unique_ptr<TFormAcceso> prompt(new TFormAcceso(FormMain));
+    if (connectionOpen() && !FormMain->QueryConfiguracion->text(QStringLiteral("Clave")).isEmpty())
+        ShowModally(prompt.get());
+}
+
+// The notes the user left in the notes pad are shown before anything else.
+void showStartupNotes()
+{
+    std::unique_ptr<TFormQvNotesMain> notes(new TFormQvNotesMain(FormMain));
+    if (FormMain->LoadNotes(*notes))
+        ShowModally(notes.get());
+}
+
+void releaseWindows()
+{
+    delete FormMain;
+    FormMain = nullptr;
+    FreeSplash();
+    delete DataModuleMain;
+    DataModuleMain = nullptr;
+    LanguageDatabase::instance().close();
+}
+
+void runStartup()
+{
+    SetSplashCloser(&FreeSplash);
+    FormSplash = new TFormSplash;
+    FormSplash->show();
+    FormSplash->repaint();
+    // Numbers, money and dates are read and written in the user's regional form; a machine without
+    // one (the C locale) gets the Spanish form the program's own texts are written in.
+    if (QLocale::system().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    QApplication::setApplicationName(QStringLiteral("Parvela"));
+    QApplication::setWindowIcon(ApplicationIcon());
+    DataModuleMain = new TDataModuleMain;
+
+    new TFormMain;   // sets FormMain
+    if (ApplicationTerminated())
+        return;
+    FormMain->FormCreate();
+    FormMain->show();   // runs FormShow, the window still disabled
+
+    FreeSplash();
+    if (connectionOpen())
+        LocalizeForm(FormMain, true);
+    FormMain->setEnabled(true);
+    FormMain->repaint();
+
+    askForAccess();
+    if (ApplicationTerminated())
+        return;
+    FormMain->show();
+    FormMain->raise();
+    FormMain->activateWindow();
+    FormMain->repaint();
+
+    showStartupNotes();
+    if (ApplicationTerminated())
+        return;
+    if (CurrentStartupHooks().running)
+        QTimer::singleShot(0, CurrentStartupHooks().running);
+    QApplication::exec();
+}
+
+} // namespace
+
+void ApplicationTerminate()
+{
+    terminationRequested = true;
+    QCoreApplication::quit();
+}
+
+bool ApplicationTerminated()
+{
+    return terminationRequested;
+}
+
+void FreeSplash()
+{
+    delete FormSplash;
+    FormSplash = nullptr;
+}
+
+int RunApplication()
+{
+    terminationRequested = false;
+    try {
+        runStartup();
+    } catch (const std::exception &e) {
+        ShowExceptionBox(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowExceptionBox(QString());
+    }
+    releaseWindows();
+    return 0;
+}
+
+int WinMain(int argc, char *argv[])
+{
+    ParvelaApplication application(argc, argv);
+    return RunApplication();
+}

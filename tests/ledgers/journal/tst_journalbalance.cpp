@@ -1,0 +1,334 @@
+// The journal's running balance over a real browse set: key order whatever the grid's order, null
+// amounts, the filter, ordinal keys, zero never shown negative, a whole load before any balance,
+// the mirror of saved rows, the hidden column, and the red cells.
+#include "core/EditorRepository.h"
+#include "ledgers/journal/JournalBalance.h"
+#include "ledgers/journal/JournalBalanceDelegate.h"
+#include "platform/db/BrowseModel.h"
+#include "platform/db/BrowseSet.h"
+#include "support/BackEnds.h"
+#include "support/CompanySchema.h"
+
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <cmath>
+
+using namespace parvela;
+using parvela::db::BrowseSet;
+
+namespace {
+
+const QString BrowseSql = QStringLiteral("SELECT * FROM DIARIO ORDER BY ID_DIARIO DESC");
+
+// "key=amount;name", the amount empty for a null.
+void addEntries(db::Database &database, const QStringList &entries)
+{
+    database.beginTransaction();
+    for (const QString &entry : entries) {
+        const QString key = entry.section(QLatin1Char('='), 0, 0);
+        const QString rest = entry.section(QLatin1Char('='), 1);
+        const QString amount = rest.section(QLatin1Char(';'), 0, 0);
+        database.execute(QStringLiteral("INSERT INTO DIARIO (ID_DIARIO, Importe, REMITENTESNombre) VALUES (?, ?, ?)"),
+                         {key, amount.isEmpty() ? QVariant(QMetaType::fromType<double>()) : QVariant(amount.toDouble()),
+                          rest.section(QLatin1Char(';'), 1)});
+    }
+    database.commit();
+}
+
+// The balance as the journal defines it: every row the view holds whose key is not greater, added
+// up in the order the view shows them, read backwards.
+QString definedBalance(const BrowseSet &set, int record, parvela::ui::EditorItem *money)
+{
+    const int key = set.columnIndex(QStringLiteral("ID_DIARIO"));
+    const int amount = set.columnIndex(QStringLiteral("Importe"));
+    const QString own = set.value(record, key).toString();
+    double sum = 0;
+    for (int row = set.rowCount() - 1; row >= 0; --row) {
+        const int other = set.recordAt(row);
+        if (set.value(other, key).toString().compare(own, Qt::CaseSensitive) <= 0 && !set.isNull(other, amount))
+            sum += set.value(other, amount).toDouble();
+    }
+    const double cents = std::round(sum * 100) / 100;
+    return money->displayText(cents == 0 ? 0.0 : cents);
+}
+
+const testing::BackEnd SqliteOnly{QStringLiteral("sqlite"), db::Engine::Sqlite};
+
+// A journal table with the entries, its browse set (loaded whole unless told) and its balance.
+struct Journal {
+    Journal(const char *tag, const QStringList &entries, parvela::ui::EditorItem *money,
+            const testing::BackEnd &backEnd = SqliteOnly, bool loadWhole = true)
+        : scratch(backEnd, tag), set(scratch.database()), balance(set, money)
+    {
+        testing::loadCompanySchema(scratch.database());
+        addEntries(scratch.database(), entries);
+        if (loadWhole) {
+            set.open(BrowseSql);
+            set.ensureLoaded();
+        }
+    }
+    int record(const QString &key) { return set.findRecord(QStringLiteral("ID_DIARIO"), key); }
+
+    testing::ScratchDatabase scratch;
+    BrowseSet set;
+    JournalBalance balance;
+};
+
+void compareWithDefinition(BrowseSet &set, JournalBalance &balance, parvela::ui::EditorItem *money)
+{
+    for (int row = 0; row < set.rowCount(); ++row) {
+        const int record = set.recordAt(row);
+        QCOMPARE(balance.text(record), definedBalance(set, record, money));
+    }
+}
+
+} // namespace
+
+class TestJournalBalance : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void balanceInKeyOrder_data();
+    void balanceInKeyOrder();
+    void noBalanceUntilEveryRowIsLoaded_data() { testing::addBackEndRows(); }
+    void noBalanceUntilEveryRowIsLoaded();
+    void followsTheMirror_data();
+    void followsTheMirror();
+    void followsManyMirroredChanges();
+    void hiddenColumnKeepsNothing();
+    void decimalsOfTheTotalItem();
+    void delegateDrawsNegativeBalancesRed();
+
+private:
+    EditorRepository m_repository;
+    parvela::ui::EditorItem *money() const { return m_repository.item(QStringLiteral("qvMoneyTotal")); }
+};
+
+void TestJournalBalance::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+}
+
+void TestJournalBalance::balanceInKeyOrder_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("sortColumn");   // empty: the query's order
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("expected"); // "key=text" for the rows the view holds
+
+    const QStringList abc{"A=10", "B=-30", "C=5"};
+    const QStringList abcBalances{"A=10,00 €", "B=-20,00 €", "C=-15,00 €"};
+    QTest::newRow("query order") << abc << QString() << QString() << abcBalances;
+    QTest::newRow("sorted by amount") << abc << "Importe" << QString() << abcBalances;
+    QTest::newRow("sorted by name") << QStringList{"A=10;z", "B=-30;a", "C=5;m"} << "REMITENTESNombre"
+                                    << QString() << abcBalances;
+    QTest::newRow("null amount adds nothing")
+        << QStringList{"1=10", "2=", "3=5"} << QString() << QString() << QStringList{"1=10,00 €", "2=10,00 €", "3=15,00 €"};
+    QTest::newRow("zero after residue is not negative")
+        << QStringList{"1=0.1", "2=0.2", "3=-0.3"} << QString() << QString()
+        << QStringList{"1=0,10 €", "2=0,30 €", "3=0,00 €"};
+    QTest::newRow("below half a cent is zero")
+        << QStringList{"1=-0.004", "2=-0.001"} << QString() << QString() << QStringList{"1=0,00 €", "2=-0,01 €"};
+    QTest::newRow("only the filtered rows count")
+        << QStringList{"1=100;Banco", "2=-40;Tienda", "3=-25;Banco", "4=1000;Nomina"} << QString() << "banco"
+        << QStringList{"1=100,00 €", "3=75,00 €"};
+    // Ordinal order: capitals before small letters; a character beyond U+FFFF before U+FFFD.
+    QTest::newRow("ordinal keys")
+        << QStringList{"a=1", "B=2", QStringLiteral("\uFFFD=4"), QStringLiteral("\U0001F600=8")} << QString() << QString()
+        << QStringList{"B=2,00 €", "a=3,00 €", QStringLiteral("\U0001F600=11,00 €"), QStringLiteral("\uFFFD=15,00 €")};
+    QTest::newRow("thousands") << QStringList{"1=1234.5", "2=-2469"} << QString() << QString()
+                               << QStringList{"1=1.234,50 €", "2=-1.234,50 €"};
+}
+
+void TestJournalBalance::balanceInKeyOrder()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, sortColumn);
+    QFETCH(QString, filter);
+    QFETCH(QStringList, expected);
+    Journal journal("order", entries, money());
+    BrowseSet &set = journal.set;
+    if (!sortColumn.isEmpty())
+        set.sortBy(set.columnIndex(sortColumn), Qt::DescendingOrder);
+    if (!filter.isEmpty())
+        set.setFilterText(filter);
+
+    QStringList shown;
+    for (int row = 0; row < set.rowCount(); ++row) {
+        const int record = set.recordAt(row);
+        const QString text = journal.balance.text(record);
+        shown << set.value(record, QStringLiteral("ID_DIARIO")).toString() + "=" + text;
+        QCOMPARE(JournalBalance::isShownRed(text), *journal.balance.value(record) < 0);
+    }
+    shown.sort();
+    expected.sort();
+    QCOMPARE(shown, expected);
+}
+
+void TestJournalBalance::noBalanceUntilEveryRowIsLoaded()
+{
+    QStringList entries;
+    for (int i = 1; i <= 3000; ++i)
+        entries << QStringLiteral("K%1=1").arg(i, 5, 10, QLatin1Char('0'));
+    Journal journal("whole", entries, money(), testing::currentBackEnd(), false);
+    BrowseSet &set = journal.set;
+    JournalBalance &balance = journal.balance;
+    QSignalSpy changed(&balance, &JournalBalance::balancesChanged);
+    set.setSliceMilliseconds(0);
+    set.open(BrowseSql);
+
+    // The newest row shows at once, but its balance needs the oldest one.
+    QVERIFY(set.isLoading());
+    const int newest = set.recordAt(0);
+    QCOMPARE(balance.text(newest), QString());
+    QVERIFY(changed.wait(10000));
+    QVERIFY(!set.isLoading());
+    QCOMPARE(balance.text(newest), QStringLiteral("3.000,00 €"));
+    QCOMPARE(balance.text(set.recordAt(set.rowCount() - 1)), QStringLiteral("1,00 €"));
+}
+
+void TestJournalBalance::followsTheMirror_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("newKey");
+    QTest::addColumn<QVariant>("amount");
+    QTest::newRow("insert in the middle") << "insert" << "K0005" << QVariant("K0005b") << QVariant(7.25);
+    QTest::newRow("insert with a null amount") << "insert" << "K0005" << QVariant("K0005b") << QVariant();
+    QTest::newRow("insert before every key") << "insert" << "K0005" << QVariant("A") << QVariant(-100.0);
+    QTest::newRow("insert an equal key") << "insert" << "K0005" << QVariant("K0005") << QVariant(3.0);
+    QTest::newRow("change an amount") << "update" << "K0005" << QVariant("K0005") << QVariant(-50.0);
+    QTest::newRow("clear an amount") << "update" << "K0005" << QVariant("K0005") << QVariant();
+    QTest::newRow("move to a later key") << "update" << "K0005" << QVariant("K0009x") << QVariant(2.5);
+    QTest::newRow("move to an earlier key") << "update" << "K0008" << QVariant("K0001x") << QVariant(2.5);
+    QTest::newRow("clear the key") << "update" << "K0008" << QVariant() << QVariant(1.0);
+    QTest::newRow("remove") << "remove" << "K0005" << QVariant() << QVariant();
+}
+
+void TestJournalBalance::followsTheMirror()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, key);
+    QFETCH(QVariant, newKey);
+    QFETCH(QVariant, amount);
+    Journal journal("mirror", {"K0001=10", "K0002=-3.5", "K0003=", "K0004=20", "K0005=-7", "K0006=1", "K0007=-2",
+                               "K0008=4", "K0009=8", "K0010=-16"},
+                    money());
+    BrowseSet &set = journal.set;
+    JournalBalance &balance = journal.balance;
+    set.sortBy(set.columnIndex(QStringLiteral("Importe")));
+    QVERIFY(!balance.text(set.recordAt(0)).isEmpty()); // the totals are made before the change
+    QSignalSpy changed(&balance, &JournalBalance::balancesChanged);
+
+    const QVariantHash values{{QStringLiteral("ID_DIARIO"), newKey}, {QStringLiteral("Importe"), amount}};
+    if (operation == "insert")
+        set.insertRecord(values, set.findRecord(QStringLiteral("ID_DIARIO"), key));
+    else if (operation == "update")
+        QVERIFY(set.updateRecordByKey(QStringLiteral("ID_DIARIO"), key, values) >= 0);
+    else
+        QVERIFY(set.removeRecordByKey(QStringLiteral("ID_DIARIO"), key) >= 0);
+    QCOMPARE(changed.count(), 1);
+    compareWithDefinition(set, balance, money());
+}
+
+// A long run of mirrored inserts, changes and removals keeps every balance as defined.
+void TestJournalBalance::followsManyMirroredChanges()
+{
+    QStringList entries;
+    for (int i = 0; i < 300; ++i)
+        entries << QStringLiteral("%1=%2").arg(i * 10, 6, 10, QLatin1Char('0')).arg((i % 11 - 5) * 1.25);
+    Journal journal("many", entries, money());
+    BrowseSet &set = journal.set;
+    JournalBalance &balance = journal.balance;
+    QVERIFY(balance.value(set.recordAt(0)));
+    QRandomGenerator random(8);
+    const auto someKey = [&] { return QStringLiteral("%1").arg(random.bounded(3100), 6, 10, QLatin1Char('0')); };
+    for (int step = 0; step < 200; ++step) {
+        const int record = set.recordAt(int(random.bounded(set.rowCount())));
+        const QVariant amount = random.bounded(5) == 0 ? QVariant() : QVariant((int(random.bounded(400)) - 200) * 0.05);
+        switch (random.bounded(3)) {
+        case 0:
+            set.insertRecord({{QStringLiteral("ID_DIARIO"), someKey()}, {QStringLiteral("Importe"), amount}}, record);
+            break;
+        case 1:
+            set.updateRecord(record, {{QStringLiteral("ID_DIARIO"), random.bounded(2) ? someKey() : set.value(record, QStringLiteral("ID_DIARIO"))},
+                                      {QStringLiteral("Importe"), amount}});
+            break;
+        default:
+            set.removeRecord(record);
+        }
+    }
+    compareWithDefinition(set, balance, money());
+}
+
+void TestJournalBalance::hiddenColumnKeepsNothing()
+{
+    Journal journal("hidden", {"1=10", "2=-30", "3=5"}, money());
+    BrowseSet &set = journal.set;
+    JournalBalance &balance = journal.balance;
+    QCOMPARE(balance.text(set.recordAt(0)), QStringLiteral("-15,00 €"));
+
+    balance.setColumnVisible(false);
+    QCOMPARE(balance.text(set.recordAt(0)), QString());
+    QVERIFY(!balance.value(set.recordAt(0)));
+    // What changes while the column is hidden counts once it shows again.
+    set.insertRecord({{QStringLiteral("ID_DIARIO"), "0"}, {QStringLiteral("Importe"), 100.0}});
+    QSignalSpy changed(&balance, &JournalBalance::balancesChanged);
+    balance.setColumnVisible(true);
+    QCOMPARE(changed.count(), 1);
+    compareWithDefinition(set, balance, money());
+    QCOMPARE(balance.text(journal.record("3")), QStringLiteral("85,00 €"));
+}
+
+// The item's decimals (the settings' total decimals) decide the rounding, and so what is zero.
+void TestJournalBalance::decimalsOfTheTotalItem()
+{
+    EditorRepository repository;
+    parvela::ui::EditorItem *total = repository.item(QStringLiteral("qvMoneyTotal"));
+    EditorRepository::setMoneyDecimals(total, 0);
+    Journal journal("decimals", {"1=-0.4", "2=-1.25"}, total);
+    JournalBalance &balance = journal.balance;
+    QCOMPARE(balance.text(journal.record("1")), QStringLiteral("0 €"));
+    QCOMPARE(balance.text(journal.record("2")), QStringLiteral("-2 €"));
+    // A format with fewer places than the item's decimals still never writes a negative zero.
+    EditorRepository::setMoneyDecimals(total, 3);
+    total->displayFormat = QStringLiteral(",0 €;-,0 €");
+    QCOMPARE(balance.text(journal.record("1")), QStringLiteral("0 €"));
+}
+
+namespace {
+class DelegateProbe : public JournalBalanceDelegate {
+public:
+    using JournalBalanceDelegate::JournalBalanceDelegate;
+    using JournalBalanceDelegate::initStyleOption;
+};
+} // namespace
+
+void TestJournalBalance::delegateDrawsNegativeBalancesRed()
+{
+    Journal journal("delegate", {"1=10", "2=-30", "3=20"}, money());
+    BrowseSet &set = journal.set;
+    JournalBalance &balance = journal.balance;
+    db::BrowseModel model(set);
+    QTableView view;
+    view.setModel(&model);
+    const int column = set.columnIndex(QStringLiteral("Importe"));
+    JournalBalanceDelegate::install(&view, column, balance);
+    DelegateProbe probe(balance);
+
+    const QColor normal = view.palette().color(QPalette::Text);
+    const QList<std::pair<QString, QString>> expected{{"3", "0,00 €"}, {"2", "-20,00 €"}, {"1", "10,00 €"}};
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        probe.initStyleOption(&option, model.index(row, column));
+        QCOMPARE(option.text, expected[row].second);
+        QCOMPARE(option.palette.color(QPalette::Text), expected[row].second.contains('-') ? QColor(Qt::red) : normal);
+    }
+    QVERIFY(qobject_cast<JournalBalanceDelegate *>(view.itemDelegateForColumn(column)));
+}
+
+QTEST_MAIN(TestJournalBalance)
+#include "tst_journalbalance.moc"

@@ -1,0 +1,536 @@
+// The journal and the periodic entries driven end to end through their real windows on the company
+// schema: entries created with the look-ups and the pickers (the person's choices given), their
+// keys, signs and copied columns as stored; copy, edit with the date moved, delete; the chain of new
+// entries; a periodic entry made through its window and then generated.
+#include "ledgers/ListWindowFixture.h"
+
+#include "core/SettingsAccess.h"
+#include "ledgers/journal/JournalBalance.h"
+#include "ledgers/journal/JournalBalanceDelegate.h"
+#include "ledgers/journal/JournalKeys.h"
+#include "ledgers/record/LookupCombo.h"
+#include "platform/ui/NegativeAmountDelegate.h"
+#include "ledgers/journal/QvDBFormDiario.h"
+#include "ledgers/journal/QvDBFormListDiario.h"
+#include "ledgers/periodic/QvDBFormListVencimientos.h"
+#include "ledgers/periodic/QvDBFormVencimientos.h"
+#include "ledgers/periodic/ScheduledEntries.h"
+#include "platform/db/BrowseModel.h"
+#include "platform/db/BrowseSet.h"
+#include "platform/db/SqlDates.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QMdiArea>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QSqlQuery>
+
+using namespace listfixture;
+
+class TestJournalWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void entriesThroughTheWindow_data();
+    void entriesThroughTheWindow();
+    void amountSign_data();
+    void amountSign();
+    void amountBeforeConceptIsRefused_data();
+    void amountBeforeConceptIsRefused();
+    void fullDayOpensNoWindow_data();
+    void fullDayOpensNoWindow();
+    void copyEditDelete_data();
+    void copyEditDelete();
+    void thirdPartyWithoutHabitualOperation_data();
+    void thirdPartyWithoutHabitualOperation();
+    void balanceColumn_data();
+    void balanceColumn();
+    void periodicEntryMadeAndGenerated_data();
+    void periodicEntryMadeAndGenerated();
+};
+
+namespace {
+
+using Step = std::function<bool(TQvDBFormDiario &)>;   // fills the window; true: OK, false: Cancel
+
+// The person at the entry window: one step per attempt to close it; a window still open after the
+// steps is cancelled. Messages are noted and answered No or OK.
+struct Clerk {
+    QList<Step> steps;
+    int shows = 0;
+    QStringList messages;   // all but the question on closing a changed entry with Cancel
+    int questions = 0;
+
+    void attendTo(TQvDBFormList &list)
+    {
+        SetMessageDlgAnswerer([this](QMessageBox &dialog) {
+            if (dialog.standardButtons() & QMessageBox::No) {
+                ++questions;
+                return int(QMessageBox::No);
+            }
+            messages << dialog.text();
+            return int(QMessageBox::Ok);
+        });
+        list.RecordFormRunner = [this](TQvDBForm &form) {
+            auto &window = static_cast<TQvDBFormDiario &>(form);
+            window.show();
+            ++shows;
+            while (window.isVisible() && !steps.isEmpty()) {
+                const bool ok = steps.takeFirst()(window);
+                (ok ? window.ButtonAceptar : window.ButtonCancelar)->click();
+            }
+            if (window.isVisible())
+                window.ButtonCancelar->click();
+            return window.result();
+        };
+    }
+    ~Clerk() { SetMessageDlgAnswerer({}); }
+};
+
+void choose(LookupCombo *lookup, const QString &key)
+{
+    int index = 0;
+    for (int i = 1; i < lookup->count(); ++i) {
+        if (lookup->itemData(i).toString() == key)
+            index = i;
+    }
+    QVERIFY2(index > 0 || key.isEmpty(), qPrintable(key));
+    lookup->setCurrentIndex(index);
+    emit lookup->activated(index);
+}
+
+void typeAmount(TQvDBFormDiario &window, const QString &amount)
+{
+    window.cxDBCurrencyEdit1->selectAll();
+    QTest::keyClicks(window.cxDBCurrencyEdit1, amount);
+}
+
+QString todayKey(int sequence)
+{
+    return JournalKeyPrefix(QDate::currentDate()) + QStringLiteral("%1").arg(sequence, 4, 10, QLatin1Char('0'));
+}
+
+void seedCatalogues(Company &company)
+{
+    auto &db = company.db();
+    db.execute("INSERT INTO CUENTAS (ID_CUENTAS, Descripcion) VALUES ('Banco', 'Cuenta corriente')");
+    db.execute("INSERT INTO CUENTAS (ID_CUENTAS, Descripcion) VALUES ('Caja', 'Efectivo')");
+    db.execute("INSERT INTO CONCEPTOS (ID_CONCEPTOS, ID_CONCEPTOS_BASE, Concepto, Detalle) VALUES (1, '-', 'Luz', 'Factura')");
+    db.execute("INSERT INTO CONCEPTOS (ID_CONCEPTOS, ID_CONCEPTOS_BASE, Concepto, Detalle) VALUES (2, '+', 'Nómina', 'Mes')");
+    db.execute("INSERT INTO CONCEPTOS (ID_CONCEPTOS, Concepto) VALUES (3, 'Varios')");
+    db.execute("INSERT INTO REMITENTES (ID_REMITENTES, Nombre, ID_CONCEPTOS, ID_CONCEPTOS_BASE, CONCEPTOSConcepto, "
+               "CONCEPTOSDetalle, ID_CUENTAS) VALUES ('000001', 'Empresa', 2, '+', 'Nómina', 'Mensual', 'Banco')");
+    db.execute("INSERT INTO REMITENTES (ID_REMITENTES, Nombre) VALUES ('000002', 'Mercado')");
+}
+
+void addEntry(Company &company, const QString &key, const QString &date, const QVariant &amount, const QString &type = "-")
+{
+    company.db().execute("INSERT INTO DIARIO (ID_DIARIO, Fecha, Importe, ID_CONCEPTOS_BASE) VALUES (?, ?, ?, ?)",
+                         {key, parvela::db::canonicalDateText(QDateTime::fromString(date, Qt::ISODate)), amount, type});
+}
+
+QVariantList row(Company &company, const QString &table, const QString &key, const QStringList &columns)
+{
+    QSqlQuery query = company.db().run(QStringLiteral("SELECT %1 FROM %2 WHERE ID_DIARIO = ?").arg(columns.join(','), table), {key});
+    QVariantList values;
+    if (!query.next())
+        return values;
+    for (int i = 0; i < columns.size(); ++i)
+        values << query.value(i);
+    return values;
+}
+
+// The company with its catalogues, the working area, and the clerk attending to every list opened
+// there as a tab with all its rows shown.
+struct Desk {
+    Desk()
+    {
+        seedCatalogues(company);
+        area.show();
+    }
+    template <class List>
+    List *open()
+    {
+        auto *list = new List;
+        area.addSubWindow(list);
+        list->show();
+        list->ActionRefrescar->trigger();
+        clerk.attendTo(*list);
+        return list;
+    }
+    Company company;
+    QMdiArea area;
+    Clerk clerk;
+};
+
+// Reads the style a grid delegate gives a cell.
+class AmountProbe : public NegativeAmountDelegate {
+public:
+    AmountProbe() : NegativeAmountDelegate(nullptr) {}
+    void probe(QStyleOptionViewItem *option, const QModelIndex &index) const { initStyleOption(option, index); }
+};
+
+} // namespace
+
+void TestJournalWindows::init()
+{
+    SetSettingsSource([](const QString &column) {
+        return column == QLatin1String("VerTodos") ? QVariant(true) : QVariant();
+    });
+}
+
+void TestJournalWindows::cleanup()
+{
+    SetSettingsSource({});
+}
+
+void TestJournalWindows::entriesThroughTheWindow_data()
+{
+    parvela::testing::addBackEndRows();
+}
+
+// Two entries in one chain: a third party chosen in its look-up (its habitual operation copied, the
+// amount kept positive for an income), then a concept from the picker (an expense: 25 stored as -25);
+// the third showing is cancelled and ends the chain. Keys follow those stored for today.
+void TestJournalWindows::entriesThroughTheWindow()
+{
+    Desk desk;
+    Company &company = desk.company;
+    for (int i = 1; i <= 15; ++i)
+        addEntry(company, todayKey(i), QDate::currentDate().toString(Qt::ISODate) + "T00:00:00", 1.0);
+    addEntry(company, "0908120009", "2009-08-12T00:00:00", 1.0);
+    auto *list = desk.open<TQvDBFormListDiario>();
+    Clerk &clerk = desk.clerk;
+    bool shownAsNew = false;
+    QStringList picked;
+    list->entryWindow()->PickerRunner = [&](const QString &className) -> std::optional<QVariantHash> {
+        picked << className;
+        return QVariantHash{{"ID_CONCEPTOS", 1}, {"ID_CONCEPTOS_BASE", "-"}, {"Concepto", "Luz"}, {"Detalle", "Factura"}};
+    };
+    clerk.steps = {
+        [&](TQvDBFormDiario &w) {
+            shownAsNew = w.cxDBDateEdit1->date() == QDate::currentDate() && w.RadioGasto->isChecked()
+                         && w.cxCheckBoxContinuo->isVisible() && w.cxDBTextEdit1->text() == todayKey(16);
+            choose(w.cxDBLookupComboBoxNombre, "000001");
+            typeAmount(w, "1200");
+            return true;
+        },
+        [&](TQvDBFormDiario &w) {
+            w.ButtonCrearConcepto->click();
+            typeAmount(w, "25");
+            return true;
+        },
+        [&](TQvDBFormDiario &) { return false; },
+    };
+    list->DataSetInsert1->trigger();
+    QVERIFY(shownAsNew);
+    QCOMPARE(clerk.shows, 3);
+    QCOMPARE(clerk.questions, 1);   // the third, cancelled, asks whether to save
+    QCOMPARE(picked, QStringList{"TQvDBFormListTipos"});
+    QVERIFY2(clerk.messages.isEmpty(), qPrintable(clerk.messages.join('\n')));
+    const QStringList columns{"Importe", "ID_REMITENTES", "REMITENTESNombre", "ID_CONCEPTOS", "ID_CONCEPTOS_BASE",
+                              "CONCEPTOSConcepto", "CONCEPTOSDetalle", "ID_CUENTAS"};
+    QCOMPARE(row(company, "DIARIO", todayKey(16), columns),
+             (QVariantList{1200.0, "000001", "Empresa", 2, "+", "Nómina", "Mensual", "Banco"}));
+    const QVariantList second = row(company, "DIARIO", todayKey(17), columns);
+    QCOMPARE(second.value(0).toDouble(), -25.0);
+    QCOMPARE(second.mid(3, 4), (QVariantList{1, "-", "Luz", "Factura"}));
+    QCOMPARE(company.scalar("SELECT COUNT(*) FROM DIARIO").toInt(), 18);
+    QCOMPARE(list->QueryMaster->recordCount(), 18);
+}
+
+void TestJournalWindows::amountSign_data()
+{
+    QTest::addColumn<QString>("conceptKey");   // "": none chosen (the new entry's expense)
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("backEnd");
+    QTest::newRow("expense turned negative") << "1" << "30" << -30.0 << QStringLiteral("sqlite");
+    QTest::newRow("income turned positive") << "2" << "-30" << 30.0 << QStringLiteral("sqlite");
+    QTest::newRow("expense already negative") << "1" << "-5" << -5.0 << QStringLiteral("sqlite");
+    QTest::newRow("no type leaves it") << "3" << "30" << 30.0 << QStringLiteral("sqlite");
+    QTest::newRow("zero either way") << "2" << "0" << 0.0 << QStringLiteral("sqlite");
+    QTest::newRow("new entry is an expense") << "" << "12,5" << -12.5 << QStringLiteral("sqlite");
+}
+
+void TestJournalWindows::amountSign()
+{
+    QFETCH(QString, conceptKey);
+    QFETCH(QString, typed);
+    QFETCH(double, stored);
+    Desk desk;
+    Company &company = desk.company;
+    auto *list = desk.open<TQvDBFormListDiario>();
+    Clerk &clerk = desk.clerk;
+    clerk.steps = {[&](TQvDBFormDiario &w) {
+        if (!conceptKey.isEmpty())
+            choose(w.cxDBLookupComboBoxConcepto, conceptKey);
+        typeAmount(w, QLocale().decimalPoint() == "," ? typed : QString(typed).replace(',', '.'));
+        emit w.cxDBCurrencyEdit1->editingFinished();
+        return true;
+    }};
+    list->DataSetInsert1->trigger();
+    QVERIFY2(clerk.messages.isEmpty(), qPrintable(clerk.messages.join('\n')));
+    QCOMPARE(company.scalar("SELECT Importe FROM DIARIO").toDouble(), stored);
+}
+
+void TestJournalWindows::amountBeforeConceptIsRefused_data()
+{
+    parvela::testing::addBackEndRows();
+}
+
+// The amount entered first keeps its sign when a concept of the other type is chosen after it: OK
+// is refused with the untranslated message and the window stays with what was entered.
+void TestJournalWindows::amountBeforeConceptIsRefused()
+{
+    Desk desk;
+    Company &company = desk.company;
+    auto *list = desk.open<TQvDBFormListDiario>();
+    Clerk &clerk = desk.clerk;
+    QString keptAmount;
+    clerk.steps = {
+        [&](TQvDBFormDiario &w) {
+            typeAmount(w, "40");
+            emit w.cxDBCurrencyEdit1->editingFinished();   // -40: an expense
+            choose(w.cxDBLookupComboBoxConcepto, "2");      // an income
+            return true;
+        },
+        [&](TQvDBFormDiario &w) {
+            keptAmount = w.cxDBCurrencyEdit1->text();
+            return false;
+        },
+    };
+    list->DataSetInsert1->trigger();
+    QCOMPARE(clerk.messages.value(0), QStringLiteral("El importe debe ser positivo para un ingreso."));
+    QCOMPARE(keptAmount.toDouble(), -40.0);
+    QCOMPARE(company.scalar("SELECT COUNT(*) FROM DIARIO").toInt(), 0);
+}
+
+void TestJournalWindows::fullDayOpensNoWindow_data()
+{
+    parvela::testing::addBackEndRows();
+}
+
+// A day whose 9999 numbers are taken refuses a new entry with a message; no key of the next day
+// is given.
+void TestJournalWindows::fullDayOpensNoWindow()
+{
+    Desk desk;
+    addEntry(desk.company, todayKey(9999), QDate::currentDate().toString(Qt::ISODate) + "T00:00:00", 1.0);
+    auto *list = desk.open<TQvDBFormListDiario>();
+    list->DataSetInsert1->trigger();
+    QCOMPARE(desk.clerk.shows, 0);
+    QCOMPARE(desk.clerk.messages.size(), 1);
+    QCOMPARE(desk.company.scalar("SELECT COUNT(*) FROM DIARIO").toInt(), 1);
+}
+
+void TestJournalWindows::copyEditDelete_data()
+{
+    parvela::testing::addBackEndRows();
+}
+
+// A copy takes today's date and key and keeps the type; an entry whose date moves takes the next
+// key of its new day; a deleted entry leaves the table.
+void TestJournalWindows::copyEditDelete()
+{
+    Desk desk;
+    Company &company = desk.company;
+    addEntry(company, "2508120001", "2025-08-12T00:00:00", 500.0, "+");
+    addEntry(company, "0908120009", "2009-08-12T00:00:00", -3.0);
+    addEntry(company, "2508130001", "2025-08-13T00:00:00", -7.0);
+    auto *list = desk.open<TQvDBFormListDiario>();
+    Clerk &clerk = desk.clerk;
+
+    list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_DIARIO", "2508120001"));
+    clerk.steps = {[](TQvDBFormDiario &) { return true; }};
+    list->DataSetCopy->trigger();
+    QCOMPARE(row(company, "DIARIO", todayKey(1), {"Importe", "ID_CONCEPTOS_BASE"}), (QVariantList{500.0, "+"}));
+    QCOMPARE(parvela::db::parseDateValue(row(company, "DIARIO", todayKey(1), {"Fecha"}).value(0)).date(),
+             QDate::currentDate());
+
+    // An edit that leaves the date keeps the key.
+    list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_DIARIO", "2508120001"));
+    clerk.steps = {[](TQvDBFormDiario &w) {
+        typeAmount(w, "600");
+        return true;
+    }};
+    list->DataSetEdit1->trigger();
+    QCOMPARE(row(company, "DIARIO", "2508120001", {"Importe"}), QVariantList{600.0});
+
+    list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_DIARIO", "2508130001"));
+    bool boxHidden = false;
+    clerk.steps = {[&](TQvDBFormDiario &w) {
+        boxHidden = !w.cxCheckBoxContinuo->isVisible();
+        w.cxDBDateEdit1->setDate(QDate(2009, 8, 12));
+        return true;
+    }};
+    list->DataSetEdit1->trigger();
+    QVERIFY(boxHidden);
+    QVERIFY(row(company, "DIARIO", "2508130001", {"Importe"}).isEmpty());
+    QCOMPARE(row(company, "DIARIO", "0908120010", {"Importe"}), QVariantList{-7.0});
+    QCOMPARE(parvela::db::parseDateValue(row(company, "DIARIO", "0908120010", {"Fecha"}).value(0)).date(),
+             QDate(2009, 8, 12));
+    QCOMPARE(list->QueryMaster->findRecord("ID_DIARIO", "2508130001"), -1);
+    QVERIFY(list->QueryMaster->findRecord("ID_DIARIO", "0908120010") >= 0);
+
+    list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_DIARIO", "0908120009"));
+    clerk.steps = {[](TQvDBFormDiario &) { return true; }};
+    list->DataSetDelete1->trigger();
+    QVERIFY(row(company, "DIARIO", "0908120009", {"Importe"}).isEmpty());
+    QCOMPARE(company.scalar("SELECT COUNT(*) FROM DIARIO").toInt(), 3);
+    QVERIFY2(clerk.messages.isEmpty(), qPrintable(clerk.messages.join('\n')));
+}
+
+void TestJournalWindows::thirdPartyWithoutHabitualOperation_data()
+{
+    parvela::testing::addBackEndRows();
+}
+
+// A third party without a habitual operation empties the entry's concept, type, detail and account;
+// clearing the third party afterwards empties only its code and name.
+void TestJournalWindows::thirdPartyWithoutHabitualOperation()
+{
+    Desk desk;
+    Company &company = desk.company;
+    auto *list = desk.open<TQvDBFormListDiario>();
+    Clerk &clerk = desk.clerk;
+    QStringList filledAfterChoice;
+    clerk.steps = {[&](TQvDBFormDiario &w) {
+        choose(w.cxDBLookupComboBoxConcepto, "1");
+        choose(w.cxDBLookupComboBoxCuenta, "Caja");
+        choose(w.cxDBLookupComboBoxNombre, "000002");
+        for (const char *name : {"ID_CONCEPTOS", "ID_CONCEPTOS_BASE", "CONCEPTOSConcepto", "ID_CUENTAS"}) {
+            if (!w.DataSourceMaster->value(name).isNull())
+                filledAfterChoice << name;
+        }
+        choose(w.cxDBLookupComboBoxConcepto, "1");
+        choose(w.cxDBLookupComboBoxNombre, "");
+        typeAmount(w, "8");
+        return true;
+    }};
+    list->DataSetInsert1->trigger();
+    QCOMPARE(filledAfterChoice, QStringList());
+    const QVariantList stored = row(company, "DIARIO", todayKey(1),
+                                    {"ID_REMITENTES", "ID_CONCEPTOS", "ID_CONCEPTOS_BASE", "ID_CUENTAS", "Importe"});
+    QVERIFY(stored.value(0).isNull());
+    QCOMPARE(stored.mid(1, 2), (QVariantList{1, "-"}));
+    QVERIFY(stored.value(3).isNull());
+    QCOMPARE(stored.value(4).toDouble(), -8.0);
+}
+
+void TestJournalWindows::balanceColumn_data()
+{
+    parvela::testing::addBackEndRows();
+}
+
+// The grid's Saldo column draws the running balance: in key order whatever the grid's order, after
+// an entry saved through the window, and over the found rows only after a quick search. The
+// periodic list has no such column.
+void TestJournalWindows::balanceColumn()
+{
+    Desk desk;
+    Company &company = desk.company;
+    addEntry(company, "2508120001", "2025-08-12T00:00:00", 10.0, "+");
+    addEntry(company, "2508120002", "2025-08-12T00:00:00", -30.0);
+    addEntry(company, "2508130001", "2025-08-13T00:00:00", 5.0, "+");
+    company.db().execute("UPDATE DIARIO SET CONCEPTOSConcepto = 'Luz' WHERE ID_DIARIO <> '2508120002'");
+    auto *list = desk.open<TQvDBFormListDiario>();
+    const int column = list->cxGrid1->columnOf("Saldo");
+    QVERIFY(column >= 0);
+    QVERIFY(qobject_cast<JournalBalanceDelegate *>(list->cxGrid1->itemDelegateForColumn(column)));
+    // Negative amounts are drawn red.
+    const int amountColumn = list->cxGrid1->columnOf("Importe");
+    QVERIFY(qobject_cast<NegativeAmountDelegate *>(list->cxGrid1->itemDelegateForColumn(amountColumn)));
+    auto amountColour = [&](const QString &key) {
+        const int record = list->QueryMaster->findRecord("ID_DIARIO", key);
+        QAbstractItemModel *model = list->cxGrid1->model();
+        int row = 0;
+        while (row < model->rowCount() && model->index(row, 0).data(parvela::db::BrowseModel::RecordRole).toInt() != record)
+            ++row;
+        QStyleOptionViewItem option;
+        AmountProbe().probe(&option, model->index(row, amountColumn));
+        return option.palette.color(QPalette::Text);
+    };
+    QCOMPARE(amountColour("2508120002"), QColor(Qt::red));
+    QVERIFY(amountColour("2508120001") != QColor(Qt::red));
+    auto balanceOf = [&](const QString &key) {
+        return list->runningBalance()->value(list->QueryMaster->findRecord("ID_DIARIO", key)).value_or(-999.0);
+    };
+    QCOMPARE(balanceOf("2508120001"), 10.0);
+    QCOMPARE(balanceOf("2508120002"), -20.0);
+    QCOMPARE(balanceOf("2508130001"), -15.0);
+
+    Clerk &clerk = desk.clerk;
+    clerk.steps = {[](TQvDBFormDiario &w) {
+        choose(w.cxDBLookupComboBoxConcepto, "1");
+        typeAmount(w, "100");
+        return true;
+    }};
+    list->DataSetInsert1->trigger();
+    QCOMPARE(balanceOf(todayKey(1)), -115.0);
+
+    list->cxTextEditSearch->setText("Luz");
+    list->TimerDelayTimer();
+    QVERIFY2(clerk.messages.isEmpty(), qPrintable(clerk.messages.join('\n')));
+    QCOMPARE(list->QueryMaster->recordCount(), 3);
+    QCOMPARE(balanceOf("2508130001"), 15.0);
+    QCOMPARE(balanceOf(todayKey(1)), -85.0);
+
+    auto *periodic = desk.open<TQvDBFormListVencimientos>();
+    QCOMPARE(periodic->runningBalance(), nullptr);
+    QCOMPARE(periodic->cxGrid1->columnOf("Saldo"), -1);
+}
+
+void TestJournalWindows::periodicEntryMadeAndGenerated_data()
+{
+    parvela::testing::addBackEndRows();
+}
+
+// A periodic entry opens with both dates today and the list's key; OK needs a periodicity; the
+// entry saved is generated as one journal entry of today, and its next date moves a month on.
+void TestJournalWindows::periodicEntryMadeAndGenerated()
+{
+    Desk desk;
+    Company &company = desk.company;
+    auto *list = desk.open<TQvDBFormListVencimientos>();
+    Clerk &clerk = desk.clerk;
+    bool opened = false;
+    clerk.steps = {
+        [&](TQvDBFormDiario &w) {
+            auto &periodic = static_cast<TQvDBFormVencimientos &>(w);
+            opened = periodic.dxLayoutControl->shownItems().mid(0, 3)
+                         == QStringList{"ItemPeriodicidad", "ItemFechaInicio", "ItemFecha"}
+                     && periodic.cxDBDateEditInicio->date() == QDate::currentDate()
+                     && w.cxDBDateEdit1->date() == QDate::currentDate() && w.cxDBTextEdit1->text() == "000001"
+                     && !w.cxCheckBoxContinuo->isVisible();
+            w.cxDBDateEdit1->setDate(QDate::currentDate().addDays(-1));   // never re-keys
+            choose(w.cxDBLookupComboBoxConcepto, "1");
+            typeAmount(w, "50");
+            return true;
+        },
+        [&](TQvDBFormDiario &w) {
+            choose(static_cast<TQvDBFormVencimientos &>(w).cxDBLookupComboBoxPeriodicidad, "Mensual");
+            return true;
+        },
+    };
+    list->DataSetInsert1->trigger();
+    QVERIFY(opened);
+    QCOMPARE(clerk.messages, QStringList{"Indique la periodicidad del apunte programado."});
+    QCOMPARE(clerk.shows, 1);
+    const QDate due = QDate::currentDate().addDays(-1);
+    QCOMPARE(row(company, "DIARIO_PROGRAMADO", "000001", {"Periodicidad", "Importe", "ID_CONCEPTOS"}),
+             (QVariantList{"Mensual", -50.0, 1}));
+
+    const ScheduledEntriesRun run = GenerateDueEntries(company.db(), QDate::currentDate());
+    QCOMPARE(run.generated, 1);
+    QCOMPARE(row(company, "DIARIO", todayKey(1), {"Importe", "CONCEPTOSConcepto"}), (QVariantList{-50.0, "Luz"}));
+    QCOMPARE(parvela::db::parseDateValue(row(company, "DIARIO", todayKey(1), {"Fecha"}).value(0)).date(), due);
+    QCOMPARE(parvela::db::parseDateValue(row(company, "DIARIO_PROGRAMADO", "000001", {"Fecha"}).value(0)).date(),
+             due.addMonths(1));
+}
+
+QTEST_MAIN(TestJournalWindows)
+#include "tst_journalwindows.moc"

@@ -1,0 +1,344 @@
+// A list window over a ledger table of the company schema, driven as a person would: opened as a
+// tab of the working area or as a picker, its actions, the quick search, and the five record
+// operations through a simple record window.
+#include "ledgers/ListWindowFixture.h"
+
+#include "core/SettingsAccess.h"
+#include "platform/db/BrowseSet.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalSpy>
+
+using namespace listfixture;
+
+class TestQvDBFormList : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void actionsFollowTheRows_data();
+    void actionsFollowTheRows();
+    void endToEnd_data();
+    void endToEnd();
+    void quickSearchWaitsForTheLastKey_data();
+    void quickSearchWaitsForTheLastKey();
+    void quickSearchNeverRunsUnderAnOperation_data();
+    void sortedListSearchedAndRefreshed_data() { parvela::testing::addBackEndRows(); }
+    void sortedListSearchedAndRefreshed();
+    void quickSearchNeverRunsUnderAnOperation();
+    void pickerSelectsTheRow_data();
+    void pickerSelectsTheRow();
+    void windowScriptHearsTheRecordWindow_data();
+    void windowScriptHearsTheRecordWindow();
+};
+
+namespace {
+
+bool showAll = false;
+
+void seed(Company &company)
+{
+    company.db().execute("INSERT INTO REMITENTES (ID_REMITENTES, Nombre) VALUES ('000001', 'Ana')");
+    company.db().execute("INSERT INTO REMITENTES (ID_REMITENTES, Nombre) VALUES ('000002', 'Berta')");
+}
+
+std::unique_ptr<TestList> thirdParties(QWidget *owner = nullptr)
+{
+    return std::make_unique<TestList>("REMITENTES", "ID_REMITENTES", "Nombre", "000001", owner);
+}
+
+QStringList enabledActions(const TestList &list)
+{
+    QStringList names;
+    for (QAction *action : {list.DataSetInsert1, list.DataSetEdit1, list.DataSetDelete1, list.DataSetCopy,
+                            list.ActionSeleccionar, list.ActionBuscar, list.ActionRefrescar}) {
+        if (action->isEnabled())
+            names << action->objectName();
+    }
+    return names;
+}
+
+} // namespace
+
+void TestQvDBFormList::init()
+{
+    showAll = false;
+    SetSettingsSource([](const QString &column) {
+        return column == QLatin1String("VerTodos") ? QVariant(showAll) : QVariant();
+    });
+}
+
+void TestQvDBFormList::cleanup()
+{
+    SetSettingsSource({});
+}
+
+void TestQvDBFormList::actionsFollowTheRows_data()
+{
+    QTest::addColumn<bool>("showAllRows");
+    QTest::addColumn<bool>("picker");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::addColumn<QString>("backEnd");
+    const QStringList always{"DataSetInsert1", "ActionBuscar", "ActionRefrescar"};
+    const QStringList rows{"DataSetInsert1", "DataSetEdit1", "DataSetDelete1", "DataSetCopy", "ActionBuscar", "ActionRefrescar"};
+    QStringList pickerRows = rows;
+    pickerRows.insert(4, "ActionSeleccionar");
+    QTest::newRow("opened empty, tab") << false << false << always << "sqlite";
+    QTest::newRow("opened empty, picker") << false << true << always << "sqlite";
+    QTest::newRow("every row, tab") << true << false << rows << "sqlite";
+    QTest::newRow("every row, picker") << true << true << pickerRows << "sqlite";
+}
+
+void TestQvDBFormList::actionsFollowTheRows()
+{
+    QFETCH(bool, showAllRows);
+    QFETCH(bool, picker);
+    QFETCH(QStringList, enabled);
+    Company company;
+    seed(company);
+    showAll = showAllRows;
+    QMdiArea area;
+    area.show();
+    auto list = thirdParties();
+    if (!picker)
+        area.addSubWindow(list.get());
+    list->show();
+    QCOMPARE(enabledActions(*list), enabled);
+    // Enter edits in a tab and selects in a picker; never both.
+    QCOMPARE(list->DataSetEdit1->shortcuts().isEmpty(), picker);
+    QCOMPARE(list->ActionSeleccionar->shortcuts().isEmpty(), !picker);
+    if (!picker)
+        list.release();   // the working area frees it
+}
+
+void TestQvDBFormList::endToEnd_data()
+{
+    parvela::testing::addBackEndRows();
+}
+
+void TestQvDBFormList::endToEnd()
+{
+    Company company;
+    seed(company);
+    QMdiArea area;
+    area.show();
+    auto *list = thirdParties().release();
+    QPointer<TestList> alive(list);
+    area.addSubWindow(list);
+    list->show();
+    QCOMPARE(list->QueryMaster->recordCount(), 0);   // opened empty
+    list->ActionRefrescar->trigger();
+    QCOMPARE(list->QueryMaster->recordCount(), 2);
+
+    Person person;
+    person.attendTo(*list);
+    // Create.
+    person.names = {"Carmen"};
+    list->DataSetInsert1->trigger();
+    QCOMPARE(company.scalar("SELECT Nombre FROM REMITENTES WHERE ID_REMITENTES = '000003'").toString(), QStringLiteral("Carmen"));
+    QCOMPARE(list->RecordForm->windowTitle(), QStringLiteral("Crear : Prueba"));
+    QCOMPARE(list->QueryMaster->value(list->QueryMaster->currentRecord(), "ID_REMITENTES").toString(), QStringLiteral("000003"));
+
+    // View: every editor is read-only while the window shows, and editable again afterwards.
+    bool readOnlyWhileShown = false;
+    person.shows = 0;
+    person.names = {QString()};
+    list->RecordFormRunner = [&, runner = list->RecordFormRunner](TQvDBForm &form) {
+        auto &window = static_cast<RecordWindow &>(form);
+        readOnlyWhileShown = !window.EditNombre->isEnabled() && window.ButtonAceptar->isEnabled()
+                             && window.EditNombre->text() == QLatin1String("Carmen");
+        return runner(form);
+    };
+    list->DataSetVisualizar->trigger();
+    QVERIFY(readOnlyWhileShown);
+    QVERIFY(list->window().EditNombre->isEnabled());
+    person.attendTo(*list);
+
+    // Edit, copy, delete.
+    person.shows = 0;
+    person.names = {"Carmen Ruiz"};
+    list->DataSetEdit1->trigger();
+    person.shows = 0;
+    person.names = {"Copia de Carmen"};
+    list->DataSetCopy->trigger();
+    QCOMPARE(company.scalar("SELECT Nombre FROM REMITENTES WHERE ID_REMITENTES = '000004'").toString(),
+             QStringLiteral("Copia de Carmen"));
+    list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_REMITENTES", "000001"));
+    person.shows = 0;
+    person.names = {""};
+    list->DataSetDelete1->trigger();
+    QCOMPARE(company.scalar("SELECT COUNT(*) FROM REMITENTES").toInt(), 3);
+    QCOMPARE(company.scalar("SELECT Nombre FROM REMITENTES WHERE ID_REMITENTES = '000003'").toString(),
+             QStringLiteral("Carmen Ruiz"));
+    QVERIFY(person.messages.isEmpty());
+
+    // The grid holds what the table holds, without reading it again.
+    QStringList shown;
+    list->QueryMaster->forEachRecord([&](int record) {
+        shown << list->QueryMaster->value(record, "ID_REMITENTES").toString() + '=' + list->QueryMaster->value(record, "Nombre").toString();
+    });
+    shown.sort();
+    QCOMPARE(shown, (QStringList{"000002=Berta", "000003=Carmen Ruiz", "000004=Copia de Carmen"}));
+    list->ActionConsultarRegistros->trigger();
+    QCOMPARE(person.messages, QStringList{"Está visualizando 3 filas."});
+
+    // Closing the tab stores the grid layout and frees the window.
+    list->cxGrid1->horizontalHeader()->resizeSection(2, 181);
+    list->close();
+    QTRY_VERIFY(alive.isNull());
+    QFile layout(company.folder.filePath("layout.ini"));
+    QVERIFY(layout.open(QIODevice::ReadOnly));
+    QVERIFY(layout.readAll().contains("[QvDBFormListPrueba.cxGrid1]"));
+    auto reopened = thirdParties();
+    reopened->show();
+    QCOMPARE(reopened->cxGrid1->horizontalHeader()->sectionSize(2), 181);
+    reopened->reject();
+}
+
+void TestQvDBFormList::quickSearchWaitsForTheLastKey_data()
+{
+    parvela::testing::addBackEndRows();
+}
+
+void TestQvDBFormList::quickSearchWaitsForTheLastKey()
+{
+    Company company;
+    seed(company);
+    auto list = thirdParties();
+    list->show();
+    QSignalSpy searches(list->QueryMaster, &parvela::db::BrowseSet::reset);
+    QTest::keyClicks(list->cxTextEditSearch, "ber");
+    QCOMPARE(searches.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(searches.count(), 1, 2000);
+    QCOMPARE(list->QueryMaster->recordCount(), 1);
+    QCOMPARE(list->QueryMaster->value(list->QueryMaster->currentRecord(), "Nombre").toString(), QStringLiteral("Berta"));
+    QTest::qWait(700);
+    QCOMPARE(searches.count(), 1);
+    list->reject();
+}
+
+void TestQvDBFormList::quickSearchNeverRunsUnderAnOperation_data()
+{
+    parvela::testing::addBackEndRows();
+}
+
+void TestQvDBFormList::quickSearchNeverRunsUnderAnOperation()
+{
+    Company company;
+    seed(company);
+    auto list = thirdParties();
+    list->show();
+    list->ActionRefrescar->trigger();
+    list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_REMITENTES", "000001"));
+    Person person;
+    person.names = {"Ana Ruiz"};
+    person.attendTo(*list);
+    QString sqlWhileEditing;
+    person.beforeOk = [&](int) {
+        QTest::qWait(700);   // longer than the search's delay
+        sqlWhileEditing = list->QueryMaster->sql();
+    };
+    QTest::keyClicks(list->cxTextEditSearch, "ber");
+    list->DataSetEdit1->trigger();
+    QCOMPARE(sqlWhileEditing, list->MasterSql);
+    QCOMPARE(company.scalar("SELECT Nombre FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString(), QStringLiteral("Ana Ruiz"));
+    // The search held back runs once the operation is over.
+    QTRY_COMPARE_WITH_TIMEOUT(list->QueryMaster->recordCount(), 1, 2000);
+    QCOMPARE(list->QueryMaster->value(list->QueryMaster->currentRecord(), "Nombre").toString(), QStringLiteral("Berta"));
+    list->reject();
+}
+
+// The sort the person chose stays through a quick search and a refresh.
+void TestQvDBFormList::sortedListSearchedAndRefreshed()
+{
+    Company company;
+    seed(company);
+    company.db().execute("INSERT INTO REMITENTES (ID_REMITENTES, Nombre) VALUES ('000003', 'Carlos')");
+    showAll = true;
+    auto list = thirdParties();
+    list->show();
+    const int name = list->cxGrid1->columnOf("Nombre");
+    list->cxGrid1->horizontalHeader()->sectionClicked(name);
+    list->cxGrid1->horizontalHeader()->sectionClicked(name);
+    const auto names = [&list, name] {
+        QStringList shown;
+        for (int row = 0; row < list->cxGrid1->model()->rowCount(); ++row)
+            shown << list->cxGrid1->model()->index(row, name).data().toString();
+        return shown;
+    };
+    QCOMPARE(names(), (QStringList{"Carlos", "Berta", "Ana"}));
+    QSignalSpy searches(list->QueryMaster, &parvela::db::BrowseSet::reset);
+    QTest::keyClicks(list->cxTextEditSearch, "a");
+    QTRY_VERIFY_WITH_TIMEOUT(!searches.isEmpty(), 2000);
+    QCOMPARE(names(), (QStringList{"Carlos", "Berta", "Ana"}));
+    list->cxTextEditSearch->setText("r");
+    QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{"Carlos", "Berta"}), 2000);
+    list->ActionRefrescar->trigger();
+    QCOMPARE(names(), (QStringList{"Carlos", "Berta", "Ana"}));
+    list->reject();
+}
+
+void TestQvDBFormList::pickerSelectsTheRow_data()
+{
+    parvela::testing::addBackEndRows();
+}
+
+void TestQvDBFormList::pickerSelectsTheRow()
+{
+    Company company;
+    seed(company);
+    showAll = true;
+    auto list = thirdParties();
+    list->show();
+    list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_REMITENTES", "000002"));
+    QCOMPARE(GetGridCurrentValue(list.get(), "nombre").toString(), QStringLiteral("Berta"));
+    QVERIFY(GetGridCurrentValue(list.get(), "NoSuchField").isNull());
+    list->cxGrid1DBTableView1CellDblClick();
+    QCOMPARE(list->result(), int(QDialog::Accepted));
+    QVERIFY(!list->isVisible());
+    // The caller reads the chosen row after the picker closed.
+    QCOMPARE(list->QueryMaster->value(list->QueryMaster->currentRecord(), "Nombre").toString(), QStringLiteral("Berta"));
+}
+
+void TestQvDBFormList::windowScriptHearsTheRecordWindow_data()
+{
+    parvela::testing::addBackEndRows();
+}
+
+void TestQvDBFormList::windowScriptHearsTheRecordWindow()
+{
+    Company company;
+    QFile script(company.folder.filePath("QvDBFormListPrueba.fs"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("function FormShow(Arg: string): string; begin Result := 'show ' + Arg; end;\n"
+                 "function FormCloseQuery(Arg: string): string; begin Result := 'close ' + Arg; end;\n"
+                 "function DataChange(Arg: string): string;\n"
+                 "begin Result := Arg + ClientDataSetMaster.FieldByName('Nombre').AsString; end;\n"
+                 "begin end.\n");
+    script.close();
+    auto list = thirdParties();
+    list->show();
+    QStringList heard;
+    const auto lastResult = [] { return DataModuleMain->LastScriptResult.toString(); };
+    list->RecordFormRunner = [&](TQvDBForm &form) {
+        auto &window = static_cast<RecordWindow &>(form);
+        window.show();
+        heard << lastResult();
+        QTest::keyClicks(window.EditNombre, "Eva");
+        heard << lastResult();
+        window.ButtonAceptar->click();
+        heard << lastResult();
+        return window.result();
+    };
+    list->DataSetInsert1->trigger();
+    QCOMPARE(heard, (QStringList{"show Tabla=REMITENTES, Clave=", "DataSet=ClientDataSetMaster, Field=Nombre\nEva",
+                                 "close Tabla=REMITENTES, Clave="}));
+    list->reject();
+}
+
+QTEST_MAIN(TestQvDBFormList)
+#include "tst_qvdbformlist.moc"

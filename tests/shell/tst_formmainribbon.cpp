@@ -1,0 +1,99 @@
+// The program started on a copy of the delivered data folder shows the ribbon main window: the
+// stored skin, the pages, list windows opened once, help by F1, the busy animation in its panel.
+#include "shell/FormMain.h"
+#include "shell/MainActions.h"
+#include "core/StartupHooks.h"
+#include "shell/WinMain.h"
+#include "platform/ui/BusyAnimation.h"
+#include "platform/ui/RibbonBar.h"
+#include "platform/ui/UrlOpener.h"
+#include "support/BackEnds.h"
+#include "support/EventLoops.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestFormMainRibbon : public QObject {
+    Q_OBJECT
+private slots:
+    void mainWindowShowsTheRibbonAndItsActionsWork_data();
+    void mainWindowShowsTheRibbonAndItsActionsWork();
+};
+
+void TestFormMainRibbon::mainWindowShowsTheRibbonAndItsActionsWork_data()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QString>("firstPage");
+    QTest::newRow("Spanish") << QByteArray("Español") << "Inicio";
+    QTest::newRow("English") << QByteArray("English") << "Home";
+}
+
+void TestFormMainRibbon::mainWindowShowsTheRibbonAndItsActionsWork()
+{
+    QFETCH(QByteArray, language);
+    QFETCH(QString, firstPage);
+    QTemporaryDir dir;
+    const QDir source(parvela::testing::dataFolder());
+    for (const QString &name : source.entryList(QDir::Files))
+        QVERIFY(QFile::copy(source.filePath(name), dir.filePath(name)));
+    // The first run takes its language from cfg.ini.
+    QFile config(dir.filePath(QStringLiteral("cfg.ini")));
+    QVERIFY(config.open(QIODevice::ReadOnly));
+    QByteArray text = config.readAll();
+    config.close();
+    text.replace("Idiom=Español", "Idiom=" + language);
+    QVERIFY(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    config.write(text);
+    config.close();
+    const QString previousDir = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QList<QUrl> opened;
+    parvela::ui::setUrlOpener([&](const QUrl &url) { opened << url; });
+
+    bool ran = false;
+    StartupHooks hooks;
+    hooks.showException = [](const QString &message) { QFAIL(qPrintable(message)); };
+    hooks.showMessage = [](const QString &, QMessageBox::Icon, QMessageBox::StandardButtons) {
+        return int(QMessageBox::Ok);
+    };
+    hooks.showModal = [](QWidget *) {};
+    // A failed check ends only this function, so the window is closed in any case.
+    const auto checkMainWindow = [&] {
+        ran = true;
+        auto *ribbon = qobject_cast<parvela::ui::RibbonBar *>(FormMain->menuWidget());
+        QVERIFY(ribbon);
+        QCOMPARE(ribbon->pageCount(), 4);
+        QCOMPARE(ribbon->pageTitle(0), firstPage);
+        QVERIFY(qApp->styleSheet().contains(QLatin1String("ribbonRole")));
+        QCOMPARE(FormMain->actions()->busyAnimation()->parentWidget(), FormMain->statusPanel(1));
+
+        QAction *journal = FormMain->actions()->action(QStringLiteral("ActionListDiario"));
+        journal->trigger();
+        journal->trigger();
+        QCOMPARE(FormMain->mdiArea()->subWindowList().size(), 1);
+
+        QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : FormMain;
+        QTest::keyClick(focused, Qt::Key_F1);
+        parvela::testing::runUntilIdle();
+        QVERIFY(!QApplication::overrideCursor());
+    };
+    hooks.running = [&] {
+        checkMainWindow();
+        FormMain->close();
+    };
+    SetStartupHooks(hooks);
+    QCOMPARE(RunApplication(), 0);
+    SetStartupHooks({});
+    parvela::ui::setUrlOpener(nullptr);
+    QDir::setCurrent(previousDir);
+    QVERIFY(ran);
+    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(QDir(dir.path()).filePath(QStringLiteral("Ayuda.pdf")))});
+}
+
+QTEST_MAIN(TestFormMainRibbon)
+#include "tst_formmainribbon.moc"
