@@ -67,24 +67,64 @@ QString SqlQueryDataSet::boundStatement(QVariantList &values) const
     return out;
 }
 
+namespace {
+// Reads up to limit rows (all when negative) from the query's current place.
+std::vector<QVariantList> readRows(QSqlQuery &query, int fieldCount, qsizetype limit, bool &more)
+{
+    std::vector<QVariantList> rows;
+    more = false;
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(fieldCount);
+        for (int i = 0; i < fieldCount; ++i)
+            row.append(query.value(i));
+        rows.push_back(std::move(row));
+        if (limit >= 0 && qsizetype(rows.size()) >= limit) {
+            more = true;
+            break;
+        }
+    }
+    return rows;
+}
+constexpr qsizetype fetchChunk = 256;
+} // namespace
+
 void SqlQueryDataSet::load()
 {
+    m_pending.reset();
     QVariantList values;
     const QString statement = boundStatement(values);
-    QSqlQuery query = database().run(statement, values);
-    const QSqlRecord record = query.record();
+    parvela::db::Database &db = database();
+    auto query = std::make_unique<QSqlQuery>(db.run(statement, values));
+    const QSqlRecord record = query->record();
     QStringList fields;
     for (int i = 0; i < record.count(); ++i)
         fields << record.fieldName(i);
-    std::vector<QVariantList> rows;
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(fields.size());
-        for (int i = 0; i < fields.size(); ++i)
-            row.append(query.value(i));
-        rows.push_back(std::move(row));
-    }
+    const bool onDemand = m_fetchOnDemand && db.engine() == parvela::db::Engine::Sqlite;
+    bool more = false;
+    std::vector<QVariantList> rows = readRows(*query, int(fields.size()), onDemand ? fetchChunk : -1, more);
+    if (more)
+        m_pending = std::move(query);
     setData(fields, std::move(rows));
+}
+
+bool SqlQueryDataSet::fetchMore()
+{
+    if (!m_pending || !isActive())
+        return false;
+    bool more = false;
+    std::vector<QVariantList> rows = readRows(*m_pending, fieldCount(), fetchChunk, more);
+    if (!more)
+        m_pending.reset();
+    const bool got = !rows.empty();
+    appendRows(std::move(rows));
+    return got;
+}
+
+void SqlQueryDataSet::close()
+{
+    m_pending.reset();
+    MemoryDataSet::close();
 }
 
 int SqlQueryDataSet::execSql()

@@ -161,6 +161,47 @@ private slots:
             QVERIFY2(got.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + got.join(QLatin1Char('\n'))));
     }
 
+    // Template queries read their rows as the report reaches them; counting, going to the end and
+    // stepping back see every row all the same.
+    void queriesReadRowsOnDemand_data() { testing::addBackEndRows(); }
+    void queriesReadRowsOnDemand()
+    {
+        testing::ScratchDatabase scratch(testing::currentBackEnd(), QStringLiteral("ondemand"));
+        scratch.database().execute(QStringLiteral("CREATE TABLE N (V INTEGER)"));
+        scratch.database().beginTransaction();
+        for (int i = 1; i <= 1000; ++i)
+            scratch.database().execute(QStringLiteral("INSERT INTO N (V) VALUES (?)"), {i});
+        scratch.database().commit();
+        auto open = [&] {
+            auto query = std::make_unique<script::SqlQueryDataSet>([&] { return &scratch.database(); });
+            query->setSqlText(QStringLiteral("SELECT V FROM N ORDER BY V"));
+            query->setFetchOnDemand(true);
+            query->open();
+            return query;
+        };
+        auto walked = open();
+        int count = 0;
+        qint64 sum = 0;
+        for (walked->first(); !walked->eof(); walked->next()) {
+            ++count;
+            sum += walked->fieldValue(0).toLongLong();
+        }
+        QCOMPARE(count, 1000);
+        QCOMPARE(sum, 500500);
+        walked->prior();
+        QCOMPARE(walked->fieldValue(0).toInt(), 999);
+        auto counted = open();
+        QCOMPARE(counted->fieldValue(0).toInt(), 1);
+        QCOMPARE(counted->recordCount(), 1000);
+        counted->last();
+        QCOMPARE(counted->fieldValue(0).toInt(), 1000);
+        auto closed = open();
+        closed->next();
+        closed->close();  // an unread rest is let go
+        closed->open();
+        QCOMPARE(closed->recordCount(), 1000);
+    }
+
     void everyLanguagePrepares()
     {
         testing::ScratchDatabase scratch(testing::backEnds().first(), QStringLiteral("languages"));
