@@ -11,6 +11,7 @@
 #include "support/RunFigures.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -76,6 +77,7 @@ void ReportToPdf(benchmark::State &state)
     for (auto _ : state) {
         report::ReportEngine engine;
         company().load(engine);
+        const double heapBefore = double(mallinfo2().uordblks);
         QElapsedTimer clock;
         clock.start();
         qint64 firstPage = -1;
@@ -86,6 +88,7 @@ void ReportToPdf(benchmark::State &state)
         if (!engine.prepare())
             state.SkipWithError("the report did not prepare");
         const qint64 prepared = clock.nsecsElapsed();
+        g_figures["report heap bytes"] = double(mallinfo2().uordblks) - heapBefore;
         report::exportReport(engine.prepared(), report::ExportFormat::Pdf, pdf);
         g_figures["first page ns"] = double(firstPage);
         g_figures["prepared ns"] = double(prepared);
@@ -140,12 +143,22 @@ void BarePdfLoop(benchmark::State &state)
 }
 BENCHMARK(BarePdfLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+const QString RowsSql = QStringLiteral("SELECT ID_DIARIO, Fecha, Importe, REMITENTESNombre, CONCEPTOSConcepto, ID_CUENTAS FROM DIARIO");
+
+// The heap the same rows take once a query data set has read them.
+double rowHeapBytes()
+{
+    const double before = double(mallinfo2().uordblks);
+    script::SqlQueryDataSet rows([] { return company().database.get(); });
+    rows.setSqlText(RowsSql);
+    rows.open();
+    return double(mallinfo2().uordblks) - before;
+}
+
 // The bytes of the rows the report shows, as the journal holds them: texts in UTF-8, numbers in 8.
 double rowBytes()
 {
-    const auto query = company().database->run(QStringLiteral(
-        "SELECT ID_DIARIO, Fecha, Importe, REMITENTESNombre, CONCEPTOSConcepto, ID_CUENTAS FROM DIARIO"));
-    QSqlQuery rows = query;
+    QSqlQuery rows = company().database->run(RowsSql);
     double bytes = 0;
     while (rows.next())
         for (int i = 0; i < 6; ++i)
@@ -165,5 +178,6 @@ int main(int argc, char **argv)
     printRatio("report 30 prepared and written to PDF / bare QPdfWriter loop", measuredRatio("ReportToPdf", "BarePdfLoop"), 3);
     printRatio("first page ready / whole report prepared", g_figures["first page ns"] / g_figures["prepared ns"], 0.05);
     printRatio("bytes held by the prepared report / bytes of the rows", g_figures["report bytes"] / rowBytes(), 1);
+    printRatio("heap held by the prepared report / heap of the rows read", g_figures["report heap bytes"] / rowHeapBytes(), 1);
     return 0;
 }
