@@ -9,6 +9,8 @@
 
 #include "support/BackEnds.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTest>
 
 using namespace parvela::report;
@@ -239,6 +241,35 @@ private slots:
         answer.clear();  // the person cancels
         QVERIFY(!engine.prepare());
         QCOMPARE(engine.prepared().pageCount(), 0);
+    }
+
+    // A picture stored as a Delphi picture stream, a child band after its parent, and an object
+    // of a class the engine does not know, drawn as a framed placeholder.
+    void picturesChildBandsAndUnknownObjects()
+    {
+        QImage image(8, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        image.save(&buffer, "PNG");
+        const QString stream = QString::fromLatin1((QByteArray("\x09TPngImage") + png).toHex());
+        const QString xml = report(band("TfrxReportTitle", "RT", 0, 40,
+                                        QStringLiteral("<TfrxPictureView Name=\"P1\" Left=\"10\" Top=\"0\" Width=\"80\" Height=\"40\" "
+                                                       "Picture.PropData=\"%1\"/>").arg(stream)
+                                            + QStringLiteral("<TfrxGaugeView Name=\"G1\" Left=\"100\" Width=\"50\" Height=\"20\"/>"),
+                                        "Child=\"Child1\"")
+                                   + band("TfrxChild", "Child1", 60, 20, memo("M1", "after the title")));
+        Fixture f(xml);
+        QVERIFY(f.engine.prepare());
+        const PreparedReport &prepared = f.engine.prepared();
+        const auto &items = prepared.page(0).items;
+        QCOMPARE(items.size(), size_t(3));
+        QCOMPARE(items[0].kind, DisplayItem::Picture);
+        QCOMPARE(prepared.picture(int(items[0].textStart)).size(), QSize(8, 4));
+        QCOMPARE(prepared.text(prepared.page(0), items[1]), QStringLiteral("TfrxGaugeView"));
+        QCOMPARE(items[1].frame, quint8(15));
+        QCOMPARE(prepared.text(prepared.page(0), items[2]), QStringLiteral("after the title"));
+        QCOMPARE(items[2].y, 40.0f);  // straight below its parent
     }
 
     void badExpressionNamesTheFile()
