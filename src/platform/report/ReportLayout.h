@@ -90,6 +90,7 @@ private:
     script::Value evaluate(const QString &expression);
     bool fieldReference(const QString &expression, QVariant &value) const;
     quint16 styleFor(const ViewDef &view, ReportItemObject &object);
+    bool highlightHolds(QString condition);
     void emitPicture(const ViewDef &view, QRectF rect);
     void emitChart(const ViewDef &view, QRectF rect);  // ReportCharts.cpp
     void emitPlaceholder(const ViewDef &view, QRectF rect);

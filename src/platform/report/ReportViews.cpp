@@ -186,6 +186,14 @@ QString LayoutRun::memoValue(const ViewDef &view, ReportItemObject &object)
     return text;
 }
 
+// A highlight's condition, where "Value" is the value the memo printed.
+bool LayoutRun::highlightHolds(QString condition)
+{
+    static const QRegularExpression bareValue(QStringLiteral(R"((?<![<\w."])\bValue\b)"), QRegularExpression::CaseInsensitiveOption);
+    condition.replace(bareValue, QStringLiteral("<Value>"));
+    return !condition.trimmed().isEmpty() && evaluate(condition).toBool();
+}
+
 quint16 LayoutRun::styleFor(const ViewDef &view, ReportItemObject &object)
 {
     const TemplateNode &node = *view.node;
@@ -203,19 +211,27 @@ quint16 LayoutRun::styleFor(const ViewDef &view, ReportItemObject &object)
     if (!style.frameColor.isValid())
         style.frameColor = Qt::black;
     style.frameWidth = float(node.number(QStringLiteral("Frame.Width"), 1));
-    static const QRegularExpression bareValue(QStringLiteral(R"((?<![<\w."])\bValue\b)"), QRegularExpression::CaseInsensitiveOption);
-    QString condition = node.attr(QStringLiteral("Highlight.Condition"));
-    condition.replace(bareValue, QStringLiteral("<Value>"));
-    if (!condition.trimmed().isEmpty() && evaluate(condition).toBool()) {
-        const QColor font = delphiColor(node.attr(QStringLiteral("Highlight.Font.Color")));
-        const QColor fill = delphiColor(node.attr(QStringLiteral("Highlight.Color"), node.attr(QStringLiteral("Highlight.Fill.BackColor"))));
+    // Highlights: the attributes "Highlight.*" of older files, or "TfrxHighlight" elements (the first
+    // whose condition holds applies).
+    std::vector<std::pair<const TemplateNode *, QString>> highlights;
+    if (node.has(QStringLiteral("Highlight.Condition")))
+        highlights.push_back({&node, QStringLiteral("Highlight.")});
+    for (const TemplateNode &child : node.children)
+        if (child.name.compare(QLatin1String("TfrxHighlight"), Qt::CaseInsensitive) == 0)
+            highlights.push_back({&child, QString()});
+    for (const auto &[source, prefix] : highlights) {
+        if (!highlightHolds(source->attr(prefix + QStringLiteral("Condition"))))
+            continue;
+        const QColor font = delphiColor(source->attr(prefix + QStringLiteral("Font.Color")));
+        const QColor fill = delphiColor(source->attr(prefix + QStringLiteral("Color"), source->attr(prefix + QStringLiteral("Fill.BackColor"))));
         if (font.isValid())
             style.textColor = font;
         if (fill.isValid())
             style.fillColor = fill;
-        if (node.has(QStringLiteral("Highlight.Font.Style")))
-            style.font.setBold(node.attr(QStringLiteral("Highlight.Font.Style")).contains(QLatin1Char('1'))
-                               || node.attr(QStringLiteral("Highlight.Font.Style")).contains(QLatin1String("fsBold"), Qt::CaseInsensitive));
+        const QString fontStyle = source->attr(prefix + QStringLiteral("Font.Style"));
+        if (!fontStyle.isEmpty())
+            style.font.setBold((fontStyle.toInt() & 1) || fontStyle.contains(QLatin1String("fsBold"), Qt::CaseInsensitive));
+        break;
     }
     return m_out.addStyle(style);
 }

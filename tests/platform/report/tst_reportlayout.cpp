@@ -176,7 +176,10 @@ private slots:
         const QString xml = report(band("TfrxMasterData", "MasterData1", 10, 20,
                                         memo("A", v, "DisplayFormat.Kind=\"fkNumeric\" DisplayFormat.FormatStr=\"%2.2n\" HideZeros=\"True\" "
                                                      "Highlight.Condition=\"Value &lt; 0\" Highlight.Font.Color=\"255\"")
-                                            + memo("B", v, "DisplayFormat.Kind=\"fkNumeric\" DisplayFormat.FormatStr=\"#,##0.00\"")
+                                            + QStringLiteral("<TfrxMemoView Name=\"B\" Width=\"200\" Height=\"18\" Text=\"%1\" "
+                                                             "DisplayFormat.Kind=\"fkNumeric\" DisplayFormat.FormatStr=\"#,##0.00\">"
+                                                             "<TfrxHighlight Condition=\"Value &gt; 1\" Fill.BackColor=\"65280\"/></TfrxMemoView>")
+                                                  .arg(v.toHtmlEscaped())
                                             + memo("C", "[<frxDBDataset1.\"D\">]", "DisplayFormat.Kind=\"fkDateTime\" DisplayFormat.FormatStr=\"mmmm yyyy\"")
                                             + memo("E", "[<frxDBDataset1.\"G\">]", "SuppressRepeated=\"True\""),
                                         "DataSetName=\"frxDBDataset1\""),
@@ -193,6 +196,9 @@ private slots:
         const PreparedReport &prepared = f.engine.prepared();
         QCOMPARE(prepared.style(prepared.page(0).items.at(0).style).textColor, QColor(Qt::red));
         QCOMPARE(prepared.style(prepared.page(0).items.at(4).style).textColor, QColor(Qt::black));
+        // The highlight element of newer files: the fill of the value above 1.
+        QVERIFY(!prepared.style(prepared.page(0).items.at(1).style).fillColor.isValid());
+        QCOMPARE(prepared.style(prepared.page(0).items.at(5).style).fillColor, QColor(Qt::green));
     }
 
     void scriptThatNeverEndsIsStopped()
