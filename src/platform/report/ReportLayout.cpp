@@ -135,8 +135,10 @@ void LayoutRun::newPage(bool withHeader)
     const bool first = m_out.pageCount() - 1 == m_firstPageIndex;
     if (withHeader && m_pageHeader && (!first || m_pageHeader->printOnFirstPage))
         printBand(*m_pageHeader);
+    m_reprinting = true;
     for (const BandDef *band : std::vector<const BandDef *>(m_reprint))
         printBand(*band);
+    m_reprinting = false;
     m_bodyStarted = false;
 }
 
@@ -307,7 +309,7 @@ void LayoutRun::placeBand(const BandDef &band, ReportItemObject &object)
     if (band.stretched)
         stretchBand(pending, height);
     const bool pageBand = band.kind == BandKind::PageHeader;
-    if (!pageBand && m_y + height > m_bottom && m_bodyStarted) {
+    if (!pageBand && !m_reprinting && m_y + height > m_bottom && m_bodyStarted) {
         newPage();
         pending = evaluateViews(band);  // texts that show the page number see the new page
         if (band.stretched)

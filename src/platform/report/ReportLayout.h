@@ -115,7 +115,8 @@ private:
     std::vector<const BandDef *> m_reprint;
     bool m_pageOpen = false;
     bool m_bodyStarted = false;
-    bool m_firstRow = false;   // the data band about to print is its block's first row
+    bool m_firstRow = false;
+    bool m_reprinting = false; // headers repeated on a new page never break it again   // the data band about to print is its block's first row
     bool m_counting = false;   // the first of two passes: only the page count matters
     int m_pageNumber = 0;
     int m_totalPages = -1;

@@ -131,6 +131,19 @@ private slots:
         QVERIFY(std::abs(last.y - (50 * 96 / 25.4 - 20)) < 0.01);
     }
 
+    // Repeated headers taller than the page go on each new page without breaking it again.
+    void headersTallerThanThePageEnd()
+    {
+        const QString xml = report(band("TfrxHeader", "HD", 10, 120, memo("M1", "H"), "ReprintOnNewPage=\"True\"")
+                                       + band("TfrxGroupHeader", "GH", 20, 100, memo("M2", "G"), "Condition=\"'same'\" ReprintOnNewPage=\"True\"")
+                                       + band("TfrxMasterData", "MasterData1", 30, 30, memo("M3", "R"), "DataSetName=\"frxDBDataset1\""),
+                                   QString(), 50);
+        Fixture f(xml, {QStringLiteral("N")}, numberedRows(3));
+        QVERIFY(f.engine.prepare());
+        const auto pages = pageTexts(f.engine.prepared());
+        QCOMPARE(pages, QList<QStringList>({{"H"}, {"H", "G"}, {"H", "G", "R"}, {"H", "G", "R"}, {"H", "G", "R"}}));
+    }
+
     void secondPassKnowsTheCountInsideExpressions()
     {
         const QString xml = report(band("TfrxMasterData", "MasterData1", 10, 100, memo("M1", "[IIF(<Page#> = <TotalPages#>, 'last', 'more')]"),
