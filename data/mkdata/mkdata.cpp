@@ -5,7 +5,9 @@
 //                NNNN-name.mariadb.sql (table VersionMariaDB)
 //   files/**     copied as they are
 //   reports/*.fr3 the default report templates, one copy per language under
-//                INFORMES/Modelos/<language>/default/: "{{text}}" becomes the text's translation
+//                INFORMES/Modelos/<language>/default/ and the Spanish one in INFORMES/ (the
+//                active templates until the first run copies the language's own): "{{text}}"
+//                becomes the text's translation
 //                from the language table, "{{'text'}}" the same as a quoted script string
 // Usage: parvela_mkdata SOURCE_DATA_DIR OUTPUT_DIR. The folder is built beside the output and
 // then put in its place, so a failed run leaves the previous folder whole.
@@ -198,8 +200,11 @@ void buildReportTemplates(const QDir &source, const QDir &out, const QMap<QStrin
     const QDir reports(source.filePath(QStringLiteral("reports")));
     for (const QString &name : reports.entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name)) {
         const QString text = readText(reports.filePath(name));
-        for (int column = 1; column < LanguageHeader.size(); ++column) {
-            const QString folder = out.filePath(QStringLiteral("INFORMES/Modelos/%1/default").arg(LanguageHeader.at(column)));
+        // Column 0 is the active copy in INFORMES itself (the Spanish texts), for a data folder
+        // whose first run has already passed; the first run copies the language's own over it.
+        for (int column = 0; column < LanguageHeader.size(); ++column) {
+            const QString folder = column == 0 ? out.filePath(QStringLiteral("INFORMES"))
+                                               : out.filePath(QStringLiteral("INFORMES/Modelos/%1/default").arg(LanguageHeader.at(column)));
             QDir().mkpath(folder);
             QFile file(QDir(folder).filePath(name));
             if (!file.open(QIODevice::WriteOnly) || file.write(translateTemplate(text, rows, column, reports.filePath(name)).toUtf8()) < 0)
