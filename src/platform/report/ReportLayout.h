@@ -65,6 +65,7 @@ private:
     void makeDataSets();
     void buildScript();
     void openQueries();
+    bool reportVariable(const QString &name, script::Value &value);
     bool runDialogs();
     script::DataSetAdapter *dataSet(const QString &name) const;
 
@@ -106,6 +107,7 @@ private:
     QHash<QString, script::DataSetAdapter *> m_dataSets;  // lower-case
     std::vector<std::unique_ptr<script::DataSetAdapter>> m_ownedDataSets;
     std::vector<Aggregate> m_aggregates;
+    QHash<QString, script::Value> m_variables;  // set by the script (Set), lower-case name
     QHash<const TemplateNode *, QString> m_lastTexts;  // for SuppressRepeated
     QImage m_measure;  // a 96 per inch device to measure texts on
 

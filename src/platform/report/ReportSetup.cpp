@@ -227,6 +227,16 @@ void LayoutRun::buildScript()
 {
     m_unit = std::make_unique<script::ScriptUnit>(m_engine.m_scriptParent ? m_engine.m_scriptParent : &script::standardUnit());
     registerReportClasses(*m_unit);
+    // The report's variables as scripts set and read them: Set('Name', value), Get('Name').
+    m_unit->addRoutine(QStringLiteral("Set"), 2, 2, [this](script::Args &a) {
+        m_variables.insert(a[0].toString().toLower(), a[1]);
+        return Value();
+    }, 0, false);
+    m_unit->addRoutine(QStringLiteral("Get"), 1, 1, [this](script::Args &a) {
+        Value value;
+        reportVariable(a[0].toString(), value);
+        return value;
+    });
     m_script = std::make_unique<script::Script>(m_unit.get());
     QString text = m_def.script;
     if (text.trimmed().isEmpty())
@@ -242,32 +252,39 @@ void LayoutRun::buildScript()
         throw ReportError(text::translate(QStringLiteral("El guion del informe %1 tiene un error: %2"))
                               .arg(m_engine.m_fileName, m_script->error().fullText()));
     m_script->setInstructionBudget(m_engine.m_budget);
-    m_script->setReportVariableLookup([this](const QString &name, Value &value) {
-        const QString key = name.toLower();
-        if (key == QLatin1String("page#") || key == QLatin1String("page")) {
-            value = Value(qint64(m_pageNumber));
-        } else if (key == QLatin1String("totalpages#") || key == QLatin1String("totalpages")) {
-            value = m_totalPages > 0 ? Value(qint64(m_totalPages)) : Value(QString(PreparedReport::totalPagesMark));
-        } else if (key == QLatin1String("line#") || key == QLatin1String("line")) {
-            value = Value(m_line);
-        } else if (key == QLatin1String("value")) {
-            value = m_memoValue;
-        } else if (key.startsWith(QLatin1String("agg#"))) {
-            const size_t index = size_t(key.mid(4).toInt());
-            if (index >= m_aggregates.size())
-                return false;
-            value = m_aggregates[index].result();
-        } else {
-            for (const auto &variable : m_def.variables) {
-                if (variable.first.compare(name, Qt::CaseInsensitive) == 0) {
-                    value = variable.second.trimmed().isEmpty() ? Value(QString()) : m_script->evaluate(variable.second);
-                    return true;
-                }
-            }
+    m_script->setReportVariableLookup([this](const QString &name, Value &value) { return reportVariable(name, value); });
+}
+
+// The value of "<Name>" in a report text: the built-ins, the running totals, what the script set,
+// then the template's variables (expressions).
+bool LayoutRun::reportVariable(const QString &name, Value &value)
+{
+    const QString key = name.toLower();
+    if (key == QLatin1String("page#") || key == QLatin1String("page")) {
+        value = Value(qint64(m_pageNumber));
+    } else if (key == QLatin1String("totalpages#") || key == QLatin1String("totalpages")) {
+        value = m_totalPages > 0 ? Value(qint64(m_totalPages)) : Value(QString(PreparedReport::totalPagesMark));
+    } else if (key == QLatin1String("line#") || key == QLatin1String("line")) {
+        value = Value(m_line);
+    } else if (key == QLatin1String("value")) {
+        value = m_memoValue;
+    } else if (key.startsWith(QLatin1String("agg#"))) {
+        const size_t index = size_t(key.mid(4).toInt());
+        if (index >= m_aggregates.size())
             return false;
+        value = m_aggregates[index].result();
+    } else if (const auto set = m_variables.constFind(key); set != m_variables.constEnd()) {
+        value = *set;
+    } else {
+        for (const auto &variable : m_def.variables) {
+            if (variable.first.compare(name, Qt::CaseInsensitive) == 0) {
+                value = variable.second.trimmed().isEmpty() ? Value(QString()) : m_script->evaluate(variable.second);
+                return true;
+            }
         }
-        return true;
-    });
+        return false;
+    }
+    return true;
 }
 
 void LayoutRun::openQueries()
@@ -310,6 +327,7 @@ bool LayoutRun::run()
             m_out.clear();
             m_pageNumber = 0;
             m_lastTexts.clear();
+            m_variables.clear();
             for (Aggregate &aggregate : m_aggregates)
                 aggregate.reset();
             for (const PageDef &page : m_def.pages) {

@@ -173,14 +173,15 @@ private slots:
     {
         const QString script = QStringLiteral(
             "procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\n"
-            "begin\n  Memo2.Visible := <frxDBDataset1.\"N\"> mod 2 = 0;\n  Memo1.Text := 'n=' + IntToStr(<frxDBDataset1.\"N\">);\nend;\n"
+            "begin\n  Memo2.Visible := <frxDBDataset1.\"N\"> mod 2 = 0;\n  Set('Sum', Get('Sum') + <frxDBDataset1.\"N\">);\n"
+            "  Memo1.Text := 'n=' + IntToStr(<frxDBDataset1.\"N\">) + ' [<Sum>]';\nend;\n"
             "begin\nend.");
         const QString xml = report(band("TfrxMasterData", "MasterData1", 10, 20, memo("Memo1", "x") + memo("Memo2", "even", "", 0, 18),
                                         "DataSetName=\"frxDBDataset1\" OnBeforePrint=\"MasterData1OnBeforePrint\""),
                                    QStringLiteral("ScriptText.Text=\"%1\"").arg(script.toHtmlEscaped().replace("\n", "&#10;")));
         Fixture f(xml, {QStringLiteral("N")}, numberedRows(3));
         QVERIFY(f.engine.prepare());
-        QCOMPARE(pageTexts(f.engine.prepared()).at(0), QStringList({"n=1", "n=2", "even", "n=3"}));
+        QCOMPARE(pageTexts(f.engine.prepared()).at(0), QStringList({"n=1 1", "n=2 3", "even", "n=3 6"}));
     }
 
     void displayFormatsHighlightAndHiddenZeros()
