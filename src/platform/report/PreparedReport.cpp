@@ -7,7 +7,7 @@ namespace parvela::report {
 bool ItemStyle::operator==(const ItemStyle &other) const
 {
     return font == other.font && textColor == other.textColor && fillColor == other.fillColor
-           && frameColor == other.frameColor && frameWidth == other.frameWidth;
+           && frameColor == other.frameColor && frameWidth == other.frameWidth && rotation == other.rotation;
 }
 
 QString PreparedReport::text(const PreparedPage &page, const DisplayItem &item) const

@@ -17,6 +17,7 @@ struct ItemStyle {
     QColor fillColor;   // invalid: no fill
     QColor frameColor;
     float frameWidth = 1;
+    qint16 rotation = 0;  // degrees counter-clockwise, for texts
     bool operator==(const ItemStyle &other) const;
 };
 

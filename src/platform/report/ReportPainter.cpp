@@ -62,7 +62,19 @@ void paintPage(QPainter &painter, const PreparedReport &report, int index, doubl
                 currentStyle = item.style;
             }
             painter.setPen(style.textColor);
-            painter.drawText(rect.adjusted(gapX, gapY, -gapX, -gapY), item.alignment, report.text(page, item));
+            if (style.rotation == 0) {
+                painter.drawText(rect.adjusted(gapX, gapY, -gapX, -gapY), item.alignment, report.text(page, item));
+            } else {
+                // Turned about the box's centre; a quarter turn lays the text along the box's height.
+                painter.save();
+                painter.translate(rect.center());
+                painter.rotate(-style.rotation);
+                const bool quarter = style.rotation % 180 != 0;
+                const QSizeF size = quarter ? rect.size().transposed() : rect.size();
+                const QRectF turned(QPointF(-size.width() / 2, -size.height() / 2), size);
+                painter.drawText(turned.adjusted(gapX, gapY, -gapX, -gapY), item.alignment, report.text(page, item));
+                painter.restore();
+            }
             break;
         }
         case DisplayItem::Line:

@@ -211,6 +211,7 @@ quint16 LayoutRun::styleFor(const ViewDef &view, ReportItemObject &object)
     if (!style.frameColor.isValid())
         style.frameColor = Qt::black;
     style.frameWidth = float(node.number(QStringLiteral("Frame.Width"), 1));
+    style.rotation = qint16(int(node.number(QStringLiteral("Rotation"))) % 360);
     // Highlights: the attributes "Highlight.*" of older files, or "TfrxHighlight" elements (the first
     // whose condition holds applies).
     std::vector<std::pair<const TemplateNode *, QString>> highlights;

@@ -1,6 +1,7 @@
 // The preview window: page buttons move through the pages and the status follows; zoom steps and
 // modes; the page is drawn.
 #include "platform/report/ReportEngine.h"
+#include "platform/report/ReportPainter.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPreviewWindow.h"
 #include "platform/report/TemplateXml.h"
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPainter>
 #include <QStatusBar>
 #include <QTest>
 
@@ -63,6 +65,36 @@ private slots:
             for (int x = 0; x < shot.width() / 2; ++x)
                 dark += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
         QVERIFY2(dark > 50, qPrintable(QString::number(dark)));
+    }
+
+    // A memo turned a quarter: its text runs up the tall box.
+    void rotatedTextRunsAlongTheBox()
+    {
+        ReportEngine engine;
+        engine.loadTemplate(readTemplate("<TfrxReport><TfrxReportPage Name=\"P\" LeftMargin=\"0\" TopMargin=\"0\"><TfrxReportTitle "
+                                         "Name=\"T\" Height=\"300\"><TfrxMemoView Name=\"M\" Width=\"40\" Height=\"300\" "
+                                         "Rotation=\"90\" Font.Height=\"-24\" Text=\"WWWWWWWWWW\"/></TfrxReportTitle>"
+                                         "</TfrxReportPage></TfrxReport>",
+                                         QStringLiteral("r.fr3")),
+                            QStringLiteral("r.fr3"));
+        QVERIFY(engine.prepare());
+        QImage image(QSize(200, 400), QImage::Format_RGB32);
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        QPainter painter(&image);
+        paintPage(painter, engine.prepared(), 0, 1.0);
+        painter.end();
+        int top = 400, bottom = 0, left = 200, right = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (qGray(image.pixel(x, y)) < 100) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        QVERIFY2(bottom - top > 3 * (right - left), qPrintable(QStringLiteral("%1..%2 x %3..%4").arg(left).arg(right).arg(top).arg(bottom)));
+        QVERIFY(right < 40);
     }
 };
 
