@@ -261,6 +261,7 @@ void LayoutRun::printDetail(const BandDef &detail)
     script::DataSetAdapter *data = detail.dataSet.isEmpty() ? nullptr : dataSet(detail.dataSet);
     if (!data)
         return;
+    reopenDetailQuery(detail.dataSet);
     if (!data->isActive())
         data->open();
     const qint64 masterLine = m_line;

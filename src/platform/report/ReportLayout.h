@@ -64,7 +64,11 @@ private:
     void rewriteAggregates(const TemplateNode &band, ReportItemObject &memo);
     void makeDataSets();
     void buildScript();
+    void openQuery(const QueryDef &query);
     void openQueries();
+    // A detail's query with parameters runs again for each master row, its parameters taken anew
+    // (they name the master's fields).
+    void reopenDetailQuery(const QString &name);
     bool reportVariable(const QString &name, script::Value &value);
     bool runDialogs();
     script::DataSetAdapter *dataSet(const QString &name) const;

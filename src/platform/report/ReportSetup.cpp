@@ -287,16 +287,30 @@ bool LayoutRun::reportVariable(const QString &name, Value &value)
     return true;
 }
 
+void LayoutRun::openQuery(const QueryDef &query)
+{
+    auto *sql = static_cast<script::SqlQueryDataSet *>(dataSet(query.name));
+    for (const QueryParameter &parameter : query.parameters) {
+        const Value value = parameter.expression.trimmed().isEmpty() ? Value(parameter.value) : evaluate(parameter.expression);
+        sql->setParameter(parameter.name, value.toVariant());
+    }
+    if (!sql->isActive())
+        sql->open();
+}
+
 void LayoutRun::openQueries()
 {
+    for (const QueryDef &query : m_def.queries)
+        openQuery(query);
+}
+
+void LayoutRun::reopenDetailQuery(const QString &name)
+{
     for (const QueryDef &query : m_def.queries) {
-        auto *sql = static_cast<script::SqlQueryDataSet *>(dataSet(query.name));
-        for (const QueryParameter &parameter : query.parameters) {
-            const Value value = parameter.expression.trimmed().isEmpty() ? Value(parameter.value) : evaluate(parameter.expression);
-            sql->setParameter(parameter.name, value.toVariant());
+        if (query.name.compare(name, Qt::CaseInsensitive) == 0 && !query.parameters.empty()) {
+            dataSet(query.name)->close();
+            openQuery(query);
         }
-        if (!sql->isActive())
-            sql->open();
     }
 }
 

@@ -292,6 +292,26 @@ private slots:
         QCOMPARE(items[2].y, 40.0f);  // straight below its parent
     }
 
+    // A detail band whose query takes the master row's key prints that row's details only.
+    void masterDetailThroughQueryParameters()
+    {
+        parvela::testing::ScratchDatabase scratch(parvela::testing::backEnds().first(), QStringLiteral("detail"));
+        scratch.database().execute(QStringLiteral("CREATE TABLE L (K VARCHAR(5), Linea VARCHAR(20))"));
+        scratch.database().execute(QStringLiteral("INSERT INTO L VALUES ('A', 'a1'), ('B', 'b1'), ('A', 'a2')"));
+        const QString parameters = QStringLiteral("<parameters><item Name=\"K\" Expression=\"&lt;frxDBDataset1.&quot;K&quot;&gt;\"/></parameters>").toHtmlEscaped();
+        const QString xml = QStringLiteral("<TfrxReport><TfrxDataPage Name=\"Data\"><TfrxADOQuery Name=\"Q1\" UserName=\"Lineas\" "
+                                           "SQL.Text=\"SELECT Linea FROM L WHERE K = :K ORDER BY Linea\" Parameters=\"%1\"/></TfrxDataPage>"
+                                           "<TfrxReportPage Name=\"Page1\">%2</TfrxReportPage></TfrxReport>")
+                                .arg(parameters, band("TfrxMasterData", "MasterData1", 10, 20, memo("M1", "[<frxDBDataset1.\"K\">]"),
+                                                      "DataSetName=\"frxDBDataset1\"")
+                                                     + band("TfrxDetailData", "DetailData1", 40, 20, memo("M2", "- [<Lineas.\"Linea\">]"),
+                                                            "DataSetName=\"Lineas\""));
+        Fixture f(xml, {QStringLiteral("K")}, {{QStringLiteral("A")}, {QStringLiteral("B")}, {QStringLiteral("C")}});
+        f.engine.setDefaultConnection([&] { return &scratch.database(); });
+        QVERIFY(f.engine.prepare());
+        QCOMPARE(pageTexts(f.engine.prepared()).at(0), QStringList({"A", "- a1", "- a2", "B", "- b1", "C"}));
+    }
+
     void badExpressionNamesTheFile()
     {
         Fixture f(report(band("TfrxReportTitle", "RT", 0, 20, memo("M1", "[1 +]"))));
