@@ -28,7 +28,8 @@ using parvela::script::scriptMessage;
 ScriptDialogs &scriptDialogs()
 {
     static ScriptDialogs dialogs{
-        &ShowTextInNotesWindow,
+        // The shell puts the notes pad here; without it the text still reaches the person.
+        [](const QString &text) { ShowMessageDlg(text, QMessageBox::Information, QMessageBox::Ok); },
         [](const QString &text) { ShowMessageBox(text, QCoreApplication::applicationName(), 0); },
     };
     return dialogs;

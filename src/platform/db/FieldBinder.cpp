@@ -21,6 +21,9 @@ namespace parvela::db {
 
 namespace {
 
+// The dynamic property through which a bound editor names its field.
+constexpr const char *BoundFieldProperty = "parvelaBoundField";
+
 QString numberText(const QVariant &value, FieldKind kind)
 {
     if (kind == FieldKind::Float || kind == FieldKind::Money)
@@ -79,6 +82,11 @@ const FieldBinder::Binding *FieldBinder::bindingOf(QWidget *editor) const
     return nullptr;
 }
 
+QString FieldBinder::boundField(const QWidget *editor)
+{
+    return editor ? editor->property(BoundFieldProperty).toString() : QString();
+}
+
 bool FieldBinder::bind(QWidget *editor, const QString &field)
 {
     if (!editor || !m_set.field(field))
@@ -110,6 +118,7 @@ bool FieldBinder::bind(QWidget *editor, const QString &field)
         return false;
     }
     connect(editor, &QObject::destroyed, this, [this, editor] { unbind(editor); });
+    editor->setProperty(BoundFieldProperty, field);
     m_bindings.append({editor, field});
     show(m_bindings.last());
     return true;
@@ -119,8 +128,10 @@ void FieldBinder::unbind(QWidget *editor)
 {
     for (int i = m_bindings.size() - 1; i >= 0; --i) {
         if (m_bindings[i].editor == editor || m_bindings[i].editor.isNull()) {
-            if (m_bindings[i].editor)
+            if (m_bindings[i].editor) {
                 m_bindings[i].editor->disconnect(this);
+                m_bindings[i].editor->setProperty(BoundFieldProperty, QVariant());
+            }
             m_bindings.removeAt(i);
         }
     }

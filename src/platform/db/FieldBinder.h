@@ -21,11 +21,14 @@ public:
     explicit FieldBinder(RecordSet &set, QObject *parent = nullptr);
 
     // Returns false for an editor of a kind it cannot bind, or a field the set does not have.
+    // A bound editor names its field (see boundField).
     bool bind(QWidget *editor, const QString &field);
     void unbind(QWidget *editor);
     // Shows the current row in every editor.
     void refresh();
     RecordSet &recordSet() const { return m_set; }
+    // The field an editor shows, whichever binder bound it; empty for an editor bound to none.
+    static QString boundField(const QWidget *editor);
 
 private:
     struct Binding {
