@@ -80,15 +80,28 @@ void printReport(report::ReportEngine &engine, bool printDialog)
         throw report::ReportError(LocalizeText(QStringLiteral("No se puede imprimir el informe.")));
 }
 
+ReportTemplateLocator &templateLocator()
+{
+    static ReportTemplateLocator locator;
+    return locator;
+}
+
 } // namespace
+
+void InstallReportTemplateLocator(ReportTemplateLocator locator)
+{
+    templateLocator() = std::move(locator);
+}
 
 void ExecuteReportInReportWindow(const QString &, const QString &, const QString &reportFile, bool exportReport,
                                  const QString &outputFile, const QString &exportKind, bool preview,
                                  const QList<QObject *> &dataSets, bool printDialog)
 {
     QCoreApplication::processEvents();
-    const QString path = text::resolvePath(QString(), reportFile);
-    if (!QFileInfo(path).isFile()) {
+    QString path = text::resolvePath(QString(), reportFile);
+    if (templateLocator())
+        path = templateLocator()(reportFile);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
         QMessageBox::information(mainWindow(), QApplication::applicationDisplayName(), QStringLiteral("No existe el informe seleccionado."));
         return;
     }
