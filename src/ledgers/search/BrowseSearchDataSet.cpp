@@ -3,6 +3,8 @@
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"
 
+#include <memory>
+
 namespace {
 
 SearchFieldClass searchClassOf(parvela::db::FieldKind kind)
@@ -56,7 +58,26 @@ parvela::db::Dialect BrowseSearchDataSet::dialect() const
 
 void BrowseSearchDataSet::open(const QString &sql, const QVariantList &values)
 {
-    m_set.open(sql, values);
+    m_set.openInBackground(sql, values);
+}
+
+void BrowseSearchDataSet::whenSettled(QObject *context, const std::function<void()> &settled)
+{
+    using parvela::db::BrowseSet;
+    if (!m_set.isLoading() || m_set.rowCount() > 0) {
+        settled();
+        return;
+    }
+    auto done = std::make_shared<bool>(false);
+    const auto once = [done, settled] {
+        if (!*done) {
+            *done = true;
+            settled();
+        }
+    };
+    QObject::connect(&m_set, &BrowseSet::rowsInserted, context, once);
+    QObject::connect(&m_set, &BrowseSet::loadFinished, context, once);
+    QObject::connect(&m_set, &BrowseSet::loadFailed, context, once);
 }
 
 void BrowseSearchDataSet::close()
