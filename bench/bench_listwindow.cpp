@@ -17,9 +17,13 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 using namespace parvela;
@@ -108,9 +112,19 @@ void listFirstScreen(benchmark::State &state)
 
 // ---- search as the user types -----------------------------------------------------------------------
 
-void bareSearch(benchmark::State &state)
+const QString RareWord = QStringLiteral("zzqx");
+const QString CommonWord = SearchText;
+constexpr int FirstScreenRows = 40;
+
+// The longest stall of the event loop seen by any search benchmark of this run.
+double g_longestStallMs = 0;
+
+// The tightest honest way to run the same search: SQLite's own LIKE on a plain connection to the
+// file, no function of the program's registered, every column of every matching row read. The
+// conditions are those of the search, with the engine's own cast for numbers.
+void plainSearch(benchmark::State &state, int entries, QString word)
 {
-    CompanyCopy company(1000000);
+    CompanyCopy company(entries);
     db::BrowseSet set(*company.database);
     set.open(SearchConditions::baseSql(MasterSql) + QStringLiteral(" WHERE 1 = 0"));
     BrowseSearchDataSet dataSet(set, *company.database);
@@ -119,11 +133,14 @@ void bareSearch(benchmark::State &state)
         if (field.isListedByDefault())
             fields.append(field);
     }
-    const SearchStatement statement = SearchConditions(QStringLiteral("MSACCESS"), company.database->dialect())
-                                          .build(SearchConditions::baseSql(MasterSql), fields, SearchText);
-    sqlite3 *handle = company.database->sqliteHandle();
+    const SearchStatement statement = SearchConditions(QStringLiteral("MYSQL"), company.database->dialect())
+                                          .build(SearchConditions::baseSql(MasterSql), fields, word);
+    sqlite3 *handle = nullptr;
+    sqlite3_open_v2(company.database->spec().filePath.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
     const QByteArray sql = statement.sql.toUtf8();
+    qint64 rows = 0;
     for (auto _ : state) {
+        rows = 0;
         sqlite3_stmt *prepared = nullptr;
         sqlite3_prepare_v2(handle, sql.constData(), -1, &prepared, nullptr);
         for (int i = 0; i < statement.values.size(); ++i) {
@@ -132,25 +149,57 @@ void bareSearch(benchmark::State &state)
         }
         const int columns = sqlite3_column_count(prepared);
         while (sqlite3_step(prepared) == SQLITE_ROW) {
+            ++rows;
             for (int c = 0; c < columns; ++c)
                 benchmark::DoNotOptimize(sqlite3_column_text(prepared, c));
         }
         sqlite3_finalize(prepared);
     }
+    sqlite3_close(handle);
+    state.counters["rows"] = double(rows);
 }
 
-void listQuickSearch(benchmark::State &state)
+// The list's quick search as the user meets it: from the delay timer's firing (the last key plus
+// the delay) until the whole result is in the list, or only its first screen, through the event
+// loop. A timer ticking every millisecond measures the longest stall of the loop meanwhile.
+void listSearch(benchmark::State &state, int entries, QString word, bool firstScreenOnly)
 {
-    CompanyCopy company(1000000);
+    CompanyCopy company(entries);
     JournalList list;
     list.show();
-    list.cxTextEditSearch->setText(SearchText);
+    list.cxTextEditSearch->setText(word);
+    list.TimerDelay->stop();
+    double longestStall = 0;
     for (auto _ : state) {
+        QElapsedTimer sinceTick;
+        QTimer watchdog;
+        watchdog.setInterval(1);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            longestStall = std::max(longestStall, double(sinceTick.nsecsElapsed()) / 1e6);
+            sinceTick.restart();
+        });
+        QEventLoop loop;
+        const auto done = [&] {
+            if (!list.QueryMaster->isLoading() || (firstScreenOnly && list.QueryMaster->rowCount() >= FirstScreenRows))
+                loop.quit();
+        };
+        QObject::connect(list.QueryMaster, &db::BrowseSet::rowsInserted, &loop, done);
+        QObject::connect(list.QueryMaster, &db::BrowseSet::loadFinished, &loop, done);
+        sinceTick.start();
+        watchdog.start();
         list.TimerDelayTimer();
-        list.QueryMaster->ensureLoaded();
+        list.cxGrid1->viewport()->repaint();
+        if (list.QueryMaster->isLoading() && !(firstScreenOnly && list.QueryMaster->rowCount() >= FirstScreenRows))
+            loop.exec();
+        watchdog.stop();
+        list.cxGrid1->viewport()->repaint();
         benchmark::DoNotOptimize(list.QueryMaster->rowCount());
     }
+    list.QueryMaster->ensureLoaded();
     state.counters["rows"] = list.QueryMaster->rowCount();
+    state.counters["stall_ms"] = longestStall;
+    if (entries == 1000000)
+        g_longestStallMs = std::max(g_longestStallMs, longestStall);
 }
 
 // ---- saving one entry -------------------------------------------------------------------------------
@@ -171,8 +220,14 @@ void registerAll()
     };
     ms(benchmark::RegisterBenchmark("browse_first_slice_1e6", browseFirstSlice), 20);
     ms(benchmark::RegisterBenchmark("list_first_screen_1e6", listFirstScreen), 20);
-    ms(benchmark::RegisterBenchmark("bare_search_1e6", bareSearch), 3);
-    ms(benchmark::RegisterBenchmark("list_quick_search_1e6", listQuickSearch), 3);
+    for (int n : {10000, 1000000}) {
+        const std::string t = n == 10000 ? "1e4" : "1e6";
+        ms(benchmark::RegisterBenchmark(("plain_search_rare_" + t).c_str(), plainSearch, n, RareWord), 3);
+        ms(benchmark::RegisterBenchmark(("plain_search_common_" + t).c_str(), plainSearch, n, CommonWord), 3);
+        ms(benchmark::RegisterBenchmark(("list_search_rare_" + t).c_str(), listSearch, n, RareWord, false), 3);
+        ms(benchmark::RegisterBenchmark(("list_search_common_first_screen_" + t).c_str(), listSearch, n, CommonWord, true), 3);
+        ms(benchmark::RegisterBenchmark(("list_search_common_" + t).c_str(), listSearch, n, CommonWord, false), 3);
+    }
     for (int n : {1000, 1000000})
         benchmark::RegisterBenchmark(("list_save_entry_" + tag(n)).c_str(), listSaveEntry, n)
             ->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(300);
@@ -194,7 +249,13 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     std::printf("\nRatios measured in this run\n");
     printRatio("list's first screen of every row / first slice, 10^6", measuredRatio("list_first_screen_1e6", "browse_first_slice_1e6"), 2);
-    printRatio("quick search / bare SQLite of its statement, 10^6", measuredRatio("list_quick_search_1e6", "bare_search_1e6"), 2);
+    printRatio("rare-word search, last key to result, 10^6 / 10^4", measuredRatio("list_search_rare_1e6", "list_search_rare_1e4"), 3);
+    printRatio("common-word search, first screen, 10^6 / 10^4",
+               measuredRatio("list_search_common_first_screen_1e6", "list_search_common_first_screen_1e4"), 3);
+    printRatio("rare-word search / plain SQLite LIKE, 10^6", measuredRatio("list_search_rare_1e6", "plain_search_rare_1e6"), 2);
+    printRatio("common-word search / plain SQLite LIKE, 10^6",
+               measuredRatio("list_search_common_1e6", "plain_search_common_1e6"), 2);
+    printRatio("longest event-loop stall during a search at 10^6, ms", g_longestStallMs, 50);
     printRatio("saving one entry 10^6 / 10^3", measuredRatio("list_save_entry_1e6", "list_save_entry_1e3"), 2);
     return 0;
 }
