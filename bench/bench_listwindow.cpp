@@ -39,12 +39,13 @@ std::string tag(int entries)
     return entries == 1000 ? "1e3" : "1e6";
 }
 
-// A company file of its own for a run that writes (the cached one is never written).
+// A company file of its own for a run that writes (the cached one is never written): at the
+// current schema, with the journal's text index, as the program's start leaves it; or without.
 struct CompanyCopy {
-    explicit CompanyCopy(int entries)
+    explicit CompanyCopy(int entries, bool current = true)
     {
         const QString path = folder.filePath(QStringLiteral("DB.mdb"));
-        QFile::copy(sqliteCompanyFile(entries), path);
+        QFile::copy(current ? sqliteCurrentCompanyFile(entries) : sqliteCompanyFile(entries), path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         database = db::Database::open(db::ConnectionSpec::sqliteFile(path));
         module.setConnection(database.get());
@@ -159,6 +160,29 @@ void plainSearch(benchmark::State &state, int entries, QString word)
     state.counters["rows"] = double(rows);
 }
 
+// The longest gap between the ticks of a one-millisecond timer while the event loop has nothing
+// to do for two seconds: what the machine itself adds to every stall measured here.
+double g_idleStallMs = 0;
+
+void idleLoopStall(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QElapsedTimer sinceTick;
+        QTimer watchdog;
+        watchdog.setInterval(1);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            g_idleStallMs = std::max(g_idleStallMs, double(sinceTick.nsecsElapsed()) / 1e6);
+            sinceTick.restart();
+        });
+        QEventLoop loop;
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        sinceTick.start();
+        watchdog.start();
+        loop.exec();
+    }
+    state.counters["stall_ms"] = g_idleStallMs;
+}
+
 // The list's quick search as the user meets it: from the delay timer's firing (the last key plus
 // the delay) until the whole result is in the list, or only its first screen, through the event
 // loop. A timer ticking every millisecond measures the longest stall of the loop meanwhile.
@@ -204,13 +228,18 @@ void listSearch(benchmark::State &state, int entries, QString word, bool firstSc
 
 // ---- saving one entry -------------------------------------------------------------------------------
 
-void listSaveEntry(benchmark::State &state, int entries)
+// One entry created and saved with the whole journal in the list ("VerTodos", as delivered), with
+// the text index kept in step or without it.
+void listSaveEntry(benchmark::State &state, int entries, bool withIndex)
 {
-    CompanyCopy company(entries);
+    CompanyCopy company(entries, withIndex);
+    g_showAll = true;
     JournalList list;
     list.show();
+    list.QueryMaster->ensureLoaded();
     for (auto _ : state)
         list.DataSetInsert1Execute();
+    g_showAll = false;
 }
 
 void registerAll()
@@ -220,6 +249,7 @@ void registerAll()
     };
     ms(benchmark::RegisterBenchmark("browse_first_slice_1e6", browseFirstSlice), 20);
     ms(benchmark::RegisterBenchmark("list_first_screen_1e6", listFirstScreen), 20);
+    ms(benchmark::RegisterBenchmark("idle_loop_stall", idleLoopStall), 1);
     for (int n : {10000, 1000000}) {
         const std::string t = n == 10000 ? "1e4" : "1e6";
         ms(benchmark::RegisterBenchmark(("plain_search_rare_" + t).c_str(), plainSearch, n, RareWord), 3);
@@ -229,8 +259,10 @@ void registerAll()
         ms(benchmark::RegisterBenchmark(("list_search_common_" + t).c_str(), listSearch, n, CommonWord, false), 3);
     }
     for (int n : {1000, 1000000})
-        benchmark::RegisterBenchmark(("list_save_entry_" + tag(n)).c_str(), listSaveEntry, n)
+        benchmark::RegisterBenchmark(("list_save_entry_" + tag(n)).c_str(), listSaveEntry, n, true)
             ->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(300);
+    benchmark::RegisterBenchmark("list_save_entry_1e6_without_index", listSaveEntry, 1000000, false)
+        ->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(300);
 }
 
 } // namespace
@@ -256,6 +288,9 @@ int main(int argc, char **argv)
     printRatio("common-word search / plain SQLite LIKE, 10^6",
                measuredRatio("list_search_common_1e6", "plain_search_common_1e6"), 2);
     printRatio("longest event-loop stall during a search at 10^6, ms", g_longestStallMs, 50);
+    std::printf("  (the same watchdog on an idle event loop, this machine now: %.1f ms)\n", g_idleStallMs);
     printRatio("saving one entry 10^6 / 10^3", measuredRatio("list_save_entry_1e6", "list_save_entry_1e3"), 2);
+    printRatio("index upkeep: saving one entry with the index / without, 10^6",
+               measuredRatio("list_save_entry_1e6", "list_save_entry_1e6_without_index"), 1.5);
     return 0;
 }

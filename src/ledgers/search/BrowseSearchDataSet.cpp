@@ -56,6 +56,14 @@ parvela::db::Dialect BrowseSearchDataSet::dialect() const
     return m_db.dialect();
 }
 
+TextIndex BrowseSearchDataSet::textIndex(const QString &baseSql) const
+{
+    if (!m_db.dialect().isSqlite())
+        return {};
+    const TextIndex index = TextIndex::forTable(TextIndex::tableOf(baseSql));
+    return index.isValid() && m_db.hasTable(index.indexTable) ? index : TextIndex();
+}
+
 void BrowseSearchDataSet::open(const QString &sql, const QVariantList &values)
 {
     m_set.openInBackground(sql, values);

@@ -118,7 +118,8 @@ void TFormGenericQuery::RunSearch()
     if (!m_dataSet)
         return;
     SetBusy(true);
-    const SearchConditions conditions(m_dataSet->databaseType(), m_dataSet->dialect());
+    SearchConditions conditions(m_dataSet->databaseType(), m_dataSet->dialect());
+    conditions.setTextIndex(m_dataSet->textIndex(m_baseSql));
     const SearchStatement statement = conditions.build(m_baseSql, selectedFields(), ui->EditFields->text(), m_extra);
     if (!statement.isValid()) {
         m_dataSet->close();

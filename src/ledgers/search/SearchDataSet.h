@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledgers/search/SearchConditions.h"
+#include "ledgers/search/TextIndex.h"
 #include "platform/db/Dialect.h"
 
 #include <QList>
@@ -20,6 +21,12 @@ public:
     // The [Server] Type of the connection ("MSACCESS", "MYSQL", ...) and its engine's dialect.
     virtual QString databaseType() const = 0;
     virtual parvela::db::Dialect dialect() const = 0;
+    // The text index the database has for the table a browse SQL reads, if any.
+    virtual TextIndex textIndex(const QString &baseSql) const
+    {
+        Q_UNUSED(baseSql)
+        return {};
+    }
     // Replaces the SQL and opens the set with these bound values. A set may run the statement in
     // the background and return at once; a database error is then reported by the set itself,
     // otherwise it is thrown.
