@@ -40,31 +40,29 @@ SearchStatement SearchConditions::build(const QString &baseSql, const QList<Sear
                                         const QString &text, const QString &extraCondition) const
 {
     SearchStatement statement;
-    QString sql = baseSql;
-    sql.replace(QLatin1String(" LIMIT 0 "), QLatin1String(" "));
-    const bool narrowsWhere = sql.contains(WhereMark);
-    sql += narrowsWhere ? QStringLiteral(" AND ( ") : WhereMark;
     QString clause;
-    QVariantList values;
     for (const SearchField &field : fields) {
-        const QString condition = this->condition(field, text, &values);
+        const QString condition = this->condition(field, text, &statement.values);
         if (condition.trimmed().isEmpty())
             continue;
         clause += statement.conditionCount == 0 ? condition : QStringLiteral(" OR ") + condition;
         ++statement.conditionCount;
     }
+    QString sql = baseSql;
+    sql.replace(QLatin1String(" LIMIT 0 "), QLatin1String(" "));
+    const bool narrowsWhere = sql.contains(WhereMark);
     // The index names the rows to read; the conditions, unchanged, decide among them. An extra
     // condition joins the clause as it always did, so only a search without one uses the index.
     if (statement.isValid() && extraCondition.isEmpty()) {
-        QVariantList indexValues;
-        const QString narrowing = indexCondition(fields, text, &indexValues);
-        if (!narrowing.isEmpty()) {
-            clause = narrowing + QStringLiteral(" AND ( ") + clause + QStringLiteral(" ) ");
-            values = indexValues + values;
+        const QString query = indexQuery(fields, text);
+        if (!query.isEmpty()) {
+            sql = m_index.drivenSql(sql, m_dialect.quoteIdentifier(m_index.table),
+                                    m_dialect.quoteIdentifier(m_index.indexTable));
+            statement.values.prepend(query);
         }
     }
+    sql += narrowsWhere ? QStringLiteral(" AND ( ") : WhereMark;
     sql += clause;
-    statement.values = values;
     if (narrowsWhere)
         sql += QStringLiteral(" ) ");
     if (statement.isValid() && !extraCondition.isEmpty()) {
@@ -231,8 +229,7 @@ bool SearchConditions::indexAnswers(const SearchField &field, const QString &tex
     }
 }
 
-QString SearchConditions::indexCondition(const QList<SearchField> &fields, const QString &text,
-                                         QVariantList *values) const
+QString SearchConditions::indexQuery(const QList<SearchField> &fields, const QString &text) const
 {
     if (!m_index.isValid() || !m_dialect.isSqlite())
         return {};
@@ -244,13 +241,9 @@ QString SearchConditions::indexCondition(const QList<SearchField> &fields, const
         if (!condition(field, text, &ignored).trimmed().isEmpty() && !indexAnswers(field, text))
             return {};
     }
-    // Each piece a phrase of the full-text query, its quotes doubled; phrases side by side must
-    // all be there.
+    // Each piece a phrase, its quotes doubled; phrases side by side must all be there.
     QStringList phrases;
     for (QString piece : pieces)
         phrases << QLatin1Char('"') + piece.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-    *values << phrases.join(QLatin1Char(' '));
-    const QString index = m_dialect.quoteIdentifier(m_index.indexTable);
-    return QStringLiteral(" %1.rowid IN (SELECT rowid FROM %2 WHERE %2 MATCH ?) ")
-        .arg(m_dialect.quoteIdentifier(m_index.table), index);
+    return phrases.join(QLatin1Char(' '));
 }

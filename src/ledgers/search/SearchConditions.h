@@ -77,9 +77,9 @@ private:
 
     QString column(const SearchField &field) const;
     bool isYesOrNo(const QString &text) const;
-    // The condition that narrows the search to the rows the index names, with its value; empty
-    // when the index cannot answer every condition of the fields.
-    QString indexCondition(const QList<SearchField> &fields, const QString &text, QVariantList *values) const;
+    // The index's full-text query for the text: the pieces to look for; empty when the index
+    // cannot answer every condition of the fields.
+    QString indexQuery(const QList<SearchField> &fields, const QString &text) const;
     bool indexAnswers(const SearchField &field, const QString &text) const;
     QString likeValue(const QString &text) const;
     QString dateCondition(const QString &column, const QString &text, QVariantList *values) const;

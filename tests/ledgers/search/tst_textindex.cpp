@@ -84,6 +84,7 @@ void TestTextIndex::initTestCase()
     addEntry("Ruta C:\\Datos\\2024", "\"Comillas\" dobles", 0.5, 8);
     addEntry("gasolina sin plomo", "Repsol", 60, 9);
     addEntry("ÁRBOL de navidad", "ñoño", 3, 10);
+    addEntry("Texto con rank y Fila", "Filas_Indice", 2, 11);
     for (const QChar c : casedLetters())
         addEntry(QStringLiteral("q") + c + QStringLiteral("z"));
 
