@@ -15,6 +15,7 @@
 using parvela::db::Database;
 using parvela::db::DbError;
 using parvela::db::DbErrorKind;
+using parvela::db::SavepointGuard;
 using parvela::db::TransactionGuard;
 
 namespace {
@@ -115,6 +116,8 @@ bool claim(Database &db, const QSqlRecord &row, const ScheduleDates &before, con
 
 enum class EntryOutcome { Generated, TakenElsewhere };
 
+// Moves the entry on and writes its journal entry, all or nothing: in a transaction of its own, or
+// in a savepoint of the batch's transaction.
 EntryOutcome generateEntry(Database &db, const JournalInsert &insert, const QSqlRecord &row, const QDate &today)
 {
     const ScheduleDates before{storedDate(row.value(NextDateColumn)), storedDate(row.value(EndDateColumn))};
@@ -123,6 +126,14 @@ EntryOutcome generateEntry(Database &db, const JournalInsert &insert, const QSql
                                      .arg(row.value(NextDateColumn).toString())
                                      .toStdString());
     const ScheduleDates after = AdvanceSchedule(row.value(PeriodicityColumn).toString(), before);
+    if (db.inTransaction()) {
+        SavepointGuard savepoint(db, QStringLiteral("apunte_programado"));
+        if (!claim(db, row, before, after))
+            return EntryOutcome::TakenElsewhere;
+        insert.run(db, row, NextJournalEntryKey(today, db));
+        savepoint.release();
+        return EntryOutcome::Generated;
+    }
     TransactionGuard transaction(db);
     if (!claim(db, row, before, after))
         return EntryOutcome::TakenElsewhere;
@@ -184,8 +195,17 @@ ScheduledEntriesRun GenerateDueEntries(Database &db, const QDate &today)
     if (due.isEmpty())
         return run;
     const JournalInsert insert(db, due.first());
+    if (!db.dialect().isSqlite()) {
+        for (const QSqlRecord &row : due)
+            generateWithRetries(db, insert, row, today, run);
+        return run;
+    }
+    // SQLite writes one file: one commit for them all costs one sync instead of one per entry, and
+    // holding the write lock throughout, no other program takes a key or an entry meanwhile.
+    TransactionGuard batch(db);
     for (const QSqlRecord &row : due)
         generateWithRetries(db, insert, row, today, run);
+    batch.commit();
     return run;
 }
 
