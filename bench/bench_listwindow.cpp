@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <map>
 #include <cstdio>
 
 using namespace parvela;
@@ -226,6 +227,48 @@ void listSearch(benchmark::State &state, int entries, QString word, bool firstSc
         g_longestStallMs = std::max(g_longestStallMs, longestStall);
 }
 
+// ---- memory while every row loads -------------------------------------------------------------------
+
+// A figure of /proc/self/status in bytes ("VmRSS", "VmHWM").
+double statusBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toDouble() * 1024;
+    }
+    return -1;
+}
+
+std::map<std::string, double> g_memory;
+
+// The journal list with every row ("VerTodos"), loaded through the event loop as the person sees
+// it: the highest resident memory while it loads, against the resident memory once it has loaded.
+void listLoadMemory(benchmark::State &state)
+{
+    CompanyCopy company(1000000);
+    g_showAll = true;
+    for (auto _ : state) {
+        // Writing 5 to clear_refs starts the high-water mark again from the present.
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        clear.close();
+        JournalList list;
+        list.show();
+        QEventLoop loop;
+        QObject::connect(list.QueryMaster, &db::BrowseSet::loadFinished, &loop, &QEventLoop::quit);
+        if (list.QueryMaster->isLoading())
+            loop.exec();
+        g_memory["peak"] = statusBytes("VmHWM");
+        g_memory["loaded"] = statusBytes("VmRSS");
+        state.counters["peak_MB"] = g_memory["peak"] / 1e6;
+        state.counters["loaded_MB"] = g_memory["loaded"] / 1e6;
+    }
+    g_showAll = false;
+}
+
 // ---- saving one entry -------------------------------------------------------------------------------
 
 // One entry created and saved with the whole journal in the list ("VerTodos", as delivered), with
@@ -250,6 +293,7 @@ void registerAll()
     ms(benchmark::RegisterBenchmark("browse_first_slice_1e6", browseFirstSlice), 20);
     ms(benchmark::RegisterBenchmark("list_first_screen_1e6", listFirstScreen), 20);
     ms(benchmark::RegisterBenchmark("idle_loop_stall", idleLoopStall), 1);
+    ms(benchmark::RegisterBenchmark("list_load_memory_1e6", listLoadMemory), 1);
     for (int n : {10000, 1000000}) {
         const std::string t = n == 10000 ? "1e4" : "1e6";
         ms(benchmark::RegisterBenchmark(("plain_search_rare_" + t).c_str(), plainSearch, n, RareWord), 3);
@@ -288,6 +332,7 @@ int main(int argc, char **argv)
     printRatio("common-word search / plain SQLite LIKE, 10^6",
                measuredRatio("list_search_common_1e6", "plain_search_common_1e6"), 2);
     printRatio("longest event-loop stall during a search at 10^6, ms", g_longestStallMs, 50);
+    printRatio("peak resident memory while the 10^6 list loads / once loaded", ratioOf(g_memory, "peak", "loaded"), 1.05);
     std::printf("  (the same watchdog on an idle event loop, this machine now: %.1f ms)\n", g_idleStallMs);
     printRatio("saving one entry 10^6 / 10^3", measuredRatio("list_save_entry_1e6", "list_save_entry_1e3"), 2);
     printRatio("index upkeep: saving one entry with the index / without, 10^6",

@@ -133,7 +133,7 @@ void printSummary()
 {
     std::printf("\nRatios measured in this run\n");
     printRatio("start with 1,000 due / start with none, 10^6 journal",
-               measuredRatio("startup_1000_due_1e6", "startup_none_due_1e6"), 3);
+               measuredRatio("startup_1000_due_1e6", "startup_none_due_1e6"), 1.5);
 }
 
 } // namespace
