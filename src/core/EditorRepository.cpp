@@ -56,6 +56,7 @@ EditorRepository::EditorRepository(QObject *parent) : QObject(parent)
     item = add(QStringLiteral("qvRTFPopup"), EditorKind::PopupText);
     item->passwordEcho = true;
     item->popupWidth = 500;
+    item->richPopup = true;
     item = add(QStringLiteral("qvLink"), EditorKind::Link);
     connect(item, &EditorItem::buttonClicked, this, [this](QWidget *editor, int index) {
         if (index == 0)
@@ -89,6 +90,7 @@ void EditorRepository::setMoneyDecimals(EditorItem *item, int decimals)
 {
     const QString places = decimals > 0 ? QStringLiteral(".") + QString(decimals, QLatin1Char('0')) : QString();
     item->decimals = decimals;
+    item->fixedDecimals = true;
     item->displayFormat = QStringLiteral(",0%1 €;-,0%1 €").arg(places);
 }
 

@@ -163,8 +163,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<RowSource> startMariaDbRowSource(Database &database, SchemaCatalog *catalog, const QString &sql,
-                                                 const QVariantList &params, bool streamed)
+namespace {
+
+std::unique_ptr<RowSource> startOnHandle(Database &database, SchemaCatalog *catalog, const QString &sql,
+                                         const QVariantList &params, bool streamed)
 {
     MYSQL *handle = database.mariaDbHandle();
     if (params.isEmpty())
@@ -176,6 +178,19 @@ std::unique_ptr<RowSource> startMariaDbRowSource(Database &database, SchemaCatal
         return std::make_unique<MariaDbRowSource>(handle, catalog, execute, false);
     }
     return std::make_unique<MariaDbRowSource>(handle, catalog, execute, true, std::move(statement));
+}
+
+} // namespace
+
+std::unique_ptr<RowSource> startMariaDbRowSource(Database &database, SchemaCatalog *catalog, const QString &sql,
+                                                 const QVariantList &params, bool streamed)
+{
+    database.reconnectIfLost();
+    try {
+        return startOnHandle(database, catalog, sql, params, streamed);
+    } catch (const DbError &error) {
+        throw database.noteError(error);
+    }
 }
 
 } // namespace parvela::db
