@@ -17,12 +17,13 @@ namespace parvela::bench {
 
 inline const QString JournalMasterSql = QStringLiteral("SELECT * FROM DIARIO\nORDER BY ID_DIARIO DESC\n");
 
-// A company file of its own for a run that writes (the cached one is never written).
+// A company file of its own for a run that writes (the cached one is never written): at the
+// current schema, with the journal's text index, as the program's start leaves it; or without.
 struct CompanyCopy {
-    explicit CompanyCopy(int entries)
+    explicit CompanyCopy(int entries, bool current = true)
     {
         const QString path = folder.filePath(QStringLiteral("DB.mdb"));
-        QFile::copy(sqliteCompanyFile(entries), path);
+        QFile::copy(current ? sqliteCurrentCompanyFile(entries) : sqliteCompanyFile(entries), path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         database = db::Database::open(db::ConnectionSpec::sqliteFile(path));
         module.setConnection(database.get());

@@ -1,8 +1,8 @@
 #pragma once
 
-// The services that features offer each other and whose windows are not built yet: the report window
-// and the settings dialog. Each entry says what the user meets meanwhile; the caller shows that to
-// the user. An entry goes when the feature that builds it implements it.
+// The services that features offer each other and whose windows are not built yet: the settings
+// dialog. Each entry says what the user meets meanwhile; the caller shows that to the user. An entry
+// goes when the feature that builds it implements it.
 
 #include <QDialog>
 #include <QList>
@@ -11,13 +11,6 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
-
-// ---- the report window ---------------------------------------------------------------------------
-// Runs one report with the settings and data sets bound as frxDBDataset1, frxDBDataset2, ...
-// Not built yet: throws, and the user reads that reports are not available in this version.
-void ExecuteReportInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &reportFile,
-                                 bool exportReport, const QString &outputFile, const QString &exportKind,
-                                 bool preview, const QList<QObject *> &dataSets, bool printDialog);
 
 // ---- the settings dialog -------------------------------------------------------------------------
 // TFormConfiguracion owned by the main window, shown modally and freed; true when closed with OK.
