@@ -24,3 +24,8 @@ QString JournalKeyPrefix(const QDate &date);
 QString NextJournalEntryKey(const QDate &date, parvela::db::Database &db,
                             const QString &table = QStringLiteral("DIARIO"),
                             const QString &keyField = QStringLiteral("ID_DIARIO"));
+
+// The key that follows a key of the day, as NextJournalEntryKey gives it once that key is the
+// day's greatest: for a run that holds the journal's write lock and numbers many entries of one day.
+// Throws JournalDayFull as NextJournalEntryKey does.
+QString JournalEntryKeyAfter(const QDate &date, const QString &key);
