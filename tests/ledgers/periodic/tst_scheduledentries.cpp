@@ -99,6 +99,8 @@ private slots:
     void journalKeys();
     void fullDayIsRefused_data() { testing::addBackEndRows(); }
     void fullDayIsRefused();
+    void dayFillingUpDuringARun_data() { testing::addBackEndRows(); }
+    void dayFillingUpDuringARun();
     void dueEntries_data();
     void dueEntries();
     void oneEntryPerDueEntryAndStart_data() { testing::addBackEndRows(); }
@@ -277,6 +279,21 @@ void TestScheduledEntries::oneEntryPerDueEntryAndStart()
     QCOMPARE(company.periodicDate("000001"), QStringLiteral("2025-08-30 00:00"));
     const ScheduledEntriesRun third = GenerateDueEntries(company.db(), Today);
     QCOMPARE(third.generated, 1);
+}
+
+// The keys given one after another in a run stop at the day's last number as a single key does.
+void TestScheduledEntries::dayFillingUpDuringARun()
+{
+    Company company("fillsup");
+    company.addJournal("2508129998");
+    for (const QString key : {"000001", "000002", "000003"})
+        company.addPeriodic(key, "2025-08-12 00:00:00", "Mensual");
+    const ScheduledEntriesRun run = GenerateDueEntries(company.db(), Today);
+    QCOMPARE(run.generated, 1);
+    QCOMPARE(run.failures.size(), 2);
+    QCOMPARE(company.journalKeys(), (QStringList{"2508129998", "2508129999"}));
+    QCOMPARE(company.periodicDate("000001"), QStringLiteral("2025-09-12 00:00"));
+    QCOMPARE(company.periodicDate("000003"), QStringLiteral("2025-08-12 00:00"));
 }
 
 void TestScheduledEntries::failingEntryStopsNothing()
