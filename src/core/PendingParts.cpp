@@ -33,12 +33,6 @@ QWidget *emptyWindow(const QString &caption, QWidget *owner)
 }
 } // namespace
 
-// No settings dialog yet: as if the user had cancelled.
-bool ExecuteSettingsDialog(QWidget *)
-{
-    return false;
-}
-
 // No web window yet.
 QWidget *CreateFormQvIEMain(QWidget *owner)
 {

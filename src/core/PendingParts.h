@@ -1,7 +1,7 @@
 #pragma once
 
 // The services that features offer each other and whose windows are not built yet: the report window,
-// mail, the settings dialog, the web window and the grid print preview. Each entry says
+// mail, the web window and the grid print preview. Each entry says
 // what the user meets meanwhile; the caller shows that to the user. An entry goes when the feature
 // that builds it implements it.
 
@@ -26,11 +26,6 @@ void ExecuteReportInReportWindow(const QString &addressBookSql, const QString &d
 void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &to,
                             const QString &attachments, const QString &subject, const QString &body,
                             bool interactive);
-
-// ---- the settings dialog -------------------------------------------------------------------------
-// TFormConfiguracion owned by the main window, shown modally and freed; true when closed with OK.
-// Not built yet: returns false at once, as if the user had cancelled.
-bool ExecuteSettingsDialog(QWidget *owner);
 
 // ---- the desk tools: the web window -------------------------------------------------------------
 // TFormQvIEMain is owned by the main window.
