@@ -1,5 +1,7 @@
 #include "ledgers/settings/FormConfiguracion.h"
 
+#include "ledgers/settings/FieldDefinitionsPage.h"
+
 #include "core/ApplicationContext.h"
 #include "core/FormMainHelpers.h"
 #include "core/Localization.h"
@@ -62,6 +64,8 @@ TFormConfiguracion::TFormConfiguracion(QWidget *owner, SettingsRow &settings, pa
     PageControl->addTab(buildSystemPage(), QStringLiteral("Sistema"));
     PageControl->addTab(buildSecurityPage(), QStringLiteral("Seguridad"));
     PageControl->addTab(buildLookPage(), QStringLiteral("Apariencia"));
+    FieldsPage = new FieldDefinitionsPage(database, this);
+    PageControl->addTab(FieldsPage, QStringLiteral("Campos adicionales"));
 
     ButtonAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     ButtonAceptar->setObjectName(QStringLiteral("ButtonAceptar"));
@@ -73,7 +77,9 @@ TFormConfiguracion::TFormConfiguracion(QWidget *owner, SettingsRow &settings, pa
     connect(ButtonAceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *layout = new QVBoxLayout(this);
+    // The base window's layout holds the (hidden) layout control; the pages and buttons go below it.
+    auto *layout = qobject_cast<QVBoxLayout *>(this->layout());
+    layout->setContentsMargins(9, 9, 9, 9);
     layout->addWidget(PageControl, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -365,7 +371,7 @@ void TFormConfiguracion::showColor(QPushButton *button, const QString &column)
 // untranslated, as they always have.
 bool TFormConfiguracion::FormCloseQuery()
 {
-    if (!TQvDBForm::FormCloseQuery())
+    if (!TQvDBForm::FormCloseQuery() || !FieldsPage->closeQuery())
         return false;
     if (result() != QDialog::Accepted)
         return true;

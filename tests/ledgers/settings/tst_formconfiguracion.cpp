@@ -3,6 +3,7 @@
 #include "core/FormMainHelpers.h"
 #include "core/MessageDialogs.h"
 #include "core/SettingsRow.h"
+#include "ledgers/settings/FieldDefinitionsPage.h"
 #include "ledgers/settings/FormConfiguracion.h"
 #include "support/BackEnds.h"
 #include "support/CompanySchema.h"
@@ -17,6 +18,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QAction>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,6 +66,8 @@ private slots:
     void emptyTableGetsRowOne();
     void skinShownAtOnceAndKept();
     void picturesStoredWhole();
+    void fieldRowsAreStoredOrAskedFor();
+    void fieldDeletionAsksFirst();
 };
 
 void TestFormConfiguracion::passwordChange_data()
@@ -238,6 +244,84 @@ void TestFormConfiguracion::picturesStoredWhole()
     again.cxButton5->click();
     QVERIFY(again.DBImageCabecera->pixmap().isNull());
     QVERIFY(fixture.row.blob(QStringLiteral("ImagenCabecera")).isEmpty());
+}
+
+namespace {
+void typeRow(FieldDefinitionsPage *page, int row, const QStringList &cells)
+{
+    for (int column = 0; column < cells.size(); ++column)
+        page->model()->item(row, FieldDefinitionsPage::ColTabla + column)->setText(cells[column]);
+}
+} // namespace
+
+// A row being appended is stored by the page's 'Aceptar', refused with its message while a value is
+// missing, and never dropped unasked when the dialog closes.
+void TestFormConfiguracion::fieldRowsAreStoredOrAskedFor()
+{
+    Fixture fixture;
+    db::Database &database = fixture.scratch.database();
+    TFormConfiguracion dialog(nullptr, fixture.row, database, QStringLiteral("ES"));
+    dialog.show();
+    FieldDefinitionsPage *page = dialog.FieldsPage;
+    QCOMPARE(page->state(), FieldDefinitionsPage::State::Browse);
+    QVERIFY(!(page->model()->flags(page->model()->index(0, 0)) & Qt::ItemIsEditable) || page->model()->rowCount() == 0);
+
+    page->DataSetInsert1->trigger();
+    QCOMPARE(page->state(), FieldDefinitionsPage::State::Appending);
+    typeRow(page, 0, {QStringLiteral("DIARIO"), QStringLiteral("Notas"), QStringLiteral("Memo"), QString()});
+    page->DataSetPost1->trigger();
+    QCOMPARE(fixture.shown, QStringList{QStringLiteral("Todos los campos son obligatorios.")});
+    QCOMPARE(page->state(), FieldDefinitionsPage::State::Appending);
+    QVERIFY(!database.hasColumn(QStringLiteral("DIARIO"), QStringLiteral("Notas")));
+
+    // OK of the dialog asks; Yes stores the row, and then the dialog closes.
+    typeRow(page, 0, {QStringLiteral("DIARIO"), QStringLiteral("Notas"), QStringLiteral("Memo"), QStringLiteral("Notas")});
+    fixture.shown.clear();
+    SetMessageDlgAnswerer([&](QMessageBox &box) {
+        fixture.shown << box.text();
+        return int(QMessageBox::Yes);
+    });
+    dialog.accept();
+    QCOMPARE(fixture.shown, QStringList{QStringLiteral("¿Desea guardar el campo que está editando?")});
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(database.hasColumn(QStringLiteral("DIARIO"), QStringLiteral("Notas")));
+    QCOMPARE(page->state(), FieldDefinitionsPage::State::Browse);
+    fixture.row.cancel();   // the column stays whatever becomes of the settings
+    QVERIFY(database.hasColumn(QStringLiteral("DIARIO"), QStringLiteral("Notas")));
+
+    // A modified row keeps table, name and kind; only the caption, the mark and the values change.
+    page->grid()->setCurrentIndex(page->model()->index(0, FieldDefinitionsPage::ColEtiqueta));
+    page->DataSetEdit1->trigger();
+    QCOMPARE(page->state(), FieldDefinitionsPage::State::Editing);
+    QVERIFY(!(page->model()->item(0, FieldDefinitionsPage::ColCampo)->flags() & Qt::ItemIsEditable));
+    QVERIFY(page->model()->item(0, FieldDefinitionsPage::ColEtiqueta)->flags() & Qt::ItemIsEditable);
+    page->model()->item(0, FieldDefinitionsPage::ColEtiqueta)->setText(QStringLiteral("Observaciones"));
+    QVERIFY(page->postRow());
+    QCOMPARE(database.scalar(QStringLiteral("SELECT Etiqueta FROM CAMPOS")).toString(), QStringLiteral("Observaciones"));
+}
+
+void TestFormConfiguracion::fieldDeletionAsksFirst()
+{
+    Fixture fixture;
+    db::Database &database = fixture.scratch.database();
+    database.execute(QStringLiteral("ALTER TABLE DIARIO ADD COLUMN Notas TEXT"));
+    database.execute(QStringLiteral("INSERT INTO CAMPOS (Tabla, Campo, Tipo, Etiqueta) VALUES ('DIARIO', 'Notas', 'Memo', 'Notas')"));
+    TFormConfiguracion dialog(nullptr, fixture.row, database, QStringLiteral("ES"));
+    dialog.show();
+    FieldDefinitionsPage *page = dialog.FieldsPage;
+    page->grid()->setCurrentIndex(page->model()->index(0, FieldDefinitionsPage::ColCampo));
+    int answer = QMessageBox::No;
+    SetMessageDlgAnswerer([&](QMessageBox &box) {
+        fixture.shown << box.text();
+        return answer;
+    });
+    page->DataSetDelete1->trigger();
+    QCOMPARE(fixture.shown, QStringList{QStringLiteral("¿Desea eliminar este campo?")});
+    QVERIFY(database.hasColumn(QStringLiteral("DIARIO"), QStringLiteral("Notas")));
+    answer = QMessageBox::Yes;
+    page->DataSetDelete1->trigger();
+    QVERIFY(!database.hasColumn(QStringLiteral("DIARIO"), QStringLiteral("Notas")));
+    QCOMPARE(page->model()->rowCount(), 0);
 }
 
 QTEST_MAIN(TestFormConfiguracion)
