@@ -29,7 +29,7 @@ void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDi
 
 // ---- the desk tools: the web window -------------------------------------------------------------
 // TFormQvIEMain is owned by the main window.
-// Not built yet: a plain window that shows its caption.
+// Not built yet: a small window that says so.
 QWidget *CreateFormQvIEMain(QWidget *owner);
 // The text of the web window's address box dxAddressCombo (its change navigates).
 void SetWebAddress(QWidget *webWindow, const QString &address);
