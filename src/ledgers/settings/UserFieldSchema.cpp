@@ -97,26 +97,6 @@ QStringList ledgerTables(Database &database)
     return tables;
 }
 
-QList<FieldDefinition> readDefinitions(Database &database)
-{
-    QList<FieldDefinition> fields;
-    QSqlQuery query = database.run(QStringLiteral("SELECT ID_CAMPOS, Tabla, Campo, Tipo, Etiqueta, Clase, Componente, Deshabilitado, Valores FROM CAMPOS ORDER BY ID_CAMPOS"));
-    while (query.next()) {
-        FieldDefinition field;
-        field.id = query.value(0);
-        field.table = query.value(1).toString();
-        field.column = query.value(2).toString();
-        field.kind = query.value(3).toString();
-        field.caption = query.value(4).toString();
-        field.className = query.value(5).toString();
-        field.component = query.value(6).toString();
-        field.disabled = query.value(7).toInt() != 0;
-        field.values = query.value(8).toString();
-        fields << field;
-    }
-    return fields;
-}
-
 QVariant addField(Database &database, const FieldDefinition &field)
 {
     checkDefinition(database, field);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/UserFieldDefinitions.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -10,24 +12,10 @@ class Database;
 class Dialect;
 }
 
-// The user-defined fields: each row of CAMPOS describes a column the user added to a ledger table.
-// Adding a definition adds its column first and writes the row only when the column is there;
-// deleting one drops the column (when it is still there) and then the row. Names are identifiers
+// Changes to the user-defined fields. Adding a definition adds its column first and writes the
+// row only when the column is there; deleting one drops the column (when it is still there) and then the row. Names are identifiers
 // checked before any statement, so neither can reach SQL as anything else.
 namespace userfields {
-
-// One row of CAMPOS.
-struct FieldDefinition {
-    QVariant id;            // ID_CAMPOS; null for a row not stored yet
-    QString table;          // Tabla
-    QString column;         // Campo
-    QString kind;           // Tipo: "Texto", "Sí/No", "Fecha", "Número", "Imagen", "Enlace", "Memo"
-    QString caption;        // Etiqueta
-    QString className;      // Clase (kept, no effect)
-    QString component;      // Componente (kept, no effect)
-    bool disabled = false;  // Deshabilitado
-    QString values;         // Valores
-};
 
 // A refusal the user reads as it is (already translated), nothing having been written.
 class FieldRefused : public std::runtime_error {
@@ -48,9 +36,6 @@ QString columnType(const QString &kind, const parvela::db::Dialect &dialect);
 // The tables a field may be added to: the ledger tables, never CAMPOS, configuracion, TEMAS, views
 // or the engine's own tables; in the order the connection gives them.
 QStringList ledgerTables(parvela::db::Database &database);
-
-// Every definition, in the order they were made.
-QList<FieldDefinition> readDefinitions(parvela::db::Database &database);
 
 // Adds the column and then writes the row; returns the new ID_CAMPOS. Refuses (FieldRefused) an
 // empty table, name, kind or caption, a name that is no identifier, a table not offered, and a
