@@ -61,6 +61,20 @@ QString recordColumn(const RecordSet &record, const QString &column)
     return def ? def->name : QString();
 }
 
+// A date editor whose empty value steps to today, not to the first day it can show.
+class UserDateEdit : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+    void stepBy(int steps) override
+    {
+        if (date() == minimumDate()) {
+            setDate(QDate::currentDate());
+            return;
+        }
+        QDateEdit::stepBy(steps);
+    }
+};
+
 // ---- look-ups -------------------------------------------------------------------------------------
 
 // A drop-down of the rows of a read-only SELECT: the first column is the key stored, the second
@@ -226,7 +240,7 @@ BuiltEditor buildEditor(TQvDBFormList &list, const FieldDefinition &field, Recor
     } else if (field.kind == QStringLiteral("Sí/No")) {
         built.editor = new QCheckBox(field.caption);
     } else if (field.kind == QStringLiteral("Fecha")) {
-        auto *date = new QDateEdit;
+        auto *date = new UserDateEdit;
         date->setCalendarPopup(true);
         date->setSpecialValueText(QStringLiteral(" "));
         date->setMinimumDate(QDate(1753, 1, 1));

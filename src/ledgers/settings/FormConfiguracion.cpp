@@ -119,6 +119,8 @@ QWidget *TFormConfiguracion::buildSystemPage()
     SpinDecimalesTotalMoneda->setObjectName(QStringLiteral("SpinDecimalesTotalMoneda"));
     SpinDecimalesTotalMoneda->setRange(0, 2);
     SpinDecimalesTotalMoneda->setSingleStep(2);
+    SpinDecimalesMoneda->setMaximumWidth(80);
+    SpinDecimalesTotalMoneda->setMaximumWidth(80);
     decimalsForm->addRow(QStringLiteral("Moneda:"), SpinDecimalesMoneda);
     decimalsForm->addRow(QStringLiteral("Total moneda:"), SpinDecimalesTotalMoneda);
     connect(SpinDecimalesMoneda, &QSpinBox::valueChanged, this,
@@ -153,11 +155,16 @@ QWidget *TFormConfiguracion::buildSecurityPage()
     EditClaveActual = passwordEditor(QStringLiteral("EditClaveActual"), group);
     EditClaveNueva = passwordEditor(QStringLiteral("EditClaveNueva"), group);
     EditClaveNueva2 = passwordEditor(QStringLiteral("EditClaveNueva2"), group);
+    for (QLineEdit *editor : {EditClaveActual, EditClaveNueva, EditClaveNueva2})
+        editor->setMaximumWidth(240);
     form->addRow(QStringLiteral("Contraseña actual:"), EditClaveActual);
     form->addRow(QStringLiteral("Nueva contraseña:"), EditClaveNueva);
     form->addRow(QStringLiteral("Repita la contraseña:"), EditClaveNueva2);
     cxButton1 = namedButton(QStringLiteral("Eliminar contraseña"), QStringLiteral("cxButton1"), group);
-    form->addRow(QString(), cxButton1);
+    auto *removal = new QHBoxLayout;
+    removal->addWidget(cxButton1);
+    removal->addStretch();
+    form->addRow(QString(), removal);
     connect(cxButton1, &QPushButton::clicked, this, &TFormConfiguracion::cxButton1Click);
     layout->addWidget(group);
     layout->addStretch();
@@ -325,11 +332,7 @@ void TFormConfiguracion::FormShow()
         font.setItalic(false);
         font.setUnderline(false);
         font.setStrikeOut(false);
-        LabelInfo->setFont(font);
-        QPalette labelPalette = LabelInfo->palette();
-        labelPalette.setColor(QPalette::WindowText,
-                              parvela::ui::colorFromColorRef(m_settings.value(QStringLiteral("FuenteCabeceraColor")).toLongLong(), palette()));
-        LabelInfo->setPalette(labelPalette);
+        showSample(font, parvela::ui::colorFromColorRef(m_settings.value(QStringLiteral("FuenteCabeceraColor")).toLongLong(), palette()));
         showPicture(QStringLiteral("ImagenCabecera"), DBImageCabecera);
         showPicture(QStringLiteral("ImagenFondo"), DBImageFondo);
     }
@@ -339,6 +342,17 @@ void TFormConfiguracion::FormShow()
     EditClaveNueva->clear();
     EditClaveNueva2->clear();
     PageControl->setCurrentIndex(0);
+}
+
+// The header text's sample in its font and colour, which a skin's style sheet does not override.
+void TFormConfiguracion::showSample(const QFont &font, const QColor &color)
+{
+    m_sampleColor = color;
+    LabelInfo->setFont(font);
+    LabelInfo->setStyleSheet(QStringLiteral("QLabel { color: %1; font-family: \"%2\"; font-size: %3pt; font-weight: %4; }")
+                                 .arg(color.name(), font.family())
+                                 .arg(font.pointSize() > 0 ? font.pointSize() : 9)
+                                 .arg(font.bold() ? QStringLiteral("bold") : QStringLiteral("normal")));
 }
 
 void TFormConfiguracion::showSettings()
@@ -416,7 +430,7 @@ void TFormConfiguracion::ButtonFuenteClick()
     }
     if (!chosen)
         return;
-    LabelInfo->setFont(*chosen);
+    showSample(*chosen, m_sampleColor);
     write(QStringLiteral("FuenteCabeceraName"), chosen->family());
     write(QStringLiteral("FuenteCabeceraSize"), chosen->pointSize());
     write(QStringLiteral("FuenteCabeceraBold"), chosen->bold() ? 1 : 0);
@@ -424,7 +438,7 @@ void TFormConfiguracion::ButtonFuenteClick()
 
 void TFormConfiguracion::ButtonColorClick()
 {
-    const QColor current = LabelInfo->palette().color(QPalette::WindowText);
+    const QColor current = m_sampleColor;
     std::optional<QColor> chosen;
     if (m_choosers.color) {
         chosen = m_choosers.color(current);
@@ -435,9 +449,7 @@ void TFormConfiguracion::ButtonColorClick()
     }
     if (!chosen)
         return;
-    QPalette labelPalette = LabelInfo->palette();
-    labelPalette.setColor(QPalette::WindowText, *chosen);
-    LabelInfo->setPalette(labelPalette);
+    showSample(LabelInfo->font(), *chosen);
     write(QStringLiteral("FuenteCabeceraColor"), parvela::ui::colorRefFromColor(*chosen));
 }
 

@@ -99,6 +99,7 @@ private:
     void fillStyles(const QString &languageCode);
     void showSettings();
     void showColor(QPushButton *button, const QString &column);
+    void showSample(const QFont &font, const QColor &color);
     void changePicture(const QString &column, QLabel *picture);
     void removePicture(const QString &column, QLabel *picture);
     void showPicture(const QString &column, QLabel *picture);
@@ -108,6 +109,7 @@ private:
     parvela::db::Database &m_database;
     Choosers m_choosers;
     bool m_showing = false;   // editors are being filled from the row
+    QColor m_sampleColor;     // the header text's colour shown on the sample
 };
 
 // Opens the settings dialog on the running program's settings row (put in edit state by the

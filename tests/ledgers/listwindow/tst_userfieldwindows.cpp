@@ -67,7 +67,8 @@ void TestUserFieldWindows::editedShownAndSearched()
 {
     Company company;
     seed(company);
-    define(company, "Notas", "Memo", "Observaciones");
+    define(company, "Notas", "Texto", "Observaciones");
+    define(company, "Historia", "Memo", "Historia");
     define(company, "Alta", "Fecha", "Fecha de alta");
     define(company, "Activo", "Sí/No", "Activo");
     define(company, "Codigo", "Texto", "Código interno", QString(), true);
@@ -87,8 +88,8 @@ void TestUserFieldWindows::editedShownAndSearched()
     person.attendTo(*list);
     person.names = {"Ana"};
     person.beforeOk = [&](int) {
-        auto *notes = list->RecordForm->findChild<QPlainTextEdit *>("REMITENTESNotas");
-        notes->setPlainText(QStringLiteral("007 zafiro"));
+        QTest::keyClicks(list->RecordForm->findChild<QLineEdit *>("REMITENTESNotas"), QStringLiteral("007 zafiro"));
+        list->RecordForm->findChild<QPlainTextEdit *>("REMITENTESHistoria")->setPlainText(QStringLiteral("007"));
         list->RecordForm->findChild<QDateEdit *>("REMITENTESAlta")->setDate(QDate(2026, 3, 4));
         list->RecordForm->findChild<QCheckBox *>("REMITENTESActivo")->click();
     };
@@ -98,11 +99,12 @@ void TestUserFieldWindows::editedShownAndSearched()
     QCOMPARE(company.scalar("SELECT Notas FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString(),
              QStringLiteral("007 zafiro"));
     QVERIFY(company.scalar("SELECT Alta FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString().startsWith("2026-03-04"));
+    QCOMPARE(company.scalar("SELECT Historia FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString(), QStringLiteral("007"));
     QCOMPARE(company.scalar("SELECT Activo FROM REMITENTES WHERE ID_REMITENTES = '000001'").toInt(), 1);
     const int record = list->QueryMaster->currentRecord();
     QCOMPARE(list->QueryMaster->value(record, "Notas").toString(), QStringLiteral("007 zafiro"));
 
-    // The quick search looks in the user's column too.
+    // The quick search looks in the user's text column too.
     list->cxTextEditSearch->setText(QStringLiteral("zafiro"));
     list->TimerDelayTimer();
     QCOMPARE(list->QueryMaster->recordCount(), 1);
