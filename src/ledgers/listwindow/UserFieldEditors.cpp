@@ -5,7 +5,9 @@
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
 #include "ledgers/listwindow/QvDBFormList.h"
+#include "ledgers/listwindow/UserFieldSubGrid.h"
 #include "platform/db/Database.h"
+#include "platform/db/DataPacketXml.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldBinder.h"
 #include "platform/db/RecordSet.h"
@@ -217,6 +219,7 @@ struct BuiltEditor {
     QWidget *control = nullptr;   // what the layout shows
     QWidget *editor = nullptr;    // what is bound and disabled
     bool boundByBinder = true;
+    bool subGrid = false;   // kept in its field by the record window
 };
 
 BuiltEditor buildEditor(TQvDBFormList &list, const FieldDefinition &field, RecordSet &record)
@@ -254,7 +257,12 @@ BuiltEditor buildEditor(TQvDBFormList &list, const FieldDefinition &field, Recor
         number->setButtonSymbols(QAbstractSpinBox::NoButtons);
         built.editor = number;
     } else if (field.kind == QStringLiteral("Memo")) {
-        if (field.values == QLatin1String("qvRTF")) {
+        if (field.values.contains(QLatin1String("<?xml"))) {
+            built.control = BuildUserSubGrid(list.RecordForm, field.table + field.column, column, field.values);
+            built.editor = built.control;
+            built.boundByBinder = false;
+            built.subGrid = true;
+        } else if (field.values == QLatin1String("qvRTF")) {
             built.editor = itemEditor(QStringLiteral("qvRTF"), new QTextEdit);
             built.boundByBinder = false;
         } else {
@@ -272,6 +280,19 @@ BuiltEditor buildEditor(TQvDBFormList &list, const FieldDefinition &field, Recor
     if (built.editor && !built.control)
         built.control = built.editor;
     return built;
+}
+
+// Sub-grids are kept in their field by the record window; look-ups follow the row themselves.
+void bindEditor(const BuiltEditor &built, parvela::db::FieldBinder &binder, RecordSet &record, const QString &column)
+{
+    if (built.subGrid)
+        return;
+    if (auto *lookup = dynamic_cast<UserLookup *>(built.editor))
+        lookup->reload();
+    else if (built.boundByBinder)
+        binder.bind(built.editor, column);
+    else
+        bindItemEditor(built.editor, record, column);
 }
 
 // A look-up's SQL, read past its quoted texts: positions of the ":Name" parameters.
@@ -355,17 +376,19 @@ void BuildCustomFieldEditors(TQvDBFormList &list, const QString &table, RecordSe
         const QString column = recordColumn(record, field.column);
         if (column.isEmpty())
             continue;   // added after this window was opened: shown when it is opened again
-        BuiltEditor built = buildEditor(list, field, record);
+        BuiltEditor built;
+        try {
+            built = buildEditor(list, field, record);
+        } catch (const parvela::db::DataPacketError &error) {
+            ShowMessageDlg(error.message(), QMessageBox::Warning, QMessageBox::Ok);
+            continue;
+        }
         if (!built.editor)
             continue;
         const QString name = field.table + field.column;
-        built.editor->setObjectName(name);
-        if (built.boundByBinder)
-            binder->bind(built.editor, column);
-        else if (!dynamic_cast<UserLookup *>(built.editor))
-            bindItemEditor(built.editor, record, column);
-        else
-            static_cast<UserLookup *>(built.editor)->reload();
+        if (!built.subGrid)
+            built.editor->setObjectName(name);
+        bindEditor(built, *binder, record, column);
         if (field.disabled)
             built.editor->setEnabled(false);
         const QString itemName = QStringLiteral("Layout") + name;

@@ -15,6 +15,8 @@
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTableView>
+#include <QToolBar>
 
 using namespace listfixture;
 
@@ -25,6 +27,8 @@ private slots:
     void editedShownAndSearched();
     void lookupFollowsTheEditedRow_data() { parvela::testing::addBackEndRows(); }
     void lookupFollowsTheEditedRow();
+    void subGridRowsKeptInTheirField_data() { parvela::testing::addBackEndRows(); }
+    void subGridRowsKeptInTheirField();
     void lookupSqlIsOneSelect_data();
     void lookupSqlIsOneSelect();
 };
@@ -142,6 +146,47 @@ void TestUserFieldWindows::lookupFollowsTheEditedRow()
     QCOMPARE(before, (QStringList{"", "Ana", "Luis"}));
     QCOMPARE(after, (QStringList{"", "Eva"}));
     QCOMPARE(company.scalar("SELECT Vecino FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString(), QStringLiteral("000003"));
+    area.closeAllSubWindows();
+}
+
+// A memo holding a data packet template is a grid of rows written to the field when the record
+// window closes, and read back at its next show; a column the template hides stays hidden.
+void TestUserFieldWindows::subGridRowsKeptInTheirField()
+{
+    Company company;
+    seed(company);
+    const QString packet = QStringLiteral(
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+        "<FIELD attrname=\"Linea\" fieldtype=\"string\" WIDTH=\"20\"/><FIELD attrname=\"Oculta\" fieldtype=\"string\" WIDTH=\"5\"/>"
+        "</FIELDS><PARAMS><PARAM Name=\"ostraneOcultaVisible\" Value=\"False\"/><PARAM Name=\"ostraneLineaLabel\" Value=\"Línea\"/>"
+        "</PARAMS></METADATA><ROWDATA></ROWDATA></DATAPACKET>");
+    define(company, "Lineas", "Memo", "Líneas", packet);
+    QMdiArea area;
+    area.show();
+    TestList *list = openList(area);
+    auto *grid = list->RecordForm->findChild<QTableView *>("REMITENTESLineas");
+    QVERIFY(grid);
+    QVERIFY(!grid->property("Hint").toString().contains("ostrane"));
+    QStringList seen;
+    Person person;
+    person.attendTo(*list);
+    person.names = {"Ana", "Ana"};
+    person.beforeOk = [&](int show) {
+        QAbstractItemModel *model = grid->model();
+        seen << QString::number(model->rowCount()) + (show == 0 ? QString() : model->index(0, 0).data().toString());
+        if (show == 0) {
+            list->RecordForm->findChild<QToolBar *>()->actions().first()->trigger();
+            model->setData(model->index(0, 0), QStringLiteral("primera"));
+            seen << model->headerData(0, Qt::Horizontal).toString() + (grid->isColumnHidden(1) ? " hidden" : " shown");
+        }
+    };
+    list->cxGrid1->focusFirstRow();
+    list->DataSetEdit1->trigger();
+    const QString stored = company.scalar("SELECT Lineas FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString();
+    QVERIFY2(stored.contains("primera"), qPrintable(stored));
+    list->cxGrid1->focusFirstRow();
+    list->DataSetEdit1->trigger();
+    QCOMPARE(seen, (QStringList{"0", "Línea hidden", "1primera"}));
     area.closeAllSubWindows();
 }
 
