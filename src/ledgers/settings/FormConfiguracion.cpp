@@ -411,7 +411,7 @@ void TFormConfiguracion::cxButton1Click()
         ShowMessageDlg(QStringLiteral("Error: La contraseña actual es incorrecta."), QMessageBox::Critical, QMessageBox::Ok);
         return;
     }
-    write(QStringLiteral("Clave"), QString());
+    write(QStringLiteral("Clave"), QStringLiteral(""));
     EditClaveActual->clear();
     EditClaveNueva->clear();
     EditClaveNueva2->clear();
