@@ -1,7 +1,7 @@
 #pragma once
 
-// The services that features offer each other and whose windows are not built yet: the report window,
-// mail, the web window and the grid print preview. Each entry says
+// The services that features offer each other and whose windows are not built yet: the web window
+// and the grid print preview. Each entry says
 // what the user meets meanwhile; the caller shows that to the user. An entry goes when the feature
 // that builds it implements it.
 
@@ -14,18 +14,6 @@
 #include <QWidget>
 
 class QAbstractItemView;
-
-// ---- the report window ---------------------------------------------------------------------------
-// Runs one report with the settings and data sets bound as frxDBDataset1, frxDBDataset2, ...
-// Not built yet: throws, and the user reads that reports are not available in this version.
-void ExecuteReportInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &reportFile,
-                                 bool exportReport, const QString &outputFile, const QString &exportKind,
-                                 bool preview, const QList<QObject *> &dataSets, bool printDialog);
-// Sends one mail by SMTP or through the system mail client.
-// Not built yet: throws, and the user reads that sending mail is not available in this version.
-void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &to,
-                            const QString &attachments, const QString &subject, const QString &body,
-                            bool interactive);
 
 // ---- the desk tools: the web window -------------------------------------------------------------
 // TFormQvIEMain is owned by the main window.

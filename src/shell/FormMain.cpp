@@ -8,6 +8,8 @@
 #include "shell/MaintenanceDialogs.h"
 #include "core/PendingParts.h"
 #include "core/QvScriptFunctions.h"
+#include "core/ReportRequests.h"
+#include "reports/ActiveTemplate.h"
 #include "tools/FormQvNotesMain.h"
 #include "core/SettingsRow.h"
 #include "core/StartupHooks.h"
@@ -51,6 +53,7 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     FormMain = this;
     InstallApplicationContext(this);
     scriptDialogs().notesWindow = &ShowTextInNotesWindow;   // qvMsg with type -1
+    InstallReportTemplateLocator(&ActiveTemplateFile);      // report templates from files or INFORMES
     try {
         buildWindow();
         construct();
