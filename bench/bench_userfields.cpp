@@ -8,6 +8,7 @@
 #include "ledgers/settings/UserFieldSchema.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"
+#include "support/CompanyCopy.h"
 #include "support/CompanyData.h"
 #include "support/RunFigures.h"
 
@@ -26,23 +27,6 @@ namespace {
 
 constexpr int Entries = 1000000;
 
-struct CompanyCopy {
-    CompanyCopy()
-    {
-        path = folder.filePath(QStringLiteral("DB.mdb"));
-        QFile::copy(sqliteCompanyFile(Entries), path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        database = db::Database::open(db::ConnectionSpec::sqliteFile(path));
-        module.setConnection(database.get());
-        module.setDataDir(folder.path());
-        DataModuleMain = &module;
-    }
-    ~CompanyCopy() { DataModuleMain = nullptr; }
-    QTemporaryDir folder;
-    QString path;
-    std::unique_ptr<db::Database> database;
-    TDataModuleMain module;
-};
 
 // Ten columns of the seven kinds, filled on every entry.
 void addTenUserColumns(db::Database &database)
@@ -80,7 +64,7 @@ public:
 
 void loadList(benchmark::State &state, bool userColumns)
 {
-    CompanyCopy company;
+    CompanyCopy company(Entries);
     if (userColumns)
         addTenUserColumns(*company.database);
     JournalList list;
@@ -100,7 +84,7 @@ void listWithUserColumns(benchmark::State &state) { loadList(state, true); }
 
 void addColumnThroughDefinitions(benchmark::State &state)
 {
-    CompanyCopy company;
+    CompanyCopy company(Entries);
     int n = 0;
     for (auto _ : state) {
         userfields::FieldDefinition field;
@@ -114,7 +98,7 @@ void addColumnThroughDefinitions(benchmark::State &state)
 
 void bareAddColumn(benchmark::State &state)
 {
-    CompanyCopy company;
+    CompanyCopy company(Entries);
     company.database->close();
     sqlite3 *handle = nullptr;
     sqlite3_open(company.path.toUtf8().constData(), &handle);
