@@ -6,10 +6,10 @@
 
 namespace parvela::bench {
 
-CompanyCopy::CompanyCopy(int entries)
+CompanyCopy::CompanyCopy(int entries, bool current)
 {
     path = folder.filePath(QStringLiteral("DB.mdb"));
-    QFile::copy(sqliteCompanyFile(entries), path);
+    QFile::copy(current ? sqliteCurrentCompanyFile(entries) : sqliteCompanyFile(entries), path);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     database = db::Database::open(db::ConnectionSpec::sqliteFile(path));
     module.setConnection(database.get());

@@ -168,10 +168,13 @@ private:
     int showRecordForm(bool readOnly);
     QString operationCaption(Operation operation) const;
     static int startingMode(Operation operation);
+    // The busy animation follows the browse set's load.
+    void followLoad();
 
     std::unique_ptr<parvela::db::SchemaCatalog> m_catalog;
     bool m_operationRunning = false;
     bool m_searchPending = false;
+    bool m_showsLoad = false;
     bool m_customFieldsApplied = false;   // once per window, when first shown
 };
 

@@ -350,9 +350,8 @@ QString ReadOnlyLookupSql(const QString &sql, QStringList *parameterNames)
 
 void ApplyCustomFieldsToGrid(TQvDBFormList &list)
 {
+    // Kept by column name: they apply also to rows still arriving.
     for (const FieldDefinition &field : userfields::readDefinitions(list.Connection(), list.MainTable)) {
-        if (list.cxGrid1->columnOf(field.column) < 0)
-            continue;
         list.cxGrid1->setColumnCaption(field.column, field.caption);
         QString itemName;
         if (field.kind == QStringLiteral("Sí/No"))
