@@ -83,6 +83,8 @@ int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::Sta
         const QString translated = MessageDlgButtonText(dialog.standardButton(button));
         if (!translated.isEmpty())
             button->setText(translated);
+        // The box shares its width out among the buttons; none gets less than its picture and text.
+        button->setMinimumWidth(button->sizeHint().width());
     }
     if (answerer())
         return answerer()(dialog);

@@ -18,7 +18,11 @@ TQvDBFormListTerceros::TQvDBFormListTerceros(QWidget *owner) : TQvDBFormList(own
     SetTitle(LocalizeText(QStringLiteral("Comercios, proveedores y otros remitentes")));
     RecordForm = new TQvDBFormTerceros(this);
     BindRecordFormDataSources();
-    const auto hidden = [](const char *name) { return GridColumn{QString::fromLatin1(name), QString(), 0, true}; };
+    // Columns the grid keeps hidden until the person shows them: the bank details and the
+    // habitual operation.
+    const auto hidden = [](const char *name, const char *caption) {
+        return GridColumn{QString::fromLatin1(name), LocalizeText(QString::fromUtf8(caption)), 0, true};
+    };
     SetGridColumns(cxGrid1,
                    {{QStringLiteral("ID_REMITENTES"), LocalizeText(QStringLiteral("Código")), 77, true},
                     {QStringLiteral("Nombre"), LocalizeText(QStringLiteral("Nombre")), 183},
@@ -32,8 +36,10 @@ TQvDBFormListTerceros::TQvDBFormListTerceros(QWidget *owner) : TQvDBFormList(own
                     {QStringLiteral("Web"), LocalizeText(QStringLiteral("Web")), 109},
                     {QStringLiteral("Observaciones"), LocalizeText(QStringLiteral("Notas")), 120},
                     {QStringLiteral("ID_CUENTAS"), LocalizeText(QStringLiteral("Cuenta")), 0, true},
-                    hidden("CodigoPostal"), hidden("Provincia"), hidden("Entidad"), hidden("NumeroCuenta"),
-                    hidden("ID_CONCEPTOS"), hidden("ID_CONCEPTOS_BASE"), hidden("CONCEPTOSConcepto"),
-                    hidden("CONCEPTOSDetalle"), hidden("CONCEPTOSImporte")},
+                    hidden("CodigoPostal", "Código postal"), hidden("Provincia", "Provincia"),
+                    hidden("Entidad", "Entidad"), hidden("NumeroCuenta", "Número de cuenta"),
+                    hidden("ID_CONCEPTOS", "Cód. Concepto"), hidden("ID_CONCEPTOS_BASE", "Cód. base"),
+                    hidden("CONCEPTOSConcepto", "Concepto"), hidden("CONCEPTOSDetalle", "Detalle"),
+                    hidden("CONCEPTOSImporte", "Importe")},
                    QStringLiteral("ID_REMITENTES"), Qt::DescendingOrder);
 }

@@ -7,6 +7,7 @@
 #include "ledgers/record/RecordFormButtons.h"
 #include "ledgers/record/RecordLookup.h"
 #include "platform/db/RecordSet.h"
+#include "platform/ui/ThemeIcons.h"
 #include "ui_QvDBFormTerceros.h"
 
 #include <QLineEdit>
@@ -47,8 +48,9 @@ TQvDBFormTerceros::TQvDBFormTerceros(QWidget *owner)
     AccountLookup = new RecordLookup(m_ui->cxDBLookupComboBoxCuenta, QStringLiteral("QueryCuentas"),
                                      QStringLiteral("ID_CUENTAS"), QStringLiteral("ID_CUENTAS"), this);
     connect(ConceptLookup, &RecordLookup::chosen, this, &TQvDBFormTerceros::cxDBLookupComboBox1PropertiesValidate);
-    if (DataModuleMain)
-        m_ui->cxDBLookupComboBoxNombreButton1->setIcon(DataModuleMain->buttonGlyph(0));
+    m_ui->cxDBLookupComboBoxNombreButton1->setIcon(parvela::ui::themeIcon(QStringLiteral("list-add")));
+    m_ui->cxDBLookupComboBoxNombreButton1->setText(LocalizeText(QStringLiteral("Crear")));
+    m_ui->cxDBLookupComboBoxNombreButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(m_ui->cxDBLookupComboBoxNombreButton1, &QAbstractButton::clicked, this, [this] { OnConceptoButtonClick(1); });
     buildLayout();
     const QList<QPair<QWidget *, QString>> fields = {

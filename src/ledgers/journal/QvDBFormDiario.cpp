@@ -7,9 +7,11 @@
 #include "ledgers/journal/JournalKeys.h"
 #include "ledgers/record/LookupCombo.h"
 #include "ledgers/listwindow/QvDBFormList.h"
+#include "platform/text/MoneyFormat.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldBinder.h"
 #include "platform/db/RecordSet.h"
+#include "platform/ui/ThemeIcons.h"
 
 #include "ui_QvDBFormDiario.h"
 
@@ -88,14 +90,17 @@ TQvDBFormDiario::TQvDBFormDiario(QWidget *owner) : TQvDBForm(owner), ui(std::mak
     cxCheckBoxContinuo->setText(LocalizeText(QStringLiteral("Crear otro apunte")));
     ButtonAceptar->setText(LocalizeText(QStringLiteral("&Aceptar")));
     ButtonCancelar->setText(LocalizeText(QStringLiteral("&Cancelar")));
-    const QIcon glyph = DataModuleMain ? DataModuleMain->buttonGlyph(0) : QIcon();
+    // The buttons make a new third party or concept: the lists' own picture for "Crear".
+    const QIcon glyph = parvela::ui::themeIcon(QStringLiteral("list-add"));
     ButtonCrearRemitente->setIcon(glyph);
     ButtonCrearRemitente->setText(LocalizeText(QStringLiteral("Crear")));
     ButtonCrearRemitente->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ButtonCrearConcepto->setIcon(glyph);
+    ButtonCrearConcepto->setToolTip(LocalizeText(QStringLiteral("Crear")));
     cxDBTextEdit1->setParent(this);
     cxDBTextEdit1->hide();
     placeEditors();
+    resize(ClientWidth, ClientHeight);
 
     connect(ButtonAceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonCancelar, &QPushButton::clicked, this, &QDialog::reject);
@@ -122,9 +127,32 @@ TQvDBFormDiario::TQvDBFormDiario(QWidget *owner) : TQvDBForm(owner), ui(std::mak
 
 TQvDBFormDiario::~TQvDBFormDiario() = default;
 
+void TQvDBFormDiario::sizeEditors()
+{
+    // A look-up and its "Crear" button make one editor of the look-ups' width.
+    const auto fitBeside = [](QComboBox *lookup, QToolButton *button) {
+        const int spacing = button->parentWidget()->layout()->spacing();
+        lookup->setFixedWidth(LookupWidth - button->sizeHint().width() - std::max(spacing, 0));
+    };
+    fitBeside(cxDBLookupComboBoxNombre, ButtonCrearRemitente);
+    fitBeside(cxDBLookupComboBoxConcepto, ButtonCrearConcepto);
+    ui->PanelConcepto->setFixedWidth(LookupWidth);
+    cxDBTextEdit2->setFixedWidth(LookupWidth);
+    cxDBLookupComboBoxCuenta->setFixedWidth(LookupWidth);
+    cxDBDateEdit1->setFixedWidth(DateWidth);
+    cxDBCurrencyEdit1->setFixedWidth(AmountWidth);
+    cxDBRadioGroupTipo->setMinimumWidth(TypeWidth);
+    // The drop-downs list texts of any length without widening the window.
+    for (QComboBox *lookup : {static_cast<QComboBox *>(cxDBLookupComboBoxNombre),
+                              static_cast<QComboBox *>(cxDBLookupComboBoxConcepto),
+                              static_cast<QComboBox *>(cxDBLookupComboBoxCuenta)})
+        lookup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+}
+
 void TQvDBFormDiario::placeEditors()
 {
     using parvela::ui::LayoutArrangement;
+    sizeEditors();
     dxLayoutControl->addGroup(QStringLiteral("GroupFechas"), QString(), LayoutArrangement::Vertical);
     dxLayoutControl->addItem(QStringLiteral("ItemFecha"), LocalizeText(QStringLiteral("Fecha:")), cxDBDateEdit1,
                              QStringLiteral("GroupFechas"));
@@ -197,6 +225,7 @@ void TQvDBFormDiario::bindEditors()
                 [this] { quietly([this] { showRecordValues(); }); });
     }
     quietly([this] {
+        m_binder->setDecimals(cxDBCurrencyEdit1, CurrencyDecimals());
         m_binder->refresh();
         showRecordValues();
     });

@@ -93,8 +93,17 @@ protected:
     // Look-ups beyond the journal's that a derived window adds (reloaded with the others).
     QList<LookupCombo *> m_extraLookups;
 
+    // The window as drawn: its client area and the widths of its editors.
+    static constexpr int ClientWidth = 492;
+    static constexpr int ClientHeight = 222;
+    static constexpr int LookupWidth = 266;
+    static constexpr int DateWidth = 121;
+    static constexpr int AmountWidth = 106;
+    static constexpr int TypeWidth = 136;
+
 private:
     void placeEditors();
+    void sizeEditors();
     // The entry takes the next key of the day (a refusal is shown, the key stays).
     void rekey(const QDate &day);
     void showRecordValues();

@@ -38,30 +38,37 @@ TQvDBFormListDiario::TQvDBFormListDiario(QWidget *owner) : TQvDBFormList(owner)
     EditSql = QStringLiteral("SELECT * FROM DIARIO\n");
     SetTitle(LocalizeText(QStringLiteral("Mi diario contable")));
     setUpJournalColumns();
-    setColumnSettings({
-        {QStringLiteral("ID_DIARIO"), 90, true},           {QStringLiteral("Fecha"), 86, false},
-        {QStringLiteral("ID_CUENTAS"), 100, false},        {QStringLiteral("CONCEPTOSConcepto"), 156, false},
-        {QStringLiteral("CONCEPTOSDetalle"), 183, false},  {QStringLiteral("REMITENTESNombre"), 163, false},
-        {QStringLiteral("Punteado"), 0, true},             {QStringLiteral("Importe"), 95, false},
-        {QStringLiteral("Saldo"), 82, false},              {QStringLiteral("ID_REMITENTES"), 0, true},
-        {QStringLiteral("ID_CONCEPTOS"), 0, true},         {QStringLiteral("ID_CONCEPTOS_BASE"), 0, true},
-    });
+    SetGridColumns(cxGrid1, JournalColumns(86, true), KeyFieldName, Qt::DescendingOrder);
     attachRunningBalance();
     RecordForm = new TQvDBFormDiario(this);
     BindRecordFormDataSources();
 }
 
-void TQvDBFormListDiario::setColumnSettings(const QList<ColumnSetting> &columns)
+QList<GridColumn> TQvDBFormListDiario::JournalColumns(int dateWidth, bool withBalance)
 {
-    parvela::ui::GridLayout layout;
-    for (int i = 0; i < columns.size(); ++i)
-        layout.columns.insert(columns[i].name.toUpper(), {i, columns[i].width, columns[i].hidden});
-    cxGrid1->applyLayout(layout);
+    QList<GridColumn> columns = {
+        {QStringLiteral("ID_DIARIO"), LocalizeText(QStringLiteral("Código")), 90, true},
+        {QStringLiteral("Fecha"), LocalizeText(QStringLiteral("Fecha")), dateWidth},
+        {QStringLiteral("ID_CUENTAS"), LocalizeText(QStringLiteral("Cuenta")), 100},
+        {QStringLiteral("CONCEPTOSConcepto"), LocalizeText(QStringLiteral("Concepto")), 156},
+        {QStringLiteral("CONCEPTOSDetalle"), LocalizeText(QStringLiteral("Detalle")), 183},
+        {QStringLiteral("REMITENTESNombre"), LocalizeText(QStringLiteral("Remitente")), 163},
+        {QStringLiteral("Punteado"), LocalizeText(QStringLiteral("Punteado")), 0, true},
+        {QStringLiteral("Importe"), LocalizeText(QStringLiteral("Importe")), 95},
+        {QStringLiteral("Saldo"), LocalizeText(QStringLiteral("Saldo")), 82, !withBalance},
+        {QStringLiteral("ID_REMITENTES"), LocalizeText(QStringLiteral("Cód. Remitente")), 0, true},
+        {QStringLiteral("ID_CONCEPTOS"), LocalizeText(QStringLiteral("Cód. Concepto")), 0, true},
+        {QStringLiteral("ID_CONCEPTOS_BASE"), LocalizeText(QStringLiteral("Cód. base")), 0, true},
+    };
+    if (!withBalance)
+        columns.removeIf([](const GridColumn &column) { return column.name == QLatin1String("Saldo"); });
+    return columns;
 }
 
 void TQvDBFormListDiario::attachRunningBalance()
 {
-    cxGrid1->setColumnCaption(QStringLiteral("Saldo"), LocalizeText(QStringLiteral("Saldo")));
+    // The balance is computed from the rows in view: it is neither sorted nor filtered itself.
+    cxGrid1->setColumnSortingAndFiltering(QStringLiteral("Saldo"), false);
     m_balance = new JournalBalance(*QueryMaster, moneyTotalItem(), this);
     m_balanceDelegate = new JournalBalanceDelegate(*m_balance, cxGrid1);
     connect(m_balance, &JournalBalance::balancesChanged, cxGrid1->viewport(), [this] { cxGrid1->viewport()->update(); });
@@ -92,18 +99,6 @@ void TQvDBFormListDiario::removeRunningBalance()
 
 void TQvDBFormListDiario::setUpJournalColumns()
 {
-    const QList<std::pair<QString, QString>> captions = {
-        {QStringLiteral("ID_DIARIO"), QStringLiteral("Código")},
-        {QStringLiteral("ID_REMITENTES"), QStringLiteral("Cód. Remitente")},
-        {QStringLiteral("REMITENTESNombre"), QStringLiteral("Remitente")},
-        {QStringLiteral("ID_CONCEPTOS"), QStringLiteral("Cód. Concepto")},
-        {QStringLiteral("ID_CONCEPTOS_BASE"), QStringLiteral("Cód. base")},
-        {QStringLiteral("CONCEPTOSConcepto"), QStringLiteral("Concepto")},
-        {QStringLiteral("CONCEPTOSDetalle"), QStringLiteral("Detalle")},
-        {QStringLiteral("ID_CUENTAS"), QStringLiteral("Cuenta")},
-    };
-    for (const auto &[column, caption] : captions)
-        cxGrid1->setColumnCaption(column, LocalizeText(caption));
     m_amountDelegate = new NegativeAmountDelegate(moneyTotalItem(), cxGrid1);
     connect(cxGrid1->browseModel(), &QAbstractItemModel::modelReset, this, &TQvDBFormListDiario::applyColumnDelegates);
 }

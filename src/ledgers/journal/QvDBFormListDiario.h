@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledgers/listwindow/QvDBFormList.h"
+#include "platform/ui/GridColumns.h"
 
 class JournalBalance;
 class JournalBalanceDelegate;
@@ -26,15 +27,11 @@ protected:
     // A new entry's key until its window gives it its own: the next key of today, so that an empty
     // journal has a key to hold too.
     QString NewKey() override;
-    // The grid's captions, widths, hidden columns and money columns of a journal table's view.
+    // The money column of a journal table's view.
     void setUpJournalColumns();
-    // The grid's columns in this order, with their widths (0: the grid's own) and whether hidden.
-    struct ColumnSetting {
-        QString name;
-        int width;
-        bool hidden;
-    };
-    void setColumnSettings(const QList<ColumnSetting> &columns);
+    // The columns of the journal's grid as it first shows, in order: the date column as wide as
+    // given; the balance column only where there is one.
+    static QList<GridColumn> JournalColumns(int dateWidth, bool withBalance);
     // A list of entries that are not the journal's shows no running balance.
     void removeRunningBalance();
 

@@ -16,16 +16,11 @@ TQvDBFormListVencimientos::TQvDBFormListVencimientos(QWidget *owner) : TQvDBForm
     removeRunningBalance();
     EditSql = QStringLiteral("SELECT * FROM DIARIO_PROGRAMADO\n");
     SetTitle(LocalizeText(QStringLiteral("Ingresos y gastos programados")));
-    cxGrid1->setColumnCaption(QStringLiteral("Periodicidad"), LocalizeText(QStringLiteral("Periodicidad")));
-    setColumnSettings({
-        {QStringLiteral("ID_DIARIO"), 90, true},           {QStringLiteral("Fecha"), 95, false},
-        {QStringLiteral("ID_CUENTAS"), 100, false},        {QStringLiteral("CONCEPTOSConcepto"), 156, false},
-        {QStringLiteral("CONCEPTOSDetalle"), 183, false},  {QStringLiteral("REMITENTESNombre"), 163, false},
-        {QStringLiteral("Punteado"), 0, true},             {QStringLiteral("Importe"), 95, false},
-        {QStringLiteral("ID_REMITENTES"), 0, true},        {QStringLiteral("ID_CONCEPTOS"), 0, true},
-        {QStringLiteral("ID_CONCEPTOS_BASE"), 0, true},    {QStringLiteral("Periodicidad"), 138, false},
-        {QStringLiteral("FechaInicio"), 0, true},          {QStringLiteral("FechaFin"), 0, true},
-    });
+    QList<GridColumn> columns = JournalColumns(95, false);
+    columns.append({QStringLiteral("Periodicidad"), LocalizeText(QStringLiteral("Periodicidad")), 138});
+    columns.append({QStringLiteral("FechaInicio"), LocalizeText(QStringLiteral("Fecha de inicio")), 0, true});
+    columns.append({QStringLiteral("FechaFin"), LocalizeText(QStringLiteral("Fecha de fin")), 0, true});
+    SetGridColumns(cxGrid1, columns);
     // One record window only: the journal's entry window gives way to the periodic one.
     delete RecordForm;
     RecordForm = new TQvDBFormVencimientos(this);

@@ -14,6 +14,10 @@
 #include <QDateEdit>
 #include <QLabel>
 
+namespace {
+const int DatesWidth = 170;
+}
+
 TQvDBFormVencimientos::TQvDBFormVencimientos(QWidget *owner)
     : TQvDBFormDiario(owner), m_periodicUi(std::make_unique<Ui::QvDBFormVencimientos>())
 {
@@ -27,6 +31,10 @@ TQvDBFormVencimientos::TQvDBFormVencimientos(QWidget *owner)
     cxDBDateEditInicio = m_periodicUi->cxDBDateEditInicio;
     cxDBLookupComboBoxPeriodicidad->setSource(QStringLiteral("QueryPeriodicidad"), QStringLiteral("ID_PERIODICIDAD"),
                                               QStringLiteral("Nombre"));
+    // Sized before they are placed: the layout keeps a control of a set width at its start.
+    cxDBLookupComboBoxPeriodicidad->setFixedWidth(DatesWidth);
+    cxDBDateEditInicio->setFixedWidth(DatesWidth);
+    cxDBDateEdit1->setFixedWidth(DatesWidth);
     dxLayoutControl->addItem(QStringLiteral("ItemPeriodicidad"), LocalizeText(QStringLiteral("Periodicidad:")),
                              cxDBLookupComboBoxPeriodicidad, QStringLiteral("GroupFechas"));
     dxLayoutControl->addItem(QStringLiteral("ItemFechaInicio"), LocalizeText(QStringLiteral("Fecha de inicio:")),
@@ -40,6 +48,7 @@ TQvDBFormVencimientos::TQvDBFormVencimientos(QWidget *owner)
         label->setText(LocalizeText(QStringLiteral("Próxima fecha:")));
     cxCheckBoxContinuo->setChecked(false);
     cxCheckBoxContinuo->hide();
+    resize(520, 275);
     connect(cxDBLookupComboBoxPeriodicidad, &QComboBox::activated, this,
             [this] { setField(QStringLiteral("Periodicidad"), cxDBLookupComboBoxPeriodicidad->keyValue()); });
 }

@@ -23,6 +23,9 @@ public:
     // Returns false for an editor of a kind it cannot bind, or a field the set does not have.
     // A bound editor names its field (see boundField).
     bool bind(QWidget *editor, const QString &field);
+    // A numeric text editor showing its number with this many decimals (money: the settings'
+    // currency decimals), grouped as the locale groups; typed numbers are read as ever.
+    void setDecimals(QWidget *editor, int decimals);
     void unbind(QWidget *editor);
     // Shows the current row in every editor.
     void refresh();
@@ -34,6 +37,7 @@ private:
     struct Binding {
         QPointer<QWidget> editor;
         QString field;
+        int decimals = -1;   // -1: as many as the number has
     };
     void show(const Binding &binding);
     void write(QWidget *editor);

@@ -1,8 +1,10 @@
 #include "platform/script/SqlQueryDataSet.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/ScriptStatementGuard.h"
 #include "platform/script/ScriptError.h"
 
+#include <QSqlError>
 #include <QSqlRecord>
 
 namespace parvela::script {
@@ -94,17 +96,21 @@ void SqlQueryDataSet::load()
     m_pending.reset();
     QVariantList values;
     const QString statement = boundStatement(values);
-    parvela::db::Database &db = database();
-    auto query = std::make_unique<QSqlQuery>(db.run(statement, values));
-    const QSqlRecord record = query->record();
     QStringList fields;
-    for (int i = 0; i < record.count(); ++i)
-        fields << record.fieldName(i);
-    const bool onDemand = m_fetchOnDemand && db.engine() == parvela::db::Engine::Sqlite;
-    bool more = false;
-    std::vector<QVariantList> rows = readRows(*query, int(fields.size()), onDemand ? fetchChunk : -1, more);
-    if (more)
-        m_pending = std::move(query);
+    std::vector<QVariantList> rows;
+    guarded(statement, [&](parvela::db::Database &db) {
+        auto query = std::make_unique<QSqlQuery>(db.run(statement, values));
+        const QSqlRecord record = query->record();
+        for (int i = 0; i < record.count(); ++i)
+            fields << record.fieldName(i);
+        const bool onDemand = m_fetchOnDemand && db.engine() == parvela::db::Engine::Sqlite;
+        bool more = false;
+        rows = readRows(*query, int(fields.size()), onDemand ? fetchChunk : -1, more);
+        if (query->lastError().isValid())
+            throw parvela::db::DbError::fromSql(query->lastError());
+        if (more)
+            m_pending = std::move(query);
+    });
     setData(fields, std::move(rows));
 }
 
@@ -131,7 +137,21 @@ int SqlQueryDataSet::execSql()
 {
     QVariantList values;
     const QString statement = boundStatement(values);
-    return database().execute(statement, values);
+    int touched = 0;
+    guarded(statement, [&](parvela::db::Database &db) { touched = db.execute(statement, values); });
+    return touched;
+}
+
+void SqlQueryDataSet::guarded(const QString &statement, const std::function<void(parvela::db::Database &)> &work) const
+{
+    parvela::db::Database &db = database();
+    const parvela::db::ScriptStatementGuard guard(db);
+    guard.check(statement);
+    try {
+        work(db);
+    } catch (const parvela::db::DbError &error) {
+        throw guard.explain(error);
+    }
 }
 
 } // namespace parvela::script

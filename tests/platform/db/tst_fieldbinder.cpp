@@ -20,6 +20,8 @@ private slots:
     void foreignEditorsAndFieldsAreRefused();
     void typedAmountsAreNeverDropped_data();
     void typedAmountsAreNeverDropped();
+    void moneyShowsInOneForm_data();
+    void moneyShowsInOneForm();
 };
 
 void TestFieldBinder::editorsFollowTheRowAndWriteBack()
@@ -160,6 +162,38 @@ void TestFieldBinder::typedAmountsAreNeverDropped()
     QVERIFY(binder.bind(&amount, "Importe"));
     QTest::keyClicks(&amount, typed);   // a person's keys: the editor refuses what can make no number
     QCOMPARE(set.value("Importe"), stored);
+    QLocale::setDefault(previous);
+}
+
+void TestFieldBinder::moneyShowsInOneForm_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("cents") << -25.5 << "-25,50";
+    QTest::newRow("grouped") << -10000.0 << "-10.000,00";
+    QTest::newRow("rounded to the places") << 0.125 << "0,13";
+}
+
+// An amount shows with the settings' money decimals, whatever its value, and reads back as it was.
+void TestFieldBinder::moneyShowsInOneForm()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, shown);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("es_ES")));
+    RecordSet set({{"Importe", FieldKind::Float}});
+    std::vector<RecordSet::Record> rows(1);
+    rows[0].values = {amount};
+    rows[0].original = rows[0].values;
+    set.setRecords(rows);
+    QLineEdit editor;
+    FieldBinder binder(set);
+    QVERIFY(binder.bind(&editor, "Importe"));
+    binder.setDecimals(&editor, 2);
+    QCOMPARE(editor.text(), shown);
+    editor.selectAll();
+    QTest::keyClicks(&editor, shown);
+    QCOMPARE(set.value("Importe").toDouble(), QLocale().toDouble(shown));
     QLocale::setDefault(previous);
 }
 
