@@ -80,19 +80,21 @@ void printReport(report::ReportEngine &engine, bool printDialog)
         throw report::ReportError(LocalizeText(QStringLiteral("No se puede imprimir el informe.")));
 }
 
+ReportWindowFunction &installedWindow()
+{
+    static ReportWindowFunction window;
+    return window;
+}
+
 } // namespace
 
-void ExecuteReportInReportWindow(const QString &, const QString &, const QString &reportFile, bool exportReport,
-                                 const QString &outputFile, const QString &exportKind, bool preview,
-                                 const QList<QObject *> &dataSets, bool printDialog)
+void InstallReportWindow(ReportWindowFunction window)
 {
-    QCoreApplication::processEvents();
-    const QString path = text::resolvePath(QString(), reportFile);
-    if (!QFileInfo(path).isFile()) {
-        QMessageBox::information(mainWindow(), QApplication::applicationDisplayName(), QStringLiteral("No existe el informe seleccionado."));
-        return;
-    }
-    report::ReportEngine engine;
+    installedWindow() = std::move(window);
+}
+
+std::vector<std::unique_ptr<script::DataSetAdapter>> BindReportData(report::ReportEngine &engine, const QList<QObject *> &dataSets)
+{
     std::vector<std::unique_ptr<script::DataSetAdapter>> copies;
     for (int i = 0; i < dataSets.size(); ++i) {
         const QString name = QStringLiteral("frxDBDataset%1").arg(i + 1);
@@ -105,6 +107,26 @@ void ExecuteReportInReportWindow(const QString &, const QString &, const QString
     }
     engine.setDefaultConnection(&programConnection);
     engine.setScriptParent(&GlobalScriptUnit());
+    return copies;
+}
+
+void ExecuteReportInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &reportFile,
+                                 bool exportReport, const QString &outputFile, const QString &exportKind, bool preview,
+                                 const QList<QObject *> &dataSets, bool printDialog)
+{
+    if (installedWindow()) {
+        installedWindow()({addressBookSql, dataDir, reportFile, exportReport, outputFile, exportKind, preview, dataSets,
+                           printDialog});
+        return;
+    }
+    QCoreApplication::processEvents();
+    const QString path = text::resolvePath(QString(), reportFile);
+    if (!QFileInfo(path).isFile()) {
+        QMessageBox::information(mainWindow(), QApplication::applicationDisplayName(), QStringLiteral("No existe el informe seleccionado."));
+        return;
+    }
+    report::ReportEngine engine;
+    const auto copies = BindReportData(engine, dataSets);
     engine.loadFromFile(path);
     if (exportReport && exportKind == QLatin1String("PDF")) {
         if (engine.prepare())

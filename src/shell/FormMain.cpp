@@ -9,6 +9,7 @@
 #include "core/PendingParts.h"
 #include "core/QvScriptFunctions.h"
 #include "tools/FormQvNotesMain.h"
+#include "reports/FormPreview.h"
 #include "core/SettingsRow.h"
 #include "core/StartupHooks.h"
 #include "shell/WinMain.h"
@@ -50,6 +51,7 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
 {
     FormMain = this;
     InstallApplicationContext(this);
+    InstallFormPreview();
     scriptDialogs().notesWindow = &ShowTextInNotesWindow;   // qvMsg with type -1
     try {
         buildWindow();

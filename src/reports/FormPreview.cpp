@@ -1,0 +1,676 @@
+#include "reports/FormPreview.h"
+
+#include "core/ApplicationContext.h"
+#include "core/Localization.h"
+#include "core/MessageDialogs.h"
+#include "core/PendingParts.h"
+#include "core/ReportRequests.h"
+#include "core/SettingsRow.h"
+#include "platform/db/DbError.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportExport.h"
+#include "platform/report/ReportPainter.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/TemplateXml.h"
+#include "platform/script/DataSetAdapter.h"
+#include "platform/text/PathResolver.h"
+#include "platform/ui/RibbonBar.h"
+#include "reports/ReportDesigner.h"
+#include "reports/ReportKey.h"
+#include "reports/ReportPdfSignature.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace parvela;
+
+namespace {
+
+// The drop-down of the export button: its items in order; the number of an item is its place + 1.
+struct ExportItem {
+    const char *caption;
+    const char *filter;
+    const char *suffix;
+    report::ExportFormat format;
+};
+const ExportItem exportItems[] = {
+    {"PDF...", "PDF (*.pdf)", "pdf", report::ExportFormat::Pdf},
+    {"JPG...", "JPEG (*.jpg)", "jpg", report::ExportFormat::Jpeg},
+    {"BMP...", "Bitmap (*.bmp)", "bmp", report::ExportFormat::Bmp},
+    {"HTML...", "Página web (*.htm)", "htm", report::ExportFormat::Html},
+    {"CSV...", "CSV (*.csv)", "csv", report::ExportFormat::Csv},
+    {"Excel...", "Excel (*.xlsx)", "xlsx", report::ExportFormat::Xlsx},
+    {"TXT...", "TXT (*.txt)", "txt", report::ExportFormat::Text},
+    {"XML...", "XML (*.xml)", "xml", report::ExportFormat::SpreadsheetXml},
+};
+constexpr int exportItemCount = int(std::size(exportItems));
+
+constexpr int modelRole = Qt::UserRole + 1;  // index into the window's models; -1 for a folder
+
+QString askWithDialog(QWidget *parent, const QString &caption, const QString &folder, const QStringList &filters, int &filter)
+{
+    QFileDialog dialog(parent, caption, folder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    if (filter >= 0 && filter < filters.size())
+        dialog.selectNameFilter(filters.at(filter));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    filter = int(filters.indexOf(dialog.selectedNameFilter()));
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+TFormPreview::TFormPreview(QWidget *owner, const QString &addressBookSql, const QString &dataDir, SettingsRow *config,
+                           db::Database *database)
+    : QDialog(owner), m_addressBookSql(addressBookSql), m_dataDir(dataDir), m_config(config), m_store(database, dataDir),
+      m_engine(std::make_unique<report::ReportEngine>()), m_askFile(&askWithDialog)
+{
+    setObjectName(QStringLiteral("FormPreview"));
+    setWindowTitle(LocalizeText(QStringLiteral("Vista Preliminar")));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    setMinimumSize(800, 600);
+    resize(979, 564);
+    setFont(QFont(QStringLiteral("Tahoma")));
+
+    m_preview = new report::ReportPreview(this);
+    m_status = new QLabel(this);
+    buildRibbon();
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("cxSplitter1"));
+    splitter->addWidget(m_preview);
+    splitter->addWidget(buildModelsPanel());
+    splitter->setStretchFactor(0, 1);
+    splitter->setSizes({1000, 240});
+
+    auto *statusBar = new QStatusBar(this);
+    statusBar->setObjectName(QStringLiteral("dxRibbonStatusBar1"));
+    statusBar->setSizeGripEnabled(false);
+    statusBar->addWidget(new QLabel(this), 1);
+    statusBar->addPermanentWidget(m_status);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_ribbon);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(statusBar);
+
+    connect(m_preview, &report::ReportPreview::pageChanged, this, [this] { UpdatePageStatus(); });
+    connect(m_engine.get(), &report::ReportEngine::pageReady, this, [this] {
+        m_preview->refresh();
+        UpdatePageStatus();
+    });
+    m_modelTimer.setObjectName(QStringLiteral("Timer1"));
+    m_modelTimer.setInterval(500);
+    m_modelTimer.setSingleShot(true);
+    connect(&m_modelTimer, &QTimer::timeout, this, &TFormPreview::previewSelectedModel);
+    setModelsPanelOpen(false);
+    UpdatePageStatus();
+}
+
+TFormPreview::~TFormPreview() = default;
+
+QAction *TFormPreview::makeAction(const char *name, const QString &caption, const QString &hint, const char *icon,
+                                  std::function<void()> run)
+{
+    auto *action = new QAction(QIcon::fromTheme(QString::fromLatin1(icon)), LocalizeText(caption), this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setToolTip(LocalizeText(hint.isEmpty() ? caption : hint));
+    connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
+        busy();
+        run();
+    });
+    QDialog::addAction(action);
+    return action;
+}
+
+// The hourglass stays until the window is idle again.
+void TFormPreview::busy()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QTimer::singleShot(0, qApp, [] { QApplication::restoreOverrideCursor(); });
+}
+
+void TFormPreview::buildRibbon()
+{
+    m_ribbon = new ui::RibbonBar(this);
+    m_ribbon->setObjectName(QStringLiteral("dxRibbon1"));
+    ui::RibbonPage *page = m_ribbon->addPage(QStringLiteral("Vista preliminar"));
+
+    ui::RibbonGroup *print = page->addGroup(QStringLiteral("Imprimir"));
+    QAction *imprimir = makeAction("ActionImprimir", QStringLiteral("Imprimir"), {}, "document-print", [this] { printReport(false); });
+    QAction *opciones = makeAction("ActionConfigurarImpresora", QStringLiteral("Opciones"), QStringLiteral("Imprimir..."),
+                                   "document-print-preview", [this] { printReport(true); });
+    QAction *exportar = makeAction("ActionExportar", QStringLiteral("Exportar"), QStringLiteral("Exportar..."),
+                                   "document-save-as", [this] { exportChosen(1, false); });
+    auto *formats = new QMenu(this);
+    formats->setObjectName(QStringLiteral("dxRibbonPopupMenu1"));
+    for (int i = 0; i < exportItemCount; ++i) {
+        QAction *item = formats->addAction(QString::fromUtf8(exportItems[i].caption));
+        item->setData(i + 1);  // the Tag of the item
+        connect(item, &QAction::triggered, this, [this, i] {
+            busy();
+            exportChosen(i + 1, true);
+        });
+    }
+    exportar->setMenu(formats);
+    m_send = makeAction("ActionSend", QStringLiteral("Enviar"), {}, "mail-send", [this] { sendReport(); });
+    for (QAction *action : {imprimir, opciones, exportar, m_send})
+        print->addLargeButton(action);
+    if (auto *button = print->findChildren<QToolButton *>().value(2))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+
+    ui::RibbonGroup *zoom = page->addGroup(QStringLiteral("Zoom"));
+    zoom->addLargeButton(makeAction("ActionReducir", QStringLiteral("Reducir"), {}, "zoom-out",
+                                    [this] { m_preview->setZoom(m_preview->zoom() - 0.1); }));
+    zoom->addLargeButton(makeAction("ActionAmpliar", QStringLiteral("Ampliar"), {}, "zoom-in",
+                                    [this] { m_preview->setZoom(m_preview->zoom() + 0.1); }));
+    zoom->beginRun();
+    zoom->addLargeButton(makeAction("ActionZoom100", QStringLiteral("100%"), QStringLiteral("Zoom al 100%"), "zoom-original",
+                                    [this] { m_preview->setZoom(1); }));
+    zoom->addLargeButton(makeAction("ActionZoomFit", QStringLiteral("Ajustar página"), QStringLiteral("Zoom hasta ajustar la página"),
+                                    "zoom-fit-best", [this] { m_preview->setZoomMode(report::ReportPreview::ZoomMode::WholePage); }));
+    zoom->addLargeButton(makeAction("ActionZoomWidth", QStringLiteral("Ancho de página"),
+                                    QStringLiteral("Zoom hasta ajustar el ancho de página"), "zoom-fit-width",
+                                    [this] { m_preview->setZoomMode(report::ReportPreview::ZoomMode::PageWidth); }));
+
+    const auto goTo = [this](int page) {
+        m_preview->setPageNumber(page);
+        UpdatePageStatus();
+    };
+    ui::RibbonGroup *pages = page->addGroup(QStringLiteral("Vista previa"));
+    pages->addLargeButton(makeAction("ActionAnterior", QStringLiteral("Página anterior"), {}, "go-previous",
+                                     [this, goTo] { goTo(m_preview->pageNumber() - 1); }));
+    pages->addLargeButton(makeAction("ActionBuscar", QStringLiteral("Buscar"), {}, "edit-find", [this] {
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, LocalizeText(QStringLiteral("Buscar")), LocalizeText(QStringLiteral("Texto:")),
+                                                   QLineEdit::Normal, QString(), &ok);
+        if (ok && !find(text))
+            QMessageBox::information(this, windowTitle(), LocalizeText(QStringLiteral("No se ha encontrado el texto.")));
+    }));
+    pages->addLargeButton(makeAction("ActionSiguiente", QStringLiteral("Página siguiente"), {}, "go-next",
+                                     [this, goTo] { goTo(m_preview->pageNumber() + 1); }));
+    makeAction("ActionPrimera", QStringLiteral("Primera"), QStringLiteral("Primera página"), "go-first", [goTo] { goTo(1); });
+    makeAction("ActionUltima", QStringLiteral("Última"), QStringLiteral("Última página"), "go-last",
+               [this, goTo] { goTo(m_preview->pageCount()); });
+
+    ui::RibbonGroup *setup = page->addGroup(QStringLiteral("Configurar..."));
+    m_modelsToggle = makeAction("dxBarLargeButtonModelos", QStringLiteral("Informes"), QStringLiteral("Modelos"), "folder-open",
+                                [this] { setModelsPanelOpen(m_modelsToggle->isChecked()); });
+    m_modelsToggle->setCheckable(true);
+    m_design = makeAction("ActionEditar", QStringLiteral("Diseñar"), QStringLiteral("Diseñar informe"), "document-edit",
+                          [this] { designReport(); });
+    m_makeDefault = makeAction("ActionPredeterminar", QStringLiteral("Predeterminar"), {}, "emblem-default",
+                               [this] { predeterminar(); });
+    for (QAction *action : {m_modelsToggle, m_design, m_makeDefault})
+        setup->addLargeButton(action);
+
+    QAction *salir = makeAction("ActionSalir", QStringLiteral("Cerrar"), {}, "window-close", [this] { close(); });
+    QMenu *menu = m_ribbon->applicationMenu();
+    for (QAction *action : {imprimir, opciones, exportar, m_send})
+        menu->addAction(action);
+    menu->addSeparator();
+    menu->addAction(salir);
+    m_ribbon->retranslate(&LocalizeText);
+}
+
+QWidget *TFormPreview::buildModelsPanel()
+{
+    m_modelsPanel = new QWidget(this);
+    m_modelsPanel->setObjectName(QStringLiteral("PanelModelos"));
+    m_modelsPanel->setMinimumWidth(240);
+    auto *buttons = new QWidget(m_modelsPanel);
+    buttons->setObjectName(QStringLiteral("Panel1"));
+    buttons->setFixedHeight(41);
+    auto *row = new QHBoxLayout(buttons);
+    row->setContentsMargins(8, 4, 7, 4);
+    auto *copy = new QPushButton(LocalizeText(QStringLiteral("Copiar informe")), buttons);
+    copy->setObjectName(QStringLiteral("cxButtonCopiar"));
+    copy->setFixedWidth(137);
+    auto *remove = new QPushButton(LocalizeText(QStringLiteral("Eliminar")), buttons);
+    remove->setObjectName(QStringLiteral("cxButtonEliminar"));
+    remove->setFixedWidth(81);
+    row->addWidget(copy);
+    row->addWidget(remove);
+    row->addStretch();
+    connect(copy, &QPushButton::clicked, this, [this] { busy(); copiarInforme(); });
+    connect(remove, &QPushButton::clicked, this, [this] { busy(); eliminarInforme(); });
+
+    m_tree = new QTreeWidget(m_modelsPanel);
+    m_tree->setObjectName(QStringLiteral("TreeView1"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] {
+        m_modelTimer.start();  // restarts: the preview follows 500 ms after the last change
+        updateModelActions();
+    });
+
+    auto *layout = new QVBoxLayout(m_modelsPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buttons);
+    layout->addWidget(m_tree, 1);
+    return m_modelsPanel;
+}
+
+void TFormPreview::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    setWindowTitle(LocalizeText(QStringLiteral("Vista preliminar")));
+    m_preview->setFocus();
+}
+
+QString TFormPreview::settingText(const QString &column) const
+{
+    return m_config ? m_config->text(column) : QString();
+}
+
+void TFormPreview::showError(const QString &text)
+{
+    ShowMessageDlg(text, QMessageBox::Warning, QMessageBox::Ok);
+}
+
+// ---- the request --------------------------------------------------------------------------------
+
+bool TFormPreview::loadTemplate(const QString &templatePath)
+{
+    try {
+        m_loaded = m_store.templateFile(templatePath);
+    } catch (const ReportTemplateError &error) {
+        ShowMessageDlg(error.message(), QMessageBox::Information, QMessageBox::Ok);
+        return false;
+    }
+    m_engine->loadFromFile(m_loaded.file);
+    return true;
+}
+
+void TFormPreview::ExecuteReport(const QString &templatePath, bool exportReport, const QString &outputFile,
+                                 const QString &exportKind, bool showPreview, const QList<QObject *> &dataSets,
+                                 bool showPrintDialog)
+{
+    QCoreApplication::processEvents();
+    m_reportPath = templatePath;
+    m_boundCopies = BindReportData(*m_engine, dataSets);
+    if (!loadTemplate(templatePath))
+        return;
+    if (exportReport && exportKind == QLatin1String("PDF")) {
+        if (m_engine->prepare())
+            report::exportReport(m_engine->prepared(), report::ExportFormat::Pdf, outputFile, QFileInfo(outputFile).completeBaseName());
+        return;
+    }
+    if (exportReport && exportKind == QLatin1String("MAIL"))
+        return;
+    if (showPreview) {
+        m_reportKey = ReportKey(m_reportPath);
+        showModal();
+        return;
+    }
+    printReport(showPrintDialog);
+}
+
+bool TFormPreview::prepareAndShow()
+{
+    m_preview->setReport(&m_engine->prepared());
+    m_preview->setHighlight(0, QRectF());
+    m_findPage = 0;
+    m_findItem = -1;
+    const bool prepared = m_engine->prepare();
+    m_preview->refresh();
+    UpdatePageStatus();
+    return prepared;
+}
+
+void TFormPreview::showModal()
+{
+    if (const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    setWindowState(Qt::WindowMaximized);
+    show();
+    if (!prepareAndShow())
+        return;
+    if (m_modal && isVisible())
+        exec();
+}
+
+void TFormPreview::printReport(bool showDialog)
+{
+    // A template with a dialog page shows it while it is prepared, then prints like any other.
+    if (m_engine->prepared().pageCount() == 0 && !m_engine->prepare())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QFileInfo(m_reportPath).completeBaseName());
+    if (showDialog) {
+        QPrintDialog dialog(&printer, isVisible() ? this : parentWidget());
+        dialog.setMinMax(1, m_engine->prepared().pageCount());
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
+    const int last = printer.toPage() > 0 ? printer.toPage() - 1 : -1;
+    if (!report::printReport(m_engine->prepared(), printer, first, last))
+        throw report::ReportError(LocalizeText(QStringLiteral("No se puede imprimir el informe.")));
+}
+
+// ---- the ribbon's actions -----------------------------------------------------------------------
+
+void TFormPreview::exportChosen(int format, bool fromDropDown)
+{
+    QStringList filters;
+    for (const ExportItem &item : exportItems)
+        filters << LocalizeText(QString::fromUtf8(item.filter));
+    // The drop-down fixes the format; "Exportar" lets the person choose it in the dialog.
+    int chosen = std::clamp(format, 1, exportItemCount) - 1;
+    if (fromDropDown)
+        filters = QStringList{filters.at(chosen)};
+    int used = fromDropDown ? 0 : chosen;
+    QString file = m_askFile(this, LocalizeText(QStringLiteral("Guardar como...")), QString(), filters, used);
+    if (file.isEmpty() || used < 0)
+        return;
+    if (!fromDropDown)
+        chosen = std::min(used, exportItemCount - 1);
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QLatin1Char('.') + QLatin1String(exportItems[chosen].suffix);
+    exportTo(chosen + 1, file);
+}
+
+bool TFormPreview::exportTo(int format, const QString &file)
+{
+    if (format < 1 || format > exportItemCount)
+        return false;
+    try {
+        report::exportReport(m_engine->prepared(), exportItems[format - 1].format, file, QFileInfo(m_reportPath).completeBaseName());
+    } catch (const report::ReportError &error) {
+        showError(error.message());
+        return false;
+    }
+    if (format == 1 && m_config)
+        return SignExportedReportPdf(m_reportKey, file, *m_config, m_dataDir);
+    return true;
+}
+
+void TFormPreview::sendReport()
+{
+    try {
+        SendMailInReportWindow(m_addressBookSql, m_dataDir, settingText(QStringLiteral("Email")), QString(),
+                               settingText(QStringLiteral("EmailAsunto")), settingText(QStringLiteral("EmailCuerpo")), true);
+    } catch (const std::exception &error) {
+        showError(QString::fromStdString(error.what()));
+    }
+}
+
+// The designer edits the template shown. Saving writes the template's file (rblob.fr3 for a row)
+// and then the row it was read from; the preview shows the saved template.
+void TFormPreview::designReport()
+{
+    ReportDesignDocument document(m_engine->templateRoot());
+    const QString file = m_engine->fileName();
+    const auto save = [this, file](const QByteArray &xml) {
+        try {
+            ReportTemplateStore::writeFileAtomically(file, xml);
+            if (file == m_loaded.file && m_store.storeDesignedTemplate(m_loaded))
+                m_loaded.content = xml;
+        } catch (const ReportTemplateError &error) {
+            showError(error.message());
+            return false;
+        } catch (const db::DbError &error) {
+            showError(error.message());
+            return false;
+        }
+        return true;
+    };
+    const auto preview = [this, file](const QByteArray &xml) { showTemplate(report::readTemplate(xml, file), file); };
+    ReportDesigner designer(document, save, preview, this);
+    if (m_runDesigner)
+        m_runDesigner(designer);
+    else
+        designer.exec();
+    showTemplate(report::readTemplateFile(file), file);
+}
+
+void TFormPreview::showTemplate(report::TemplateNode root, const QString &file)
+{
+    try {
+        m_engine->clear();
+        m_engine->loadTemplate(std::move(root), file);
+        prepareAndShow();
+    } catch (const report::ReportError &error) {
+        showError(error.message());
+    }
+}
+
+bool TFormPreview::find(const QString &text)
+{
+    const report::PreparedReport &prepared = m_engine->prepared();
+    int page = m_findItem < 0 ? m_preview->pageNumber() - 1 : m_findPage;
+    int item = m_findItem;
+    if (!prepared.findText(text, page, item)) {
+        m_preview->setHighlight(0, QRectF());
+        return false;
+    }
+    m_findPage = page;
+    m_findItem = item;
+    m_preview->setHighlight(page + 1, prepared.page(page).items.at(size_t(item)).rect());
+    UpdatePageStatus();
+    return true;
+}
+
+QString TFormPreview::pageStatus() const
+{
+    return m_status->text();
+}
+
+void TFormPreview::UpdatePageStatus()
+{
+    m_status->setText(LocalizeText(QStringLiteral("Página ")) + QString::number(m_preview->pageNumber()) +
+                      LocalizeText(QStringLiteral(" de ")) + QString::number(m_preview->pageCount()));
+}
+
+// ---- the models panel ---------------------------------------------------------------------------
+
+void TFormPreview::setModelsPanelOpen(bool open)
+{
+    m_modelsToggle->setChecked(open);
+    m_modelsPanel->setVisible(open);
+    m_modelsPanel->setEnabled(open);
+    if (open)
+        fillModelTree();
+    updateModelActions();
+}
+
+bool TFormPreview::modelsPanelOpen() const
+{
+    return m_modelsToggle->isChecked();
+}
+
+void TFormPreview::fillModelTree()
+{
+    const QSignalBlocker quiet(m_tree);
+    m_tree->clear();
+    m_models.clear();
+    ModelFolder root;
+    try {
+        root = ReportModels(m_store, m_reportKey).tree();
+    } catch (const db::DbError &error) {
+        showError(error.message());
+    }
+    addModelFolder(nullptr, root);
+    const QString language = settingText(QStringLiteral("Idioma"));
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+        if (m_tree->topLevelItem(i)->text(0) == language)
+            m_tree->topLevelItem(i)->setExpanded(true);
+    m_modelTimer.stop();
+}
+
+void TFormPreview::addModelFolder(QTreeWidgetItem *parent, const ModelFolder &folder)
+{
+    const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    for (const ModelFolder &child : folder.folders) {
+        auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
+        node->setText(0, child.name);
+        node->setIcon(0, folderIcon);
+        node->setData(0, modelRole, -1);
+        addModelFolder(node, child);
+    }
+    for (const ReportModel &model : folder.models)
+        addModelNode(parent, model);
+}
+
+QTreeWidgetItem *TFormPreview::addModelNode(QTreeWidgetItem *parent, const ReportModel &model)
+{
+    auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
+    node->setText(0, model.name);
+    node->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+    node->setData(0, modelRole, int(m_models.size()));
+    m_models.append(model);
+    if (parent)
+        parent->sortChildren(0, Qt::AscendingOrder);
+    return node;
+}
+
+const ReportModel *TFormPreview::selectedModel() const
+{
+    const QTreeWidgetItem *node = m_tree->currentItem();
+    const int index = node ? node->data(0, modelRole).toInt() : -1;
+    return node && index >= 0 && index < m_models.size() ? &m_models.at(index) : nullptr;
+}
+
+void TFormPreview::updateModelActions()
+{
+    // Only a model can be made the default (designing the shown report needs no model).
+    m_makeDefault->setEnabled(modelsPanelOpen() && selectedModel());
+}
+
+void TFormPreview::previewSelectedModel()
+{
+    m_modelTimer.stop();
+    const ReportModel *model = selectedModel();
+    if (!model)
+        return;
+    m_engine->stop();
+    QString file;
+    try {
+        file = ReportModels(m_store, m_reportKey).previewFile(*model);
+    } catch (const ReportTemplateError &) {
+        return;  // a model gone meanwhile: the preview stays as it is
+    }
+    try {
+        showTemplate(report::readTemplateFile(file), file);
+    } catch (const report::ReportError &error) {
+        showError(error.message());
+    }
+}
+
+void TFormPreview::predeterminar()
+{
+    const ReportModel *model = selectedModel();
+    if (!model)
+        return;
+    try {
+        ReportModels(m_store, m_reportKey).Predeterminar(*model, text::resolvePath(QString(), m_reportPath));
+    } catch (const ReportTemplateError &error) {
+        showError(LocalizeText(QStringLiteral("Informe no compatible.")) + QLatin1Char('\n') + error.message());
+    } catch (const db::DbError &error) {
+        showError(error.message());
+    }
+}
+
+void TFormPreview::copiarInforme()
+{
+    const ReportModel *model = selectedModel();
+    if (!model)
+        return;
+    const ReportModel source = *model;
+    const ReportModels models(m_store, m_reportKey);
+    QString chosen;
+    QString folder;
+    if (m_store.TemplatesInDatabase()) {
+        bool ok = false;
+        chosen = QInputDialog::getText(this, LocalizeText(QStringLiteral("Copiar informe")), LocalizeText(QStringLiteral("Nombre:")),
+                                       QLineEdit::Normal, QString(), &ok);
+        if (!ok || chosen.trimmed().isEmpty())
+            return;
+    } else {
+        int filter = 0;
+        const QStringList filters{LocalizeText(QStringLiteral("Informes")) + QStringLiteral(" (%1.*.fr3)").arg(m_reportKey)};
+        chosen = m_askFile(this, LocalizeText(QStringLiteral("Copiar informe")), QFileInfo(source.file).absolutePath(), filters, filter);
+        if (chosen.isEmpty())
+            return;
+        folder = QFileInfo(chosen).absolutePath();
+    }
+    ReportModel copy;
+    try {
+        copy = models.CopiarInforme(source, QFileInfo(chosen).fileName(), folder);
+    } catch (const ReportTemplateError &error) {
+        showError(error.message());
+        return;
+    } catch (const db::DbError &error) {
+        showError(error.message());
+        return;
+    }
+    // The copy goes under the language node it belongs to.
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *language = m_tree->topLevelItem(i);
+        if (language->text(0) == copy.language) {
+            m_tree->setCurrentItem(addModelNode(language, copy));
+            return;
+        }
+    }
+}
+
+void TFormPreview::eliminarInforme()
+{
+    const ReportModel *model = selectedModel();
+    if (!model)
+        return;
+    const QString what = m_store.TemplatesInDatabase() ? model->name : model->file;
+    const int answer = ShowMessageDlg(LocalizeText(QStringLiteral("¿Está seguro que desea eliminar el informe seleccionado?")) + QStringLiteral("\r\n") + what,
+                                      QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    try {
+        ReportModels(m_store, m_reportKey).EliminarInforme(*model);
+    } catch (const ReportTemplateError &error) {
+        showError(error.message());
+        return;
+    } catch (const db::DbError &error) {
+        showError(error.message());
+        return;
+    }
+    delete m_tree->currentItem();
+    updateModelActions();
+}
+
+// ---- installing ---------------------------------------------------------------------------------
+
+void InstallFormPreview()
+{
+    InstallReportWindow([](const ReportRequest &request) {
+        ApplicationContext *context = CurrentApplicationContext();
+        TFormPreview window(context ? context->mainWindow() : nullptr, request.addressBookSql, request.dataDir,
+                            context ? context->settingsRow() : nullptr, context ? context->database() : nullptr);
+        window.findChild<QAction *>(QStringLiteral("ActionSend"))->setVisible(false);
+        window.ExecuteReport(request.reportFile, request.exportReport, request.outputFile, request.exportKind, request.preview,
+                             request.dataSets, request.printDialog);
+    });
+}
