@@ -15,6 +15,7 @@
 #include "platform/script/DataSetAdapter.h"
 #include "platform/text/PathResolver.h"
 #include "platform/ui/RibbonBar.h"
+#include "platform/ui/ThemeIcons.h"
 #include "reports/ReportDesigner.h"
 #include "reports/ReportKey.h"
 #include "reports/ReportPdfSignature.h"
@@ -132,7 +133,7 @@ TFormPreview::~TFormPreview() = default;
 QAction *TFormPreview::makeAction(const char *name, const QString &caption, const QString &hint, const char *icon,
                                   std::function<void()> run)
 {
-    auto *action = new QAction(QIcon::fromTheme(QString::fromLatin1(icon)), LocalizeText(caption), this);
+    auto *action = new QAction(ui::themeIcon(QString::fromLatin1(icon)), LocalizeText(caption), this);
     action->setObjectName(QString::fromLatin1(name));
     action->setToolTip(LocalizeText(hint.isEmpty() ? caption : hint));
     connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
@@ -176,10 +177,12 @@ void TFormPreview::buildRibbon()
     }
     exportar->setMenu(formats);
     m_send = makeAction("ActionSend", QStringLiteral("Enviar"), {}, "mail-send", [this] { sendReport(); });
-    for (QAction *action : {imprimir, opciones, exportar, m_send})
-        print->addLargeButton(action);
-    if (auto *button = print->findChildren<QToolButton *>().value(2))
-        button->setPopupMode(QToolButton::MenuButtonPopup);
+    print->addLargeButton(imprimir);
+    print->addLargeButton(opciones);
+    QToolButton *exportButton = print->addLargeButton(exportar);
+    exportButton->setPopupMode(QToolButton::MenuButtonPopup);
+    exportButton->setStyleSheet(QStringLiteral("QToolButton::menu-button { border: none; background: transparent; width: 12px; }"));
+    m_sendButton = print->addLargeButton(m_send);
 
     ui::RibbonGroup *zoom = page->addGroup(QStringLiteral("Zoom"));
     zoom->addLargeButton(makeAction("ActionReducir", QStringLiteral("Reducir"), {}, "zoom-out",
@@ -221,7 +224,7 @@ void TFormPreview::buildRibbon()
     m_modelsToggle->setCheckable(true);
     m_design = makeAction("ActionEditar", QStringLiteral("Diseñar"), QStringLiteral("Diseñar informe"), "document-edit",
                           [this] { designReport(); });
-    m_makeDefault = makeAction("ActionPredeterminar", QStringLiteral("Predeterminar"), {}, "emblem-default",
+    m_makeDefault = makeAction("ActionPredeterminar", QStringLiteral("Predeterminar"), {}, "checkmark",
                                [this] { predeterminar(); });
     for (QAction *action : {m_modelsToggle, m_design, m_makeDefault})
         setup->addLargeButton(action);
@@ -407,6 +410,12 @@ bool TFormPreview::exportTo(int format, const QString &file)
     if (format == 1 && m_config)
         return SignExportedReportPdf(m_reportKey, file, *m_config, m_dataDir);
     return true;
+}
+
+void TFormPreview::setSendVisible(bool visible)
+{
+    m_send->setVisible(visible);
+    m_sendButton->setVisible(visible);
 }
 
 void TFormPreview::sendReport()
@@ -669,7 +678,7 @@ void InstallFormPreview()
         ApplicationContext *context = CurrentApplicationContext();
         TFormPreview window(context ? context->mainWindow() : nullptr, request.addressBookSql, request.dataDir,
                             context ? context->settingsRow() : nullptr, context ? context->database() : nullptr);
-        window.findChild<QAction *>(QStringLiteral("ActionSend"))->setVisible(false);
+        window.setSendVisible(false);
         window.ExecuteReport(request.reportFile, request.exportReport, request.outputFile, request.exportKind, request.preview,
                              request.dataSets, request.printDialog);
     });

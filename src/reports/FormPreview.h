@@ -12,6 +12,7 @@
 #include <vector>
 
 class QAction;
+class QToolButton;
 class ReportDesigner;
 class QLabel;
 class QMenu;
@@ -62,6 +63,8 @@ public:
     void setFileAsker(FileAsker asker) { m_askFile = std::move(asker); }
     // The preview is shown without waiting for the person (tests drive it, then close it).
     void setModalRun(bool modal) { m_modal = modal; }
+    // "Enviar" is hidden in the windows the program's report buttons open.
+    void setSendVisible(bool visible);
 
     // Export in one of the eight formats (1 PDF ... 8 XML, the order of the drop-down) to a file;
     // PDF exports of the signed reports are signed. False when it failed (the person was told).
@@ -131,6 +134,7 @@ private:
     QAction *m_design = nullptr;
     QAction *m_makeDefault = nullptr;
     QAction *m_send = nullptr;
+    QToolButton *m_sendButton = nullptr;
     QTimer m_modelTimer;
     std::function<void(ReportDesigner &)> m_runDesigner;
     QList<ReportModel> m_models;

@@ -2,6 +2,7 @@
 
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
+#include "reports/ReportScriptEditor.h"
 #include "platform/report/TemplateXml.h"
 
 #include <QAction>
@@ -92,7 +93,7 @@ const char *const objectKinds[] = {"TfrxMemoView", "TfrxLineView", "TfrxShapeVie
 ReportDesigner::ReportDesigner(ReportDesignDocument &document, Saver save, Previewer preview, QWidget *parent)
     : QDialog(parent), m_document(document), m_save(std::move(save)), m_preview(std::move(preview)),
       m_tree(new QTreeWidget(this)), m_scene(new QGraphicsScene(this)), m_view(new QGraphicsView(m_scene, this)),
-      m_properties(new QTableWidget(0, 2, this)), m_script(new QPlainTextEdit(this))
+      m_properties(new QTableWidget(0, 2, this)), m_scriptEditor(new ReportScriptEditor(this)), m_script(m_scriptEditor->editor())
 {
     setObjectName(QStringLiteral("frxDesigner1"));
     setWindowTitle(LocalizeText(QStringLiteral("Diseñar informe")));
@@ -110,8 +111,6 @@ ReportDesigner::ReportDesigner(ReportDesignDocument &document, Saver save, Previ
     m_properties->setHorizontalHeaderLabels({LocalizeText(QStringLiteral("Propiedad")), LocalizeText(QStringLiteral("Valor"))});
     m_properties->horizontalHeader()->setStretchLastSection(true);
     m_properties->verticalHeader()->hide();
-    m_script->setObjectName(QStringLiteral("DesignerScript"));
-    m_script->setFont(QFont(QStringLiteral("Monospace")));
     m_script->setPlainText(m_document.root().attr(QStringLiteral("ScriptText")));
 
     auto *tabs = new QTabWidget(this);
@@ -121,7 +120,7 @@ ReportDesigner::ReportDesigner(ReportDesignDocument &document, Saver save, Previ
     splitter->addWidget(m_properties);
     splitter->setSizes({240, 700, 260});
     tabs->addTab(splitter, LocalizeText(QStringLiteral("Diseño")));
-    tabs->addTab(m_script, LocalizeText(QStringLiteral("Código")));
+    tabs->addTab(m_scriptEditor, LocalizeText(QStringLiteral("Código")));
     layout->addWidget(tabs, 1);
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {

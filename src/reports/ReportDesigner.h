@@ -10,6 +10,7 @@ class QGraphicsView;
 class QTableWidget;
 class QTreeWidget;
 class QPlainTextEdit;
+class ReportScriptEditor;
 
 // "Diseñar": the template's pages, bands and objects in a tree, the selected page drawn on a canvas
 // where objects are selected, moved and resized on a grid, bands and objects added and deleted, a
@@ -28,6 +29,7 @@ public:
     TemplatePath selected() const { return m_selected; }
     void select(const TemplatePath &path);
     bool save();
+    ReportScriptEditor *scriptEditor() const { return m_scriptEditor; }
 
 protected:
     void reject() override;
@@ -50,6 +52,7 @@ private:
     QGraphicsScene *m_scene;
     QGraphicsView *m_view;
     QTableWidget *m_properties;
+    ReportScriptEditor *m_scriptEditor;
     QPlainTextEdit *m_script;
     bool m_filling = false;
 };

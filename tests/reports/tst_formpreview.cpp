@@ -6,6 +6,8 @@
 #include "platform/report/ReportPreview.h"
 #include "reports/FormPreview.h"
 #include "reports/ReportDesigner.h"
+#include "reports/ReportScriptEditor.h"
+#include <QPlainTextEdit>
 #include "platform/report/TemplateXml.h"
 #include "support/BackEnds.h"
 #include "ReportFixtures.h"
@@ -36,6 +38,7 @@ private slots:
     void tableModelsPanel();
     void designerEditsUndoesAndSaves_data() { testing::addBackEndRows(); }
     void designerEditsUndoesAndSaves();
+    void scriptCompileErrorAtItsLine();
 };
 
 namespace {
@@ -321,6 +324,18 @@ void TestFormPreview::designerEditsUndoesAndSaves()
     QVERIFY(stored.contains("Name=\"MasterData1\""));
     QVERIFY(stored.contains("Name=\"Memo1\""));
     QCOMPARE(shownTitle(*window), QStringLiteral("Diario cambiado"));  // the preview shows what was saved
+}
+
+void TestFormPreview::scriptCompileErrorAtItsLine()
+{
+    ReportScriptEditor editor;
+    editor.editor()->setPlainText(QStringLiteral("begin\n  ShowMessage('a');\n  x := ;\nend."));
+    QVERIFY(!editor.compile());
+    QCOMPARE(editor.errorLine(), 3);
+    QCOMPARE(editor.editor()->textCursor().blockNumber(), 2);
+    editor.editor()->setPlainText(QStringLiteral("begin\n  x := 1;\nend."));
+    QVERIFY(editor.compile());
+    QCOMPARE(editor.errorLine(), 0);
 }
 
 QTEST_MAIN(TestFormPreview)
