@@ -604,12 +604,24 @@ void TFormPreview::predeterminar()
     }
 }
 
+// The selected model; with a language node (or nothing) selected, the report shown, so that a report
+// without models can be copied as the first model of a language.
+ReportModel TFormPreview::copySource() const
+{
+    if (const ReportModel *model = selectedModel())
+        return *model;
+    const QTreeWidgetItem *node = m_tree->currentItem();
+    ReportModel shown;
+    shown.language = node && !node->parent() ? node->text(0) : settingText(QStringLiteral("Idioma"));
+    shown.storedName = ReportFileName(m_reportPath);
+    shown.file = m_loaded.file;
+    shown.rowKey = m_loaded.rowKey;
+    return shown;
+}
+
 void TFormPreview::copiarInforme()
 {
-    const ReportModel *model = selectedModel();
-    if (!model)
-        return;
-    const ReportModel source = *model;
+    const ReportModel source = copySource();
     const ReportModels models(m_store, m_reportKey);
     QString chosen;
     QString folder;
@@ -622,7 +634,10 @@ void TFormPreview::copiarInforme()
     } else {
         int filter = 0;
         const QStringList filters{LocalizeText(QStringLiteral("Informes")) + QStringLiteral(" (%1.*.fr3)").arg(m_reportKey)};
-        chosen = m_askFile(this, LocalizeText(QStringLiteral("Copiar informe")), QFileInfo(source.file).absolutePath(), filters, filter);
+        const QString start = source.name.isEmpty()
+            ? text::resolvePath(m_dataDir, QStringLiteral("Informes/Modelos/") + source.language)
+            : QFileInfo(source.file).absolutePath();
+        chosen = m_askFile(this, LocalizeText(QStringLiteral("Copiar informe")), start, filters, filter);
         if (chosen.isEmpty())
             return;
         folder = QFileInfo(chosen).absolutePath();
@@ -637,10 +652,13 @@ void TFormPreview::copiarInforme()
         showError(error.message());
         return;
     }
-    // The copy goes under the language node it belongs to.
+    // The copy goes under the language node of its folder (file models) or of its row.
+    if (!folder.isEmpty())
+        copy.language = QFileInfo(folder).fileName();
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem *language = m_tree->topLevelItem(i);
         if (language->text(0) == copy.language) {
+            language->setExpanded(true);
             m_tree->setCurrentItem(addModelNode(language, copy));
             return;
         }
@@ -650,8 +668,10 @@ void TFormPreview::copiarInforme()
 void TFormPreview::eliminarInforme()
 {
     const ReportModel *model = selectedModel();
-    if (!model)
+    if (!model) {
+        showError(LocalizeText(QStringLiteral("Seleccione un informe de la lista.")));
         return;
+    }
     const QString what = m_store.TemplatesInDatabase() ? model->name : model->file;
     const int answer = ShowMessageDlg(LocalizeText(QStringLiteral("¿Está seguro que desea eliminar el informe seleccionado?")) + QStringLiteral("\r\n") + what,
                                       QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);

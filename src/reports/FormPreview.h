@@ -106,6 +106,7 @@ private:
     QTreeWidgetItem *addModelNode(QTreeWidgetItem *parent, const ReportModel &model);
     void updateModelActions();
     void predeterminar();
+    ReportModel copySource() const;
     void copiarInforme();
     void eliminarInforme();
     QString settingText(const QString &column) const;

@@ -259,6 +259,13 @@ void TestFormPreview::modelsPanelActsOnTheSelectedModel()
     QVERIFY(asked.contains(QLatin1String("10.Mio.fr3")));
     QVERIFY(!QFile::exists(folder.path(QStringLiteral("Informes/Modelos/Español/10.Mio.fr3"))));
     QVERIFY(!node(tree, QStringLiteral("Español"), QStringLiteral("Mio")));
+
+    // With a language selected, the report's template (Resumen since it was made the default) is
+    // copied as a model of that language.
+    tree->setCurrentItem(node(tree, QStringLiteral("English")));
+    window->findChild<QPushButton *>(QStringLiteral("cxButtonCopiar"))->click();
+    QCOMPARE(testing::readFile(folder.path(QStringLiteral("Informes/Modelos/English/10.Mio.fr3"))), templateText("Resumen"));
+    QVERIFY(node(tree, QStringLiteral("English"), QStringLiteral("Mio")));
 }
 
 void TestFormPreview::tableModelsPanel()
