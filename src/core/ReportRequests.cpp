@@ -86,11 +86,22 @@ ReportWindowFunction &installedWindow()
     return window;
 }
 
+ReportTemplateLocator &templateLocator()
+{
+    static ReportTemplateLocator locator;
+    return locator;
+}
+
 } // namespace
 
 void InstallReportWindow(ReportWindowFunction window)
 {
     installedWindow() = std::move(window);
+}
+
+void InstallReportTemplateLocator(ReportTemplateLocator locator)
+{
+    templateLocator() = std::move(locator);
 }
 
 std::vector<std::unique_ptr<script::DataSetAdapter>> BindReportData(report::ReportEngine &engine, const QList<QObject *> &dataSets)
@@ -120,8 +131,10 @@ void ExecuteReportInReportWindow(const QString &addressBookSql, const QString &d
         return;
     }
     QCoreApplication::processEvents();
-    const QString path = text::resolvePath(QString(), reportFile);
-    if (!QFileInfo(path).isFile()) {
+    QString path = text::resolvePath(QString(), reportFile);
+    if (templateLocator())
+        path = templateLocator()(reportFile);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
         QMessageBox::information(mainWindow(), QApplication::applicationDisplayName(), QStringLiteral("No existe el informe seleccionado."));
         return;
     }

@@ -14,6 +14,11 @@ namespace parvela::script {
 class DataSetAdapter;
 }
 
+// Where a report path's template is read from: the file to load, or empty when there is none. The
+// shell installs the reports' own (files, or the table INFORMES); without one the path's file is read.
+using ReportTemplateLocator = std::function<QString(const QString &templatePath)>;
+void InstallReportTemplateLocator(ReportTemplateLocator locator);
+
 // TFormPreview::ExecuteReport on the report engine: the template at reportFile with the data sets
 // bound as frxDBDataset1, frxDBDataset2, ...; written to outputFile as PDF when exportReport and
 // exportKind is "PDF", nothing when "MAIL", else shown in the preview window or printed.

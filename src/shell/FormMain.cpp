@@ -8,6 +8,8 @@
 #include "shell/MaintenanceDialogs.h"
 #include "core/PendingParts.h"
 #include "core/QvScriptFunctions.h"
+#include "core/ReportRequests.h"
+#include "reports/ActiveTemplate.h"
 #include "tools/FormQvNotesMain.h"
 #include "reports/FormPreview.h"
 #include "core/SettingsRow.h"
@@ -53,6 +55,7 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     InstallApplicationContext(this);
     InstallFormPreview();
     scriptDialogs().notesWindow = &ShowTextInNotesWindow;   // qvMsg with type -1
+    InstallReportTemplateLocator(&ActiveTemplateFile);      // report templates from files or INFORMES
     try {
         buildWindow();
         construct();

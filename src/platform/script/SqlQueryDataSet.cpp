@@ -86,6 +86,8 @@ std::vector<QVariantList> readRows(QSqlQuery &query, int fieldCount, qsizetype l
             break;
         }
     }
+    if (!more && query.lastError().isValid())
+        throw parvela::db::DbError::fromSql(query.lastError());
     return rows;
 }
 constexpr qsizetype fetchChunk = 256;
@@ -106,8 +108,6 @@ void SqlQueryDataSet::load()
         const bool onDemand = m_fetchOnDemand && db.engine() == parvela::db::Engine::Sqlite;
         bool more = false;
         rows = readRows(*query, int(fields.size()), onDemand ? fetchChunk : -1, more);
-        if (query->lastError().isValid())
-            throw parvela::db::DbError::fromSql(query->lastError());
         if (more)
             m_pending = std::move(query);
     });
