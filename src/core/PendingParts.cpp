@@ -53,13 +53,6 @@ QWidget *pendingWindow(const QString &title, const QString &text, QWidget *owner
 
 } // namespace
 
-// No mail yet: nothing is sent, and the caller hears so.
-void SendMailInReportWindow(const QString &, const QString &, const QString &, const QString &, const QString &,
-                            const QString &, bool)
-{
-    throw notYet(LocalizeText(QStringLiteral("El envío de correo aún no está disponible en esta versión.")));
-}
-
 // No settings dialog yet: the person is told so, as if they had cancelled.
 bool ExecuteSettingsDialog(QWidget *owner)
 {

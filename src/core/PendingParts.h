@@ -15,12 +15,6 @@
 
 class QAbstractItemView;
 
-// ---- the report window's mail (a later issue) --------------------------------------------------
-// Sends one mail by SMTP or through the system mail client.
-// Not built yet: throws, and the user reads that sending mail is not available in this version.
-void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &to,
-                            const QString &attachments, const QString &subject, const QString &body,
-                            bool interactive);
 
 // ---- the settings dialog -------------------------------------------------------------------------
 // TFormConfiguracion owned by the main window, shown modally and freed; true when closed with OK.

@@ -3,7 +3,7 @@
 #include "core/ApplicationContext.h"
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
-#include "core/PendingParts.h"
+#include "core/MailService.h"
 #include "core/ReportRequests.h"
 #include "core/SettingsRow.h"
 #include "platform/db/DbError.h"
@@ -418,53 +418,25 @@ void TFormPreview::setSendVisible(bool visible)
     m_sendButton->setVisible(visible);
 }
 
+// "Enviar": the report as a PDF in the data folder (signed like an exported one), mailed to the
+// settings' address with their subject and body, the person reviewing it first.
 void TFormPreview::sendReport()
 {
+    const QString file = text::resolvePath(m_dataDir, QFileInfo(m_reportPath).completeBaseName() + QStringLiteral(".pdf"));
+    if (!exportTo(1, file))
+        return;
+    MailRequest request;
+    request.to = settingText(QStringLiteral("Email"));
+    request.attachments = file;
+    request.subject = settingText(QStringLiteral("EmailAsunto"));
+    request.body = settingText(QStringLiteral("EmailCuerpo"));
+    request.addressBookSql = m_addressBookSql;
+    request.dataDir = m_dataDir;
+    request.database = const_cast<db::Database *>(m_store.database());
     try {
-        SendMailInReportWindow(m_addressBookSql, m_dataDir, settingText(QStringLiteral("Email")), QString(),
-                               settingText(QStringLiteral("EmailAsunto")), settingText(QStringLiteral("EmailCuerpo")), true);
+        SendMailRequest(request);
     } catch (const std::exception &error) {
         showError(QString::fromStdString(error.what()));
-    }
-}
-
-// The designer edits the template shown. Saving writes the template's file (rblob.fr3 for a row)
-// and then the row it was read from; the preview shows the saved template.
-void TFormPreview::designReport()
-{
-    ReportDesignDocument document(m_engine->templateRoot());
-    const QString file = m_engine->fileName();
-    const auto save = [this, file](const QByteArray &xml) {
-        try {
-            ReportTemplateStore::writeFileAtomically(file, xml);
-            if (file == m_loaded.file && m_store.storeDesignedTemplate(m_loaded))
-                m_loaded.content = xml;
-        } catch (const ReportTemplateError &error) {
-            showError(error.message());
-            return false;
-        } catch (const db::DbError &error) {
-            showError(error.message());
-            return false;
-        }
-        return true;
-    };
-    const auto preview = [this, file](const QByteArray &xml) { showTemplate(report::readTemplate(xml, file), file); };
-    ReportDesigner designer(document, save, preview, this);
-    if (m_runDesigner)
-        m_runDesigner(designer);
-    else
-        designer.exec();
-    showTemplate(report::readTemplateFile(file), file);
-}
-
-void TFormPreview::showTemplate(report::TemplateNode root, const QString &file)
-{
-    try {
-        m_engine->clear();
-        m_engine->loadTemplate(std::move(root), file);
-        prepareAndShow();
-    } catch (const report::ReportError &error) {
-        showError(error.message());
     }
 }
 
