@@ -440,6 +440,46 @@ void TFormPreview::sendReport()
     }
 }
 
+// The designer edits the template shown. Saving writes the template's file (rblob.fr3 for a row)
+// and then the row it was read from; the preview shows the saved template.
+void TFormPreview::designReport()
+{
+    ReportDesignDocument document(m_engine->templateRoot());
+    const QString file = m_engine->fileName();
+    const auto save = [this, file](const QByteArray &xml) {
+        try {
+            ReportTemplateStore::writeFileAtomically(file, xml);
+            if (file == m_loaded.file && m_store.storeDesignedTemplate(m_loaded))
+                m_loaded.content = xml;
+        } catch (const ReportTemplateError &error) {
+            showError(error.message());
+            return false;
+        } catch (const db::DbError &error) {
+            showError(error.message());
+            return false;
+        }
+        return true;
+    };
+    const auto preview = [this, file](const QByteArray &xml) { showTemplate(report::readTemplate(xml, file), file); };
+    ReportDesigner designer(document, save, preview, this);
+    if (m_runDesigner)
+        m_runDesigner(designer);
+    else
+        designer.exec();
+    showTemplate(report::readTemplateFile(file), file);
+}
+
+void TFormPreview::showTemplate(report::TemplateNode root, const QString &file)
+{
+    try {
+        m_engine->clear();
+        m_engine->loadTemplate(std::move(root), file);
+        prepareAndShow();
+    } catch (const report::ReportError &error) {
+        showError(error.message());
+    }
+}
+
 bool TFormPreview::find(const QString &text)
 {
     const report::PreparedReport &prepared = m_engine->prepared();
