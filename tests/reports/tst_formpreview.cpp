@@ -32,6 +32,7 @@ private slots:
     void exportKinds_data();
     void exportKinds();
     void pdfRequestWritesTheFileOnly();
+    void sendWithoutMailSaysSo();
     void modelPreviewWaitsForTheLastChoice();
     void modelsPanelActsOnTheSelectedModel();
     void tableModelsPanel_data() { testing::addBackEndRows(); }
@@ -182,6 +183,21 @@ void TestFormPreview::pdfRequestWritesTheFileOnly()
     QVERIFY(testing::readFile(out).startsWith("%PDF"));
     QVERIFY(!window.isVisible());
     QCOMPARE(window.reportKey(), QString());
+}
+
+void TestFormPreview::sendWithoutMailSaysSo()
+{
+    Folder folder;
+    auto window = shownWindow(folder.dir.path(), folder.path(QStringLiteral("INFORMES/10.fr3")));
+    window->setSendVisible(true);
+    QString said;
+    SetMessageDlgAnswerer([&](QMessageBox &box) {
+        said = box.text();
+        return int(QMessageBox::Ok);
+    });
+    trigger(*window, "ActionSend");
+    QVERIFY(testing::readFile(folder.path(QStringLiteral("10.pdf"))).startsWith("%PDF"));
+    QCOMPARE(said, QStringLiteral("El envío de correo aún no está disponible en esta versión."));
 }
 
 namespace {
