@@ -9,6 +9,7 @@
 #include "platform/db/DbError.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportExport.h"
+#include "platform/report/ReportModel.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/TemplateXml.h"
@@ -315,6 +316,9 @@ void TFormPreview::ExecuteReport(const QString &templatePath, bool exportReport,
     QCoreApplication::processEvents();
     m_reportPath = templatePath;
     m_boundCopies = BindReportData(*m_engine, dataSets);
+    m_dataSets.clear();
+    for (QObject *dataSet : dataSets)
+        m_dataSets.append(dataSet);
     if (!loadTemplate(templatePath))
         return;
     if (exportReport && exportKind == QLatin1String("PDF")) {
@@ -462,11 +466,35 @@ void TFormPreview::designReport()
     };
     const auto preview = [this, file](const QByteArray &xml) { showTemplate(report::readTemplate(xml, file), file); };
     ReportDesigner designer(document, save, preview, this);
+    designer.setGeometry(geometry());
+    designer.setDataSets(boundDataFields());
     if (m_runDesigner)
         m_runDesigner(designer);
     else
         designer.exec();
     showTemplate(report::readTemplateFile(file), file);
+}
+
+// The report's data sets by the names templates know them, with their fields where they are read.
+QMap<QString, QStringList> TFormPreview::boundDataFields() const
+{
+    QMap<QString, QStringList> fields;
+    size_t copy = 0;
+    for (int i = 0; i < m_dataSets.size(); ++i) {
+        const script::DataSetAdapter *adapter = qobject_cast<script::DataSetAdapter *>(m_dataSets.at(i).data());
+        if (!adapter && qobject_cast<SettingsRow *>(m_dataSets.at(i).data()) && copy < m_boundCopies.size())
+            adapter = m_boundCopies.at(copy++).get();
+        QStringList names;
+        for (int field = 0; adapter && field < adapter->fieldCount(); ++field)
+            names << adapter->fieldName(field);
+        fields.insert(QStringLiteral("frxDBDataset%1").arg(i + 1), names);
+    }
+    try {
+        for (const report::QueryDef &query : report::describeReport(m_engine->templateRoot(), m_engine->fileName()).queries)
+            fields.insert(query.name, fields.value(query.name));
+    } catch (const report::ReportError &) {
+    }
+    return fields;
 }
 
 void TFormPreview::showTemplate(report::TemplateNode root, const QString &file)

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 #include <QList>
+#include <QMap>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -101,6 +103,7 @@ private:
     void exportChosen(int format, bool fromDropDown);
     void sendReport();
     void showTemplate(parvela::report::TemplateNode root, const QString &file);
+    QMap<QString, QStringList> boundDataFields() const;
     void fillModelTree();
     void addModelFolder(QTreeWidgetItem *parent, const ModelFolder &folder);
     QTreeWidgetItem *addModelNode(QTreeWidgetItem *parent, const ReportModel &model);
@@ -118,6 +121,7 @@ private:
     ReportTemplateStore m_store;
     std::unique_ptr<parvela::report::ReportEngine> m_engine;
     std::vector<std::unique_ptr<parvela::script::DataSetAdapter>> m_boundCopies;
+    QList<QPointer<QObject>> m_dataSets;
     LoadedTemplate m_loaded;
     QString m_reportPath;
     QString m_reportKey;

@@ -2,6 +2,7 @@
 
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
+#include "reports/PropertyEditors.h"
 #include "reports/ReportScriptEditor.h"
 #include "platform/report/TemplateXml.h"
 
@@ -111,6 +112,7 @@ ReportDesigner::ReportDesigner(ReportDesignDocument &document, Saver save, Previ
     m_properties->setHorizontalHeaderLabels({LocalizeText(QStringLiteral("Propiedad")), LocalizeText(QStringLiteral("Valor"))});
     m_properties->horizontalHeader()->setStretchLastSection(true);
     m_properties->verticalHeader()->hide();
+    m_properties->setItemDelegateForColumn(1, m_editors = new PropertyEditors(this));
     m_script->setPlainText(m_document.root().attr(QStringLiteral("ScriptText")));
 
     auto *tabs = new QTabWidget(this);
@@ -184,6 +186,11 @@ void ReportDesigner::buildToolBar(QVBoxLayout *layout)
     saveAction->setObjectName(QStringLiteral("ActionGuardar"));
     saveAction->setShortcut(QKeySequence::Save);
     layout->addWidget(bar);
+}
+
+void ReportDesigner::setDataSets(const QMap<QString, QStringList> &fields)
+{
+    m_editors->setDataSets(fields);
 }
 
 bool ReportDesigner::save()

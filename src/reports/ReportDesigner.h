@@ -3,6 +3,8 @@
 #include "reports/ReportDesignDocument.h"
 
 #include <QDialog>
+#include <QMap>
+#include <QStringList>
 #include <functional>
 
 class QGraphicsScene;
@@ -11,6 +13,7 @@ class QTableWidget;
 class QTreeWidget;
 class QPlainTextEdit;
 class ReportScriptEditor;
+class PropertyEditors;
 
 // "Diseñar": the template's pages, bands and objects in a tree, the selected page drawn on a canvas
 // where objects are selected, moved and resized on a grid, bands and objects added and deleted, a
@@ -29,6 +32,8 @@ public:
     TemplatePath selected() const { return m_selected; }
     void select(const TemplatePath &path);
     bool save();
+    // The data sets the report binds, with their fields, offered by the property editors.
+    void setDataSets(const QMap<QString, QStringList> &fields);
     ReportScriptEditor *scriptEditor() const { return m_scriptEditor; }
 
 protected:
@@ -52,6 +57,7 @@ private:
     QGraphicsScene *m_scene;
     QGraphicsView *m_view;
     QTableWidget *m_properties;
+    PropertyEditors *m_editors = nullptr;
     ReportScriptEditor *m_scriptEditor;
     QPlainTextEdit *m_script;
     bool m_filling = false;

@@ -7,6 +7,7 @@
 #include "reports/FormPreview.h"
 #include "reports/ReportDesigner.h"
 #include "reports/ReportScriptEditor.h"
+#include "reports/PropertyEditors.h"
 #include <QPlainTextEdit>
 #include "platform/report/TemplateXml.h"
 #include "support/BackEnds.h"
@@ -40,6 +41,7 @@ private slots:
     void designerEditsUndoesAndSaves_data() { testing::addBackEndRows(); }
     void designerEditsUndoesAndSaves();
     void scriptCompileErrorAtItsLine();
+    void propertyEditorsByKind();
 };
 
 namespace {
@@ -359,6 +361,22 @@ void TestFormPreview::scriptCompileErrorAtItsLine()
     editor.editor()->setPlainText(QStringLiteral("begin\n  x := 1;\nend."));
     QVERIFY(editor.compile());
     QCOMPARE(editor.errorLine(), 0);
+}
+
+void TestFormPreview::propertyEditorsByKind()
+{
+    using Kind = PropertyEditors::Kind;
+    QCOMPARE(PropertyEditors::kindOf(QStringLiteral("Font.Name")), Kind::FontName);
+    QCOMPARE(PropertyEditors::kindOf(QStringLiteral("Highlight.Font.Style")), Kind::FontStyle);
+    QCOMPARE(PropertyEditors::kindOf(QStringLiteral("Frame.Typ")), Kind::Frame);
+    QCOMPARE(PropertyEditors::kindOf(QStringLiteral("Fill.BackColor")), Kind::Color);
+    QCOMPARE(PropertyEditors::kindOf(QStringLiteral("DisplayFormat.FormatStr")), Kind::Format);
+    QCOMPARE(PropertyEditors::kindOf(QStringLiteral("DataSetName")), Kind::DataSet);
+    QCOMPARE(PropertyEditors::kindOf(QStringLiteral("Text")), Kind::DataText);
+    QCOMPARE(PropertyEditors::kindOf(QStringLiteral("Left")), Kind::Text);
+    // Templates keep colours as blue, green and red in one number.
+    QCOMPARE(PropertyEditors::colorOf(QStringLiteral("8404992")), QColor(0, 64, 128));
+    QCOMPARE(PropertyEditors::valueOf(QColor(255, 0, 0)), QStringLiteral("255"));
 }
 
 QTEST_MAIN(TestFormPreview)
