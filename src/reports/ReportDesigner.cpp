@@ -62,8 +62,8 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override
     {
         m_resizing = (rect().bottomRight() - event->pos()).manhattanLength() < 8;
-        m_designer.select(m_path);
         QGraphicsRectItem::mousePressEvent(event);
+        m_designer.selectFromCanvas(m_path);
     }
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override
     {
@@ -74,8 +74,13 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override
     {
         QGraphicsRectItem::mouseReleaseEvent(event);
+        // The canvas is drawn again after the change, this item with it: the change waits until
+        // the mouse event is over.
         const QRectF placed = rect().translated(pos() - m_origin);
-        m_designer.document().setGeometry(m_path, placed);
+        ReportDesigner *designer = &m_designer;
+        const TemplatePath path = m_path;
+        QMetaObject::invokeMethod(designer, [designer, path, placed] { designer->document().setGeometry(path, placed); },
+                                  Qt::QueuedConnection);
     }
 
 private:
@@ -225,6 +230,15 @@ void ReportDesigner::select(const TemplatePath &path)
         return;
     m_selected = path;
     rebuild();
+}
+
+void ReportDesigner::selectFromCanvas(const TemplatePath &path)
+{
+    m_selected = path;
+    m_filling = true;
+    fillTree();
+    fillProperties();
+    m_filling = false;
 }
 
 void ReportDesigner::rebuild()

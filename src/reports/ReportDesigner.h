@@ -31,6 +31,8 @@ public:
     // The element the tree and the canvas show as selected.
     TemplatePath selected() const { return m_selected; }
     void select(const TemplatePath &path);
+    // A click on the canvas: the tree and the property table follow, the canvas stays as it is.
+    void selectFromCanvas(const TemplatePath &path);
     bool save();
     // The data sets the report binds, with their fields, offered by the property editors.
     void setDataSets(const QMap<QString, QStringList> &fields);

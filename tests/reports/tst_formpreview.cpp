@@ -9,6 +9,9 @@
 #include "reports/ReportScriptEditor.h"
 #include "reports/PropertyEditors.h"
 #include <QPlainTextEdit>
+#include <QGraphicsItem>
+#include <QGraphicsView>
+#include <cmath>
 #include "platform/report/TemplateXml.h"
 #include "support/BackEnds.h"
 #include "ReportFixtures.h"
@@ -42,6 +45,7 @@ private slots:
     void designerEditsUndoesAndSaves();
     void scriptCompileErrorAtItsLine();
     void propertyEditorsByKind();
+    void dragOnTheCanvasMovesOnTheGrid();
 };
 
 namespace {
@@ -377,6 +381,31 @@ void TestFormPreview::propertyEditorsByKind()
     // Templates keep colours as blue, green and red in one number.
     QCOMPARE(PropertyEditors::colorOf(QStringLiteral("8404992")), QColor(0, 64, 128));
     QCOMPARE(PropertyEditors::valueOf(QColor(255, 0, 0)), QStringLiteral("255"));
+}
+
+void TestFormPreview::dragOnTheCanvasMovesOnTheGrid()
+{
+    ReportDesignDocument document(parvela::report::readTemplate(templateText("Titulo"), QStringLiteral("t.fr3")));
+    ReportDesigner designer(document, [](const QByteArray &) { return true; }, [](const QByteArray &) {});
+    designer.resize(1000, 700);
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    const TemplatePath title = document.children(document.children(document.pages().front()).front()).front();
+    auto *view = designer.findChild<QGraphicsView *>(QStringLiteral("DesignerCanvas"));
+    QGraphicsItem *item = nullptr;
+    for (QGraphicsItem *candidate : view->scene()->items())
+        if (candidate->flags() & QGraphicsItem::ItemIsMovable)
+            item = candidate;
+    QVERIFY(item);
+    const QPoint start = view->mapFromScene(item->sceneBoundingRect().center());
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, start);
+    QCOMPARE(designer.selected(), title);
+    QTest::mouseMove(view->viewport(), start + QPoint(10, 0));
+    QTest::mouseMove(view->viewport(), start + QPoint(23, 0));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, start + QPoint(23, 0));
+    QVERIFY(QTest::qWaitFor([&] { return document.isModified(); }, 1000));
+    const double left = ReportDesignDocument::geometry(*document.node(title)).left();
+    QVERIFY2(left > 0 && std::fmod(left, ReportDesignDocument::gridStep) == 0, QByteArray::number(left));
 }
 
 QTEST_MAIN(TestFormPreview)
