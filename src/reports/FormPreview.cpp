@@ -255,6 +255,20 @@ void TFormPreview::showError(const QString &text)
     ShowMessageDlg(text, QMessageBox::Warning, QMessageBox::Ok);
 }
 
+bool TFormPreview::tried(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const ReportTemplateError &error) {
+        showError(error.message());
+        return false;
+    } catch (const db::DbError &error) {
+        showError(error.message());
+        return false;
+    }
+    return true;
+}
+
 // ---- the request --------------------------------------------------------------------------------
 
 bool TFormPreview::loadTemplate(const QString &templatePath)
@@ -411,18 +425,11 @@ void TFormPreview::designReport()
     ReportDesignDocument document(m_engine->templateRoot());
     const QString file = m_engine->fileName();
     const auto save = [this, file](const QByteArray &xml) {
-        try {
+        return tried([&] {
             ReportTemplateStore::writeFileAtomically(file, xml);
             if (file == m_loaded.file && m_store.storeDesignedTemplate(m_loaded))
                 m_loaded.content = xml;
-        } catch (const ReportTemplateError &error) {
-            showError(error.message());
-            return false;
-        } catch (const db::DbError &error) {
-            showError(error.message());
-            return false;
-        }
-        return true;
+        });
     };
     const auto preview = [this, file](const QByteArray &xml) { showTemplate(report::readTemplate(xml, file), file); };
     ReportDesigner designer(document, save, preview, this);

@@ -112,6 +112,8 @@ private:
     ReportModel copySource() const;
     void copiarInforme();
     void eliminarInforme();
+    // Runs a change of templates; a refusal or a database error is shown and gives false.
+    bool tried(const std::function<void()> &work);
     QString settingText(const QString &column) const;
     void showError(const QString &text);
 

@@ -214,15 +214,8 @@ void TFormPreview::copiarInforme()
         folder = QFileInfo(chosen).absolutePath();
     }
     ReportModel copy;
-    try {
-        copy = models.CopiarInforme(source, QFileInfo(chosen).fileName(), folder);
-    } catch (const ReportTemplateError &error) {
-        showError(error.message());
+    if (!tried([&] { copy = models.CopiarInforme(source, QFileInfo(chosen).fileName(), folder); }))
         return;
-    } catch (const db::DbError &error) {
-        showError(error.message());
-        return;
-    }
     // The copy goes under the language node of its folder (file models) or of its row.
     if (!folder.isEmpty())
         copy.language = QFileInfo(folder).fileName();
@@ -248,15 +241,8 @@ void TFormPreview::eliminarInforme()
                                       QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
-    try {
-        ReportModels(m_store, m_reportKey).EliminarInforme(*model);
-    } catch (const ReportTemplateError &error) {
-        showError(error.message());
+    if (!tried([&] { ReportModels(m_store, m_reportKey).EliminarInforme(*model); }))
         return;
-    } catch (const db::DbError &error) {
-        showError(error.message());
-        return;
-    }
     delete m_tree->currentItem();
     updateModelActions();
 }
