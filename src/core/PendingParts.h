@@ -15,7 +15,6 @@
 
 class QAbstractItemView;
 
-
 // ---- the settings dialog -------------------------------------------------------------------------
 // TFormConfiguracion owned by the main window, shown modally and freed; true when closed with OK.
 // Not built yet: the person is told so in a window that leaves the main window free, and nothing
