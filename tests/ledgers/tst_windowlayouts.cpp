@@ -199,6 +199,7 @@ void TestWindowLayouts::searchOffersTheShownColumnsByCaption()
     // The quick search finds the detail through them.
     dialog.EditFields()->setText(QStringLiteral("neto"));
     dialog.ButtonBuscarClick();
+    list->QueryMaster->ensureLoaded();   // the search runs in the background
     QCOMPARE(list->QueryMaster->rowCount(), 1);
 }
 
