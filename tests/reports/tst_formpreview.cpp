@@ -14,6 +14,9 @@
 #include <cmath>
 #include "platform/report/TemplateXml.h"
 #include "support/BackEnds.h"
+#include "support/CompanySchema.h"
+#include "support/SigningFixtures.h"
+#include "core/SettingsRow.h"
 #include "ReportFixtures.h"
 
 #include <QAction>
@@ -37,6 +40,7 @@ private slots:
     void exportKinds();
     void pdfRequestWritesTheFileOnly();
     void sendWithoutMailSaysSo();
+    void pdfExportsOfSignedReportsAreSigned();
     void modelPreviewWaitsForTheLastChoice();
     void modelsPanelActsOnTheSelectedModel();
     void tableModelsPanel_data() { testing::addBackEndRows(); }
@@ -204,6 +208,33 @@ void TestFormPreview::sendWithoutMailSaysSo()
     trigger(*window, "ActionSend");
     QVERIFY(testing::readFile(folder.path(QStringLiteral("10.pdf"))).startsWith("%PDF"));
     QCOMPARE(said, QStringLiteral("El envío de correo aún no está disponible en esta versión."));
+}
+
+void TestFormPreview::pdfExportsOfSignedReportsAreSigned()
+{
+    const testing::TestCertificates certificates;
+    QVERIFY2(certificates.isValid(), qPrintable(certificates.error()));
+    testing::ScratchDatabase scratch({QStringLiteral("sqlite"), db::Engine::Sqlite}, QStringLiteral("formpreviewsigning"));
+    testing::loadCompanySchema(scratch.database());
+    SettingsRow settings;
+    settings.open(scratch.database());
+    settings.edit();
+    settings.setValue(QStringLiteral("FirmaCertificado"), certificates.pkcs12());
+    settings.setValue(QStringLiteral("FirmaCertificadoPassword"), testing::TestCertificates::password());
+    settings.post();
+    for (const QString &key : {QStringLiteral("2"), QStringLiteral("20")}) {
+        const QString path = scratch.folder() + QStringLiteral("/INFORMES/%1.fr3").arg(key);
+        QVERIFY(testing::writeFile(path, templateText("Firmado")));
+        TFormPreview window(nullptr, QString(), scratch.folder(), &settings, nullptr);
+        window.setModalRun(false);
+        window.ExecuteReport(path, false, QString(), QString(), true, {}, false);
+        const QString pdf = scratch.folder() + QStringLiteral("/%1.pdf").arg(key);
+        QVERIFY(window.exportTo(1, pdf));
+        const QString report = testing::pdfsigReport(pdf);
+        QCOMPARE(report.contains(QLatin1String("Signature is Valid.")), key == QLatin1String("2"));
+        if (key == QLatin1String("2"))
+            QVERIFY2(report.contains(QLatin1String("Total document signed")), qPrintable(report));
+    }
 }
 
 namespace {
