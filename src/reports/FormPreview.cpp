@@ -279,6 +279,7 @@ bool TFormPreview::loadTemplate(const QString &templatePath)
         ShowMessageDlg(error.message(), QMessageBox::Information, QMessageBox::Ok);
         return false;
     }
+    m_shown = m_loaded;
     m_engine->loadFromFile(m_loaded.file);
     return true;
 }
@@ -419,7 +420,8 @@ void TFormPreview::sendReport()
 }
 
 // The designer edits the template shown. Saving writes the template's file (rblob.fr3 for a row)
-// and then the row it was read from; the preview shows the saved template.
+// and then the row that template was read from (the report's or a model's, remembered by its key,
+// written when the content changed); the preview shows the saved template.
 void TFormPreview::designReport()
 {
     ReportDesignDocument document(m_engine->templateRoot());
@@ -427,8 +429,8 @@ void TFormPreview::designReport()
     const auto save = [this, file](const QByteArray &xml) {
         return tried([&] {
             ReportTemplateStore::writeFileAtomically(file, xml);
-            if (file == m_loaded.file && m_store.storeDesignedTemplate(m_loaded))
-                m_loaded.content = xml;
+            if (file == m_shown.file && m_store.storeDesignedTemplate(m_shown))
+                m_shown.content = xml;
         });
     };
     const auto preview = [this, file](const QByteArray &xml) { showTemplate(report::readTemplate(xml, file), file); };

@@ -124,7 +124,8 @@ private:
     std::unique_ptr<parvela::report::ReportEngine> m_engine;
     std::vector<std::unique_ptr<parvela::script::DataSetAdapter>> m_boundCopies;
     QList<QPointer<QObject>> m_dataSets;
-    LoadedTemplate m_loaded;
+    LoadedTemplate m_loaded;   // the report's active template
+    LoadedTemplate m_shown;    // the template on screen: the active one or the model previewed last
     QString m_reportPath;
     QString m_reportKey;
     bool m_modal = true;

@@ -154,6 +154,8 @@ void TFormPreview::previewSelectedModel()
     } catch (const ReportTemplateError &) {
         return;  // a model gone meanwhile: the preview stays as it is
     }
+    // What the designer writes back to: the model's own file, or its own row.
+    m_shown = LoadedTemplate{file, model->rowKey, model->rowKey.isNull() ? QByteArray() : ReportTemplateStore::readTemplateFile(file)};
     try {
         showTemplate(report::readTemplateFile(file), file);
     } catch (const report::ReportError &error) {

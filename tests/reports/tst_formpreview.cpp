@@ -335,8 +335,18 @@ void TestFormPreview::tableModelsPanel()
     tree->setCurrentItem(node(tree, QStringLiteral("Español"), QStringLiteral("Detalle")));
     QVERIFY(QTest::qWaitFor([&] { return !window->modelTimer()->isActive(); }, 2000));
     QCOMPARE(shownTitle(*window), QStringLiteral("Detalle"));
+    // Designing the model shown writes its own row, not the report's.
+    window->setDesignerRun([](ReportDesigner &designer) {
+        ReportDesignDocument &document = designer.document();
+        document.setAttribute({document.pages().front().front(), 0, 0}, QStringLiteral("Text"), QStringLiteral("Detalle 2"));
+        QVERIFY(designer.save());
+    });
+    window->designReport();
+    QVERIFY(testing::reportRow(database, QStringLiteral("10.Detalle.fr3")).contains("Detalle 2"));
+    QCOMPARE(testing::reportRow(database, QStringLiteral("10.fr3")), templateText("Activo"));
+
     window->findChild<QAction *>(QStringLiteral("ActionPredeterminar"))->trigger();
-    QCOMPARE(testing::reportRow(database, QStringLiteral("10.fr3")), templateText("Detalle"));
+    QVERIFY(testing::reportRow(database, QStringLiteral("10.fr3")).contains("Detalle 2"));
 }
 
 void TestFormPreview::designerEditsUndoesAndSaves()
