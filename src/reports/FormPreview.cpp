@@ -136,21 +136,20 @@ QAction *TFormPreview::makeAction(const char *name, const QString &caption, cons
     auto *action = new QAction(ui::themeIcon(QString::fromLatin1(icon)), LocalizeText(caption), this);
     action->setObjectName(QString::fromLatin1(name));
     action->setToolTip(LocalizeText(hint.isEmpty() ? caption : hint));
-    connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
-        busy();
-        run();
-    });
+    connect(action, &QAction::triggered, this, [this, run = std::move(run)] { act(run); });
     QDialog::addAction(action);
     return action;
 }
 
-// The hourglass stays until the window is idle again.
-void TFormPreview::busy()
+// Every action of the window: the hourglass until the window is idle again, and what fails (a
+// printer that cannot start, a template the engine refuses) told to the person.
+void TFormPreview::act(const std::function<void()> &run)
 {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QTimer::singleShot(0, qApp, [] { QApplication::restoreOverrideCursor(); });
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QTimer::singleShot(0, qApp, [] { QApplication::restoreOverrideCursor(); });
+    }
+    tried(run);
 }
 
 void TFormPreview::buildRibbon()
@@ -170,10 +169,7 @@ void TFormPreview::buildRibbon()
     for (int i = 0; i < exportItemCount; ++i) {
         QAction *item = formats->addAction(QString::fromUtf8(exportItems[i].caption));
         item->setData(i + 1);  // the Tag of the item
-        connect(item, &QAction::triggered, this, [this, i] {
-            busy();
-            exportChosen(i + 1, true);
-        });
+        connect(item, &QAction::triggered, this, [this, i] { act([this, i] { exportChosen(i + 1, true); }); });
     }
     exportar->setMenu(formats);
     m_send = makeAction("ActionSend", QStringLiteral("Enviar"), {}, "mail-send", [this] { sendReport(); });
@@ -259,14 +255,17 @@ bool TFormPreview::tried(const std::function<void()> &work)
 {
     try {
         work();
+        return true;
+    } catch (const report::ReportError &error) {
+        showError(error.message());
     } catch (const ReportTemplateError &error) {
         showError(error.message());
-        return false;
     } catch (const db::DbError &error) {
         showError(error.message());
-        return false;
+    } catch (const std::exception &error) {
+        showError(QString::fromStdString(error.what()));
     }
-    return true;
+    return false;
 }
 
 // ---- the request --------------------------------------------------------------------------------

@@ -95,7 +95,7 @@ private:
                         std::function<void()> run);
     void buildRibbon();
     QWidget *buildModelsPanel();
-    void busy();
+    void act(const std::function<void()> &run);
     bool loadTemplate(const QString &templatePath);
     bool prepareAndShow();
     void showModal();
@@ -112,7 +112,7 @@ private:
     ReportModel copySource() const;
     void copiarInforme();
     void eliminarInforme();
-    // Runs a change of templates; a refusal or a database error is shown and gives false.
+    // Runs work; what fails (a refused template, a database or engine error) is shown and gives false.
     bool tried(const std::function<void()> &work);
     QString settingText(const QString &column) const;
     void showError(const QString &text);

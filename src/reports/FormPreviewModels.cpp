@@ -46,8 +46,8 @@ QWidget *TFormPreview::buildModelsPanel()
     row->addWidget(copy);
     row->addWidget(remove);
     row->addStretch();
-    connect(copy, &QPushButton::clicked, this, [this] { busy(); copiarInforme(); });
-    connect(remove, &QPushButton::clicked, this, [this] { busy(); eliminarInforme(); });
+    connect(copy, &QPushButton::clicked, this, [this] { act([this] { copiarInforme(); }); });
+    connect(remove, &QPushButton::clicked, this, [this] { act([this] { eliminarInforme(); }); });
 
     m_tree = new QTreeWidget(m_modelsPanel);
     m_tree->setObjectName(QStringLiteral("TreeView1"));

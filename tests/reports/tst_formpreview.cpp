@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -40,6 +41,7 @@ private slots:
     void exportKinds();
     void pdfRequestWritesTheFileOnly();
     void sendWithoutMailSaysSo();
+    void printingWithoutAPrinterSaysSo();
     void pdfExportsOfSignedReportsAreSigned();
     void modelPreviewWaitsForTheLastChoice();
     void modelsPanelActsOnTheSelectedModel();
@@ -208,6 +210,21 @@ void TestFormPreview::sendWithoutMailSaysSo()
     trigger(*window, "ActionSend");
     QVERIFY(testing::readFile(folder.path(QStringLiteral("10.pdf"))).startsWith("%PDF"));
     QCOMPARE(said, QStringLiteral("El envío de correo aún no está disponible en esta versión."));
+}
+
+void TestFormPreview::printingWithoutAPrinterSaysSo()
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        QSKIP("this machine has a printer");
+    Folder folder;
+    auto window = shownWindow(folder.dir.path(), folder.path(QStringLiteral("INFORMES/10.fr3")));
+    QString said;
+    SetMessageDlgAnswerer([&](QMessageBox &box) {
+        said = box.text();
+        return int(QMessageBox::Ok);
+    });
+    trigger(*window, "ActionImprimir");
+    QCOMPARE(said, QStringLiteral("No se puede imprimir el informe."));
 }
 
 void TestFormPreview::pdfExportsOfSignedReportsAreSigned()
