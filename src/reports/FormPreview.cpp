@@ -432,7 +432,10 @@ void TFormPreview::designReport()
                 m_shown.content = xml;
         });
     };
-    const auto preview = [this, file](const QByteArray &xml) { showTemplate(report::readTemplate(xml, file), file); };
+    const auto preview = [this, file](const QByteArray &xml) {
+        showTemplate(report::readTemplate(xml, file), file);
+        showPagesOver(QApplication::activeWindow());
+    };
     ReportDesigner designer(document, save, preview, this);
     designer.setGeometry(geometry());
     designer.setDataSets(boundDataFields());
@@ -441,6 +444,22 @@ void TFormPreview::designReport()
     else
         designer.exec();
     showTemplate(report::readTemplateFile(file), file);
+}
+
+// The pages made, in a window of their own over the designer, until it is closed.
+void TFormPreview::showPagesOver(QWidget *owner)
+{
+    if (!owner || !m_modal)
+        return;
+    QDialog pages(owner);
+    pages.setWindowTitle(LocalizeText(QStringLiteral("Vista previa")));
+    pages.setGeometry(owner->geometry());
+    auto *view = new report::ReportPreview(&pages);
+    view->setReport(&m_engine->prepared());
+    auto *layout = new QVBoxLayout(&pages);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    pages.exec();
 }
 
 // The report's data sets by the names templates know them, with their fields where they are read.

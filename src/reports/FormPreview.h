@@ -104,6 +104,7 @@ private:
     void sendReport();
     void showTemplate(parvela::report::TemplateNode root, const QString &file);
     QMap<QString, QStringList> boundDataFields() const;
+    void showPagesOver(QWidget *owner);
     void fillModelTree();
     void addModelFolder(QTreeWidgetItem *parent, const ModelFolder &folder);
     QTreeWidgetItem *addModelNode(QTreeWidgetItem *parent, const ReportModel &model);
