@@ -80,6 +80,12 @@ void printReport(report::ReportEngine &engine, bool printDialog)
         throw report::ReportError(LocalizeText(QStringLiteral("No se puede imprimir el informe.")));
 }
 
+ReportWindowFunction &installedWindow()
+{
+    static ReportWindowFunction window;
+    return window;
+}
+
 ReportTemplateLocator &templateLocator()
 {
     static ReportTemplateLocator locator;
@@ -88,24 +94,18 @@ ReportTemplateLocator &templateLocator()
 
 } // namespace
 
+void InstallReportWindow(ReportWindowFunction window)
+{
+    installedWindow() = std::move(window);
+}
+
 void InstallReportTemplateLocator(ReportTemplateLocator locator)
 {
     templateLocator() = std::move(locator);
 }
 
-void ExecuteReportInReportWindow(const QString &, const QString &, const QString &reportFile, bool exportReport,
-                                 const QString &outputFile, const QString &exportKind, bool preview,
-                                 const QList<QObject *> &dataSets, bool printDialog)
+std::vector<std::unique_ptr<script::DataSetAdapter>> BindReportData(report::ReportEngine &engine, const QList<QObject *> &dataSets)
 {
-    QCoreApplication::processEvents();
-    QString path = text::resolvePath(QString(), reportFile);
-    if (templateLocator())
-        path = templateLocator()(reportFile);
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        QMessageBox::information(mainWindow(), QApplication::applicationDisplayName(), QStringLiteral("No existe el informe seleccionado."));
-        return;
-    }
-    report::ReportEngine engine;
     std::vector<std::unique_ptr<script::DataSetAdapter>> copies;
     for (int i = 0; i < dataSets.size(); ++i) {
         const QString name = QStringLiteral("frxDBDataset%1").arg(i + 1);
@@ -118,6 +118,28 @@ void ExecuteReportInReportWindow(const QString &, const QString &, const QString
     }
     engine.setDefaultConnection(&programConnection);
     engine.setScriptParent(&GlobalScriptUnit());
+    return copies;
+}
+
+void ExecuteReportInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &reportFile,
+                                 bool exportReport, const QString &outputFile, const QString &exportKind, bool preview,
+                                 const QList<QObject *> &dataSets, bool printDialog)
+{
+    if (installedWindow()) {
+        installedWindow()({addressBookSql, dataDir, reportFile, exportReport, outputFile, exportKind, preview, dataSets,
+                           printDialog});
+        return;
+    }
+    QCoreApplication::processEvents();
+    QString path = text::resolvePath(QString(), reportFile);
+    if (templateLocator())
+        path = templateLocator()(reportFile);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        QMessageBox::information(mainWindow(), QApplication::applicationDisplayName(), QStringLiteral("No existe el informe seleccionado."));
+        return;
+    }
+    report::ReportEngine engine;
+    const auto copies = BindReportData(engine, dataSets);
     engine.loadFromFile(path);
     if (exportReport && exportKind == QLatin1String("PDF")) {
         if (engine.prepare())
