@@ -10,6 +10,7 @@
 #include "platform/db/RecordSet.h"
 #include "platform/text/PathResolver.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DropDownEscape.h"
 #include "platform/ui/LayoutStore.h"
 
 #include <QAbstractItemView>
@@ -95,6 +96,7 @@ void TQvDBForm::showEvent(QShowEvent *event)
     if (m_showHandled)
         return;
     m_showHandled = true;
+    parvela::ui::KeepEscapeInDropDowns();
     const QSize laidOut = size();
     FormShow();
     // A dialog that FormShow's script opened (a question, a message) ran the event loop while this

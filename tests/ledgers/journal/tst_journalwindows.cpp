@@ -20,6 +20,7 @@
 #include "platform/db/SqlDates.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QMdiArea>
@@ -40,6 +41,8 @@ private slots:
     void amountSign();
     void amountBeforeConceptIsRefused_data();
     void amountBeforeConceptIsRefused();
+    void escapeClosesOnlyTheDropDown_data() { parvela::testing::addBackEndRows(); }
+    void escapeClosesOnlyTheDropDown();
     void detailLongerThanItsColumnIsRefused_data() { parvela::testing::addBackEndRows(); }
     void detailLongerThanItsColumnIsRefused();
     void fullDayOpensNoWindow_data();
@@ -308,6 +311,42 @@ void TestJournalWindows::amountBeforeConceptIsRefused()
     list->DataSetInsert1->trigger();
     QCOMPARE(clerk.messages.value(0), QStringLiteral("El importe debe ser positivo para un ingreso."));
     QCOMPARE(keptAmount.toDouble(), -40.0);
+    QCOMPARE(company.scalar("SELECT COUNT(*) FROM DIARIO").toInt(), 0);
+}
+
+// Escape on an open drop-down closes the drop-down only: the entry window stays, nothing is asked
+// and nothing is stored until OK.
+void TestJournalWindows::escapeClosesOnlyTheDropDown()
+{
+    Desk desk;
+    Company &company = desk.company;
+    auto *list = desk.open<TQvDBFormListDiario>();
+    Clerk &clerk = desk.clerk;
+    bool popupShown = false;
+    bool popupClosed = false;
+    bool windowStayed = false;
+    int questionsAfterEscape = -1;
+    clerk.steps = {
+        [&](TQvDBFormDiario &w) {
+            LookupCombo *lookup = w.cxDBLookupComboBoxConcepto;
+            w.activateWindow();
+            if (!QTest::qWaitForWindowActive(&w))
+                return false;
+            lookup->setFocus();
+            lookup->showPopup();
+            popupShown = lookup->view()->isVisible();
+            QTest::keyClick(lookup->view(), Qt::Key_Escape);
+            popupClosed = !lookup->view()->isVisible();
+            windowStayed = w.isVisible();
+            questionsAfterEscape = clerk.questions;
+            return false;
+        },
+    };
+    list->DataSetInsert1->trigger();
+    QVERIFY(popupShown);
+    QVERIFY(popupClosed);
+    QVERIFY(windowStayed);
+    QCOMPARE(questionsAfterEscape, 0);
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM DIARIO").toInt(), 0);
 }
 
