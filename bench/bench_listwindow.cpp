@@ -48,6 +48,7 @@ struct CompanyCopy {
         DataModuleMain = &module;
     }
     ~CompanyCopy() { DataModuleMain = nullptr; }
+    WindowContext context() { return {database.get(), nullptr, folder.path(), nullptr, &module}; }
     QTemporaryDir folder;
     std::unique_ptr<db::Database> database;
     TDataModuleMain module;
@@ -57,14 +58,14 @@ struct CompanyCopy {
 // confirms at once.
 class JournalList : public TQvDBFormList {
 public:
-    JournalList()
+    explicit JournalList(const WindowContext &context) : TQvDBFormList(context)
     {
         setObjectName(QStringLiteral("QvDBFormListDiario"));
         MainTable = QStringLiteral("DIARIO");
         KeyFieldName = QStringLiteral("ID_DIARIO");
         InitialKey = QStringLiteral("2501010001");
         MasterSql = ::MasterSql;
-        RecordForm = new TQvDBForm(this);
+        RecordForm = new TQvDBForm(context, this);
         BindRecordFormDataSources();
         SetTitle(QStringLiteral("Mi diario contable"));
         RecordFormRunner = [this](TQvDBForm &) {
@@ -96,7 +97,7 @@ void browseFirstSlice(benchmark::State &state)
 void listFirstScreen(benchmark::State &state)
 {
     CompanyCopy company(1000000);
-    JournalList list;
+    JournalList list(company.context());
     list.show();
     for (auto _ : state) {
         list.ActionRefrescarExecute();
@@ -142,7 +143,7 @@ void bareSearch(benchmark::State &state)
 void listQuickSearch(benchmark::State &state)
 {
     CompanyCopy company(1000000);
-    JournalList list;
+    JournalList list(company.context());
     list.show();
     list.cxTextEditSearch->setText(SearchText);
     for (auto _ : state) {
@@ -158,7 +159,7 @@ void listQuickSearch(benchmark::State &state)
 void listSaveEntry(benchmark::State &state, int entries)
 {
     CompanyCopy company(entries);
-    JournalList list;
+    JournalList list(company.context());
     list.show();
     for (auto _ : state)
         list.DataSetInsert1Execute();

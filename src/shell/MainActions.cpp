@@ -6,6 +6,7 @@
 #include "core/Localization.h"
 #include "core/MainWindowHost.h"
 #include "core/PendingParts.h"
+#include "core/WindowContext.h"
 #include "ledgers/listwindow/ListWindowFactory.h"
 #include "platform/text/PathResolver.h"
 #include "platform/ui/ApplicationKeyFilter.h"
@@ -357,7 +358,7 @@ void MainActions::openListWindow(const QString &actionName)
     }
     const ListWindowFactory factory = m_factories.value(actionName);
     QWidget *window = factory ? factory(m_host.window())
-                              : CreateListWindow(kind.className, m_host.window());
+                              : CreateListWindow(kind.className, WindowContext::ofApplication(), m_host.window());
     if (!window)
         return;
     current = window;

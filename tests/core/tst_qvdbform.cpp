@@ -23,6 +23,8 @@ namespace {
 // A list window as the record window's owner sees it.
 class OwnerForm : public TQvDBForm {
 public:
+    // Built as the program builds its windows, on the data module the test installs.
+    OwnerForm() : TQvDBForm(WindowContext::ofApplication()) {}
     bool unsaved = false;
     QList<QStringList> notifications;
     bool HasUnsavedChanges() const override { return unsaved; }
@@ -35,7 +37,7 @@ public:
 
 TQvDBForm *recordWindow(OwnerForm &owner)
 {
-    auto *window = new TQvDBForm(&owner);
+    auto *window = new TQvDBForm(owner.context(), &owner);
     window->setObjectName(QStringLiteral("QvDBFormConceptos"));
     window->MainTable = QStringLiteral("CONCEPTOS");
     window->dxLayoutControl->addItem(QStringLiteral("ItemNombre"), QStringLiteral("Nombre:"), new QLineEdit);

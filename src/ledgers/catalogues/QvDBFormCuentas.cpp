@@ -4,7 +4,7 @@
 #include "ledgers/record/RecordFormButtons.h"
 #include "ui_QvDBFormCuentas.h"
 
-TQvDBFormCuentas::TQvDBFormCuentas(QWidget *owner) : TQvDBForm(owner), m_ui(std::make_unique<Ui::QvDBFormCuentas>())
+TQvDBFormCuentas::TQvDBFormCuentas(const WindowContext &context, QWidget *owner) : TQvDBForm(context, owner), m_ui(std::make_unique<Ui::QvDBFormCuentas>())
 {
     QWidget controls;
     m_ui->setupUi(&controls);

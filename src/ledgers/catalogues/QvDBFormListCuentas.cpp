@@ -5,7 +5,7 @@
 #include "ledgers/catalogues/QvDBFormCuentas.h"
 #include "platform/db/DbError.h"
 
-TQvDBFormListCuentas::TQvDBFormListCuentas(QWidget *owner) : TQvDBFormList(owner)
+TQvDBFormListCuentas::TQvDBFormListCuentas(const WindowContext &context, QWidget *owner) : TQvDBFormList(context, owner)
 {
     setObjectName(QStringLiteral("QvDBFormListCuentas"));
     MainTable = QStringLiteral("CUENTAS");
@@ -17,7 +17,7 @@ TQvDBFormListCuentas::TQvDBFormListCuentas(QWidget *owner) : TQvDBFormList(owner
     MasterSql = QStringLiteral("SELECT * FROM CUENTAS\n");
     EditSql = MasterSql;
     SetTitle(LocalizeText(QStringLiteral("Cuentas")));
-    RecordForm = new TQvDBFormCuentas(this);
+    RecordForm = new TQvDBFormCuentas(context, this);
     BindRecordFormDataSources();
     SetGridColumns(cxGrid1, {{QStringLiteral("ID_CUENTAS"), LocalizeText(QStringLiteral("Cuenta"))},
                              {QStringLiteral("Descripcion"), LocalizeText(QStringLiteral("Descripción"))}});

@@ -4,7 +4,7 @@
 #include "platform/ui/GridColumns.h"
 #include "ledgers/catalogues/QvDBFormTerceros.h"
 
-TQvDBFormListTerceros::TQvDBFormListTerceros(QWidget *owner) : TQvDBFormList(owner)
+TQvDBFormListTerceros::TQvDBFormListTerceros(const WindowContext &context, QWidget *owner) : TQvDBFormList(context, owner)
 {
     setObjectName(QStringLiteral("QvDBFormListTerceros"));
     MainTable = QStringLiteral("REMITENTES");
@@ -16,7 +16,7 @@ TQvDBFormListTerceros::TQvDBFormListTerceros(QWidget *owner) : TQvDBFormList(own
     MasterSql = QStringLiteral("SELECT * FROM REMITENTES\n");
     EditSql = MasterSql;
     SetTitle(LocalizeText(QStringLiteral("Comercios, proveedores y otros remitentes")));
-    RecordForm = new TQvDBFormTerceros(this);
+    RecordForm = new TQvDBFormTerceros(context, this);
     BindRecordFormDataSources();
     const auto hidden = [](const char *name) { return GridColumn{QString::fromLatin1(name), QString(), 0, true}; };
     SetGridColumns(cxGrid1,

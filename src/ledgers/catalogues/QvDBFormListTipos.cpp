@@ -16,7 +16,7 @@ const QColor IncomeColour(0, 128, 0);    // colour value 32768
 
 } // namespace
 
-TQvDBFormListTipos::TQvDBFormListTipos(QWidget *owner) : TQvDBFormList(owner)
+TQvDBFormListTipos::TQvDBFormListTipos(const WindowContext &context, QWidget *owner) : TQvDBFormList(context, owner)
 {
     setObjectName(QStringLiteral("QvDBFormListTipos"));
     MainTable = QStringLiteral("CONCEPTOS");
@@ -28,7 +28,7 @@ TQvDBFormListTipos::TQvDBFormListTipos(QWidget *owner) : TQvDBFormList(owner)
     MasterSql = QStringLiteral("SELECT * FROM CONCEPTOS\n");
     EditSql = MasterSql;
     SetTitle(LocalizeText(QStringLiteral("Conceptos habituales")));
-    RecordForm = new TQvDBFormTipos(this);
+    RecordForm = new TQvDBFormTipos(context, this);
     BindRecordFormDataSources();
     loadConceptosBase();
     SetGridColumns(cxGrid1,

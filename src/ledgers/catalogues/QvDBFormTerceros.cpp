@@ -1,6 +1,6 @@
 #include "ledgers/catalogues/QvDBFormTerceros.h"
 
-#include "core/DataModuleMain.h"
+#include "platform/ui/EditorItem.h"
 #include "core/EditorRepository.h"
 #include "core/Localization.h"
 #include "ledgers/listwindow/ListPicker.h"
@@ -32,8 +32,8 @@ QVariant fitted(const parvela::db::RecordSet &record, const QString &field, cons
 
 } // namespace
 
-TQvDBFormTerceros::TQvDBFormTerceros(QWidget *owner)
-    : TQvDBForm(owner), m_ui(std::make_unique<Ui::QvDBFormTerceros>())
+TQvDBFormTerceros::TQvDBFormTerceros(const WindowContext &context, QWidget *owner)
+    : TQvDBForm(context, owner), m_ui(std::make_unique<Ui::QvDBFormTerceros>())
 {
     QWidget controls;
     m_ui->setupUi(&controls);
@@ -42,13 +42,12 @@ TQvDBFormTerceros::TQvDBFormTerceros(QWidget *owner)
     KeyFieldName = QStringLiteral("ID_REMITENTES");
     DBEditWeb = mailEditor(QStringLiteral("DBEditWeb"), 60);
     DBEditEmail = mailEditor(QStringLiteral("DBEditEmail"), 60);
-    ConceptLookup = new RecordLookup(m_ui->cxDBLookupComboBoxNombre, QStringLiteral("QueryConceptos"), ConceptKey,
+    ConceptLookup = new RecordLookup(m_ui->cxDBLookupComboBoxNombre, context, QStringLiteral("QueryConceptos"), ConceptKey,
                                      QStringLiteral("Concepto"), this);
-    AccountLookup = new RecordLookup(m_ui->cxDBLookupComboBoxCuenta, QStringLiteral("QueryCuentas"),
+    AccountLookup = new RecordLookup(m_ui->cxDBLookupComboBoxCuenta, context, QStringLiteral("QueryCuentas"),
                                      QStringLiteral("ID_CUENTAS"), QStringLiteral("ID_CUENTAS"), this);
     connect(ConceptLookup, &RecordLookup::chosen, this, &TQvDBFormTerceros::cxDBLookupComboBox1PropertiesValidate);
-    if (DataModuleMain)
-        m_ui->cxDBLookupComboBoxNombreButton1->setIcon(DataModuleMain->buttonGlyph(0));
+    m_ui->cxDBLookupComboBoxNombreButton1->setIcon(context.buttonGlyph(0));
     connect(m_ui->cxDBLookupComboBoxNombreButton1, &QAbstractButton::clicked, this, [this] { OnConceptoButtonClick(1); });
     buildLayout();
     const QList<QPair<QWidget *, QString>> fields = {
@@ -69,8 +68,7 @@ TQvDBFormTerceros::~TQvDBFormTerceros() = default;
 // Web and e-mail addresses are links that open the page or write the mail.
 QLineEdit *TQvDBFormTerceros::mailEditor(const QString &name, int maxLength)
 {
-    parvela::ui::EditorItem *item =
-        DataModuleMain ? DataModuleMain->cxEditRepository1->item(QStringLiteral("qvMail")) : nullptr;
+    parvela::ui::EditorItem *item = context().editorItem(QStringLiteral("qvMail"));
     QLineEdit *editor = item ? qobject_cast<QLineEdit *>(item->createEditor(this)) : nullptr;
     if (!editor)
         editor = new QLineEdit(this);
@@ -147,7 +145,7 @@ void TQvDBFormTerceros::OnConceptoButtonClick(int buttonIndex)
     parvela::db::RecordSet *record = DataSourceMaster;
     if (buttonIndex != 1 || !record || !record->isOpen())
         return;
-    const std::optional<QVariantHash> chosen = PickListRow(QStringLiteral("TQvDBFormListTipos"), this);
+    const std::optional<QVariantHash> chosen = PickListRow(QStringLiteral("TQvDBFormListTipos"), context(), this);
     if (!chosen)
         return;
     if (record->state() == parvela::db::RecordState::Browse)

@@ -20,7 +20,7 @@ class QvDBFormTerceros;
 class TQvDBFormTerceros : public TQvDBForm {
     Q_OBJECT
 public:
-    explicit TQvDBFormTerceros(QWidget *owner = nullptr);
+    explicit TQvDBFormTerceros(const WindowContext &context, QWidget *owner = nullptr);
     ~TQvDBFormTerceros() override;
 
     Ui::QvDBFormTerceros *ui() const { return m_ui.get(); }

@@ -7,7 +7,7 @@
 
 #include <QRadioButton>
 
-TQvDBFormTipos::TQvDBFormTipos(QWidget *owner) : TQvDBForm(owner), m_ui(std::make_unique<Ui::QvDBFormTipos>())
+TQvDBFormTipos::TQvDBFormTipos(const WindowContext &context, QWidget *owner) : TQvDBForm(context, owner), m_ui(std::make_unique<Ui::QvDBFormTipos>())
 {
     QWidget controls;
     m_ui->setupUi(&controls);

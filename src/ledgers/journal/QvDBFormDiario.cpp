@@ -1,6 +1,5 @@
 #include "ledgers/journal/QvDBFormDiario.h"
 
-#include "core/DataModuleMain.h"
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
 #include "ledgers/listwindow/ListPicker.h"
@@ -51,7 +50,7 @@ bool isInsertOrEdit(int mode)
 
 } // namespace
 
-TQvDBFormDiario::TQvDBFormDiario(QWidget *owner) : TQvDBForm(owner), ui(std::make_unique<Ui::QvDBFormDiario>())
+TQvDBFormDiario::TQvDBFormDiario(const WindowContext &context, QWidget *owner) : TQvDBForm(context, owner), ui(std::make_unique<Ui::QvDBFormDiario>())
 {
     setObjectName(QStringLiteral("QvDBFormDiario"));
     MainTable = QStringLiteral("DIARIO");
@@ -75,11 +74,11 @@ TQvDBFormDiario::TQvDBFormDiario(QWidget *owner) : TQvDBForm(owner), ui(std::mak
     ButtonCrearRemitente = ui->ButtonCrearRemitente;
     ButtonCrearConcepto = ui->ButtonCrearConcepto;
 
-    cxDBLookupComboBoxNombre->setSource(QStringLiteral("QueryRemitentes"), QStringLiteral("ID_REMITENTES"),
+    cxDBLookupComboBoxNombre->setSource(context, QStringLiteral("QueryRemitentes"), QStringLiteral("ID_REMITENTES"),
                                         QStringLiteral("Nombre"));
-    cxDBLookupComboBoxConcepto->setSource(QStringLiteral("QueryConceptos"), QStringLiteral("ID_CONCEPTOS"),
+    cxDBLookupComboBoxConcepto->setSource(context, QStringLiteral("QueryConceptos"), QStringLiteral("ID_CONCEPTOS"),
                                           QStringLiteral("Concepto"));
-    cxDBLookupComboBoxCuenta->setSource(QStringLiteral("QueryCuentas"), QStringLiteral("ID_CUENTAS"),
+    cxDBLookupComboBoxCuenta->setSource(context, QStringLiteral("QueryCuentas"), QStringLiteral("ID_CUENTAS"),
                                         QStringLiteral("ID_CUENTAS"));
     ui->LabelRemitente->setText(LocalizeText(QStringLiteral("(Comercio, proveedor, otros)")));
     cxDBRadioGroupTipo->setTitle(LocalizeText(QStringLiteral("Tipo de operación")));
@@ -88,7 +87,7 @@ TQvDBFormDiario::TQvDBFormDiario(QWidget *owner) : TQvDBForm(owner), ui(std::mak
     cxCheckBoxContinuo->setText(LocalizeText(QStringLiteral("Crear otro apunte")));
     ButtonAceptar->setText(LocalizeText(QStringLiteral("&Aceptar")));
     ButtonCancelar->setText(LocalizeText(QStringLiteral("&Cancelar")));
-    const QIcon glyph = DataModuleMain ? DataModuleMain->buttonGlyph(0) : QIcon();
+    const QIcon glyph = context.buttonGlyph(0);
     ButtonCrearRemitente->setIcon(glyph);
     ButtonCrearRemitente->setText(LocalizeText(QStringLiteral("Crear")));
     ButtonCrearRemitente->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -149,10 +148,9 @@ void TQvDBFormDiario::placeEditors()
 
 QString TQvDBFormDiario::NextJournalEntryKey(const QDate &date) const
 {
-    parvela::db::Database *db = DataModuleMain ? DataModuleMain->connection() : nullptr;
-    if (!db)
+    if (!context().database)
         throw std::logic_error("the journal window needs the company database");
-    return ::NextJournalEntryKey(date, *db, MainTable, KeyFieldName);
+    return ::NextJournalEntryKey(date, *context().database, MainTable, KeyFieldName);
 }
 
 // ---- the record and the editors ------------------------------------------------------------------
@@ -327,7 +325,7 @@ std::optional<QVariantHash> TQvDBFormDiario::pick(const QString &className)
 {
     if (PickerRunner)
         return PickerRunner(className);
-    return PickListRow(className, this);
+    return PickListRow(className, context(), this);
 }
 
 void TQvDBFormDiario::OnButtonClickProperties(QWidget *editor, int index)

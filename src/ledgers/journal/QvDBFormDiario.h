@@ -33,7 +33,7 @@ class FieldBinder;
 class TQvDBFormDiario : public TQvDBForm {
     Q_OBJECT
 public:
-    explicit TQvDBFormDiario(QWidget *owner = nullptr);
+    explicit TQvDBFormDiario(const WindowContext &context, QWidget *owner = nullptr);
     ~TQvDBFormDiario() override;
 
     // Set at every close attempt: the box ticked, a new entry, and the window closing with OK.

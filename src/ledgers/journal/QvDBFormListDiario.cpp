@@ -1,6 +1,5 @@
 #include "ledgers/journal/QvDBFormListDiario.h"
 
-#include "core/DataModuleMain.h"
 #include "core/EditorRepository.h"
 #include "core/Localization.h"
 #include "ledgers/journal/JournalBalance.h"
@@ -14,18 +13,7 @@
 
 #include <QHeaderView>
 
-namespace {
-
-parvela::ui::EditorItem *moneyTotalItem()
-{
-    return DataModuleMain && DataModuleMain->cxEditRepository1
-               ? DataModuleMain->cxEditRepository1->item(QStringLiteral("qvMoneyTotal"))
-               : nullptr;
-}
-
-} // namespace
-
-TQvDBFormListDiario::TQvDBFormListDiario(QWidget *owner) : TQvDBFormList(owner)
+TQvDBFormListDiario::TQvDBFormListDiario(const WindowContext &context, QWidget *owner) : TQvDBFormList(context, owner)
 {
     setObjectName(QStringLiteral("QvDBFormListDiario"));
     MainTable = QStringLiteral("DIARIO");
@@ -47,7 +35,7 @@ TQvDBFormListDiario::TQvDBFormListDiario(QWidget *owner) : TQvDBFormList(owner)
         {QStringLiteral("ID_CONCEPTOS"), 0, true},         {QStringLiteral("ID_CONCEPTOS_BASE"), 0, true},
     });
     attachRunningBalance();
-    RecordForm = new TQvDBFormDiario(this);
+    RecordForm = new TQvDBFormDiario(context, this);
     BindRecordFormDataSources();
 }
 
@@ -62,7 +50,7 @@ void TQvDBFormListDiario::setColumnSettings(const QList<ColumnSetting> &columns)
 void TQvDBFormListDiario::attachRunningBalance()
 {
     cxGrid1->setColumnCaption(QStringLiteral("Saldo"), LocalizeText(QStringLiteral("Saldo")));
-    m_balance = new JournalBalance(*QueryMaster, moneyTotalItem(), this);
+    m_balance = new JournalBalance(*QueryMaster, context().editorItem(QStringLiteral("qvMoneyTotal")), this);
     m_balanceDelegate = new JournalBalanceDelegate(*m_balance, cxGrid1);
     connect(m_balance, &JournalBalance::balancesChanged, cxGrid1->viewport(), [this] { cxGrid1->viewport()->update(); });
     connect(cxGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
@@ -104,7 +92,7 @@ void TQvDBFormListDiario::setUpJournalColumns()
     };
     for (const auto &[column, caption] : captions)
         cxGrid1->setColumnCaption(column, LocalizeText(caption));
-    m_amountDelegate = new NegativeAmountDelegate(moneyTotalItem(), cxGrid1);
+    m_amountDelegate = new NegativeAmountDelegate(context().editorItem(QStringLiteral("qvMoneyTotal")), cxGrid1);
     connect(cxGrid1->browseModel(), &QAbstractItemModel::modelReset, this, &TQvDBFormListDiario::applyColumnDelegates);
 }
 

@@ -13,7 +13,7 @@ class TQvDBFormDiario;
 class TQvDBFormListDiario : public TQvDBFormList {
     Q_OBJECT
 public:
-    explicit TQvDBFormListDiario(QWidget *owner = nullptr);
+    explicit TQvDBFormListDiario(const WindowContext &context, QWidget *owner = nullptr);
 
     TQvDBFormDiario *entryWindow() const;
     // The running balance of the column "Saldo" (none in a list without it).

@@ -1,6 +1,6 @@
 #include "ledgers/listwindow/ListPicker.h"
 
-#include "core/ApplicationContext.h"
+#include "core/WindowContext.h"
 #include "ledgers/listwindow/ListWindowFactory.h"
 #include "ledgers/listwindow/QvDBFormList.h"
 #include "platform/db/BrowseSet.h"
@@ -19,9 +19,9 @@ PickerRunner &pickerRunner()
 }
 
 // The middle of the main window, or of the caller's window when there is no main window.
-QPoint pickerCentre(QWidget *caller)
+QPoint pickerCentre(const WindowContext &context, QWidget *caller)
 {
-    QWidget *frame = CurrentApplicationContext() ? CurrentApplicationContext()->mainWindow() : (caller ? caller->window() : nullptr);
+    QWidget *frame = context.mainWindow ? context.mainWindow : (caller ? caller->window() : nullptr);
     return frame ? frame->frameGeometry().center() : QPoint();
 }
 
@@ -32,9 +32,9 @@ void SetPickerRunner(PickerRunner runner)
     pickerRunner() = std::move(runner);
 }
 
-std::optional<QVariantHash> PickListRow(const QString &className, QWidget *owner)
+std::optional<QVariantHash> PickListRow(const QString &className, const WindowContext &context, QWidget *owner)
 {
-    std::unique_ptr<QWidget> window(CreateListWindow(className, owner));
+    std::unique_ptr<QWidget> window(CreateListWindow(className, context, owner));
     auto *picker = qobject_cast<TQvDBFormList *>(window.get());
     if (!picker)
         return std::nullopt;
@@ -43,7 +43,7 @@ std::optional<QVariantHash> PickListRow(const QString &className, QWidget *owner
     picker->hide();
     picker->resize(PickerWidth, PickerHeight);
     QRect placed(QPoint(), picker->size());
-    placed.moveCenter(pickerCentre(owner));
+    placed.moveCenter(pickerCentre(context, owner));
     picker->move(placed.topLeft());
     picker->setWindowModality(Qt::ApplicationModal);
 

@@ -11,12 +11,12 @@
 
 namespace {
 
-using ListMaker = std::function<QWidget *(QWidget *owner)>;
+using ListMaker = std::function<QWidget *(const WindowContext &context, QWidget *owner)>;
 
 template <class List>
 ListMaker maker()
 {
-    return [](QWidget *owner) -> QWidget * { return new List(owner); };
+    return [](const WindowContext &context, QWidget *owner) -> QWidget * { return new List(context, owner); };
 }
 
 // One line per list window class.
@@ -34,8 +34,8 @@ const QHash<QString, ListMaker> &listMakers()
 
 } // namespace
 
-QWidget *CreateListWindow(const QString &className, QWidget *owner)
+QWidget *CreateListWindow(const QString &className, const WindowContext &context, QWidget *owner)
 {
     const ListMaker make = listMakers().value(className);
-    return make ? make(owner) : nullptr;
+    return make ? make(context, owner) : nullptr;
 }

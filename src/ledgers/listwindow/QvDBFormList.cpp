@@ -44,7 +44,7 @@ void showError(const QString &message)
 
 } // namespace
 
-TQvDBFormList::TQvDBFormList(QWidget *owner) : TQvDBForm(owner)
+TQvDBFormList::TQvDBFormList(const WindowContext &context, QWidget *owner) : TQvDBForm(context, owner)
 {
     setObjectName(QStringLiteral("QvDBFormList"));
     InstallListWindowValueReader(&GetGridCurrentValue);
@@ -64,10 +64,9 @@ TQvDBFormList::~TQvDBFormList() = default;
 
 parvela::db::Database &TQvDBFormList::Connection() const
 {
-    parvela::db::Database *db = DataModuleMain ? DataModuleMain->connection() : nullptr;
-    if (!db)
+    if (!context().database)
         throw std::logic_error("a list window needs the company database");
-    return *db;
+    return *context().database;
 }
 
 QAction *TQvDBFormList::addListAction(const QString &name, const QString &caption, const QString &hint, Handler handler)
@@ -303,9 +302,9 @@ void TQvDBFormList::FormShow()
 void TQvDBFormList::loadFormScript()
 {
     const QString fileName = objectName() + QStringLiteral(".fs");
-    if (FormScript || !QFileInfo::exists(parvela::text::resolvePath(FormsDataDir(), fileName)))
+    if (FormScript || !QFileInfo::exists(parvela::text::resolvePath(context().dataDir, fileName)))
         return;
-    FormScript = std::make_unique<TQvScript>(FormsDataDir());
+    FormScript = std::make_unique<TQvScript>(context().dataDir);
     FormScript->ClearScript();
     for (QObject *owner : {static_cast<QObject *>(this), static_cast<QObject *>(RecordForm)}) {
         if (!owner)
@@ -338,8 +337,8 @@ void TQvDBFormList::done(int result)
 QVariant TQvDBFormList::callFormScript(const QString &function, const QString &argument)
 {
     const QVariant result = FormScript->CallScriptFunction(function, argument).toVariant();
-    if (DataModuleMain)
-        DataModuleMain->LastScriptResult = result;
+    if (context().module)
+        context().module->LastScriptResult = result;
     return result;
 }
 
@@ -410,8 +409,8 @@ void TQvDBFormList::ActionPrintGridExecute()
 
 void TQvDBFormList::ActionExcelExecute()
 {
-    if (DataModuleMain)
-        DataModuleMain->ExportGrid(cxGrid1);
+    if (context().module)
+        context().module->ExportGrid(cxGrid1);
 }
 
 void TQvDBFormList::cxGrid1DBTableView1CellDblClick()

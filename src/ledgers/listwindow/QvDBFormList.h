@@ -37,7 +37,7 @@ class ListHeader;
 class TQvDBFormList : public TQvDBForm {
     Q_OBJECT
 public:
-    explicit TQvDBFormList(QWidget *owner = nullptr);
+    explicit TQvDBFormList(const WindowContext &context, QWidget *owner = nullptr);
     ~TQvDBFormList() override;
 
     // Shown once at the end of the next save of a record, then cleared.

@@ -4,7 +4,7 @@
 #include "ledgers/periodic/QvDBFormVencimientos.h"
 #include "platform/ui/DataGrid.h"
 
-TQvDBFormListVencimientos::TQvDBFormListVencimientos(QWidget *owner) : TQvDBFormListDiario(owner)
+TQvDBFormListVencimientos::TQvDBFormListVencimientos(const WindowContext &context, QWidget *owner) : TQvDBFormListDiario(context, owner)
 {
     setObjectName(QStringLiteral("QvDBFormListVencimientos"));
     MainTable = QStringLiteral("DIARIO_PROGRAMADO");
@@ -28,7 +28,7 @@ TQvDBFormListVencimientos::TQvDBFormListVencimientos(QWidget *owner) : TQvDBForm
     });
     // One record window only: the journal's entry window gives way to the periodic one.
     delete RecordForm;
-    RecordForm = new TQvDBFormVencimientos(this);
+    RecordForm = new TQvDBFormVencimientos(context, this);
     delete ClientDataSetMaster;
     ClientDataSetMaster = nullptr;
     BindRecordFormDataSources();

@@ -14,8 +14,8 @@
 #include <QDateEdit>
 #include <QLabel>
 
-TQvDBFormVencimientos::TQvDBFormVencimientos(QWidget *owner)
-    : TQvDBFormDiario(owner), m_periodicUi(std::make_unique<Ui::QvDBFormVencimientos>())
+TQvDBFormVencimientos::TQvDBFormVencimientos(const WindowContext &context, QWidget *owner)
+    : TQvDBFormDiario(context, owner), m_periodicUi(std::make_unique<Ui::QvDBFormVencimientos>())
 {
     setObjectName(QStringLiteral("QvDBFormVencimientos"));
     MainTable = QStringLiteral("DIARIO_PROGRAMADO");
@@ -25,7 +25,7 @@ TQvDBFormVencimientos::TQvDBFormVencimientos(QWidget *owner)
     m_periodicUi->setupUi(editors);
     cxDBLookupComboBoxPeriodicidad = m_periodicUi->cxDBLookupComboBoxPeriodicidad;
     cxDBDateEditInicio = m_periodicUi->cxDBDateEditInicio;
-    cxDBLookupComboBoxPeriodicidad->setSource(QStringLiteral("QueryPeriodicidad"), QStringLiteral("ID_PERIODICIDAD"),
+    cxDBLookupComboBoxPeriodicidad->setSource(context, QStringLiteral("QueryPeriodicidad"), QStringLiteral("ID_PERIODICIDAD"),
                                               QStringLiteral("Nombre"));
     dxLayoutControl->addItem(QStringLiteral("ItemPeriodicidad"), LocalizeText(QStringLiteral("Periodicidad:")),
                              cxDBLookupComboBoxPeriodicidad, QStringLiteral("GroupFechas"));

@@ -13,7 +13,7 @@ class QvDBFormVencimientos;
 class TQvDBFormVencimientos : public TQvDBFormDiario {
     Q_OBJECT
 public:
-    explicit TQvDBFormVencimientos(QWidget *owner = nullptr);
+    explicit TQvDBFormVencimientos(const WindowContext &context, QWidget *owner = nullptr);
     ~TQvDBFormVencimientos() override;
 
     LookupCombo *cxDBLookupComboBoxPeriodicidad = nullptr;

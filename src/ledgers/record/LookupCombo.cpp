@@ -1,7 +1,5 @@
 #include "ledgers/record/LookupCombo.h"
 
-#include "core/DataModuleMain.h"
-
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -10,8 +8,10 @@ LookupCombo::LookupCombo(QWidget *parent) : QComboBox(parent)
     setEditable(false);
 }
 
-void LookupCombo::setSource(const QString &queryName, const QString &keyField, const QString &listField)
+void LookupCombo::setSource(const WindowContext &context, const QString &queryName, const QString &keyField,
+                            const QString &listField)
 {
+    m_context = context;
     m_queryName = queryName;
     m_keyField = keyField;
     m_listField = listField;
@@ -21,8 +21,8 @@ void LookupCombo::reload()
 {
     const QVariant shown = keyValue();
     m_rows.clear();
-    if (DataModuleMain && !m_queryName.isEmpty()) {
-        QSqlQuery query = DataModuleMain->openQuery(m_queryName);
+    if (!m_queryName.isEmpty()) {
+        QSqlQuery query = m_context.openQuery(m_queryName);
         while (query.next()) {
             const QSqlRecord record = query.record();
             QVariantHash row;

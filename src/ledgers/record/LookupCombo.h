@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/WindowContext.h"
+
 #include <QComboBox>
 #include <QList>
 #include <QString>
@@ -15,8 +17,9 @@ class LookupCombo : public QComboBox {
 public:
     explicit LookupCombo(QWidget *parent = nullptr);
 
-    // Which of the data module's queries lists the rows, and its key and list columns.
-    void setSource(const QString &queryName, const QString &keyField, const QString &listField);
+    // Which of the window's look-up queries lists the rows, and its key and list columns.
+    void setSource(const WindowContext &context, const QString &queryName, const QString &keyField,
+                   const QString &listField);
     // Reads the rows again (rows added elsewhere appear); the shown key stays when it still exists.
     void reload();
 
@@ -29,6 +32,7 @@ public:
 private:
     int indexOfKey(const QVariant &key) const;
 
+    WindowContext m_context;
     QString m_queryName;
     QString m_keyField;
     QString m_listField;

@@ -1,6 +1,5 @@
 #include "ledgers/record/RecordLookup.h"
 
-#include "core/DataModuleMain.h"
 #include "platform/db/RecordFieldWatch.h"
 #include "platform/db/RecordSet.h"
 
@@ -10,9 +9,9 @@
 
 using parvela::db::RecordSet;
 
-RecordLookup::RecordLookup(QComboBox *combo, const QString &queryName, const QString &keyColumn,
+RecordLookup::RecordLookup(QComboBox *combo, const WindowContext &context, const QString &queryName, const QString &keyColumn,
                            const QString &listColumn, QObject *parent)
-    : QObject(parent), m_combo(combo), m_queryName(queryName), m_keyColumn(keyColumn),
+    : QObject(parent), m_combo(combo), m_context(context), m_queryName(queryName), m_keyColumn(keyColumn),
       m_listColumn(listColumn), m_watch(new RecordFieldWatch([this] { refresh(); }, this))
 {
     m_combo->setEditable(false);
@@ -27,15 +26,13 @@ void RecordLookup::setRecord(RecordSet *record, const QString &field)
 void RecordLookup::reload()
 {
     m_rows.clear();
-    if (DataModuleMain) {
-        QSqlQuery query = DataModuleMain->openQuery(m_queryName);
-        while (query.next()) {
-            const QSqlRecord row = query.record();
-            QVariantHash values;
-            for (int column = 0; column < row.count(); ++column)
-                values.insert(row.fieldName(column), row.value(column));
-            m_rows.append(values);
-        }
+    QSqlQuery query = m_context.openQuery(m_queryName);
+    while (query.next()) {
+        const QSqlRecord row = query.record();
+        QVariantHash values;
+        for (int column = 0; column < row.count(); ++column)
+            values.insert(row.fieldName(column), row.value(column));
+        m_rows.append(values);
     }
     m_showing = true;
     m_combo->clear();

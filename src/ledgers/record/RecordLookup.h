@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/WindowContext.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -19,7 +21,7 @@ class RecordSet;
 class RecordLookup : public QObject {
     Q_OBJECT
 public:
-    RecordLookup(QComboBox *combo, const QString &queryName, const QString &keyColumn, const QString &listColumn,
+    RecordLookup(QComboBox *combo, const WindowContext &context, const QString &queryName, const QString &keyColumn, const QString &listColumn,
                  QObject *parent = nullptr);
 
     // The record and field the chosen key goes to; shows the field's value.
@@ -41,6 +43,7 @@ private:
     int indexOfKey(const QVariant &key) const;
 
     QComboBox *m_combo;
+    WindowContext m_context;
     QString m_queryName;
     QString m_keyColumn;
     QString m_listColumn;

@@ -165,7 +165,7 @@ void TestCatalogues::newRowKeys()
     Company company;
     for (const QString &statement : seed)
         company.db().execute(statement);
-    std::unique_ptr<QWidget> window(CreateListWindow(className, nullptr));
+    std::unique_ptr<QWidget> window(CreateListWindow(className, company.context(), nullptr));
     auto *list = qobject_cast<TQvDBFormList *>(window.get());
     QVERIFY(list);
     list->show();
@@ -203,7 +203,7 @@ void TestCatalogues::createsTheCatalogues()
     Messages messages;
 
     // An account.
-    TQvDBFormListCuentas accounts;
+    TQvDBFormListCuentas accounts(company.context());
     accounts.show();
     attend<TQvDBFormCuentas>(accounts, [](TQvDBFormCuentas &window, int) {
         type(window.findChild<QLineEdit *>("DBEditCuenta"), "Banco");
@@ -215,7 +215,7 @@ void TestCatalogues::createsTheCatalogues()
     QVERIFY(accounts.QueryMaster->findRecord("ID_CUENTAS", "Banco") >= 0);
 
     // A concept, an income.
-    TQvDBFormListTipos concepts;
+    TQvDBFormListTipos concepts(company.context());
     concepts.show();
     attend<TQvDBFormTipos>(concepts, [](TQvDBFormTipos &window, int) {
         window.findChild<QGroupBox *>("cxDBRadioGroup1")->findChild<QRadioButton *>("cxDBRadioGroup1Ingreso")->click();
@@ -228,7 +228,7 @@ void TestCatalogues::createsTheCatalogues()
              (QVariantList{1, "+", "Nómina", "Mensual"}));
 
     // A third party whose habitual concept is made in a concepts picker opened from its window.
-    TQvDBFormListTerceros thirdParties;
+    TQvDBFormListTerceros thirdParties(company.context());
     thirdParties.show();
     QPointer<TQvDBFormList> picker;
     QWidget *pickerOwner = nullptr;
@@ -279,7 +279,7 @@ void TestCatalogues::habitualConceptFromTheDropDown()
                          "CONCEPTOSConcepto, CONCEPTOSDetalle, ID_CUENTAS) "
                          "VALUES ('000001', 'Empresa', 5, '+', 'Nómina', 'Mensual', 'Caja')");
     Messages messages;
-    TQvDBFormListTerceros list;
+    TQvDBFormListTerceros list(company.context());
     list.show();
     list.ActionRefrescar->trigger();
     focusKey(list, "000001");
@@ -331,7 +331,7 @@ void TestCatalogues::cancelledPickerCopiesNothing()
     company.db().execute("INSERT INTO REMITENTES (ID_REMITENTES, Nombre, ID_CONCEPTOS, ID_CONCEPTOS_BASE, CONCEPTOSConcepto) "
                          "VALUES ('000001', 'Empresa', 5, '+', 'Nómina')");
     Messages messages;
-    TQvDBFormListTerceros list;
+    TQvDBFormListTerceros list(company.context());
     list.show();
     list.ActionRefrescar->trigger();
     focusKey(list, "000001");
@@ -382,7 +382,7 @@ void TestCatalogues::accountNameTakenIsRefused()
     company.db().execute("INSERT INTO CUENTAS (ID_CUENTAS, Descripcion) VALUES ('Visa 1', 'tarjeta')");
     std::unique_ptr<parvela::db::Database> otherUser = company.scratch.openAnother();
     Messages messages;
-    TQvDBFormListCuentas list;
+    TQvDBFormListCuentas list(company.context());
     list.show();
     list.ActionRefrescar->trigger();
     const int rows = list.QueryMaster->recordCount();
@@ -425,7 +425,7 @@ void TestCatalogues::editCopyDelete()
     Messages messages;
 
     // Edit an account, renaming it.
-    TQvDBFormListCuentas accounts;
+    TQvDBFormListCuentas accounts(company.context());
     accounts.show();
     accounts.ActionRefrescar->trigger();
     focusKey(accounts, "Caixa d'Estalvis");
@@ -451,7 +451,7 @@ void TestCatalogues::editCopyDelete()
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM CUENTAS").toInt(), 2);
 
     // Copy an income concept: a new key, and it opens as an expense.
-    TQvDBFormListTipos concepts;
+    TQvDBFormListTipos concepts(company.context());
     concepts.show();
     concepts.ActionRefrescar->trigger();
     focusKey(concepts, 5);
@@ -467,7 +467,7 @@ void TestCatalogues::editCopyDelete()
              (QVariantList{"+", "Nómina"}));
 
     // Delete a third party: the window shows it read-only.
-    TQvDBFormListTerceros thirdParties;
+    TQvDBFormListTerceros thirdParties(company.context());
     thirdParties.show();
     thirdParties.ActionRefrescar->trigger();
     focusKey(thirdParties, "000002");
@@ -494,7 +494,7 @@ void TestCatalogues::conceptTypesInTheirColours()
     company.db().execute("INSERT INTO CONCEPTOS (ID_CONCEPTOS, ID_CONCEPTOS_BASE, Concepto) VALUES (1, '-', 'Luz')");
     company.db().execute("INSERT INTO CONCEPTOS (ID_CONCEPTOS, ID_CONCEPTOS_BASE, Concepto) VALUES (2, '+', 'Nómina')");
     company.db().execute("INSERT INTO CONCEPTOS (ID_CONCEPTOS, ID_CONCEPTOS_BASE, Concepto) VALUES (3, '?', 'Otro')");
-    TQvDBFormListTipos list;
+    TQvDBFormListTipos list(company.context());
     list.show();
     list.ActionRefrescar->trigger();
     const int column = list.cxGrid1->columnOf("ID_CONCEPTOS_BASE");
@@ -526,13 +526,13 @@ void TestCatalogues::factoryMakesTheListWindows()
                                                   {"TQvDBFormListTerceros", "REMITENTES"},
                                                   {"TQvDBFormListTipos", "CONCEPTOS"}};
     for (const auto &[className, table] : lists) {
-        std::unique_ptr<QWidget> window(CreateListWindow(className, nullptr));
+        std::unique_ptr<QWidget> window(CreateListWindow(className, company.context(), nullptr));
         auto *list = qobject_cast<TQvDBFormList *>(window.get());
         QVERIFY2(list, qPrintable(className));
         QCOMPARE(list->MainTable, table);
         QCOMPARE(list->RecordForm->MainTable, table);
     }
-    QCOMPARE(CreateListWindow("TQvDBFormListNinguna", nullptr), nullptr);
+    QCOMPARE(CreateListWindow("TQvDBFormListNinguna", WindowContext(), nullptr), nullptr);
 }
 
 void TestCatalogues::ribbonOpensTheCatalogues_data()

@@ -39,7 +39,7 @@ int runProgram(const QString &database, int program)
     });
     QTextStream out(stdout);
     {
-        TestList list("DIARIO", "ID_DIARIO", "CONCEPTOSConcepto", "2512120001");
+        TestList list({db.get(), nullptr, folder.path(), nullptr, &module}, "DIARIO", "ID_DIARIO", "CONCEPTOSConcepto", "2512120001");
         list.show();
         for (int entry = 0; entry < EntriesEach; ++entry) {
             const QString text = entryText(program, entry);

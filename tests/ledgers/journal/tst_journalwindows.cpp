@@ -154,7 +154,7 @@ struct Desk {
     template <class List>
     List *open()
     {
-        auto *list = new List;
+        auto *list = new List(company.context());
         area.addSubWindow(list);
         list->show();
         list->ActionRefrescar->trigger();

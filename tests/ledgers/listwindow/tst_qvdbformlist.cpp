@@ -46,9 +46,9 @@ void seed(Company &company)
     company.db().execute("INSERT INTO REMITENTES (ID_REMITENTES, Nombre) VALUES ('000002', 'Berta')");
 }
 
-std::unique_ptr<TestList> thirdParties(QWidget *owner = nullptr)
+std::unique_ptr<TestList> thirdParties(Company &company, QWidget *owner = nullptr)
 {
-    return std::make_unique<TestList>("REMITENTES", "ID_REMITENTES", "Nombre", "000001", owner);
+    return std::make_unique<TestList>(company.context(), "REMITENTES", "ID_REMITENTES", "Nombre", "000001", owner);
 }
 
 QStringList enabledActions(const TestList &list)
@@ -103,7 +103,7 @@ void TestQvDBFormList::actionsFollowTheRows()
     showAll = showAllRows;
     QMdiArea area;
     area.show();
-    auto list = thirdParties();
+    auto list = thirdParties(company);
     if (!picker)
         area.addSubWindow(list.get());
     list->show();
@@ -126,7 +126,7 @@ void TestQvDBFormList::endToEnd()
     seed(company);
     QMdiArea area;
     area.show();
-    auto *list = thirdParties().release();
+    auto *list = thirdParties(company).release();
     QPointer<TestList> alive(list);
     area.addSubWindow(list);
     list->show();
@@ -193,7 +193,7 @@ void TestQvDBFormList::endToEnd()
     QFile layout(company.folder.filePath("layout.ini"));
     QVERIFY(layout.open(QIODevice::ReadOnly));
     QVERIFY(layout.readAll().contains("[QvDBFormListPrueba.cxGrid1]"));
-    auto reopened = thirdParties();
+    auto reopened = thirdParties(company);
     reopened->show();
     QCOMPARE(reopened->cxGrid1->horizontalHeader()->sectionSize(2), 181);
     reopened->reject();
@@ -208,7 +208,7 @@ void TestQvDBFormList::quickSearchWaitsForTheLastKey()
 {
     Company company;
     seed(company);
-    auto list = thirdParties();
+    auto list = thirdParties(company);
     list->show();
     QSignalSpy searches(list->QueryMaster, &parvela::db::BrowseSet::reset);
     QTest::keyClicks(list->cxTextEditSearch, "ber");
@@ -230,7 +230,7 @@ void TestQvDBFormList::quickSearchNeverRunsUnderAnOperation()
 {
     Company company;
     seed(company);
-    auto list = thirdParties();
+    auto list = thirdParties(company);
     list->show();
     list->ActionRefrescar->trigger();
     list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_REMITENTES", "000001"));
@@ -259,7 +259,7 @@ void TestQvDBFormList::sortedListSearchedAndRefreshed()
     seed(company);
     company.db().execute("INSERT INTO REMITENTES (ID_REMITENTES, Nombre) VALUES ('000003', 'Carlos')");
     showAll = true;
-    auto list = thirdParties();
+    auto list = thirdParties(company);
     list->show();
     const int name = list->cxGrid1->columnOf("Nombre");
     list->cxGrid1->horizontalHeader()->sectionClicked(name);
@@ -292,7 +292,7 @@ void TestQvDBFormList::pickerSelectsTheRow()
     Company company;
     seed(company);
     showAll = true;
-    auto list = thirdParties();
+    auto list = thirdParties(company);
     list->show();
     list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_REMITENTES", "000002"));
     QCOMPARE(GetGridCurrentValue(list.get(), "nombre").toString(), QStringLiteral("Berta"));
@@ -320,7 +320,7 @@ void TestQvDBFormList::windowScriptHearsTheRecordWindow()
                  "begin Result := Arg + ClientDataSetMaster.FieldByName('Nombre').AsString; end;\n"
                  "begin end.\n");
     script.close();
-    auto list = thirdParties();
+    auto list = thirdParties(company);
     list->show();
     QStringList heard;
     const auto lastResult = [] { return DataModuleMain->LastScriptResult.toString(); };

@@ -127,7 +127,7 @@ void TestRecordPipeline::saves()
     Company company;
     seedThirdParties(company);
     refuseName(company);
-    TestList list("REMITENTES", "ID_REMITENTES", "Nombre", "000001");
+    TestList list(company.context(), "REMITENTES", "ID_REMITENTES", "Nombre", "000001");
     list.ActionRefrescarExecute();
     focusKey(list, "000001");
     const int rowsBefore = list.QueryMaster->recordCount();
@@ -180,7 +180,7 @@ void TestRecordPipeline::journalKeyStaysInItsDay()
     Company company;
     for (const QString key : {"2508120001", "2508120002", "2508150001"})
         company.db().execute("INSERT INTO DIARIO (ID_DIARIO, CONCEPTOSConcepto) VALUES (?, 'x')", {key});
-    TestList list("DIARIO", "ID_DIARIO", "CONCEPTOSConcepto", "");
+    TestList list(company.context(), "DIARIO", "ID_DIARIO", "CONCEPTOSConcepto", "");
     list.ActionRefrescarExecute();
     Person person;
     person.names = {"Cobro"};
@@ -211,7 +211,7 @@ void TestRecordPipeline::editedKeyIsNeverReplaced()
     Company company;
     company.db().execute("INSERT INTO CUENTAS (ID_CUENTAS, Descripcion) VALUES ('Caja', 'a')");
     company.db().execute("INSERT INTO CUENTAS (ID_CUENTAS, Descripcion) VALUES ('Banco', 'b')");
-    TestList list("CUENTAS", "ID_CUENTAS", "ID_CUENTAS", "");
+    TestList list(company.context(), "CUENTAS", "ID_CUENTAS", "ID_CUENTAS", "");
     list.ActionRefrescarExecute();
     focusKey(list, "Banco");
     Person person;
@@ -236,7 +236,7 @@ void TestRecordPipeline::keysWithApostrophes()
     company.db().execute("INSERT INTO CUENTAS (ID_CUENTAS, Descripcion) VALUES ('Caixa d''Estalvis', 'a')");
     company.db().execute("INSERT INTO CUENTAS (ID_CUENTAS, Descripcion) VALUES ('x'' OR ''1''=''1', 'b')");
     company.db().execute("INSERT INTO CUENTAS (ID_CUENTAS, Descripcion) VALUES ('Banco', 'c')");
-    TestList list("CUENTAS", "ID_CUENTAS", "Descripcion", "");
+    TestList list(company.context(), "CUENTAS", "ID_CUENTAS", "Descripcion", "");
     list.ActionRefrescarExecute();
     Person person;
     person.names = {"cambiada", "borrada"};
@@ -265,7 +265,7 @@ void TestRecordPipeline::rowDeletedUnderneath()
     for (const QString operation : {"edit", "view", "delete", "copy"}) {
         Company company;
         seedThirdParties(company);
-        TestList list("REMITENTES", "ID_REMITENTES", "Nombre", "000001");
+        TestList list(company.context(), "REMITENTES", "ID_REMITENTES", "Nombre", "000001");
         list.ActionRefrescarExecute();
         focusKey(list, "000002");
         company.scratch.openAnother()->execute("DELETE FROM REMITENTES WHERE ID_REMITENTES = '000002'");
@@ -298,7 +298,7 @@ void TestRecordPipeline::refusedDeleteKeepsItsRow()
     Company company;
     seedThirdParties(company);
     refuseName(company);
-    TestList list("REMITENTES", "ID_REMITENTES", "Nombre", "000001");
+    TestList list(company.context(), "REMITENTES", "ID_REMITENTES", "Nombre", "000001");
     list.ActionRefrescarExecute();
     focusKey(list, "000002");
     Person person;
@@ -322,7 +322,7 @@ void TestRecordPipeline::cancelledInsertWritesNothing()
 {
     Company company;
     seedThirdParties(company);
-    TestList list("REMITENTES", "ID_REMITENTES", "Nombre", "000001");
+    TestList list(company.context(), "REMITENTES", "ID_REMITENTES", "Nombre", "000001");
     list.ActionRefrescarExecute();
     Person person;
     person.names = {QString()};
