@@ -185,7 +185,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SetSettingsSource([](const QString &column) {
+    const auto settings = SettingsSourceHook().replaceFor([](const QString &column) {
         return column == QLatin1String("VerTodos") ? QVariant(g_showAll) : QVariant();
     });
     benchmark::Initialize(&argc, argv);

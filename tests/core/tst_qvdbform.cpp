@@ -58,7 +58,6 @@ class TestQvDBForm : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void cleanup();
     void closing_data();
     void closing();
     void showNotifiesOnlyWithVisibleLayout();
@@ -82,11 +81,6 @@ void TestQvDBForm::cleanupTestCase()
 {
     DataModuleMain = nullptr;
     m_module.reset();
-}
-
-void TestQvDBForm::cleanup()
-{
-    SetMessageDlgAnswerer({});
 }
 
 void TestQvDBForm::closing_data()
@@ -122,7 +116,7 @@ void TestQvDBForm::closing()
     owner.unsaved = unsaved;
     TQvDBForm *window = recordWindow(owner);
     QString question;
-    SetMessageDlgAnswerer([&](QMessageBox &dialog) {
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &dialog) {
         question = dialog.text();
         return answer;
     });
@@ -215,7 +209,7 @@ void TestQvDBForm::unreadableCompanionKeepsItsField()
 {
     CompanionFixture fixture(QStringLiteral("<DATAPACKET><broken"));
     QString warning;
-    SetMessageDlgAnswerer([&](QMessageBox &dialog) {
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &dialog) {
         warning = dialog.text();
         return int(QMessageBox::Ok);
     });

@@ -33,23 +33,14 @@ void writeFile(const QString &path, const QByteArray &bytes)
 // Answers the message dialog as a person would, and records what was shown or would have been
 // shown by the windows that are not part of the program yet.
 struct RecordedDialogs {
-    RecordedDialogs()
-    {
-        saved = scriptDialogs();
-        SetMessageDlgAnswerer([this](QMessageBox &dialog) {
-            shown << dialog.text();
-            return answer;
-        });
-        scriptDialogs().notesWindow = [this](const QString &text) { shown << QStringLiteral("notes:") + text; };
-        scriptDialogs().plainMessage = [this](const QString &text) { shown << QStringLiteral("box:") + text; };
-    }
-    ~RecordedDialogs()
-    {
-        scriptDialogs() = saved;
-        SetMessageDlgAnswerer({});
-    }
-    ScriptDialogs saved;
     QStringList shown;
+    parvela::system::HookOverride<MessageDlgAnswerer> answers{MessageDlgAnswererHook(), [this](QMessageBox &dialog) {
+        shown << dialog.text();
+        return answer;
+    }};
+    parvela::system::HookOverride<ScriptDialogs> windows{
+        scriptDialogs(), ScriptDialogs{[this](const QString &text) { shown << QStringLiteral("notes:") + text; },
+                                       [this](const QString &text) { shown << QStringLiteral("box:") + text; }}};
     int answer = QMessageBox::Yes;
 };
 } // namespace

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace listfixture {
 
@@ -105,10 +106,11 @@ struct Person {
     std::function<void(int show)> beforeOk;
     int shows = 0;
     QStringList messages;
+    std::optional<parvela::system::HookOverride<MessageDlgAnswerer>> answers;
 
     void attendTo(TestList &list)
     {
-        SetMessageDlgAnswerer([this](QMessageBox &dialog) {
+        answers.emplace(MessageDlgAnswererHook(), [this](QMessageBox &dialog) {
             messages << dialog.text();
             return int(dialog.standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
         });
@@ -128,7 +130,6 @@ struct Person {
             return window.result();
         };
     }
-    ~Person() { SetMessageDlgAnswerer({}); }
 };
 
 // The company database on the current back end, the data module over it and a data folder.

@@ -42,7 +42,7 @@ void TestFormAcceso::closing()
     QFETCH(QString, message);
     QFETCH(bool, terminates);
     QStringList shown;
-    SetMessageDlgAnswerer([&](QMessageBox &box) {
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &box) {
         shown << box.text();
         return answer ? answer : int(QMessageBox::Ok);
     });
@@ -58,7 +58,6 @@ void TestFormAcceso::closing()
     QCOMPARE(ApplicationTerminated(), terminates);
     if (!closes)
         QCOMPARE(prompt.EditPassword->text(), typed);   // the typed text stays for another try
-    SetMessageDlgAnswerer({});
 }
 
 QTEST_MAIN(TestFormAcceso)

@@ -111,9 +111,8 @@ public:
             if (FormMain->isVisible())   // the close was refused: the next answer closes it
                 FormMain->close();
         };
-        SetStartupHooks(hooks);
+        const auto answering = StartupHooksHook().replaceFor(hooks);
         outcome.exitCode = RunApplication();
-        SetStartupHooks({});
         return outcome;
     }
 

@@ -12,12 +12,6 @@ namespace {
 constexpr int PickerWidth = 696;
 constexpr int PickerHeight = 480;
 
-PickerRunner &pickerRunner()
-{
-    static PickerRunner runner;
-    return runner;
-}
-
 // The middle of the main window, or of the caller's window when there is no main window.
 QPoint pickerCentre(const WindowContext &context, QWidget *caller)
 {
@@ -27,9 +21,10 @@ QPoint pickerCentre(const WindowContext &context, QWidget *caller)
 
 } // namespace
 
-void SetPickerRunner(PickerRunner runner)
+parvela::system::ProcessHook<PickerRunner> &PickerRunnerHook()
 {
-    pickerRunner() = std::move(runner);
+    static parvela::system::ProcessHook<PickerRunner> hook;
+    return hook;
 }
 
 std::optional<QVariantHash> PickListRow(const QString &className, const WindowContext &context, QWidget *owner)
@@ -47,7 +42,7 @@ std::optional<QVariantHash> PickListRow(const QString &className, const WindowCo
     picker->move(placed.topLeft());
     picker->setWindowModality(Qt::ApplicationModal);
 
-    const int result = pickerRunner() ? pickerRunner()(*picker) : picker->exec();
+    const int result = PickerRunnerHook() ? PickerRunnerHook()(*picker) : picker->exec();
     if (result != QDialog::Accepted)
         return std::nullopt;
     const int record = picker->QueryMaster->isOpen() ? picker->QueryMaster->currentRecord() : -1;

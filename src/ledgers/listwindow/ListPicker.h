@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/ProcessHook.h"
+
 #include <QString>
 #include <QVariantHash>
 #include <functional>
@@ -20,4 +22,4 @@ std::optional<QVariantHash> PickListRow(const QString &className, const WindowCo
 // Stands for the person using a picker (tests): given the open picker, returns its modal result.
 // Empty: the picker's own exec().
 using PickerRunner = std::function<int(TQvDBFormList &picker)>;
-void SetPickerRunner(PickerRunner runner);
+parvela::system::ProcessHook<PickerRunner> &PickerRunnerHook();

@@ -47,7 +47,7 @@ void showError(const QString &message)
 TQvDBFormList::TQvDBFormList(const WindowContext &context, QWidget *owner) : TQvDBForm(context, owner)
 {
     setObjectName(QStringLiteral("QvDBFormList"));
-    InstallListWindowValueReader(&GetGridCurrentValue);
+    ListWindowValueReaderHook().install(&GetGridCurrentValue);
     dxLayoutControl->hide();
     m_catalog = std::make_unique<parvela::db::SchemaCatalog>(Connection());
     QueryMaster = new parvela::db::BrowseSet(Connection(), this);

@@ -32,7 +32,6 @@ using namespace listfixture;
 class TestCatalogues : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup();
     void newRowKeys_data();
     void newRowKeys();
     void createsTheCatalogues_data();
@@ -58,14 +57,10 @@ namespace {
 // The messages the person reads; No to a question, OK to the rest.
 struct Messages {
     QStringList seen;
-    Messages()
-    {
-        SetMessageDlgAnswerer([this](QMessageBox &dialog) {
-            seen << dialog.text();
-            return int(dialog.standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
-        });
-    }
-    ~Messages() { SetMessageDlgAnswerer({}); }
+    parvela::system::HookOverride<MessageDlgAnswerer> answers{MessageDlgAnswererHook(), [this](QMessageBox &dialog) {
+        seen << dialog.text();
+        return int(dialog.standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
+    }};
 };
 
 // The person at a record window: does what the step says, then presses OK (true) or Cancel.
@@ -127,10 +122,6 @@ void seedConcepts(Company &company)
 
 } // namespace
 
-void TestCatalogues::cleanup()
-{
-    SetPickerRunner({});
-}
 
 void TestCatalogues::newRowKeys_data()
 {
@@ -232,7 +223,7 @@ void TestCatalogues::createsTheCatalogues()
     thirdParties.show();
     QPointer<TQvDBFormList> picker;
     QWidget *pickerOwner = nullptr;
-    SetPickerRunner([&](TQvDBFormList &list) {
+    const auto picking = PickerRunnerHook().replaceFor([&](TQvDBFormList &list) {
         picker = &list;
         pickerOwner = list.parentWidget();
         list.show();
@@ -336,7 +327,7 @@ void TestCatalogues::cancelledPickerCopiesNothing()
     list.ActionRefrescar->trigger();
     focusKey(list, "000001");
     QPointer<TQvDBFormList> picker;
-    SetPickerRunner([&](TQvDBFormList &shown) {
+    const auto picking = PickerRunnerHook().replaceFor([&](TQvDBFormList &shown) {
         picker = &shown;
         shown.show();
         shown.ActionRefrescar->trigger();

@@ -34,7 +34,7 @@ int runProgram(const QString &database, int program)
     module.setConnection(db.get());
     module.setDataDir(folder.path());
     DataModuleMain = &module;
-    SetMessageDlgAnswerer([](QMessageBox &dialog) {
+    const auto answers = MessageDlgAnswererHook().replaceFor([](QMessageBox &dialog) {
         return int(dialog.standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
     });
     QTextStream out(stdout);

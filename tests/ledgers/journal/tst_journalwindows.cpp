@@ -50,6 +50,9 @@ private slots:
     void balanceColumn();
     void periodicEntryMadeAndGenerated_data();
     void periodicEntryMadeAndGenerated();
+
+private:
+    std::optional<parvela::system::HookOverride<SettingsSource>> m_settings;
 };
 
 namespace {
@@ -63,10 +66,11 @@ struct Clerk {
     int shows = 0;
     QStringList messages;   // all but the question on closing a changed entry with Cancel
     int questions = 0;
+    std::optional<parvela::system::HookOverride<MessageDlgAnswerer>> answers;
 
     void attendTo(TQvDBFormList &list)
     {
-        SetMessageDlgAnswerer([this](QMessageBox &dialog) {
+        answers.emplace(MessageDlgAnswererHook(), [this](QMessageBox &dialog) {
             if (dialog.standardButtons() & QMessageBox::No) {
                 ++questions;
                 return int(QMessageBox::No);
@@ -87,7 +91,6 @@ struct Clerk {
             return window.result();
         };
     }
-    ~Clerk() { SetMessageDlgAnswerer({}); }
 };
 
 void choose(LookupCombo *lookup, const QString &key)
@@ -177,14 +180,14 @@ public:
 
 void TestJournalWindows::init()
 {
-    SetSettingsSource([](const QString &column) {
+    m_settings.emplace(SettingsSourceHook(), [](const QString &column) {
         return column == QLatin1String("VerTodos") ? QVariant(true) : QVariant();
     });
 }
 
 void TestJournalWindows::cleanup()
 {
-    SetSettingsSource({});
+    m_settings.reset();
 }
 
 void TestJournalWindows::entriesThroughTheWindow_data()

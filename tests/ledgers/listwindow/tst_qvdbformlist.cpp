@@ -34,6 +34,9 @@ private slots:
     void pickerSelectsTheRow();
     void windowScriptHearsTheRecordWindow_data();
     void windowScriptHearsTheRecordWindow();
+
+private:
+    std::optional<parvela::system::HookOverride<SettingsSource>> m_settings;
 };
 
 namespace {
@@ -67,14 +70,14 @@ QStringList enabledActions(const TestList &list)
 void TestQvDBFormList::init()
 {
     showAll = false;
-    SetSettingsSource([](const QString &column) {
+    m_settings.emplace(SettingsSourceHook(), [](const QString &column) {
         return column == QLatin1String("VerTodos") ? QVariant(showAll) : QVariant();
     });
 }
 
 void TestQvDBFormList::cleanup()
 {
-    SetSettingsSource({});
+    m_settings.reset();
 }
 
 void TestQvDBFormList::actionsFollowTheRows_data()
