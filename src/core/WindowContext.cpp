@@ -4,6 +4,8 @@
 #include "core/DataModuleMain.h"
 #include "core/EditorRepository.h"
 
+#include <QSqlRecord>
+
 WindowContext WindowContext::ofApplication()
 {
     ApplicationContext *application = CurrentApplicationContext();
@@ -36,4 +38,25 @@ parvela::ui::EditorItem *WindowContext::editorItem(const QString &name) const
 QSqlQuery WindowContext::openQuery(const QString &name) const
 {
     return module ? module->openQuery(name) : QSqlQuery();
+}
+
+parvela::db::FieldBinder::Lookup WindowContext::lookup(const QString &queryName, const QString &keyColumn,
+                                                       const QString &listColumn) const
+{
+    TDataModuleMain *source = module;
+    const auto rows = [source, queryName] {
+        QList<QVariantHash> read;
+        if (!source)
+            return read;
+        QSqlQuery query = source->openQuery(queryName);
+        while (query.next()) {
+            const QSqlRecord record = query.record();
+            QVariantHash row;
+            for (int column = 0; column < record.count(); ++column)
+                row.insert(record.fieldName(column), record.value(column));
+            read.append(row);
+        }
+        return read;
+    };
+    return {rows, keyColumn, listColumn};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/FieldBinder.h"
+
 #include <QIcon>
 #include <QSqlQuery>
 #include <QString>
@@ -32,6 +34,10 @@ struct WindowContext {
     QIcon buttonGlyph(int index) const;
     parvela::ui::EditorItem *editorItem(const QString &name) const;
     QSqlQuery openQuery(const QString &name) const;
+    // A look-up over one of the module's queries, its rows read at each reload (none without a
+    // module).
+    parvela::db::FieldBinder::Lookup lookup(const QString &queryName, const QString &keyColumn,
+                                            const QString &listColumn) const;
 
     // The running program's, as the shell builds its windows with it.
     static WindowContext ofApplication();

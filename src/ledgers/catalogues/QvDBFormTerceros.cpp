@@ -5,7 +5,6 @@
 #include "core/Localization.h"
 #include "ledgers/listwindow/ListPicker.h"
 #include "ledgers/record/RecordFormButtons.h"
-#include "ledgers/record/RecordLookup.h"
 #include "platform/db/RecordSet.h"
 #include "ui_QvDBFormTerceros.h"
 
@@ -42,11 +41,6 @@ TQvDBFormTerceros::TQvDBFormTerceros(const WindowContext &context, QWidget *owne
     KeyFieldName = QStringLiteral("ID_REMITENTES");
     DBEditWeb = mailEditor(QStringLiteral("DBEditWeb"), 60);
     DBEditEmail = mailEditor(QStringLiteral("DBEditEmail"), 60);
-    ConceptLookup = new RecordLookup(m_ui->cxDBLookupComboBoxNombre, context, QStringLiteral("QueryConceptos"), ConceptKey,
-                                     QStringLiteral("Concepto"), this);
-    AccountLookup = new RecordLookup(m_ui->cxDBLookupComboBoxCuenta, context, QStringLiteral("QueryCuentas"),
-                                     QStringLiteral("ID_CUENTAS"), QStringLiteral("ID_CUENTAS"), this);
-    connect(ConceptLookup, &RecordLookup::chosen, this, &TQvDBFormTerceros::cxDBLookupComboBox1PropertiesValidate);
     m_ui->cxDBLookupComboBoxNombreButton1->setIcon(context.buttonGlyph(0));
     connect(m_ui->cxDBLookupComboBoxNombreButton1, &QAbstractButton::clicked, this, [this] { OnConceptoButtonClick(1); });
     buildLayout();
@@ -59,6 +53,15 @@ TQvDBFormTerceros::TQvDBFormTerceros(const WindowContext &context, QWidget *owne
         {m_ui->cxDBTextEdit1, ConceptDetail}};
     for (const auto &[editor, field] : fields)
         m_editors.add(editor, field);
+    m_editors.addLookup(m_ui->cxDBLookupComboBoxNombre, ConceptKey,
+                        context.lookup(QStringLiteral("QueryConceptos"), ConceptKey, QStringLiteral("Concepto")));
+    m_editors.addLookup(m_ui->cxDBLookupComboBoxCuenta, QStringLiteral("ID_CUENTAS"),
+                        context.lookup(QStringLiteral("QueryCuentas"), QStringLiteral("ID_CUENTAS"),
+                                       QStringLiteral("ID_CUENTAS")));
+    m_editors.setEditedHandler([this](QWidget *editor) {
+        if (editor == m_ui->cxDBLookupComboBoxNombre)
+            cxDBLookupComboBox1PropertiesValidate();
+    });
     resize(565, 272);
     LocalizeForm(this);
 }
@@ -116,12 +119,10 @@ void TQvDBFormTerceros::FormShow()
 {
     TQvDBForm::FormShow();
     m_editors.show(DataSourceMaster);
-    if (!DataSourceMaster)
+    if (!m_editors.binder())
         return;
-    ConceptLookup->setRecord(DataSourceMaster, ConceptKey);
-    AccountLookup->setRecord(DataSourceMaster, QStringLiteral("ID_CUENTAS"));
-    ConceptLookup->reload();
-    AccountLookup->reload();
+    m_editors.binder()->reloadLookup(m_ui->cxDBLookupComboBoxNombre);
+    m_editors.binder()->reloadLookup(m_ui->cxDBLookupComboBoxCuenta);
 }
 
 void TQvDBFormTerceros::cxDBLookupComboBox1PropertiesValidate()
@@ -131,7 +132,7 @@ void TQvDBFormTerceros::cxDBLookupComboBox1PropertiesValidate()
         return;
     if (record->state() == parvela::db::RecordState::Browse)
         record->edit();
-    const QVariantHash chosen = ConceptLookup->chosenRow();
+    const QVariantHash chosen = m_editors.binder()->lookupRow(m_ui->cxDBLookupComboBoxNombre);
     if (chosen.isEmpty()) {
         for (const QString &field : {ConceptKey, ConceptType, ConceptText, ConceptDetail})
             record->setValue(field, QVariant());
@@ -152,7 +153,8 @@ void TQvDBFormTerceros::OnConceptoButtonClick(int buttonIndex)
         record->edit();
     record->setValue(ConceptKey, chosen->value(QStringLiteral("ID_CONCEPTOS")));
     copyConceptColumns(*chosen);
-    ConceptLookup->reload();
+    if (m_editors.binder())
+        m_editors.binder()->reloadLookup(m_ui->cxDBLookupComboBoxNombre);
 }
 
 // The type, text and detail of the chosen concept (a row by the concepts' column names).

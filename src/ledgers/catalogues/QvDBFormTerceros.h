@@ -7,7 +7,6 @@
 #include <memory>
 
 class QLineEdit;
-class RecordLookup;
 
 namespace Ui {
 class QvDBFormTerceros;
@@ -26,8 +25,6 @@ public:
     Ui::QvDBFormTerceros *ui() const { return m_ui.get(); }
     QLineEdit *DBEditWeb = nullptr;
     QLineEdit *DBEditEmail = nullptr;
-    RecordLookup *ConceptLookup = nullptr;
-    RecordLookup *AccountLookup = nullptr;
 
 public slots:
     // The habitual chosen chosen from the drop-down, or cleared.

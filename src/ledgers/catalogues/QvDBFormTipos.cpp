@@ -27,6 +27,7 @@ TQvDBFormTipos::TQvDBFormTipos(const WindowContext &context, QWidget *owner) : T
     AddRecordFormButtons(this, m_ui->ButtonAceptar, m_ui->ButtonCancelar);
     m_editors.add(m_ui->DBEditNombre, QStringLiteral("Concepto"));
     m_editors.add(m_ui->cxDBTextEdit1, QStringLiteral("Detalle"));
+    m_editors.addChoices(m_ui->cxDBRadioGroup1, m_ui->cxDBRadioGroup1->choices(), QStringLiteral("ID_CONCEPTOS_BASE"));
     resize(330, 162);
     LocalizeForm(this);
 }
@@ -39,7 +40,6 @@ void TQvDBFormTipos::FormShow()
     m_editors.show(DataSourceMaster);
     if (!DataSourceMaster)
         return;
-    m_ui->cxDBRadioGroup1->setRecord(DataSourceMaster, QStringLiteral("ID_CONCEPTOS_BASE"));
     if (RecordMode == 1)
         DataSourceMaster->setValue(QStringLiteral("ID_CONCEPTOS_BASE"), QStringLiteral("-"));
 }

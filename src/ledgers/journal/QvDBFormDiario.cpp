@@ -4,7 +4,6 @@
 #include "core/MessageDialogs.h"
 #include "ledgers/listwindow/ListPicker.h"
 #include "ledgers/journal/JournalKeys.h"
-#include "ledgers/record/LookupCombo.h"
 #include "ledgers/listwindow/QvDBFormList.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldBinder.h"
@@ -13,6 +12,7 @@
 #include "ui_QvDBFormDiario.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -74,12 +74,6 @@ TQvDBFormDiario::TQvDBFormDiario(const WindowContext &context, QWidget *owner) :
     ButtonCrearRemitente = ui->ButtonCrearRemitente;
     ButtonCrearConcepto = ui->ButtonCrearConcepto;
 
-    cxDBLookupComboBoxNombre->setSource(context, QStringLiteral("QueryRemitentes"), QStringLiteral("ID_REMITENTES"),
-                                        QStringLiteral("Nombre"));
-    cxDBLookupComboBoxConcepto->setSource(context, QStringLiteral("QueryConceptos"), QStringLiteral("ID_CONCEPTOS"),
-                                          QStringLiteral("Concepto"));
-    cxDBLookupComboBoxCuenta->setSource(context, QStringLiteral("QueryCuentas"), QStringLiteral("ID_CUENTAS"),
-                                        QStringLiteral("ID_CUENTAS"));
     ui->LabelRemitente->setText(LocalizeText(QStringLiteral("(Comercio, proveedor, otros)")));
     cxDBRadioGroupTipo->setTitle(LocalizeText(QStringLiteral("Tipo de operación")));
     RadioGasto->setText(LocalizeText(QStringLiteral("Gasto")));
@@ -103,12 +97,6 @@ TQvDBFormDiario::TQvDBFormDiario(const WindowContext &context, QWidget *owner) :
         if (!isQuiet() && isVisible())
             cxDBDateEdit1PropertiesValidate();
     });
-    connect(cxDBLookupComboBoxNombre, &QComboBox::activated, this,
-            &TQvDBFormDiario::cxDBLookupComboBoxNombrePropertiesValidate);
-    connect(cxDBLookupComboBoxConcepto, &QComboBox::activated, this,
-            &TQvDBFormDiario::cxDBLookupComboBoxOperacionPropertiesValidate);
-    connect(cxDBLookupComboBoxCuenta, &QComboBox::activated, this,
-            [this] { setField(QStringLiteral("ID_CUENTAS"), cxDBLookupComboBoxCuenta->keyValue()); });
     connect(cxDBCurrencyEdit1, &QLineEdit::editingFinished, this, [this] {
         if (cxDBCurrencyEdit1->isModified())
             cxDBCurrencyEdit1PropertiesValidate();
@@ -191,36 +179,49 @@ void TQvDBFormDiario::bindEditors()
         m_binder->bind(cxDBDateEdit1, QStringLiteral("Fecha"));
         m_binder->bind(cxDBTextEdit2, QStringLiteral("CONCEPTOSDetalle"));
         m_binder->bind(cxDBCurrencyEdit1, QStringLiteral("Importe"));
-        connect(DataSourceMaster, &parvela::db::RecordSet::fieldChanged, this,
-                [this] { quietly([this] { showRecordValues(); }); });
+        const WindowContext &window = context();
+        m_binder->bindLookup(cxDBLookupComboBoxNombre, QStringLiteral("ID_REMITENTES"),
+                             window.lookup(QStringLiteral("QueryRemitentes"), QStringLiteral("ID_REMITENTES"),
+                                           QStringLiteral("Nombre")));
+        m_binder->bindLookup(cxDBLookupComboBoxConcepto, QStringLiteral("ID_CONCEPTOS"),
+                             window.lookup(QStringLiteral("QueryConceptos"), QStringLiteral("ID_CONCEPTOS"),
+                                           QStringLiteral("Concepto")));
+        m_binder->bindLookup(cxDBLookupComboBoxCuenta, QStringLiteral("ID_CUENTAS"),
+                             window.lookup(QStringLiteral("QueryCuentas"), QStringLiteral("ID_CUENTAS"),
+                                           QStringLiteral("ID_CUENTAS")));
+        m_binder->bindChoices(cxDBRadioGroupTipo, {{RadioGasto, Expense}, {RadioIngreso, Income}},
+                              QStringLiteral("ID_CONCEPTOS_BASE"));
+        bindMoreEditors(*m_binder);
+        connect(m_binder.get(), &parvela::db::FieldBinder::edited, this,
+                [this](QWidget *editor) { personEdited(editor); });
     }
-    quietly([this] {
-        m_binder->refresh();
-        showRecordValues();
-    });
+    quietly([this] { m_binder->refresh(); });
 }
 
-// The look-ups and the type follow the record (the binder keeps the other editors).
-void TQvDBFormDiario::showRecordValues()
+void TQvDBFormDiario::bindMoreEditors(parvela::db::FieldBinder &)
 {
-    cxDBLookupComboBoxNombre->setKeyValue(field(QStringLiteral("ID_REMITENTES")));
-    cxDBLookupComboBoxConcepto->setKeyValue(field(QStringLiteral("ID_CONCEPTOS")));
-    cxDBLookupComboBoxCuenta->setKeyValue(field(QStringLiteral("ID_CUENTAS")));
-    const QString type = field(QStringLiteral("ID_CONCEPTOS_BASE")).toString();
-    RadioGasto->setAutoExclusive(false);
-    RadioIngreso->setAutoExclusive(false);
-    RadioGasto->setChecked(type == Expense);
-    RadioIngreso->setChecked(type == Income);
-    RadioGasto->setAutoExclusive(true);
-    RadioIngreso->setAutoExclusive(true);
 }
 
 void TQvDBFormDiario::reloadLookups(const QStringList &order)
 {
-    for (const QString &name : order) {
-        for (LookupCombo *lookup : findChildren<LookupCombo *>(name))
-            lookup->reload();
-    }
+    if (!m_binder)
+        return;
+    quietly([&] {
+        for (const QString &name : order) {
+            if (auto *lookup = findChild<QComboBox *>(name))
+                m_binder->reloadLookup(lookup);
+        }
+    });
+}
+
+void TQvDBFormDiario::personEdited(QWidget *editor)
+{
+    if (isQuiet())
+        return;
+    if (editor == cxDBLookupComboBoxNombre)
+        cxDBLookupComboBoxNombrePropertiesValidate();
+    else if (editor == cxDBLookupComboBoxConcepto)
+        cxDBLookupComboBoxOperacionPropertiesValidate();
 }
 
 void TQvDBFormDiario::FormShow()
@@ -236,9 +237,9 @@ void TQvDBFormDiario::FormShow()
         });
     }
     cxCheckBoxContinuo->setVisible(RecordMode == 1);
+    bindEditors();
     reloadLookups({QStringLiteral("cxDBLookupComboBoxConcepto"), QStringLiteral("cxDBLookupComboBoxNombre"),
                    QStringLiteral("cxDBLookupComboBoxCuenta")});
-    bindEditors();
 }
 
 // ---- the handlers --------------------------------------------------------------------------------
@@ -267,8 +268,11 @@ void TQvDBFormDiario::rekey(const QDate &day)
 
 void TQvDBFormDiario::copyColumns(const QVariantHash &row, const QList<std::pair<QString, QString>> &columns)
 {
+    QVariantHash byName;
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        byName.insert(it.key().toUpper(), it.value());
     for (const auto &[target, source] : columns)
-        setField(target, row.value(source.toUpper()));
+        setField(target, byName.value(source.toUpper()));
 }
 
 void TQvDBFormDiario::clearColumns(const QStringList &fields)
@@ -289,23 +293,23 @@ void TQvDBFormDiario::conceptChosen(const QVariantHash &row)
 
 void TQvDBFormDiario::cxDBLookupComboBoxNombrePropertiesValidate()
 {
-    const QVariant key = cxDBLookupComboBoxNombre->keyValue();
-    if (key.isNull())
+    const QVariantHash row = m_binder ? m_binder->lookupRow(cxDBLookupComboBoxNombre) : QVariantHash();
+    if (row.isEmpty())
         clearColumns({QStringLiteral("ID_REMITENTES"), QStringLiteral("REMITENTESNombre")});
     else
-        thirdPartyChosen(cxDBLookupComboBoxNombre->row(key));
+        thirdPartyChosen(row);
 }
 
 void TQvDBFormDiario::cxDBLookupComboBoxOperacionPropertiesValidate()
 {
-    const QVariant key = cxDBLookupComboBoxConcepto->keyValue();
-    if (key.isNull()) {
+    const QVariantHash row = m_binder ? m_binder->lookupRow(cxDBLookupComboBoxConcepto) : QVariantHash();
+    if (row.isEmpty()) {
         QStringList fields;
         for (const auto &column : ConceptColumns)
             fields << column.first;
         clearColumns(fields);
     } else {
-        conceptChosen(cxDBLookupComboBoxConcepto->row(key));
+        conceptChosen(row);
     }
 }
 
@@ -344,15 +348,12 @@ void TQvDBFormDiario::OnButtonClickProperties(QWidget *editor, int index)
     }
     if (!row)
         return;
-    QVariantHash columns;
-    for (auto it = row->cbegin(); it != row->cend(); ++it)
-        columns.insert(it.key().toUpper(), it.value());
-    auto *lookup = thirdParty ? cxDBLookupComboBoxNombre : cxDBLookupComboBoxConcepto;
-    lookup->reload();
+    if (m_binder)
+        m_binder->reloadLookup(thirdParty ? cxDBLookupComboBoxNombre : cxDBLookupComboBoxConcepto);
     if (thirdParty)
-        thirdPartyChosen(columns);
+        thirdPartyChosen(*row);
     else
-        conceptChosen(columns);
+        conceptChosen(*row);
 }
 
 // ---- closing -------------------------------------------------------------------------------------

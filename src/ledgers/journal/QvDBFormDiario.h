@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-class LookupCombo;
 class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLineEdit;
@@ -48,10 +48,10 @@ public:
     std::function<std::optional<QVariantHash>(const QString &className)> PickerRunner;
 
     QDateEdit *cxDBDateEdit1 = nullptr;
-    LookupCombo *cxDBLookupComboBoxNombre = nullptr;
-    LookupCombo *cxDBLookupComboBoxConcepto = nullptr;
+    QComboBox *cxDBLookupComboBoxNombre = nullptr;
+    QComboBox *cxDBLookupComboBoxConcepto = nullptr;
     QLineEdit *cxDBTextEdit2 = nullptr;
-    LookupCombo *cxDBLookupComboBoxCuenta = nullptr;
+    QComboBox *cxDBLookupComboBoxCuenta = nullptr;
     QGroupBox *cxDBRadioGroupTipo = nullptr;
     QRadioButton *RadioGasto = nullptr;
     QRadioButton *RadioIngreso = nullptr;
@@ -78,8 +78,11 @@ protected:
     void FormShow() override;
     bool FormCloseQuery() override;
 
-    // Puts the editors on the record and the look-ups' rows up to date.
+    // Puts the editors on the record (binding them the first time) and shows its row.
     void bindEditors();
+    // The editors a derived window adds, bound with the journal's when the binder is made.
+    virtual void bindMoreEditors(parvela::db::FieldBinder &binder);
+    // Reads the look-ups' rows again, in that order (by object name).
     void reloadLookups(const QStringList &order);
     // The record's field, as the handlers change it (editing the record first).
     void setField(const QString &field, const QVariant &value);
@@ -90,14 +93,12 @@ protected:
     QDate today() const { return QDate::currentDate(); }
 
     std::unique_ptr<Ui::QvDBFormDiario> ui;
-    // Look-ups beyond the journal's that a derived window adds (reloaded with the others).
-    QList<LookupCombo *> m_extraLookups;
 
 private:
     void placeEditors();
     // The entry takes the next key of the day (a refusal is shown, the key stays).
     void rekey(const QDate &day);
-    void showRecordValues();
+    void personEdited(QWidget *editor);
     void copyColumns(const QVariantHash &row, const QList<std::pair<QString, QString>> &columns);
     void clearColumns(const QStringList &fields);
     void thirdPartyChosen(const QVariantHash &row);

@@ -2,7 +2,6 @@
 
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
-#include "ledgers/record/LookupCombo.h"
 #include "platform/db/FieldBinder.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/LayoutControl.h"
@@ -11,6 +10,7 @@
 #include "ui_QvDBFormVencimientos.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 
@@ -25,8 +25,6 @@ TQvDBFormVencimientos::TQvDBFormVencimientos(const WindowContext &context, QWidg
     m_periodicUi->setupUi(editors);
     cxDBLookupComboBoxPeriodicidad = m_periodicUi->cxDBLookupComboBoxPeriodicidad;
     cxDBDateEditInicio = m_periodicUi->cxDBDateEditInicio;
-    cxDBLookupComboBoxPeriodicidad->setSource(context, QStringLiteral("QueryPeriodicidad"), QStringLiteral("ID_PERIODICIDAD"),
-                                              QStringLiteral("Nombre"));
     dxLayoutControl->addItem(QStringLiteral("ItemPeriodicidad"), LocalizeText(QStringLiteral("Periodicidad:")),
                              cxDBLookupComboBoxPeriodicidad, QStringLiteral("GroupFechas"));
     dxLayoutControl->addItem(QStringLiteral("ItemFechaInicio"), LocalizeText(QStringLiteral("Fecha de inicio:")),
@@ -40,8 +38,6 @@ TQvDBFormVencimientos::TQvDBFormVencimientos(const WindowContext &context, QWidg
         label->setText(LocalizeText(QStringLiteral("Próxima fecha:")));
     cxCheckBoxContinuo->setChecked(false);
     cxCheckBoxContinuo->hide();
-    connect(cxDBLookupComboBoxPeriodicidad, &QComboBox::activated, this,
-            [this] { setField(QStringLiteral("Periodicidad"), cxDBLookupComboBoxPeriodicidad->keyValue()); });
 }
 
 TQvDBFormVencimientos::~TQvDBFormVencimientos() = default;
@@ -62,20 +58,17 @@ void TQvDBFormVencimientos::FormShow()
         });
     }
     cxCheckBoxContinuo->hide();
+    bindEditors();
     reloadLookups({QStringLiteral("cxDBLookupComboBoxConcepto"), QStringLiteral("cxDBLookupComboBoxNombre"),
                    QStringLiteral("cxDBLookupComboBoxPeriodicidad"), QStringLiteral("cxDBLookupComboBoxCuenta")});
-    bindEditors();
-    if (DataSourceMaster && (!m_periodicBinder || &m_periodicBinder->recordSet() != DataSourceMaster)) {
-        m_periodicBinder = std::make_unique<parvela::db::FieldBinder>(*DataSourceMaster);
-        m_periodicBinder->bind(cxDBDateEditInicio, QStringLiteral("FechaInicio"));
-        connect(DataSourceMaster, &parvela::db::RecordSet::fieldChanged, this, [this](const QString &name) {
-            if (name.compare(QStringLiteral("Periodicidad"), Qt::CaseInsensitive) == 0)
-                cxDBLookupComboBoxPeriodicidad->setKeyValue(field(QStringLiteral("Periodicidad")));
-        });
-    }
-    if (m_periodicBinder)
-        m_periodicBinder->refresh();
-    cxDBLookupComboBoxPeriodicidad->setKeyValue(field(QStringLiteral("Periodicidad")));
+}
+
+void TQvDBFormVencimientos::bindMoreEditors(parvela::db::FieldBinder &binder)
+{
+    binder.bind(cxDBDateEditInicio, QStringLiteral("FechaInicio"));
+    binder.bindLookup(cxDBLookupComboBoxPeriodicidad, QStringLiteral("Periodicidad"),
+                      context().lookup(QStringLiteral("QueryPeriodicidad"), QStringLiteral("ID_PERIODICIDAD"),
+                                       QStringLiteral("Nombre")));
 }
 
 bool TQvDBFormVencimientos::FormCloseQuery()

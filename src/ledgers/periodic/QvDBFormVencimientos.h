@@ -16,7 +16,7 @@ public:
     explicit TQvDBFormVencimientos(const WindowContext &context, QWidget *owner = nullptr);
     ~TQvDBFormVencimientos() override;
 
-    LookupCombo *cxDBLookupComboBoxPeriodicidad = nullptr;
+    QComboBox *cxDBLookupComboBoxPeriodicidad = nullptr;
     QDateEdit *cxDBDateEditInicio = nullptr;
 
 public slots:
@@ -25,8 +25,8 @@ public slots:
 protected:
     void FormShow() override;
     bool FormCloseQuery() override;
+    void bindMoreEditors(parvela::db::FieldBinder &binder) override;
 
 private:
     std::unique_ptr<Ui::QvDBFormVencimientos> m_periodicUi;
-    std::unique_ptr<parvela::db::FieldBinder> m_periodicBinder;
 };

@@ -8,7 +8,6 @@
 #include "ledgers/journal/JournalBalance.h"
 #include "ledgers/journal/JournalBalanceDelegate.h"
 #include "ledgers/journal/JournalKeys.h"
-#include "ledgers/record/LookupCombo.h"
 #include "platform/ui/NegativeAmountDelegate.h"
 #include "ledgers/journal/QvDBFormDiario.h"
 #include "ledgers/journal/QvDBFormListDiario.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/DataGrid.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QMdiArea>
 #include <QRadioButton>
@@ -93,7 +93,7 @@ struct Clerk {
     }
 };
 
-void choose(LookupCombo *lookup, const QString &key)
+void choose(QComboBox *lookup, const QString &key)
 {
     int index = 0;
     for (int i = 1; i < lookup->count(); ++i) {
