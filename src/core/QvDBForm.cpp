@@ -4,6 +4,7 @@
 #include "core/MessageDialogs.h"
 #include "core/FormMainHelpers.h"
 #include "platform/db/DataPacketXml.h"
+#include "platform/db/FieldBinder.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/PathResolver.h"
 #include "platform/ui/DataGrid.h"
@@ -44,6 +45,20 @@ TQvDBForm::TQvDBForm(const WindowContext &context, QWidget *owner) : QDialog(own
 TQvDBForm::~TQvDBForm()
 {
     delete RecordForm;
+}
+
+QString TQvDBForm::FieldCaption(const QString &field) const
+{
+    if (!dxLayoutControl)
+        return {};
+    for (const QWidget *editor : dxLayoutControl->findChildren<QWidget *>()) {
+        if (parvela::db::FieldBinder::boundField(editor).compare(field, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString caption = dxLayoutControl->captionOf(editor);
+        if (!caption.isEmpty())
+            return caption;
+    }
+    return {};
 }
 
 QString TQvDBForm::WindowLayoutFile() const

@@ -61,6 +61,10 @@ public:
     // Whether the window's edit chain holds changes not yet saved (asked by its record window).
     virtual bool HasUnsavedChanges() const { return false; }
 
+    // The caption of the layout item whose editor shows the field; empty when no editor shown in
+    // the layout is bound to it.
+    QString FieldCaption(const QString &field) const;
+
     // The file that keeps this window's own layout, and the one of every grid layout.
     QString WindowLayoutFile() const;
     QString GridLayoutFile() const;

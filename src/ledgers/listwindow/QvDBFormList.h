@@ -162,6 +162,7 @@ private:
     bool prepareCopy(const QVariant &key);
     void saveLoop(Operation operation, const QVariant &browseKey);
     bool saveOnce(QString &message, bool copy);
+    void labelRecordFields();
     void mirror(Operation operation, const QVariant &browseKey);
     int showRecordForm(bool readOnly);
     QString operationCaption(Operation operation) const;

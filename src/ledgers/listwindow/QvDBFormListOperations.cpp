@@ -291,11 +291,24 @@ void TQvDBFormList::saveLoop(Operation operation, const QVariant &browseKey)
     }
 }
 
+// Messages about a field name it as the person sees it: by the caption of its editor in the
+// record window, else by the caption of its column in the list.
+void TQvDBFormList::labelRecordFields()
+{
+    for (const parvela::db::FieldDef &field : ClientDataSetMaster->fields()) {
+        QString caption = RecordForm ? RecordForm->FieldCaption(field.name) : QString();
+        if (const int column = cxGrid1->columnOf(field.name); caption.isEmpty() && column >= 0)
+            caption = cxGrid1->model()->headerData(column, Qt::Horizontal).toString();
+        ClientDataSetMaster->setFieldLabel(field.name, caption);
+    }
+}
+
 bool TQvDBFormList::saveOnce(QString &message, bool copy)
 {
     ErrorCount = 0;
     SaveHooks hooks(*this);
     try {
+        labelRecordFields();
         // The copy is the first row, before the row it was made from.
         if (copy)
             ClientDataSetMaster->first();

@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 
+#include "platform/db/MariaDbTextResult.h"
 #include "platform/db/SqlDates.h"
 #include "platform/db/SqlScript.h"
 #include "platform/db/SqliteFunctions.h"
@@ -181,6 +182,8 @@ void Database::bindAll(QSqlQuery &query, const QVariantList &params) const
 QSqlQuery Database::run(const QString &sql, const QVariantList &params) const
 {
     QSqlQuery query = prepare(sql);
+    if (m_dialect.isMariaDb() && returnsDateColumns(query))
+        return runAsText(*this, sql, params);
     bindAll(query, params);
     if (!query.exec())
         throw DbError::fromSql(query.lastError());

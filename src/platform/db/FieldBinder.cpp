@@ -22,6 +22,9 @@ namespace parvela::db {
 
 namespace {
 
+// The dynamic property through which a bound editor names its field.
+constexpr const char *BoundFieldProperty = "parvelaBoundField";
+
 QString numberText(const QVariant &value, FieldKind kind)
 {
     if (kind == FieldKind::Float || kind == FieldKind::Money)
@@ -122,6 +125,7 @@ bool FieldBinder::addBinding(QWidget *editor, const QString &field)
     if (!editor || !m_set.field(field) || bindingOf(editor))
         return false;
     connect(editor, &QObject::destroyed, this, [this, editor] { unbind(editor); });
+    editor->setProperty(BoundFieldProperty, field);
     m_bindings.append({editor, field, {}, {}, {}});
     return true;
 }
@@ -214,6 +218,11 @@ void FieldBinder::showChoices(const Binding &binding)
     }
 }
 
+QString FieldBinder::boundField(const QWidget *editor)
+{
+    return editor ? editor->property(BoundFieldProperty).toString() : QString();
+}
+
 bool FieldBinder::bind(QWidget *editor, const QString &field)
 {
     if (!editor || !m_set.field(field) || bindingOf(editor))
@@ -253,8 +262,10 @@ void FieldBinder::unbind(QWidget *editor)
 {
     for (int i = m_bindings.size() - 1; i >= 0; --i) {
         if (m_bindings[i].editor == editor || m_bindings[i].editor.isNull()) {
-            if (m_bindings[i].editor)
+            if (m_bindings[i].editor) {
                 m_bindings[i].editor->disconnect(this);
+                m_bindings[i].editor->setProperty(BoundFieldProperty, QVariant());
+            }
             m_bindings.removeAt(i);
         }
     }

@@ -42,6 +42,7 @@ public:
     explicit FieldBinder(RecordSet &set, QObject *parent = nullptr);
 
     // Returns false for an editor of a kind it cannot bind, or a field the set does not have.
+    // A bound editor names its field (see boundField).
     bool bind(QWidget *editor, const QString &field);
     // The drop-down lists the look-up's rows after an empty line that stands for none; it shows the
     // row whose key the field holds (the empty line for a key no row has), and the row the person
@@ -58,6 +59,8 @@ public:
     // The columns of the look-up's row whose key the field holds; empty when no row has it.
     QVariantHash lookupRow(QComboBox *combo) const;
     RecordSet &recordSet() const { return m_set; }
+    // The field an editor shows, whichever binder bound it; empty for an editor bound to none.
+    static QString boundField(const QWidget *editor);
 
     // Whether two keys are one for a field of that kind, as the database compares them.
     static bool sameKey(const QVariant &a, const QVariant &b, FieldKind kind);

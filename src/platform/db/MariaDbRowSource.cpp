@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/MariaDbTextResult.h"
 #include "platform/db/SchemaCatalog.h"
 
 #include <mysql.h>
@@ -160,26 +161,8 @@ std::unique_ptr<RowSource> startMariaDbRowSource(Database &database, SchemaCatal
     MYSQL *handle = database.mariaDbHandle();
     if (params.isEmpty())
         return std::make_unique<MariaDbRowSource>(handle, catalog, sql.toUtf8());
-    // The statement and its values are bound to user variables, then run as a prepared statement
-    // whose result comes back as text rows.
-    QStringList variables, assignments;
-    QVariantList values{sql};
-    for (int i = 0; i < params.size(); ++i) {
-        variables << QStringLiteral("@parvela_p%1").arg(i);
-        assignments << variables.last() + QStringLiteral(" = ?");
-        values << params[i];
-    }
-    database.execute(QStringLiteral("SET @parvela_sql = ?, ") + assignments.join(QStringLiteral(", ")), values);
-    MariaDbRowSource::run(handle, "PREPARE parvela_browse FROM @parvela_sql");
-    try {
-        auto source = std::make_unique<MariaDbRowSource>(
-            handle, catalog, "EXECUTE parvela_browse USING " + variables.join(QStringLiteral(", ")).toLatin1());
-        MariaDbRowSource::run(handle, "DEALLOCATE PREPARE parvela_browse");
-        return source;
-    } catch (...) {
-        mysql_real_query(handle, "DEALLOCATE PREPARE parvela_browse", 33);
-        throw;
-    }
+    const MariaDbServerStatement statement(database, QStringLiteral("parvela_browse"), sql, params);
+    return std::make_unique<MariaDbRowSource>(handle, catalog, statement.executeStatement());
 }
 
 } // namespace parvela::db

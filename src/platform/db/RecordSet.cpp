@@ -34,6 +34,17 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
+// Characters as a column's declared length counts them: a pair of surrogates is one.
+qsizetype characterCount(const QString &text)
+{
+    qsizetype count = text.size();
+    for (const QChar c : text) {
+        if (c.isHighSurrogate())
+            --count;
+    }
+    return count;
+}
+
 } // namespace
 
 // ---- PendingUpdate ----------------------------------------------------------------------------
@@ -111,6 +122,19 @@ QStringList RecordSet::keyFields() const
             keys.append(field.name);
     }
     return keys;
+}
+
+void RecordSet::setFieldLabel(const QString &field, const QString &label)
+{
+    const int f = fieldIndex(field);
+    if (f >= 0)
+        m_fieldLabels.insert(f, label);
+}
+
+QString RecordSet::fieldLabel(int field) const
+{
+    const QString label = m_fieldLabels.value(field);
+    return label.isEmpty() ? m_fields[field].name : label;
 }
 
 QVariantList RecordSet::nullValues() const
@@ -342,11 +366,7 @@ void RecordSet::post()
     if (m_state != RecordState::Insert && m_state != RecordState::Edit)
         return;
     Record &record = m_records[std::size_t(m_current)];
-    for (int f = 0; f < m_fields.size(); ++f) {
-        if (m_fields[f].required && !m_fields[f].autoIncrement && record.values[f].isNull())
-            throw DbError(DbErrorKind::MissingValue,
-                          localized("El campo «%1» debe tener un valor.").arg(m_fields[f].name));
-    }
+    checkPostable(record);
     if (record.status == RowStatus::Unmodified || record.status == RowStatus::Modified) {
         bool changed = false;
         for (int f = 0; f < m_fields.size() && !changed; ++f)
@@ -355,6 +375,28 @@ void RecordSet::post()
     }
     m_editBackup.clear();
     setState(RecordState::Browse);
+}
+
+// A text the table cannot hold whole is refused here, on every engine: SQLite would store it
+// beyond its declared length, and it is never cut.
+void RecordSet::checkPostable(const Record &record) const
+{
+    for (int f = 0; f < m_fields.size(); ++f) {
+        const FieldDef &field = m_fields[f];
+        const QVariant &value = record.values[f];
+        if (field.required && !field.autoIncrement && value.isNull())
+            throw DbError(DbErrorKind::MissingValue, localized("El campo «%1» debe tener un valor.").arg(fieldLabel(f)));
+        if (m_table.isEmpty() || field.kind != FieldKind::Text || field.size <= 0 || value.isNull()
+            || sameValue(value, record.original[f]))
+            continue;
+        const qsizetype length = characterCount(value.toString());
+        if (length > field.size)
+            throw DbError(DbErrorKind::ValueTooLong,
+                          localized("El campo «%1» admite como máximo %2 caracteres y el texto escrito tiene %3.")
+                              .arg(fieldLabel(f))
+                              .arg(field.size)
+                              .arg(length));
+    }
 }
 
 void RecordSet::cancel()

@@ -98,6 +98,9 @@ public:
     const FieldDef *field(const QString &name) const;
     QString table() const { return m_table; }
     QStringList keyFields() const;
+    // How messages name a field: its label when it has one, else its name.
+    void setFieldLabel(const QString &field, const QString &label);
+    QString fieldLabel(int field) const;
 
     // The SELECT the rows come from ("SELECT * FROM <table>" unless set); a key condition is
     // added to it with a bound value.
@@ -135,7 +138,9 @@ public:
     // A new row before the current one; newRecord() lets the owner fill defaults.
     void insert();
     void edit();
-    // Ends the edit or insert; a required field left empty refuses it (DbError, MissingValue).
+    // Ends the edit or insert; a required field left empty (DbError, MissingValue) or a text
+    // entered longer than its table column's declared length (DbError, ValueTooLong) refuses it,
+    // and the row stays as it was typed.
     void post();
     // Drops the edit or insert under way.
     void cancel();
@@ -172,6 +177,7 @@ private:
     void loadRows(const QString &sql, const QVariantList &params);
     QVariantList nullValues() const;
     void requireColumns() const;
+    void checkPostable(const Record &record) const;
     ApplyResult applyOnce(ApplyHooks *hooks, int &failedRecord);
     void applyRecord(int record);
     void setRecordValue(int record, int field, const QVariant &value);
@@ -188,6 +194,7 @@ private:
     bool m_eof = true;
     RecordState m_state = RecordState::Inactive;
     QVariantList m_editBackup;
+    QHash<int, QString> m_fieldLabels;   // by field: as the person knows it (an editor's caption)
 };
 
 } // namespace parvela::db

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -178,6 +179,23 @@ void LayoutControl::addItemTo(QWidget *container, const LayoutNode &item)
         container->layout()->addWidget(control);
     }
     control->show();
+}
+
+QString LayoutControl::captionOf(const QWidget *editor) const
+{
+    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
+        const QWidget *control = it.value();
+        if (!editor || !control || (control != editor && !control->isAncestorOf(editor)))
+            continue;
+        const LayoutNode *item = m_tree.find(it.key());
+        QString caption = item ? item->caption : QString();
+        caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        caption = caption.trimmed();
+        if (caption.endsWith(QLatin1Char(':')))
+            caption.chop(1);
+        return caption.trimmed();
+    }
+    return {};
 }
 
 } // namespace parvela::ui

@@ -49,6 +49,9 @@ public:
     QStringList shownItems() const;
     QWidget *itemControl(const QString &name) const { return m_controls.value(name); }
     QLabel *itemLabel(const QString &name) const { return m_labels.value(name); }
+    // The caption of the item that shows the editor (as its control or inside it), as the layout
+    // shown names it, without a closing colon or mnemonic marks; empty when no item shows it.
+    QString captionOf(const QWidget *editor) const;
     // Brings the tabs that hold the item to the front.
     void makeItemVisible(const QString &name);
 

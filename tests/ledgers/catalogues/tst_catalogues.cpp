@@ -359,7 +359,8 @@ void TestCatalogues::accountNameTakenIsRefused_data()
         // Another user stores the name the list offered while the window is open: it is not
         // stored as "Visa 3".
         QTest::newRow(tag + "offered name taken meanwhile") << backEnd.name << QString() << "Visa 2" << taken;
-        QTest::newRow(tag + "no name") << backEnd.name << "" << "" << "El campo «ID_CUENTAS» debe tener un valor.";
+        // Fields are named by the captions of their editors.
+        QTest::newRow(tag + "no name") << backEnd.name << "" << "" << "El campo «Cuenta» debe tener un valor.";
     }
 }
 
@@ -378,9 +379,13 @@ void TestCatalogues::accountNameTakenIsRefused()
     list.ActionRefrescar->trigger();
     const int rows = list.QueryMaster->recordCount();
     QString offered;
+    QStringList shownAgain;
     attend<TQvDBFormCuentas>(list, [&](TQvDBFormCuentas &window, int show) {
-        if (show > 0)
-            return false;   // the person gives up
+        if (show > 0) {   // the window comes back as the person left it, and the person gives up
+            shownAgain = QStringList{window.findChild<QLineEdit *>("DBEditCuenta")->text(),
+                                     window.findChild<QLineEdit *>("cxDBTextEditDescripcion")->text()};
+            return false;
+        }
         offered = window.findChild<QLineEdit *>("DBEditCuenta")->text();
         if (!typed.isNull())
             type(window.findChild<QLineEdit *>("DBEditCuenta"), typed);
@@ -394,6 +399,7 @@ void TestCatalogues::accountNameTakenIsRefused()
     QCOMPARE(offered, QStringLiteral("Visa 2"));
     QCOMPARE(messages.seen.size(), 2);   // the refusal, then the question as the window is cancelled
     QCOMPARE(messages.seen.first(), message.contains("%1") ? message.arg(name) : message);
+    QCOMPARE(shownAgain, (QStringList{name, "nueva"}));
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM CUENTAS WHERE Descripcion = 'nueva'").toInt(), 0);
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM CUENTAS").toInt(), takenMeanwhile.isEmpty() ? 2 : 3);
     QCOMPARE(company.scalar("SELECT Descripcion FROM CUENTAS WHERE ID_CUENTAS = 'Caja'").toString(), QStringLiteral("efectivo"));

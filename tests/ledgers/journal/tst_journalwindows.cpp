@@ -40,6 +40,8 @@ private slots:
     void amountSign();
     void amountBeforeConceptIsRefused_data();
     void amountBeforeConceptIsRefused();
+    void detailLongerThanItsColumnIsRefused_data() { parvela::testing::addBackEndRows(); }
+    void detailLongerThanItsColumnIsRefused();
     void fullDayOpensNoWindow_data();
     void fullDayOpensNoWindow();
     void copyEditDelete_data();
@@ -310,6 +312,35 @@ void TestJournalWindows::amountBeforeConceptIsRefused()
     QCOMPARE(clerk.messages.value(0), QStringLiteral("El importe debe ser positivo para un ingreso."));
     QCOMPARE(keptAmount.toDouble(), -40.0);
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM DIARIO").toInt(), 0);
+}
+
+// A detail longer than its column is refused on both back ends with a message that names the
+// field by its caption; nothing is cut and the window comes back with what was typed.
+void TestJournalWindows::detailLongerThanItsColumnIsRefused()
+{
+    Desk desk;
+    auto *list = desk.open<TQvDBFormListDiario>();
+    Clerk &clerk = desk.clerk;
+    const QString typed = QString(390, QLatin1Char('d'));
+    QString kept;
+    clerk.steps = {
+        [&](TQvDBFormDiario &w) {
+            choose(w.cxDBLookupComboBoxConcepto, "1");
+            typeAmount(w, "40");
+            w.cxDBTextEdit2->selectAll();
+            QTest::keyClicks(w.cxDBTextEdit2, typed);
+            return true;
+        },
+        [&](TQvDBFormDiario &w) {
+            kept = w.cxDBTextEdit2->text();
+            return false;
+        },
+    };
+    list->DataSetInsert1->trigger();
+    QCOMPARE(clerk.messages.value(0),
+             QStringLiteral("El campo «Detalle» admite como máximo 255 caracteres y el texto escrito tiene 390."));
+    QCOMPARE(kept, typed);
+    QCOMPARE(desk.company.scalar("SELECT COUNT(*) FROM DIARIO").toInt(), 0);
 }
 
 void TestJournalWindows::fullDayOpensNoWindow_data()

@@ -8,6 +8,7 @@
 #include "support/BackEnds.h"
 
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +30,8 @@ private slots:
     void guardRollsBackOnException();
     void awkwardTextsAndDatesRoundTrip_data() { testing::addBackEndRows(); }
     void awkwardTextsAndDatesRoundTrip();
+    void datesReadBackExactly_data() { testing::addBackEndRows(); }
+    void datesReadBackExactly();
 
     void accessFunctions_data();
     void accessFunctions();
@@ -174,6 +177,43 @@ void TestDatabase::awkwardTextsAndDatesRoundTrip()
     // "%" and "_" in a bound LIKE pattern are wildcards, a backslash is not an escape.
     QCOMPARE(db.scalar("SELECT COUNT(*) FROM T WHERE ID LIKE ?", {db.dialect().likePattern("back\\%")}).toInt(), 1);
     QCOMPARE(db.scalar("SELECT COUNT(*) FROM T WHERE ID LIKE ?", {db.dialect().likePattern("%o'b%")}).toInt(), 1);
+}
+
+// Every date column kind, read by a statement with a bound value and by one without: some MariaDB
+// client libraries report no length for dates read through the binary protocol, which emptied them.
+void TestDatabase::datesReadBackExactly()
+{
+    ScratchDatabase scratch(testing::currentBackEnd(), "dates");
+    Database &db = scratch.database();
+    db.execute("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, D DATE NULL, F DATETIME NULL, S TIMESTAMP NULL, "
+               "N VARCHAR(10))");
+    const QList<QDateTime> moments{QDateTime(QDate(2024, 2, 29), QTime(13, 14, 15)),
+                                   QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)),
+                                   QDateTime(QDate(2026, 1, 1), QTime(0, 0))};
+    for (int i = 0; i < moments.size(); ++i)
+        db.execute("INSERT INTO T (ID, D, F, S, N) VALUES (?, ?, ?, ?, ?)",
+                   {i, moments[i].date(), moments[i], moments[i], QString::number(i)});
+    db.execute("INSERT INTO T (ID, N) VALUES (9, 'none')");
+    for (int i = 0; i < moments.size(); ++i) {
+        for (const bool bound : {true, false}) {
+            QSqlQuery q = bound ? db.run("SELECT D, F, S, N FROM T WHERE ID = ?", {i})
+                                : db.run(QStringLiteral("SELECT D, F, S, N FROM T WHERE ID = %1").arg(i));
+            QVERIFY(q.next());
+            QCOMPARE(parseDateValue(q.value(0)), moments[i].date().startOfDay());
+            QCOMPARE(parseDateValue(q.value(1)), moments[i]);
+            QCOMPARE(parseDateValue(q.value(2)), moments[i]);
+            QCOMPARE(q.value(3).toString(), QString::number(i));
+        }
+        QCOMPARE(parseDateValue(db.scalar("SELECT F FROM T WHERE N = ?", {QString::number(i)})), moments[i]);
+    }
+    QSqlQuery none = db.run("SELECT D, F, S FROM T WHERE ID = ?", {9});
+    QVERIFY(none.next());
+    for (int c = 0; c < 3; ++c)
+        QVERIFY(none.isNull(c));
+    // A date bound as a value finds its rows on the server, and the count comes back as a number.
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM T WHERE F >= ?", {QDate(2024, 1, 1)}).toInt(), 2);
+    // A statement whose rows carry dates still reports errors as the pipeline needs them.
+    QVERIFY_THROWS_EXCEPTION(DbError, db.run("SELECT F FROM T WHERE NoSuchColumn = ?", {1}));
 }
 
 void TestDatabase::accessFunctions_data()

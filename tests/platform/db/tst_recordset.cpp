@@ -80,6 +80,7 @@ private slots:
     void duplicateKeyFromAnotherConnectionIsRekeyed();
     void reconcileRunsOneFurtherApplyOnly_data() { testing::addBackEndRows(); }
     void reconcileRunsOneFurtherApplyOnly();
+    void valueTooLongIsRefusedWhole_data() { testing::addBackEndRows(); }
     void valueTooLongIsRefusedWhole();
     void copyCancelAndDelete_data() { testing::addBackEndRows(); }
     void copyCancelAndDelete();
@@ -138,12 +139,13 @@ void TestRecordSet::insertRefusesMissingRequiredValue()
     set.setValue("ID", "A1");
     set.setValue("Nombre", "");   // an empty text is no value
     QCOMPARE(changes.size(), 1);
+    set.setFieldLabel("Nombre", "Nombre de la cuenta");   // the message names the field so
     try {
         set.post();
         QFAIL("posted without a required value");
     } catch (const DbError &e) {
         QCOMPARE(e.kind(), DbErrorKind::MissingValue);
-        QVERIFY(e.message().contains("Nombre"));
+        QVERIFY2(e.message().contains("«Nombre de la cuenta»"), qPrintable(e.message()));
     }
     QCOMPARE(set.state(), RecordState::Insert);   // the user's values stay
     QVERIFY(set.isModified());
@@ -262,22 +264,46 @@ void TestRecordSet::reconcileRunsOneFurtherApplyOnly()
     QCOMPARE(set.changeCount(), 2);
 }
 
+// A text longer than its column is refused before any SQL on both engines (SQLite would keep it
+// whole beyond its declared length, MariaDB refuses it), and is never cut.
 void TestRecordSet::valueTooLongIsRefusedWhole()
 {
-    if (testing::backEnds().size() < 2)
-        QSKIP("needs the MariaDB server (make test starts one)");
-    AccountsFixture f("toolong", testing::backEnds().last());
+    AccountsFixture f("toolong");
     Database &db = f.db;
     RecordSet &set = f.set;
+    set.setFieldLabel("Nombre", "Nombre de la cuenta");
     set.openEmpty();
     set.insert();
     set.setValue("ID", "L1");
-    set.setValue("Nombre", "demasiado largo para diez");
-    const ApplyResult result = set.applyUpdates();
-    QVERIFY(!result.applied);
-    QCOMPARE(result.error->kind(), DbErrorKind::ValueTooLong);
+    const QString typed = QStringLiteral("demasiado largo para diez");
+    set.setValue("Nombre", typed);
+    try {
+        set.applyUpdates();
+        QFAIL("a text longer than its column was taken");
+    } catch (const DbError &e) {
+        QCOMPARE(e.kind(), DbErrorKind::ValueTooLong);
+        QVERIFY2(e.message().contains("«Nombre de la cuenta»") && e.message().contains("10")
+                     && e.message().contains("25"),
+                 qPrintable(e.message()));
+    }
+    QCOMPARE(set.state(), RecordState::Insert);
+    QCOMPARE(set.value("Nombre").toString(), typed);
     QVERIFY(!db.inTransaction());
     QCOMPARE(db.scalar("SELECT COUNT(*) FROM Cuentas").toInt(), 0);
+
+    // Ten characters fit, a pair of surrogates being one; they are stored whole.
+    const QString ten = QStringLiteral("añoñ\U0001F642\U0001F642abcd");
+    set.setValue("Nombre", ten);
+    QVERIFY(set.applyUpdates().applied);
+    QCOMPARE(db.scalar("SELECT Nombre FROM Cuentas WHERE ID = 'L1'").toString(), ten);
+
+    // A longer text stored before (SQLite does not stop one) does not block other changes.
+    if (db.dialect().isSqlite()) {
+        addRow(db, "L2", "un nombre de veinte c");
+        QVERIFY(set.loadByKey("L2"));
+        set.setValue("Importe", 5.0);
+        QVERIFY(set.applyUpdates().applied);
+    }
 }
 
 void TestRecordSet::copyCancelAndDelete()

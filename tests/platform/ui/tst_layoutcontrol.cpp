@@ -60,6 +60,7 @@ private slots:
     void unusableFilesFallBackToTheWindowsLayout();
     void regroupingKeepsTheTreeSound();
     void itemOnAHiddenTabIsBroughtToFront();
+    void editorsAreNamedByTheirItemsCaptions();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -234,6 +235,26 @@ void TestLayoutControl::itemOnAHiddenTabIsBroughtToFront()
     QCOMPARE(tabs->currentIndex(), 0);
     control.makeItemVisible(QStringLiteral("ItemFoto"));
     QCOMPARE(tabs->currentIndex(), 1);
+}
+
+// Messages name a field by the caption of the item that shows its editor: as the layout shown
+// renames it, whether the editor is the item's control or sits inside it.
+void TestLayoutControl::editorsAreNamedByTheirItemsCaptions()
+{
+    LayoutControl control;
+    buildEntryLayout(control);
+    auto *panel = new QWidget;
+    auto *inside = new QLineEdit(panel);
+    control.addItem(QStringLiteral("ItemRemitente"), QStringLiteral("&Remitente:"), panel);
+    QCOMPARE(control.captionOf(control.itemControl(QStringLiteral("ItemImporte"))), QStringLiteral("Importe"));
+    QCOMPARE(control.captionOf(inside), QStringLiteral("Remitente"));
+    QCOMPARE(control.captionOf(control.itemControl(QStringLiteral("ItemNotas"))), QString());
+    QLineEdit elsewhere;
+    QCOMPARE(control.captionOf(&elsewhere), QString());
+    LayoutTree renamed = control.ownLayout();
+    renamed.setCaption(QStringLiteral("ItemImporte"), QStringLiteral("Cantidad :"));
+    control.setLayoutTree(renamed);
+    QCOMPARE(control.captionOf(control.itemControl(QStringLiteral("ItemImporte"))), QStringLiteral("Cantidad"));
 }
 
 QTEST_MAIN(TestLayoutControl)
