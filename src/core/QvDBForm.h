@@ -11,6 +11,10 @@
 class QAction;
 class QAbstractItemView;
 
+// What a record operation is doing: at rest (and viewing), inserting (a copy once made), editing (a
+// copy while its source loads), deleting, and filling a copy from its source.
+enum class RecordMode { View, Insert, Edit, Delete, FillingCopy };
+
 namespace parvela::db {
 class RecordSet;
 }
@@ -42,9 +46,7 @@ public:
     QString KeyFieldValue;
     QString MasterSql;
     QString EditSql;
-    // 0 view and between operations, 1 insert (a copy once made), 2 edit (a copy while its source
-    // loads), 3 delete, 4 while a copy is filled.
-    int RecordMode = 0;
+    RecordMode Mode = RecordMode::View;
     // A list window's record window, owned and freed by this window.
     TQvDBForm *RecordForm = nullptr;
     // The record the window's editors and grid companions work on (a list binds its edit record).

@@ -40,6 +40,6 @@ void TQvDBFormTipos::FormShow()
     m_editors.show(DataSourceMaster);
     if (!DataSourceMaster)
         return;
-    if (RecordMode == 1)
+    if (Mode == RecordMode::Insert)
         DataSourceMaster->setValue(QStringLiteral("ID_CONCEPTOS_BASE"), QStringLiteral("-"));
 }

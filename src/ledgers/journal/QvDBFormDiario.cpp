@@ -43,9 +43,9 @@ namespace {
 const QString Expense = QStringLiteral("-");
 const QString Income = QStringLiteral("+");
 
-bool isInsertOrEdit(int mode)
+bool isInsertOrEdit(RecordMode mode)
 {
-    return mode == 1 || mode == 2;
+    return mode == RecordMode::Insert || mode == RecordMode::Edit;
 }
 
 } // namespace
@@ -227,7 +227,7 @@ void TQvDBFormDiario::personEdited(QWidget *editor)
 void TQvDBFormDiario::FormShow()
 {
     TQvDBForm::FormShow();
-    if (RecordMode == 1) {
+    if (Mode == RecordMode::Insert) {
         quietly([this] {
             const QDate day = today();
             setField(QStringLiteral("Fecha"), QDateTime(day, QTime(0, 0)));
@@ -236,7 +236,7 @@ void TQvDBFormDiario::FormShow()
                 setField(QStringLiteral("ID_CONCEPTOS_BASE"), Expense);
         });
     }
-    cxCheckBoxContinuo->setVisible(RecordMode == 1);
+    cxCheckBoxContinuo->setVisible(Mode == RecordMode::Insert);
     bindEditors();
     reloadLookups({QStringLiteral("cxDBLookupComboBoxConcepto"), QStringLiteral("cxDBLookupComboBoxNombre"),
                    QStringLiteral("cxDBLookupComboBoxCuenta")});
@@ -249,7 +249,7 @@ void TQvDBFormDiario::cxDBDateEdit1PropertiesValidate()
     // An emptied date gives no day to key the entry with: the key stays.
     const bool empty = cxDBDateEdit1->dateTime() == cxDBDateEdit1->minimumDateTime();
     const QDate day = empty ? QDate() : cxDBDateEdit1->date();
-    if (isInsertOrEdit(RecordMode) && day.isValid())
+    if (isInsertOrEdit(Mode) && day.isValid())
         rekey(day);
 }
 
@@ -259,7 +259,7 @@ void TQvDBFormDiario::rekey(const QDate &day)
         const QString key = NextJournalEntryKey(day);
         setField(KeyFieldName, key);
         // A new entry's key is one its list may replace when another user takes it first.
-        if (auto *list = qobject_cast<TQvDBFormList *>(parent()); list && RecordMode == 1)
+        if (auto *list = qobject_cast<TQvDBFormList *>(parent()); list && Mode == RecordMode::Insert)
             list->GeneratedKey = key;
     } catch (const std::exception &error) {
         ShowMessageDlg(QString::fromUtf8(error.what()), QMessageBox::Critical, QMessageBox::Ok);
@@ -382,8 +382,8 @@ bool TQvDBFormDiario::FormCloseQuery()
     if (result() == QDialog::Accepted && cxDBCurrencyEdit1->isModified())
         cxDBCurrencyEdit1PropertiesValidate();
     bool allowed = TQvDBForm::FormCloseQuery();
-    if (allowed && isInsertOrEdit(RecordMode) && result() == QDialog::Accepted && amountSignRefused())
+    if (allowed && isInsertOrEdit(Mode) && result() == QDialog::Accepted && amountSignRefused())
         allowed = false;
-    CreateAnother = cxCheckBoxContinuo->isChecked() && RecordMode == 1 && allowed && result() == QDialog::Accepted;
+    CreateAnother = cxCheckBoxContinuo->isChecked() && Mode == RecordMode::Insert && allowed && result() == QDialog::Accepted;
     return allowed;
 }

@@ -156,7 +156,7 @@ private:
 
     // The pipeline.
     void runOperation(Operation operation);
-    void setRecordMode(int mode);
+    void setRecordMode(RecordMode mode);
     bool loadCurrentRow(const QVariant &key);
     bool prepareInsert();
     bool prepareCopy(const QVariant &key);
@@ -166,7 +166,7 @@ private:
     void mirror(Operation operation, const QVariant &browseKey);
     int showRecordForm(bool readOnly);
     QString operationCaption(Operation operation) const;
-    static int startingMode(Operation operation);
+    static RecordMode startingMode(Operation operation);
 
     std::unique_ptr<parvela::db::SchemaCatalog> m_catalog;
     bool m_operationRunning = false;

@@ -50,7 +50,7 @@ void TQvDBFormVencimientos::cxDBDateEdit1PropertiesValidate()
 void TQvDBFormVencimientos::FormShow()
 {
     TQvDBForm::FormShow();
-    if (RecordMode == 1) {
+    if (Mode == RecordMode::Insert) {
         quietly([this] {
             const QDateTime start(today(), QTime(0, 0));
             setField(QStringLiteral("FechaInicio"), start);
@@ -76,7 +76,7 @@ bool TQvDBFormVencimientos::FormCloseQuery()
     if (!TQvDBFormDiario::FormCloseQuery())
         return false;
     // Without a periodicity the entry would be made again at every start.
-    if ((RecordMode == 1 || RecordMode == 2) && result() == QDialog::Accepted
+    if ((Mode == RecordMode::Insert || Mode == RecordMode::Edit) && result() == QDialog::Accepted
         && field(QStringLiteral("Periodicidad")).toString().isEmpty()) {
         ShowMessageDlg(LocalizeText(QStringLiteral("Indique la periodicidad del apunte programado.")),
                        QMessageBox::Warning, QMessageBox::Ok);

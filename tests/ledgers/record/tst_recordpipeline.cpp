@@ -78,8 +78,8 @@ void focusKey(TestList &list, const QString &key)
 void verifyAtRest(TestList &list)
 {
     QVERIFY(!list.Connection().inTransaction());
-    QCOMPARE(list.RecordMode, 0);
-    QCOMPARE(list.RecordForm->RecordMode, 0);
+    QCOMPARE(list.Mode, RecordMode::View);
+    QCOMPARE(list.RecordForm->Mode, RecordMode::View);
     QVERIFY(!list.HasUnsavedChanges());
     QVERIFY(!list.OperationRunning());
 }
