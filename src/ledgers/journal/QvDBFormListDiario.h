@@ -3,6 +3,7 @@
 #include "ledgers/listwindow/QvDBFormList.h"
 
 class JournalBalance;
+struct LedgerDescription;
 class JournalBalanceDelegate;
 class NegativeAmountDelegate;
 class TQvDBFormDiario;
@@ -23,18 +24,13 @@ public slots:
     void DataSetInsert1Execute() override;
 
 protected:
+    // A list of entries of another ledger (its description), with the journal's columns and window.
+    TQvDBFormListDiario(const WindowContext &context, const LedgerDescription &ledger, QWidget *owner);
     // A new entry's key until its window gives it its own: the next key of today, so that an empty
     // journal has a key to hold too.
     QString NewKey() override;
-    // The grid's captions, widths, hidden columns and money columns of a journal table's view.
+    // The money columns of a journal table's view.
     void setUpJournalColumns();
-    // The grid's columns in this order, with their widths (0: the grid's own) and whether hidden.
-    struct ColumnSetting {
-        QString name;
-        int width;
-        bool hidden;
-    };
-    void setColumnSettings(const QList<ColumnSetting> &columns);
     // A list of entries that are not the journal's shows no running balance.
     void removeRunningBalance();
 

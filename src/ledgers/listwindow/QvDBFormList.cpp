@@ -11,6 +11,8 @@
 #include "core/SettingsAccess.h"
 #include "ledgers/search/BrowseSearchDataSet.h"
 #include "ledgers/search/FormGenericQuery.h"
+#include "ledgers/listwindow/Ledgers.h"
+#include "platform/ui/GridColumns.h"
 #include "ledgers/listwindow/ListKeys.h"
 #include "ledgers/listwindow/RecordSetScriptDataSet.h"
 #include "platform/db/BrowseSet.h"
@@ -202,6 +204,33 @@ void TQvDBFormList::applyHeaderLook()
     look.textColor = parvela::ui::colorFromColorRef(SettingsValue(QStringLiteral("FuenteCabeceraColor")).toLongLong(), palette());
     look.height = SettingsValue(QStringLiteral("ImagenFondoHeight")).toInt();
     PanelCabeceras->applyLook(look);
+}
+
+void TQvDBFormList::Describe(const LedgerDescription &ledger)
+{
+    m_ledger = &ledger;
+    setObjectName(ledger.objectName);
+    MainTable = ledger.table;
+    KeyFieldName = ledger.keyField;
+    DescriptionField = ledger.descriptionField;
+    RecordNoun = ledger.recordNoun;
+    InitialKey = ledger.initialKey;
+    OpenerActionName = ledger.actionName;
+    MasterSql = ledger.masterSql;
+    EditSql = ledger.editSql;
+    SetTitle(LocalizeText(ledger.caption));
+}
+
+void TQvDBFormList::ShowLedgerColumns()
+{
+    if (!m_ledger)
+        return;
+    QList<GridColumn> columns = m_ledger->columns;
+    for (GridColumn &column : columns) {
+        if (!column.caption.isEmpty())
+            column.caption = LocalizeText(column.caption);
+    }
+    SetGridColumns(cxGrid1, columns, m_ledger->sortColumn, m_ledger->sortOrder);
 }
 
 void TQvDBFormList::SetTitle(const QString &title)

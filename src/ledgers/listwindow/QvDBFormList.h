@@ -13,6 +13,7 @@ class QMenu;
 class QTimer;
 class QToolBar;
 class TQvScript;
+struct LedgerDescription;
 
 namespace parvela::db {
 class BrowseSet;
@@ -31,9 +32,8 @@ class ListHeader;
 // window the list owns. Shown as a tab of the main window's working area, or modally as a picker
 // whose caller reads the chosen row (a picker is not freed when it closes).
 //
-// A concrete list sets MasterSql (its browse SQL) and EditSql (the SELECT of its edit record),
-// MainTable, KeyFieldName, DescriptionField, RecordNoun, InitialKey and OpenerActionName, its title
-// (SetTitle), creates its record window as RecordForm and calls BindRecordFormDataSources.
+// A ledger's list takes its names, queries and title from its description (Describe), creates its
+// record window as RecordForm, calls BindRecordFormDataSources and shows the described columns.
 class TQvDBFormList : public TQvDBForm {
     Q_OBJECT
 public:
@@ -83,6 +83,9 @@ public:
     QAction *ActionPrintGrid = nullptr;
     QAction *ActionExcel = nullptr;
 
+    // The ledger's names, queries and title, and later its grid's first arrangement.
+    void Describe(const LedgerDescription &ledger);
+    void ShowLedgerColumns();
     void SetTitle(const QString &title);
     QString Title() const;
     // Makes the edit record of MainTable and binds the record window to it.
@@ -169,6 +172,7 @@ private:
     static RecordMode startingMode(Operation operation);
 
     std::unique_ptr<parvela::db::SchemaCatalog> m_catalog;
+    const LedgerDescription *m_ledger = nullptr;
     bool m_operationRunning = false;
     bool m_searchPending = false;
 };

@@ -9,6 +9,7 @@
 #include "support/TestMainWindow.h"
 
 #include "ledgers/listwindow/ListPicker.h"
+#include "ledgers/listwindow/Ledgers.h"
 #include "ledgers/listwindow/ListWindowFactory.h"
 #include "ledgers/catalogues/QvDBFormCuentas.h"
 #include "ledgers/catalogues/QvDBFormListCuentas.h"
@@ -519,15 +520,16 @@ void TestCatalogues::factoryMakesTheListWindows_data()
 void TestCatalogues::factoryMakesTheListWindows()
 {
     Company company;
-    const QList<QPair<QString, QString>> lists = {{"TQvDBFormListCuentas", "CUENTAS"},
-                                                  {"TQvDBFormListTerceros", "REMITENTES"},
-                                                  {"TQvDBFormListTipos", "CONCEPTOS"}};
-    for (const auto &[className, table] : lists) {
-        std::unique_ptr<QWidget> window(CreateListWindow(className, company.context(), nullptr));
+    // Every ledger's list is made from its description, its record window on the same table.
+    for (const LedgerDescription &ledger : LedgerDescriptions()) {
+        std::unique_ptr<QWidget> window(CreateListWindow(ledger.className, company.context(), nullptr));
         auto *list = qobject_cast<TQvDBFormList *>(window.get());
-        QVERIFY2(list, qPrintable(className));
-        QCOMPARE(list->MainTable, table);
-        QCOMPARE(list->RecordForm->MainTable, table);
+        QVERIFY2(list, qPrintable(ledger.className));
+        QCOMPARE(list->metaObject()->className(), ledger.className);
+        QCOMPARE(list->objectName(), ledger.objectName);
+        QCOMPARE(list->MainTable, ledger.table);
+        QCOMPARE(list->RecordForm->MainTable, ledger.table);
+        QCOMPARE(list->OpenerActionName, ledger.actionName);
     }
     QCOMPARE(CreateListWindow("TQvDBFormListNinguna", WindowContext(), nullptr), nullptr);
 }
