@@ -11,6 +11,7 @@
 #include "platform/spell/SpellCheckDialog.h"
 #include "platform/spell/SpellChecker.h"
 #include "platform/spell/SpellHighlighter.h"
+#include "platform/text/FolderCopy.h"
 #include "platform/text/PathResolver.h"
 #include "platform/ui/AlertWindow.h"
 #include "platform/ui/ShellOpen.h"
@@ -177,16 +178,10 @@ void TDataModuleMain::RunReportInPreview(const QString &reportFile, bool exportR
 
 void TDataModuleMain::CopyReportModels(const QString &folder)
 {
-    const QDir source(parvela::text::resolvePath(dataDir(), folder));
-    const QString target = parvela::text::resolvePath(dataDir(), QStringLiteral("INFORMES"));
-    QDir().mkpath(target);
-    for (const QFileInfo &file : source.entryInfoList(QDir::Files | QDir::Hidden)) {
-        const QString destination = QDir(target).filePath(file.fileName());
-        if (QFileInfo::exists(destination))
-            QFile::remove(destination);
-        QFile::copy(file.absoluteFilePath(), destination); // a file that cannot be copied is skipped
-        QCoreApplication::processEvents();
-    }
+    // A file that cannot be copied is skipped.
+    parvela::text::copyPlainFiles(parvela::text::resolvePath(dataDir(), folder),
+                                  parvela::text::resolvePath(dataDir(), QStringLiteral("INFORMES")),
+                                  [] { QCoreApplication::processEvents(); });
 }
 
 void TDataModuleMain::SendMailTo(const QString &to, const QString &attachments, const QString &subject,

@@ -56,6 +56,7 @@ EditorRepository::EditorRepository(QObject *parent) : QObject(parent)
     item = add(QStringLiteral("qvRTFPopup"), EditorKind::PopupText);
     item->passwordEcho = true;
     item->popupWidth = 500;
+    item->richPopup = true;
     item = add(QStringLiteral("qvLink"), EditorKind::Link);
     connect(item, &EditorItem::buttonClicked, this, [this](QWidget *editor, int index) {
         if (index == 0)

@@ -20,30 +20,6 @@ void SendMailInReportWindow(const QString &, const QString &, const QString &, c
     throw std::runtime_error("El envío de correo aún no está disponible en esta versión.");
 }
 
-// No notes pad yet: the window keeps the file's text.
-TFormQvNotesMain::TFormQvNotesMain(QWidget *owner) : QWidget(owner, Qt::Window)
-{
-}
-void TFormQvNotesMain::SetDocumentFile(const QString &)
-{
-}
-void TFormQvNotesMain::LoadFromFile(const QString &path)
-{
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        m_text = QString::fromUtf8(file.readAll()).trimmed();
-}
-void TFormQvNotesMain::SetDocumentModified(bool)
-{
-}
-void TFormQvNotesMain::EnableEditing(bool)
-{
-}
-QString TFormQvNotesMain::PlainText() const
-{
-    return m_text;
-}
-
 namespace {
 // A tool window not built yet: a plain window that shows its caption.
 QWidget *emptyWindow(const QString &caption, QWidget *owner)
@@ -63,15 +39,7 @@ bool ExecuteSettingsDialog(QWidget *)
     return false;
 }
 
-// No calculator, calendar or web window yet.
-QWidget *CreateFormCalculadora()
-{
-    return emptyWindow(QStringLiteral("Calculadora"), nullptr);
-}
-QWidget *CreateFormCalendario()
-{
-    return emptyWindow(QStringLiteral("Calendario"), nullptr);
-}
+// No web window yet.
 QWidget *CreateFormQvIEMain(QWidget *owner)
 {
     return emptyWindow(QStringLiteral("Explorador de internet"), owner);
@@ -82,10 +50,4 @@ void SetWebAddress(QWidget *, const QString &) {}
 void ShowGridPreview(QAbstractItemView *, const QString &)
 {
     throw std::runtime_error("La vista previa de impresión aún no está disponible en esta versión.");
-}
-
-// No notes pad yet: nothing is shown, and the caller hears so.
-void ShowTextInNotesWindow(const QString &)
-{
-    throw std::runtime_error("El bloc de notas aún no está disponible en esta versión.");
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The services that features offer each other and whose windows are not built yet: the report window,
-// mail, the notes pad, the settings dialog, the desk tools and the grid print preview. Each entry says
+// mail, the settings dialog, the web window and the grid print preview. Each entry says
 // what the user meets meanwhile; the caller shows that to the user. An entry goes when the feature
 // that builds it implements it.
 
@@ -27,38 +27,14 @@ void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDi
                             const QString &attachments, const QString &subject, const QString &body,
                             bool interactive);
 
-// ---- the notes pad -------------------------------------------------------------------------------
-// Not built yet: the window only keeps the text of the file it loads (the start-up notes are read
-// from it) and shows nothing of its own.
-class TFormQvNotesMain : public QWidget {
-public:
-    explicit TFormQvNotesMain(QWidget *owner);
-    void SetDocumentFile(const QString &path);
-    void LoadFromFile(const QString &path);
-    void SetDocumentModified(bool modified);
-    void EnableEditing(bool enabled);
-    // The loaded text without its formatting.
-    QString PlainText() const;
-
-private:
-    QString m_text;
-};
-// The script function qvMsg with type -1: a notes pad 600 x 400, modal, holding the text as an
-// unmodified, editable document without a file; freed after it closes.
-// Not built yet: throws, and the user reads that the notes pad is not available in this version.
-void ShowTextInNotesWindow(const QString &text);
-
-
 // ---- the settings dialog -------------------------------------------------------------------------
 // TFormConfiguracion owned by the main window, shown modally and freed; true when closed with OK.
 // Not built yet: returns false at once, as if the user had cancelled.
 bool ExecuteSettingsDialog(QWidget *owner);
 
-// ---- the desk tools: calculator, calendar, web window --------------------------------------------
-// TFormCalculadora and TFormCalendario have no owner; TFormQvIEMain is owned by the main window.
-// Not built yet: each is a plain window that shows its caption.
-QWidget *CreateFormCalculadora();
-QWidget *CreateFormCalendario();
+// ---- the desk tools: the web window -------------------------------------------------------------
+// TFormQvIEMain is owned by the main window.
+// Not built yet: a plain window that shows its caption.
 QWidget *CreateFormQvIEMain(QWidget *owner);
 // The text of the web window's address box dxAddressCombo (its change navigates).
 void SetWebAddress(QWidget *webWindow, const QString &address);

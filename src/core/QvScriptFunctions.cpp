@@ -28,7 +28,8 @@ using parvela::script::scriptMessage;
 parvela::system::ProcessHook<ScriptDialogs> &scriptDialogs()
 {
     static parvela::system::ProcessHook<ScriptDialogs> dialogs(ScriptDialogs{
-        &ShowTextInNotesWindow,
+        // The shell puts the notes pad here; without it the text still reaches the person.
+        [](const QString &text) { ShowMessageDlg(text, QMessageBox::Information, QMessageBox::Ok); },
         [](const QString &text) { ShowMessageBox(text, QCoreApplication::applicationName(), 0); },
     });
     return dialogs;

@@ -7,6 +7,8 @@
 #include "shell/MainActions.h"
 #include "shell/MaintenanceDialogs.h"
 #include "core/PendingParts.h"
+#include "core/QvScriptFunctions.h"
+#include "tools/FormQvNotesMain.h"
 #include "core/SettingsRow.h"
 #include "core/StartupHooks.h"
 #include "shell/WinMain.h"
@@ -48,6 +50,9 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
 {
     FormMain = this;
     InstallApplicationContext(this);
+    ScriptDialogs dialogs = scriptDialogs().function();
+    dialogs.notesWindow = &ShowTextInNotesWindow;   // qvMsg with type -1
+    scriptDialogs().install(dialogs);
     try {
         buildWindow();
         construct();
@@ -259,8 +264,9 @@ bool TFormMain::LoadNotes(TFormQvNotesMain &notes) const
     const QString path = resolvePath(DataDir, NotesFile);
     if (!QFileInfo::exists(path))
         return false;
+    if (!notes.LoadFromFile(path))
+        return false;
     notes.SetDocumentFile(path);
-    notes.LoadFromFile(path);
     notes.SetDocumentModified(false);
     notes.EnableEditing(true);
     return !notes.PlainText().isEmpty();
@@ -268,6 +274,9 @@ bool TFormMain::LoadNotes(TFormQvNotesMain &notes) const
 
 bool TFormMain::FormCloseQuery()
 {
+    // Open notes pads ask about their unsaved changes first; one kept open keeps the program open.
+    if (!TFormQvNotesMain::CloseAll())
+        return false;
     std::unique_ptr<TFormQvNotesMain> notes(new TFormQvNotesMain(this));
     if (!LoadNotes(*notes))
         return true;

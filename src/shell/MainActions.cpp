@@ -8,6 +8,9 @@
 #include "core/PendingParts.h"
 #include "core/WindowContext.h"
 #include "ledgers/listwindow/Ledgers.h"
+#include "tools/FormCalculadora.h"
+#include "tools/FormCalendario.h"
+#include "tools/FormQvNotesMain.h"
 #include "ledgers/listwindow/ListWindowFactory.h"
 #include "platform/text/PathResolver.h"
 #include "platform/ui/ApplicationKeyFilter.h"
@@ -419,18 +422,17 @@ void MainActions::qvExplorer()
 
 void MainActions::notas()
 {
-    QString path = parvela::text::resolvePath(m_host.dataDir(), QStringLiteral("qvnotas.rtf"));
-    // The notes file is opened in one pad at a time, wherever the open pad is shown.
-    for (QWidget *widget : QApplication::allWidgets()) {
-        if (dynamic_cast<TFormQvNotesMain *>(widget)) {
-            path.clear();
-            break;
-        }
+    const QString path = parvela::text::resolvePath(m_host.dataDir(), QStringLiteral("qvnotas.rtf"));
+    // One pad per file: asking again for the notes file raises the pad that shows it.
+    if (TFormQvNotesMain *open = TFormQvNotesMain::PadForFile(path); open != nullptr && open->isVisible()) {
+        open->raise();
+        open->activateWindow();
+        return;
     }
     auto *pad = new TFormQvNotesMain(m_host.window());
-    if (!path.isEmpty() && QFileInfo::exists(path)) {
+    pad->setAttribute(Qt::WA_DeleteOnClose);
+    if (QFileInfo::exists(path) && pad->LoadFromFile(path)) {
         pad->SetDocumentFile(path);
-        pad->LoadFromFile(path);
         pad->SetDocumentModified(false);
         pad->EnableEditing(true);
     }

@@ -6,6 +6,7 @@
 #include "core/DataModuleMain.h"
 #include "shell/FormAcceso.h"
 #include "core/PendingParts.h"
+#include "tools/FormQvNotesMain.h"
 #include "shell/ProductPictures.h"
 #include "core/SettingsRow.h"
 #include "core/StartupHooks.h"

@@ -3,6 +3,7 @@
 #include "shell/FormMain.h"
 #include "shell/FormSplash.h"
 #include "shell/FormAcceso.h"
+#include "core/MessageDialogs.h"
 #include "core/PendingParts.h"
 #include "core/SettingsRow.h"
 #include "core/StartupHooks.h"
@@ -11,6 +12,7 @@
 #include "platform/text/IniFile.h"
 #include "support/BackEnds.h"
 #include "support/CompanySchema.h"
+#include "tools/FormQvNotesMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <sqlite3.h>
 
 using namespace parvela;
@@ -82,7 +85,8 @@ public:
 
     // Runs the program here; the person answers messages with `answers` (then OK) and the access
     // prompt, when it shows, with a request to end the program.
-    Outcome run(QList<int> answers = {}) const
+    // beforeClose runs once the message loop runs, just before the main window is closed.
+    Outcome run(QList<int> answers = {}, const std::function<void()> &beforeClose = {}) const
     {
         Outcome outcome;
         QDir::setCurrent(path());
@@ -107,6 +111,8 @@ public:
             outcome.statusText = static_cast<QLabel *>(FormMain->statusPanel(3))->text();
             outcome.tabbed = FormMain->mdiArea()->viewMode() == QMdiArea::TabbedView;
             outcome.enabled = FormMain->isEnabled();
+            if (beforeClose)
+                beforeClose();
             FormMain->close();
             if (FormMain->isVisible())   // the close was refused: the next answer closes it
                 FormMain->close();
@@ -144,6 +150,7 @@ private slots:
     void emptyLanguageReadsAsSpanish();
     void terminationAtThePromptEndsEverything();
     void notesAtStartAndAtClose();
+    void openNotesPadAsksFirstAtClose();
     void dueEntriesAreReportedAfterTheSplash();
 };
 
@@ -336,7 +343,7 @@ void TestStartup::terminationAtThePromptEndsEverything()
 void TestStartup::notesAtStartAndAtClose()
 {
     RunFolder folder;
-    folder.write("qvnotas.rtf", "Llamar al banco");
+    folder.write("qvnotas.rtf", "{\\rtf1\\ansi\\ansicpg1252 Llamar al {\\b banco} ma\\'f1ana\\par\r\n}");
     // At the close the person first wants to review the notes (the window stays), then not.
     const Outcome outcome = folder.run({QMessageBox::Yes, QMessageBox::No});
     QVERIFY(outcome.reachedLoop);
@@ -344,11 +351,39 @@ void TestStartup::notesAtStartAndAtClose()
     QCOMPARE(outcome.messages.size(), 2);
     QVERIFY(outcome.messages.first().contains("anotaciones"));
 
-    // Without notes nothing is shown or asked.
-    folder.write("qvnotas.rtf", "");
+    // Without notes nothing is shown or asked: a notes file that holds formatting but no text.
+    folder.write("qvnotas.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 \\par\r\n}");
     const Outcome quiet = folder.run();
     QVERIFY(quiet.modalWindows.isEmpty());
     QVERIFY(quiet.messages.isEmpty());
+}
+
+// Closing the program asks an open notes pad about its unsaved notes first: Cancel keeps the
+// program and the pad open with the notes, No lets both close.
+void TestStartup::openNotesPadAsksFirstAtClose()
+{
+    RunFolder folder;
+    QStringList padQuestions;
+    QList<int> padAnswers = {QMessageBox::Cancel, QMessageBox::No};
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &box) {
+        padQuestions << box.text();
+        return padAnswers.isEmpty() ? int(QMessageBox::No) : padAnswers.takeFirst();
+    });
+    bool keptOpen = false;
+    QString keptText;
+    const Outcome outcome = folder.run({}, [&] {
+        auto *pad = new TFormQvNotesMain(FormMain);
+        pad->show();
+        pad->NotesEditor()->insertPlainText(QStringLiteral("sin guardar"));
+        FormMain->close();
+        keptOpen = FormMain->isVisible() && pad->isVisible();
+        keptText = pad->PlainText();
+    });
+    QVERIFY(outcome.reachedLoop);
+    QVERIFY(keptOpen);
+    QCOMPARE(keptText, QStringLiteral("sin guardar"));
+    QCOMPARE(padQuestions.size(), 2);
+    QVERIFY(padQuestions.first().startsWith(QStringLiteral("¿Desea guardar los cambios")));
 }
 
 // A periodic entry due today becomes a journal entry at the first show; the splash window is gone

@@ -4,6 +4,8 @@
 
 #include "platform/text/Arithmetic.h"
 #include "platform/text/FormatFloat.h"
+#include "platform/rtf/RtfDocument.h"
+#include "platform/ui/FloatingFormatBar.h"
 #include "platform/ui/PopupTextEditor.h"
 #include "platform/db/SqlDates.h"
 
@@ -17,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace parvela::ui {
@@ -122,8 +125,11 @@ QWidget *EditorItem::createEditor(QWidget *parent) const
     }
     case EditorKind::Memo:
         return new QPlainTextEdit(parent);
-    case EditorKind::RichText:
-        return new QTextEdit(parent);
+    case EditorKind::RichText: {
+        auto *rich = new QTextEdit(parent);
+        FloatingFormatBar::attach(rich);
+        return rich;
+    }
     case EditorKind::Image: {
         auto *image = new QLabel(parent);
         image->setAlignment(Qt::AlignCenter);
@@ -136,6 +142,7 @@ QWidget *EditorItem::createEditor(QWidget *parent) const
         auto *edit = new PopupTextEditor(parent);
         edit->setAlignment(alignment);
         edit->setPopupWidth(popupWidth);
+        edit->setRichText(richPopup);
         if (passwordEcho)
             edit->setEchoMode(QLineEdit::NoEcho);
         return edit;
@@ -206,13 +213,16 @@ void EditorItem::setEditorValue(QWidget *editor, const QVariant &value)
     } else if (auto *memo = qobject_cast<QPlainTextEdit *>(editor)) {
         memo->setPlainText(value.toString());
     } else if (auto *rich = qobject_cast<QTextEdit *>(editor)) {
-        // Stored rich text the editor cannot read as HTML (RTF) is shown as it stands and kept
-        // read-only, so that nothing is lost by opening it.
+        // Stored rich text is RTF, as the Windows editor wrote it; older values written as HTML and
+        // plain text are read as what they are. A changed value is stored as RTF.
         const QString text = value.toString();
         rich->setProperty(StoredTextProperty, value);
-        const bool rtf = text.trimmed().startsWith(QLatin1String("{\\rtf"));
-        rtf ? rich->setPlainText(text) : rich->setHtml(text);
-        rich->setReadOnly(rtf);
+        if (rtf::isRtf(text.toLatin1()))
+            rtf::readRtf(text.toLatin1(), rich->document());
+        else if (Qt::mightBeRichText(text))
+            rich->setHtml(text);
+        else
+            rich->setPlainText(text);
         rich->document()->setModified(false);
     }
 }
@@ -237,7 +247,8 @@ QVariant EditorItem::editorValue(const QWidget *editor)
     if (auto *memo = qobject_cast<const QPlainTextEdit *>(editor))
         return memo->toPlainText();
     if (auto *rich = qobject_cast<const QTextEdit *>(editor))
-        return rich->document()->isModified() ? QVariant(rich->toHtml()) : rich->property(StoredTextProperty);
+        return rich->document()->isModified() ? QVariant(QString::fromLatin1(rtf::writeRtf(rich->document())))
+                                              : rich->property(StoredTextProperty);
     return {};
 }
 

@@ -41,6 +41,7 @@ public:
     bool nullAsUnchecked = true;  // check boxes
     bool immediatePost = false;   // combo boxes and check boxes write the value at once
     bool passwordEcho = false;    // the cell shows blanks in place of its text
+    bool richPopup = false;       // a drop-down editor of RTF text
     int popupWidth = 0;
 
     // An editor of this kind with the item's settings.

@@ -1,9 +1,12 @@
 #include "platform/ui/PopupTextEditor.h"
 
+#include "platform/rtf/RtfDocument.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -49,18 +52,28 @@ void PopupTextEditor::showPopup()
         return;
     auto *frame = new PopupFrame(this);
     frame->setAttribute(Qt::WA_DeleteOnClose);
-    m_memo = new QPlainTextEdit(frame);
-    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_memo->setTabChangesFocus(true);
-    m_memo->setPlainText(m_text);
+    QAbstractScrollArea *editor = nullptr;
+    if (m_rich) {
+        m_richMemo = new QTextEdit(frame);
+        m_richMemo->setTabChangesFocus(true);
+        rtf::readRtf(m_text.toLatin1(), m_richMemo->document());
+        m_richMemo->document()->setModified(false);
+        editor = m_richMemo;
+    } else {
+        m_memo = new QPlainTextEdit(frame);
+        m_memo->setTabChangesFocus(true);
+        m_memo->setPlainText(m_text);
+        editor = m_memo;
+    }
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(1, 1, 1, 1);
-    layout->addWidget(m_memo);
+    layout->addWidget(editor);
     const QPoint below = mapToGlobal(QPoint(0, height()));
     frame->setGeometry(below.x(), below.y() - height(), m_popupWidth > 0 ? m_popupWidth : width(), 8 * height());
     m_popup = frame;
     frame->show();
-    m_memo->setFocus();
+    editor->setFocus();
     emit poppedUp();
 }
 
@@ -70,8 +83,12 @@ void PopupTextEditor::closePopup()
         return;
     QWidget *frame = m_popup;
     m_popup = nullptr;
-    setFullText(m_memo->toPlainText());
+    if (m_richMemo != nullptr && m_richMemo->document()->isModified())
+        setFullText(QString::fromLatin1(rtf::writeRtf(m_richMemo->document())));
+    else if (m_memo != nullptr)
+        setFullText(m_memo->toPlainText());
     m_memo = nullptr;
+    m_richMemo = nullptr;
     frame->hide();
     frame->deleteLater();
     emit closedUp();

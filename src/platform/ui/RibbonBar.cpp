@@ -39,7 +39,7 @@ RibbonGroup::RibbonGroup(const QString &title, QWidget *parent)
     column->addWidget(m_title);
 }
 
-QToolButton *RibbonGroup::addLargeButton(QAction *action)
+void RibbonGroup::placeDivider()
 {
     if (m_dividerPending && m_buttons->count() > 0) {
         auto *divider = new QFrame(this);
@@ -49,6 +49,18 @@ QToolButton *RibbonGroup::addLargeButton(QAction *action)
         m_buttons->addWidget(divider);
     }
     m_dividerPending = false;
+}
+
+void RibbonGroup::addWidget(QWidget *widget)
+{
+    placeDivider();
+    widget->setParent(this);
+    m_buttons->addWidget(widget, 0, Qt::AlignVCenter);
+}
+
+QToolButton *RibbonGroup::addLargeButton(QAction *action)
+{
+    placeDivider();
     auto *button = new QToolButton(this);
     button->setDefaultAction(action);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

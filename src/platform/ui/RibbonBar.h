@@ -23,6 +23,8 @@ public:
     // A large button bound to the action: its icon, its caption under it, enabled and visible
     // as the action is.
     QToolButton *addLargeButton(QAction *action);
+    // Any other control (a box, a small bar), beside the buttons.
+    void addWidget(QWidget *widget);
     // The next button begins a new run, after a divider.
     void beginRun();
 
@@ -30,6 +32,8 @@ public:
     void setTitle(const QString &title);
 
 private:
+    void placeDivider();
+
     QString m_sourceTitle;
     QHBoxLayout *m_buttons;
     QLabel *m_title;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// A decimal number for the calculator: up to 18 significant digits held exactly, so that 0.1 + 0.2
+// is 0.3. Results with more digits are rounded half away from zero; results too large to hold
+// (and division by zero) have no value.
+class CalcDecimal {
+public:
+    static constexpr int Digits = 18;
+
+    CalcDecimal() = default;
+    static CalcDecimal fromInt(long long value);
+    // "123.45", "-0.5": digits with an optional sign and one '.'; nothing for anything else.
+    static std::optional<CalcDecimal> parse(const QString &text);
+    static std::optional<CalcDecimal> fromDouble(double value);
+
+    bool isZero() const { return m_mantissa == 0; }
+    bool isNegative() const { return m_mantissa < 0; }
+    CalcDecimal negated() const;
+    double toDouble() const;
+    // The value with at most `significant` significant digits, no trailing zeros, and the given
+    // decimal separator.
+    QString toText(QChar separator, int significant = 16) const;
+
+    friend std::optional<CalcDecimal> operator+(const CalcDecimal &a, const CalcDecimal &b);
+    friend std::optional<CalcDecimal> operator-(const CalcDecimal &a, const CalcDecimal &b);
+    friend std::optional<CalcDecimal> operator*(const CalcDecimal &a, const CalcDecimal &b);
+    friend std::optional<CalcDecimal> operator/(const CalcDecimal &a, const CalcDecimal &b);
+    bool operator==(const CalcDecimal &other) const = default;
+
+private:
+    using Wide = __int128;
+    CalcDecimal(Wide mantissa, int scale) : m_mantissa(mantissa), m_scale(scale) {}
+    // Rounds to `Digits` significant digits and drops trailing zeros; nothing when too large.
+    static std::optional<CalcDecimal> normalized(Wide mantissa, int scale);
+
+    Wide m_mantissa = 0;   // value = mantissa / 10^scale
+    int m_scale = 0;
+};

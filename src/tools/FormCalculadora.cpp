@@ -1,0 +1,36 @@
+#include "tools/FormCalculadora.h"
+
+#include "core/Localization.h"
+#include "tools/CalculatorKeypad.h"
+
+#include <QLineEdit>
+
+namespace {
+constexpr int Margin = 8;
+constexpr int EditWidth = 249;
+}
+
+TFormCalculadora::TFormCalculadora() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("FormCalculadora"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(LocalizeText(QStringLiteral("Calculadora")));
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("cxCalcEdit1"));
+    m_edit->setAlignment(Qt::AlignRight);
+    m_edit->setEnabled(false);
+    m_edit->setFocusPolicy(Qt::NoFocus);
+    m_keypad = new CalculatorKeypad(this);
+    m_keypad->setEdit(m_edit);
+    const QSize keypad(EditWidth, m_keypad->sizeHint().height());
+    m_edit->setGeometry(Margin, Margin, keypad.width(), m_edit->sizeHint().height());
+    m_keypad->setGeometry(Margin, m_edit->geometry().bottom() + 1, keypad.width(), keypad.height());
+    setFixedSize(m_edit->width() + 2 * Margin, m_keypad->geometry().bottom() + 1 + Margin);
+    setFocusProxy(m_keypad);
+    m_keypad->setFocus();
+}
+
+QWidget *CreateFormCalculadora()
+{
+    return new TFormCalculadora;
+}

@@ -1,0 +1,283 @@
+// The notes pad: find and replace, the close question, a failed open, the font size box, and the
+// RTF file it writes read back.
+#include "core/MessageDialogs.h"
+#include "core/StartupHooks.h"
+#include "platform/ui/TextFormatControls.h"
+#include "tools/FormQvNotesMain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+namespace {
+
+// Answers every message with the given button and keeps the texts shown.
+struct Answers {
+    explicit Answers(int answer = QMessageBox::Ok)
+        : answering(MessageDlgAnswererHook(), [this, answer](QMessageBox &box) {
+              texts << box.text();
+              return answer;
+          })
+    {
+    }
+    QStringList texts;
+    parvela::system::HookOverride<MessageDlgAnswerer> answering;
+};
+
+void select(QTextEdit *editor, int start, int end)
+{
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    editor->setTextCursor(cursor);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestNotesPad : public QObject {
+    Q_OBJECT
+private slots:
+    void findAndReplace_data();
+    void findAndReplace();
+    void statusShowsCaretAndModified();
+    void closeQuestion_data();
+    void closeQuestion();
+    void failedOpenKeepsTheFile();
+    void savedNotesReadBack();
+    void badFontSizeRefused();
+    void onePadPerFile();
+    void scriptMessageShowsAPad();
+};
+
+void TestNotesPad::findAndReplace_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selEnd");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<bool>("wholeWord");
+    QTest::addColumn<QString>("resultText");
+    QTest::addColumn<int>("resultStart");
+    QTest::addColumn<int>("resultEnd");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("find forward") << "a b a b" << 0 << 0 << "find" << "b" << "" << false << false << "a b a b" << 2 << 3 << "";
+    QTest::newRow("find goes past the selection") << "a b a b" << 2 << 3 << "find" << "b" << "" << false << false << "a b a b" << 6 << 7 << "";
+    QTest::newRow("find wraps to the start") << "a b a b" << 6 << 7 << "find" << "a" << "" << false << false << "a b a b" << 0 << 1 << "";
+    QTest::newRow("find ignores case") << "x ABC" << 0 << 0 << "find" << "abc" << "" << false << false << "x ABC" << 2 << 5 << "";
+    QTest::newRow("find matching case") << "abc ABC" << 0 << 0 << "find" << "ABC" << "" << true << false << "abc ABC" << 4 << 7 << "";
+    QTest::newRow("find whole words") << "ab a" << 0 << 0 << "find" << "a" << "" << false << true << "ab a" << 3 << 4 << "";
+    QTest::newRow("find nothing") << "abc" << 1 << 1 << "find" << "z" << "" << false << false << "abc" << 1 << 1
+                                  << "El texto no ha sido encontrado.";
+    QTest::newRow("replace a selection in capitals") << "a B b" << 2 << 3 << "replace" << "b" << "x" << false << false
+                                                     << "a x b" << 4 << 5 << "";
+    QTest::newRow("replace needs the selection to match") << "a B b" << 0 << 1 << "replace" << "b" << "x" << false << false
+                                                          << "a B b" << 2 << 3 << "";
+    QTest::newRow("replace all") << "dos y dos y dos" << 5 << 5 << "all" << "dos" << "tres" << false << false
+                                 << "tres y tres y tres" << 5 << 5 << "Reemplazados 3 textos.";
+    QTest::newRow("replace all, replacement holds the text") << "a b a" << 0 << 0 << "all" << "a" << "aa" << false << false
+                                                             << "aa b aa" << 0 << 0 << "Reemplazados 2 textos.";
+    QTest::newRow("replace all, nothing found") << "abc" << 0 << 0 << "all" << "z" << "y" << false << false << "abc" << 0 << 0
+                                                << "El texto no ha sido encontrado.";
+}
+
+void TestNotesPad::findAndReplace()
+{
+    QFETCH(QString, text);
+    QFETCH(int, selStart);
+    QFETCH(int, selEnd);
+    QFETCH(QString, action);
+    QFETCH(QString, search);
+    QFETCH(QString, replacement);
+    QFETCH(bool, matchCase);
+    QFETCH(bool, wholeWord);
+    QFETCH(QString, resultText);
+    QFETCH(int, resultStart);
+    QFETCH(int, resultEnd);
+    QFETCH(QString, message);
+    Answers answers;
+    TFormQvNotesMain pad(nullptr);
+    pad.NotesEditor()->setPlainText(text);
+    select(pad.NotesEditor(), selStart, selEnd);
+    const FindOptions options{matchCase, wholeWord};
+    if (action == QLatin1String("find"))
+        pad.FindOne(search, options);
+    else
+        pad.ReplaceOne(search, replacement, options, action == QLatin1String("all"));
+    QCOMPARE(pad.PlainText(), resultText);
+    QCOMPARE(pad.NotesEditor()->textCursor().selectionStart(), resultStart);
+    QCOMPARE(pad.NotesEditor()->textCursor().selectionEnd(), resultEnd);
+    QCOMPARE(answers.texts.join(QLatin1Char('|')), message);
+}
+
+void TestNotesPad::statusShowsCaretAndModified()
+{
+    TFormQvNotesMain pad(nullptr);
+    QCOMPARE(pad.StatusText(0), QStringLiteral(" Linea:   1   Columna:   1"));
+    QCOMPARE(pad.StatusText(2), QString());
+    pad.NotesEditor()->insertPlainText(QStringLiteral("uno\ndos"));
+    QCOMPARE(pad.StatusText(0), QStringLiteral(" Linea:   2   Columna:   4"));
+    QCOMPARE(pad.StatusText(2), QStringLiteral("Modificado"));
+}
+
+void TestNotesPad::closeQuestion_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saveChosen");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("unchanged closes without asking") << false << int(QMessageBox::Cancel) << false << true << false;
+    QTest::newRow("cancel keeps it open") << true << int(QMessageBox::Cancel) << false << false << false;
+    QTest::newRow("no closes without saving") << true << int(QMessageBox::No) << false << true << false;
+    QTest::newRow("yes saves, then closes") << true << int(QMessageBox::Yes) << true << true << true;
+    QTest::newRow("yes with the save dialog cancelled keeps it open") << true << int(QMessageBox::Yes) << false << false << false;
+}
+
+// Closing the pad alone, and closing the program with the pad open, ask the same question.
+void TestNotesPad::closeQuestion()
+{
+    QFETCH(bool, modified);
+    QFETCH(int, answer);
+    QFETCH(bool, saveChosen);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("notas.rtf"));
+    for (const bool throughProgram : {false, true}) {
+        QFile::remove(target);
+        Answers answers(answer);
+        TFormQvNotesMain pad(nullptr);
+        pad.chooseSaveFile = [&](QWidget *, const QString &) { return saveChosen ? target : QString(); };
+        pad.show();
+        if (modified)
+            pad.NotesEditor()->insertPlainText(QStringLiteral("importante"));
+        const bool closed = throughProgram ? TFormQvNotesMain::CloseAll() : pad.close();
+        QCOMPARE(closed, closes);
+        QCOMPARE(pad.isVisible(), !closes);
+        QCOMPARE(answers.texts.size(), modified ? 1 : 0);
+        QCOMPARE(QFile::exists(target), saved);
+        if (!closes)
+            QCOMPARE(pad.PlainText(), QStringLiteral("importante"));
+        pad.SetDocumentModified(false);
+    }
+}
+
+void TestNotesPad::failedOpenKeepsTheFile()
+{
+    QTemporaryDir dir;
+    const QString notes = dir.filePath(QStringLiteral("qvnotas.rtf"));
+    QVERIFY(writeFile(notes, "{\\rtf1\\ansi Llamar al {\\b banco}\\par}"));
+    Answers answers;
+    TFormQvNotesMain pad(nullptr);
+    QVERIFY(pad.OpenDocument(notes));
+    QCOMPARE(pad.PlainText(), QStringLiteral("Llamar al banco"));
+    QCOMPARE(pad.RecentFiles(), QStringList{notes});
+    QVERIFY(!pad.OpenDocument(dir.filePath(QStringLiteral("missing.rtf"))));
+    QCOMPARE(answers.texts.size(), 1);
+    QVERIFY(answers.texts.first().contains(QLatin1String("missing.rtf")));
+    QCOMPARE(pad.DocumentFile(), notes);
+    QCOMPARE(pad.PlainText(), QStringLiteral("Llamar al banco"));
+    QCOMPARE(pad.StatusText(1), notes);
+}
+
+void TestNotesPad::savedNotesReadBack()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n.rtf"));
+    Answers answers;
+    {
+        TFormQvNotesMain pad(nullptr);
+        pad.chooseSaveFile = [&](QWidget *, const QString &) { return path; };
+        pad.NotesEditor()->insertPlainText(QStringLiteral("Cuenta: España"));
+        select(pad.NotesEditor(), 0, 6);
+        pad.findChild<parvela::ui::TextFormatControls *>()->boldAction()->trigger();
+        QVERIFY(pad.SaveDocument(false));
+        QCOMPARE(pad.DocumentFile(), path);
+        QCOMPARE(pad.StatusText(2), QString());
+    }
+    QVERIFY(fileBytes(path).startsWith("{\\rtf1"));
+    TFormQvNotesMain again(nullptr);
+    QVERIFY(again.OpenDocument(path));
+    QCOMPARE(again.PlainText(), QStringLiteral("Cuenta: España"));
+    QTextCursor cursor(again.NotesEditor()->document());
+    cursor.setPosition(3);
+    QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Bold));
+    cursor.setPosition(10);
+    QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Normal));
+}
+
+void TestNotesPad::badFontSizeRefused()
+{
+    Answers answers;
+    TFormQvNotesMain pad(nullptr);
+    pad.NotesEditor()->insertPlainText(QStringLiteral("texto"));
+    pad.NotesEditor()->selectAll();
+    auto *controls = pad.findChild<parvela::ui::TextFormatControls *>();
+    for (const QString &bad : {QStringLiteral("doce"), QStringLiteral("0"), QStringLiteral("12,5"), QStringLiteral("99999")})
+        QVERIFY(!controls->applyFontSize(bad));
+    QCOMPARE(answers.texts.size(), 4);
+    QCOMPARE(controls->fontSizeBox()->currentText(), QStringLiteral("10"));
+    QVERIFY(controls->applyFontSize(QStringLiteral("14")));
+    QCOMPARE(pad.NotesEditor()->textCursor().charFormat().fontPointSize(), 14.0);
+}
+
+void TestNotesPad::onePadPerFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.rtf"));
+    QVERIFY(writeFile(path, "uno"));
+    Answers answers;
+    TFormQvNotesMain first(nullptr);
+    QVERIFY(first.OpenDocument(path));
+    QCOMPARE(TFormQvNotesMain::PadForFile(path.toUpper().replace(dir.path().toUpper(), dir.path())), &first);
+    TFormQvNotesMain second(nullptr);
+    QVERIFY(!second.OpenDocument(path));   // the first pad is raised instead
+    QCOMPARE(second.DocumentFile(), QString());
+    QCOMPARE(TFormQvNotesMain::PadForFile(dir.filePath(QStringLiteral("b.rtf"))), nullptr);
+}
+
+// qvMsg with type -1: a modal pad of 600 x 400 holding the text, unchanged and without a file.
+void TestNotesPad::scriptMessageShowsAPad()
+{
+    QString shownText;
+    QSize shownSize;
+    bool modified = true;
+    StartupHooks hooks;
+    hooks.showModal = [&](QWidget *window) {
+        auto *pad = qobject_cast<TFormQvNotesMain *>(window);
+        QVERIFY(pad);
+        shownText = pad->PlainText();
+        shownSize = pad->size();
+        modified = pad->NotesEditor()->document()->isModified();
+        QCOMPARE(pad->DocumentFile(), QString());
+    };
+    {
+        const auto answering = StartupHooksHook().replaceFor(hooks);
+        ShowTextInNotesWindow(QStringLiteral("Resultado del cálculo: 42"));
+    }
+    QCOMPARE(shownText, QStringLiteral("Resultado del cálculo: 42"));
+    QCOMPARE(shownSize.width(), 600);
+    QVERIFY(!modified);
+}
+
+QTEST_MAIN(TestNotesPad)
+#include "tst_notespad.moc"
