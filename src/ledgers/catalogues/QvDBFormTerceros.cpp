@@ -1,5 +1,6 @@
 #include "ledgers/catalogues/QvDBFormTerceros.h"
 
+#include "core/SchemaNames.h"
 #include "platform/ui/EditorItem.h"
 #include "core/EditorRepository.h"
 #include "core/Localization.h"
@@ -14,10 +15,10 @@ using parvela::ui::LayoutArrangement;
 
 namespace {
 
-const QString ConceptKey = QStringLiteral("ID_CONCEPTOS");
-const QString ConceptType = QStringLiteral("ID_CONCEPTOS_BASE");
-const QString ConceptText = QStringLiteral("CONCEPTOSConcepto");
-const QString ConceptDetail = QStringLiteral("CONCEPTOSDetalle");
+using schema::column::ConceptKey;
+using schema::column::ConceptType;
+using schema::column::ConceptText;
+using schema::column::ConceptDetail;
 
 // A text as the field can hold it: a concept's text is longer than its copy in a third party.
 QVariant fitted(const parvela::db::RecordSet &record, const QString &field, const QVariant &value)
@@ -37,8 +38,8 @@ TQvDBFormTerceros::TQvDBFormTerceros(const WindowContext &context, QWidget *owne
     QWidget controls;
     m_ui->setupUi(&controls);
     setObjectName(QStringLiteral("QvDBFormTerceros"));
-    MainTable = QStringLiteral("REMITENTES");
-    KeyFieldName = QStringLiteral("ID_REMITENTES");
+    MainTable = schema::table::ThirdParties;
+    KeyFieldName = schema::column::ThirdPartyKey;
     DBEditWeb = mailEditor(QStringLiteral("DBEditWeb"), 60);
     DBEditEmail = mailEditor(QStringLiteral("DBEditEmail"), 60);
     m_ui->cxDBLookupComboBoxNombreButton1->setIcon(context.buttonGlyph(0));
@@ -55,9 +56,9 @@ TQvDBFormTerceros::TQvDBFormTerceros(const WindowContext &context, QWidget *owne
         m_editors.add(editor, field);
     m_editors.addLookup(m_ui->cxDBLookupComboBoxNombre, ConceptKey,
                         context.lookup(QStringLiteral("QueryConceptos"), ConceptKey, QStringLiteral("Concepto")));
-    m_editors.addLookup(m_ui->cxDBLookupComboBoxCuenta, QStringLiteral("ID_CUENTAS"),
-                        context.lookup(QStringLiteral("QueryCuentas"), QStringLiteral("ID_CUENTAS"),
-                                       QStringLiteral("ID_CUENTAS")));
+    m_editors.addLookup(m_ui->cxDBLookupComboBoxCuenta, schema::column::AccountKey,
+                        context.lookup(QStringLiteral("QueryCuentas"), schema::column::AccountKey,
+                                       schema::column::AccountKey));
     m_editors.setEditedHandler([this](QWidget *editor) {
         if (editor == m_ui->cxDBLookupComboBoxNombre)
             cxDBLookupComboBox1PropertiesValidate();
@@ -151,7 +152,7 @@ void TQvDBFormTerceros::OnConceptoButtonClick(int buttonIndex)
         return;
     if (record->state() == parvela::db::RecordState::Browse)
         record->edit();
-    record->setValue(ConceptKey, chosen->value(QStringLiteral("ID_CONCEPTOS")));
+    record->setValue(ConceptKey, chosen->value(schema::column::ConceptKey));
     copyConceptColumns(*chosen);
     if (m_editors.binder())
         m_editors.binder()->reloadLookup(m_ui->cxDBLookupComboBoxNombre);
@@ -161,7 +162,7 @@ void TQvDBFormTerceros::OnConceptoButtonClick(int buttonIndex)
 void TQvDBFormTerceros::copyConceptColumns(const QVariantHash &chosen)
 {
     parvela::db::RecordSet *record = DataSourceMaster;
-    record->setValue(ConceptType, chosen.value(QStringLiteral("ID_CONCEPTOS_BASE")));
+    record->setValue(ConceptType, chosen.value(schema::column::ConceptType));
     record->setValue(ConceptText, fitted(*record, ConceptText, chosen.value(QStringLiteral("Concepto"))));
     record->setValue(ConceptDetail, fitted(*record, ConceptDetail, chosen.value(QStringLiteral("Detalle"))));
 }

@@ -1,5 +1,6 @@
 #include "ledgers/catalogues/QvDBFormTipos.h"
 
+#include "core/SchemaNames.h"
 #include "core/Localization.h"
 #include "ledgers/record/RecordFormButtons.h"
 #include "platform/db/RecordSet.h"
@@ -12,8 +13,8 @@ TQvDBFormTipos::TQvDBFormTipos(const WindowContext &context, QWidget *owner) : T
     QWidget controls;
     m_ui->setupUi(&controls);
     setObjectName(QStringLiteral("QvDBFormTipos"));
-    MainTable = QStringLiteral("CONCEPTOS");
-    KeyFieldName = QStringLiteral("ID_CONCEPTOS");
+    MainTable = schema::table::Concepts;
+    KeyFieldName = schema::column::ConceptKey;
     m_ui->cxDBRadioGroup1->setColumns(2);
     m_ui->cxDBRadioGroup1->addChoice(LocalizeText(QStringLiteral("Gasto")), QStringLiteral("-"))
         ->setObjectName(QStringLiteral("cxDBRadioGroup1Gasto"));
@@ -27,7 +28,7 @@ TQvDBFormTipos::TQvDBFormTipos(const WindowContext &context, QWidget *owner) : T
     AddRecordFormButtons(this, m_ui->ButtonAceptar, m_ui->ButtonCancelar);
     m_editors.add(m_ui->DBEditNombre, QStringLiteral("Concepto"));
     m_editors.add(m_ui->cxDBTextEdit1, QStringLiteral("Detalle"));
-    m_editors.addChoices(m_ui->cxDBRadioGroup1, m_ui->cxDBRadioGroup1->choices(), QStringLiteral("ID_CONCEPTOS_BASE"));
+    m_editors.addChoices(m_ui->cxDBRadioGroup1, m_ui->cxDBRadioGroup1->choices(), schema::column::ConceptType);
     resize(330, 162);
     LocalizeForm(this);
 }
@@ -41,5 +42,5 @@ void TQvDBFormTipos::FormShow()
     if (!DataSourceMaster)
         return;
     if (Mode == RecordMode::Insert)
-        DataSourceMaster->setValue(QStringLiteral("ID_CONCEPTOS_BASE"), QStringLiteral("-"));
+        DataSourceMaster->setValue(schema::column::ConceptType, QStringLiteral("-"));
 }

@@ -1,5 +1,6 @@
 #include "ledgers/journal/QvDBFormDiario.h"
 
+#include "core/SchemaNames.h"
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
 #include "ledgers/listwindow/ListPicker.h"
@@ -22,20 +23,20 @@
 #include <QToolButton>
 
 const QList<std::pair<QString, QString>> ThirdPartyColumns = {
-    {QStringLiteral("ID_REMITENTES"), QStringLiteral("ID_REMITENTES")},
-    {QStringLiteral("REMITENTESNombre"), QStringLiteral("Nombre")},
-    {QStringLiteral("ID_CONCEPTOS"), QStringLiteral("ID_CONCEPTOS")},
-    {QStringLiteral("ID_CONCEPTOS_BASE"), QStringLiteral("ID_CONCEPTOS_BASE")},
-    {QStringLiteral("CONCEPTOSConcepto"), QStringLiteral("CONCEPTOSConcepto")},
-    {QStringLiteral("CONCEPTOSDetalle"), QStringLiteral("CONCEPTOSDetalle")},
-    {QStringLiteral("ID_CUENTAS"), QStringLiteral("ID_CUENTAS")},
+    {schema::column::ThirdPartyKey, schema::column::ThirdPartyKey},
+    {schema::column::ThirdPartyName, QStringLiteral("Nombre")},
+    {schema::column::ConceptKey, schema::column::ConceptKey},
+    {schema::column::ConceptType, schema::column::ConceptType},
+    {schema::column::ConceptText, schema::column::ConceptText},
+    {schema::column::ConceptDetail, schema::column::ConceptDetail},
+    {schema::column::AccountKey, schema::column::AccountKey},
 };
 
 const QList<std::pair<QString, QString>> ConceptColumns = {
-    {QStringLiteral("ID_CONCEPTOS"), QStringLiteral("ID_CONCEPTOS")},
-    {QStringLiteral("ID_CONCEPTOS_BASE"), QStringLiteral("ID_CONCEPTOS_BASE")},
-    {QStringLiteral("CONCEPTOSConcepto"), QStringLiteral("Concepto")},
-    {QStringLiteral("CONCEPTOSDetalle"), QStringLiteral("Detalle")},
+    {schema::column::ConceptKey, schema::column::ConceptKey},
+    {schema::column::ConceptType, schema::column::ConceptType},
+    {schema::column::ConceptText, QStringLiteral("Concepto")},
+    {schema::column::ConceptDetail, QStringLiteral("Detalle")},
 };
 
 namespace {
@@ -53,8 +54,8 @@ bool isInsertOrEdit(RecordMode mode)
 TQvDBFormDiario::TQvDBFormDiario(const WindowContext &context, QWidget *owner) : TQvDBForm(context, owner), ui(std::make_unique<Ui::QvDBFormDiario>())
 {
     setObjectName(QStringLiteral("QvDBFormDiario"));
-    MainTable = QStringLiteral("DIARIO");
-    KeyFieldName = QStringLiteral("ID_DIARIO");
+    MainTable = schema::table::Journal;
+    KeyFieldName = schema::column::EntryKey;
     auto *editors = new QWidget(this);
     editors->hide();
     ui->setupUi(editors);
@@ -176,21 +177,21 @@ void TQvDBFormDiario::bindEditors()
     if (!m_binder || &m_binder->recordSet() != DataSourceMaster) {
         m_binder = std::make_unique<parvela::db::FieldBinder>(*DataSourceMaster);
         m_binder->bind(cxDBTextEdit1, KeyFieldName);
-        m_binder->bind(cxDBDateEdit1, QStringLiteral("Fecha"));
-        m_binder->bind(cxDBTextEdit2, QStringLiteral("CONCEPTOSDetalle"));
-        m_binder->bind(cxDBCurrencyEdit1, QStringLiteral("Importe"));
+        m_binder->bind(cxDBDateEdit1, schema::column::Date);
+        m_binder->bind(cxDBTextEdit2, schema::column::ConceptDetail);
+        m_binder->bind(cxDBCurrencyEdit1, schema::column::Amount);
         const WindowContext &window = context();
-        m_binder->bindLookup(cxDBLookupComboBoxNombre, QStringLiteral("ID_REMITENTES"),
-                             window.lookup(QStringLiteral("QueryRemitentes"), QStringLiteral("ID_REMITENTES"),
+        m_binder->bindLookup(cxDBLookupComboBoxNombre, schema::column::ThirdPartyKey,
+                             window.lookup(QStringLiteral("QueryRemitentes"), schema::column::ThirdPartyKey,
                                            QStringLiteral("Nombre")));
-        m_binder->bindLookup(cxDBLookupComboBoxConcepto, QStringLiteral("ID_CONCEPTOS"),
-                             window.lookup(QStringLiteral("QueryConceptos"), QStringLiteral("ID_CONCEPTOS"),
+        m_binder->bindLookup(cxDBLookupComboBoxConcepto, schema::column::ConceptKey,
+                             window.lookup(QStringLiteral("QueryConceptos"), schema::column::ConceptKey,
                                            QStringLiteral("Concepto")));
-        m_binder->bindLookup(cxDBLookupComboBoxCuenta, QStringLiteral("ID_CUENTAS"),
-                             window.lookup(QStringLiteral("QueryCuentas"), QStringLiteral("ID_CUENTAS"),
-                                           QStringLiteral("ID_CUENTAS")));
+        m_binder->bindLookup(cxDBLookupComboBoxCuenta, schema::column::AccountKey,
+                             window.lookup(QStringLiteral("QueryCuentas"), schema::column::AccountKey,
+                                           schema::column::AccountKey));
         m_binder->bindChoices(cxDBRadioGroupTipo, {{RadioGasto, Expense}, {RadioIngreso, Income}},
-                              QStringLiteral("ID_CONCEPTOS_BASE"));
+                              schema::column::ConceptType);
         bindMoreEditors(*m_binder);
         connect(m_binder.get(), &parvela::db::FieldBinder::edited, this,
                 [this](QWidget *editor) { personEdited(editor); });
@@ -230,10 +231,10 @@ void TQvDBFormDiario::FormShow()
     if (Mode == RecordMode::Insert) {
         quietly([this] {
             const QDate day = today();
-            setField(QStringLiteral("Fecha"), QDateTime(day, QTime(0, 0)));
+            setField(schema::column::Date, QDateTime(day, QTime(0, 0)));
             rekey(day);
-            if (field(QStringLiteral("ID_CONCEPTOS_BASE")).toString().isEmpty())
-                setField(QStringLiteral("ID_CONCEPTOS_BASE"), Expense);
+            if (field(schema::column::ConceptType).toString().isEmpty())
+                setField(schema::column::ConceptType, Expense);
         });
     }
     cxCheckBoxContinuo->setVisible(Mode == RecordMode::Insert);
@@ -295,7 +296,7 @@ void TQvDBFormDiario::cxDBLookupComboBoxNombrePropertiesValidate()
 {
     const QVariantHash row = m_binder ? m_binder->lookupRow(cxDBLookupComboBoxNombre) : QVariantHash();
     if (row.isEmpty())
-        clearColumns({QStringLiteral("ID_REMITENTES"), QStringLiteral("REMITENTESNombre")});
+        clearColumns({schema::column::ThirdPartyKey, schema::column::ThirdPartyName});
     else
         thirdPartyChosen(row);
 }
@@ -316,13 +317,13 @@ void TQvDBFormDiario::cxDBLookupComboBoxOperacionPropertiesValidate()
 void TQvDBFormDiario::cxDBCurrencyEdit1PropertiesValidate()
 {
     cxDBCurrencyEdit1->setModified(false);
-    const QVariant amount = field(QStringLiteral("Importe"));
+    const QVariant amount = field(schema::column::Amount);
     if (amount.isNull())
         return;
     const double value = amount.toDouble();
-    const QString type = field(QStringLiteral("ID_CONCEPTOS_BASE")).toString();
+    const QString type = field(schema::column::ConceptType).toString();
     if ((type == Income && value < 0) || (type == Expense && value > 0))
-        setField(QStringLiteral("Importe"), -value);
+        setField(schema::column::Amount, -value);
 }
 
 std::optional<QVariantHash> TQvDBFormDiario::pick(const QString &className)
@@ -360,8 +361,8 @@ void TQvDBFormDiario::OnButtonClickProperties(QWidget *editor, int index)
 
 bool TQvDBFormDiario::amountSignRefused()
 {
-    const QString type = field(QStringLiteral("ID_CONCEPTOS_BASE")).toString();
-    const double value = field(QStringLiteral("Importe")).toDouble();
+    const QString type = field(schema::column::ConceptType).toString();
+    const double value = field(schema::column::Amount).toDouble();
     // Shown as they stand: these two messages are not translated.
     if (type == Income && value < 0) {
         ShowMessageDlg(QStringLiteral("El importe debe ser positivo para un ingreso."), QMessageBox::NoIcon,

@@ -1,5 +1,6 @@
 #include "ledgers/periodic/QvDBFormVencimientos.h"
 
+#include "core/SchemaNames.h"
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
 #include "platform/db/FieldBinder.h"
@@ -18,8 +19,8 @@ TQvDBFormVencimientos::TQvDBFormVencimientos(const WindowContext &context, QWidg
     : TQvDBFormDiario(context, owner), m_periodicUi(std::make_unique<Ui::QvDBFormVencimientos>())
 {
     setObjectName(QStringLiteral("QvDBFormVencimientos"));
-    MainTable = QStringLiteral("DIARIO_PROGRAMADO");
-    KeyFieldName = QStringLiteral("ID_DIARIO");
+    MainTable = schema::table::PeriodicEntries;
+    KeyFieldName = schema::column::EntryKey;
     auto *editors = new QWidget(this);
     editors->hide();
     m_periodicUi->setupUi(editors);
@@ -53,8 +54,8 @@ void TQvDBFormVencimientos::FormShow()
     if (Mode == RecordMode::Insert) {
         quietly([this] {
             const QDateTime start(today(), QTime(0, 0));
-            setField(QStringLiteral("FechaInicio"), start);
-            setField(QStringLiteral("Fecha"), start);
+            setField(schema::column::StartDate, start);
+            setField(schema::column::Date, start);
         });
     }
     cxCheckBoxContinuo->hide();
@@ -65,9 +66,9 @@ void TQvDBFormVencimientos::FormShow()
 
 void TQvDBFormVencimientos::bindMoreEditors(parvela::db::FieldBinder &binder)
 {
-    binder.bind(cxDBDateEditInicio, QStringLiteral("FechaInicio"));
-    binder.bindLookup(cxDBLookupComboBoxPeriodicidad, QStringLiteral("Periodicidad"),
-                      context().lookup(QStringLiteral("QueryPeriodicidad"), QStringLiteral("ID_PERIODICIDAD"),
+    binder.bind(cxDBDateEditInicio, schema::column::StartDate);
+    binder.bindLookup(cxDBLookupComboBoxPeriodicidad, schema::column::Periodicity,
+                      context().lookup(QStringLiteral("QueryPeriodicidad"), schema::column::PeriodicityKey,
                                        QStringLiteral("Nombre")));
 }
 
@@ -77,7 +78,7 @@ bool TQvDBFormVencimientos::FormCloseQuery()
         return false;
     // Without a periodicity the entry would be made again at every start.
     if ((Mode == RecordMode::Insert || Mode == RecordMode::Edit) && result() == QDialog::Accepted
-        && field(QStringLiteral("Periodicidad")).toString().isEmpty()) {
+        && field(schema::column::Periodicity).toString().isEmpty()) {
         ShowMessageDlg(LocalizeText(QStringLiteral("Indique la periodicidad del apunte programado.")),
                        QMessageBox::Warning, QMessageBox::Ok);
         return false;

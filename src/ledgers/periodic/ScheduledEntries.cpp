@@ -1,5 +1,6 @@
 #include "ledgers/periodic/ScheduledEntries.h"
 
+#include "core/SchemaNames.h"
 #include "core/ApplicationContext.h"
 #include "core/FormMainHelpers.h"
 #include "core/Localization.h"
@@ -19,11 +20,11 @@ using parvela::db::TransactionGuard;
 
 namespace {
 
-const QString JournalTable = QStringLiteral("DIARIO");
-const QString KeyColumn = QStringLiteral("ID_DIARIO");
-const QString NextDateColumn = QStringLiteral("Fecha");
-const QString EndDateColumn = QStringLiteral("FechaFin");
-const QString PeriodicityColumn = QStringLiteral("Periodicidad");
+const QString &JournalTable = schema::table::Journal;
+const QString &KeyColumn = schema::column::EntryKey;
+const QString &NextDateColumn = schema::column::Date;
+const QString &EndDateColumn = schema::column::EndDate;
+const QString &PeriodicityColumn = schema::column::Periodicity;
 // How often one entry is tried again after its journal key was taken or the database was busy.
 constexpr int Attempts = 5;
 constexpr int ReportedFailures = 10;
