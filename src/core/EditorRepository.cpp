@@ -90,6 +90,7 @@ void EditorRepository::setMoneyDecimals(EditorItem *item, int decimals)
 {
     const QString places = decimals > 0 ? QStringLiteral(".") + QString(decimals, QLatin1Char('0')) : QString();
     item->decimals = decimals;
+    item->fixedDecimals = true;
     item->displayFormat = QStringLiteral(",0%1 €;-,0%1 €").arg(places);
 }
 

@@ -79,6 +79,8 @@ int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::Sta
         const QString translated = MessageDlgButtonText(dialog.standardButton(button));
         if (!translated.isEmpty())
             button->setText(translated);
+        // The box shares its width out among the buttons; none gets less than its picture and text.
+        button->setMinimumWidth(button->sizeHint().width());
     }
     if (MessageDlgAnswererHook())
         return MessageDlgAnswererHook()(dialog);

@@ -2,52 +2,92 @@
 
 #include "core/Localization.h"
 
-#include <QFile>
+#include <QApplication>
 #include <QHash>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <stdexcept>
+
+namespace {
+
+std::runtime_error notYet(const QString &text)
+{
+    return std::runtime_error(text.toStdString());
+}
+
+// What the person reads in place of a window that is not built yet.
+QLabel *pendingLine(const QString &text, QWidget *window)
+{
+    auto *line = new QLabel(text, window);
+    line->setObjectName(QStringLiteral("LabelPendiente"));
+    line->setWordWrap(true);
+    return line;
+}
+
+// Placed over the middle of the window the person works in.
+void centre(QWidget *window)
+{
+    const QWidget *over = window->parentWidget() ? window->parentWidget()->window() : QApplication::activeWindow();
+    if (over)
+        window->move(over->geometry().center() - window->rect().center());
+}
+
+// A small window, titled as the one it stands for, saying that this one is not built yet; it
+// leaves the other windows free and frees itself when closed.
+QWidget *pendingWindow(const QString &title, const QString &text, QWidget *owner)
+{
+    auto *window = new QWidget(owner, Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(title);
+    auto *layout = new QVBoxLayout(window);
+    layout->addWidget(pendingLine(text, window));
+    auto *close = new QPushButton(LocalizeText(QStringLiteral("Cerrar")), window);
+    close->setObjectName(QStringLiteral("ButtonCerrar"));
+    QObject::connect(close, &QPushButton::clicked, window, &QWidget::close);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    window->resize(420, window->sizeHint().height());
+    centre(window);
+    return window;
+}
+
+} // namespace
 
 // No report window and no mail yet: nothing is run or sent, and the caller hears so.
 void ExecuteReportInReportWindow(const QString &, const QString &, const QString &, bool, const QString &,
                                  const QString &, bool, const QList<QObject *> &, bool)
 {
-    throw std::runtime_error("Los informes aún no están disponibles en esta versión.");
+    throw notYet(LocalizeText(QStringLiteral("Los informes aún no están disponibles en esta versión.")));
 }
 void SendMailInReportWindow(const QString &, const QString &, const QString &, const QString &, const QString &,
                             const QString &, bool)
 {
-    throw std::runtime_error("El envío de correo aún no está disponible en esta versión.");
+    throw notYet(LocalizeText(QStringLiteral("El envío de correo aún no está disponible en esta versión.")));
 }
 
-namespace {
-// A tool window not built yet: a plain window that shows its caption.
-QWidget *emptyWindow(const QString &caption, QWidget *owner)
+// No settings dialog yet: the person is told so, as if they had cancelled.
+bool ExecuteSettingsDialog(QWidget *owner)
 {
-    auto *window = new QWidget(owner, owner ? Qt::Window : Qt::WindowFlags());
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(caption);
-    auto *layout = new QVBoxLayout(window);
-    layout->addWidget(new QLabel(caption, window));
-    return window;
-}
-} // namespace
-
-// No settings dialog yet: as if the user had cancelled.
-bool ExecuteSettingsDialog(QWidget *)
-{
+    const QString text = LocalizeText(QStringLiteral("La configuración general aún no está disponible en esta versión."));
+    pendingWindow(LocalizeText(QStringLiteral("Configuración general...")), text, owner)->show();
     return false;
 }
 
 // No web window yet.
 QWidget *CreateFormQvIEMain(QWidget *owner)
 {
-    return emptyWindow(QStringLiteral("Explorador de internet"), owner);
+    const QString text = LocalizeText(QStringLiteral("El explorador de internet aún no está disponible en esta versión."));
+    return pendingWindow(LocalizeText(QStringLiteral("Explorador de internet")), text, owner);
 }
-void SetWebAddress(QWidget *, const QString &) {}
+void SetWebAddress(QWidget *webWindow, const QString &address)
+{
+    // The page it would open, so that the person can open it elsewhere.
+    if (auto *line = webWindow ? webWindow->findChild<QLabel *>(QStringLiteral("LabelPendiente")) : nullptr)
+        line->setText(line->text() + QStringLiteral("\n") + address);
+}
 
 // No grid print preview yet: nothing is printed, and the caller hears so.
 void ShowGridPreview(QAbstractItemView *, const QString &)
 {
-    throw std::runtime_error("La vista previa de impresión aún no está disponible en esta versión.");
+    throw notYet(LocalizeText(QStringLiteral("La vista previa de impresión aún no está disponible en esta versión.")));
 }

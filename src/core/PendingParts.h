@@ -29,12 +29,13 @@ void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDi
 
 // ---- the settings dialog -------------------------------------------------------------------------
 // TFormConfiguracion owned by the main window, shown modally and freed; true when closed with OK.
-// Not built yet: returns false at once, as if the user had cancelled.
+// Not built yet: the person is told so in a window that leaves the main window free, and nothing
+// changes (false).
 bool ExecuteSettingsDialog(QWidget *owner);
 
 // ---- the desk tools: the web window -------------------------------------------------------------
 // TFormQvIEMain is owned by the main window.
-// Not built yet: a plain window that shows its caption.
+// Not built yet: a small window that says so.
 QWidget *CreateFormQvIEMain(QWidget *owner);
 // The text of the web window's address box dxAddressCombo (its change navigates).
 void SetWebAddress(QWidget *webWindow, const QString &address);

@@ -86,7 +86,13 @@ void TQvDBForm::showEvent(QShowEvent *event)
     if (m_showHandled)
         return;
     m_showHandled = true;
+    const QSize laidOut = size();
     FormShow();
+    // A dialog that FormShow's script opened (a question, a message) ran the event loop while this
+    // window was being shown, and the window system's first report of its size, from before its
+    // layout, may have shrunk it.
+    if (isWindow() && size() != laidOut)
+        resize(laidOut);
 }
 
 void TQvDBForm::FormShow()

@@ -12,6 +12,7 @@
 #include "platform/ui/AlertWindow.h"
 #include "platform/script/DataSetAdapter.h"
 #include "platform/script/ScriptDates.h"
+#include "platform/script/Script.h"
 #include "platform/script/ScriptError.h"
 #include "platform/script/StandardLibrary.h"
 #include "platform/text/PathResolver.h"
@@ -56,6 +57,7 @@ Value ScriptLocalize(const QString &value)
 
 Value ScriptMsg(const QString &value, qint64 type, qint64)
 {
+    const parvela::script::PersonWait waitingForTheAnswer;
     if (type == 0) {
         const int answer = ShowMessageDlg(value, QMessageBox::Information, QMessageBox::Yes | QMessageBox::No);
         return Value(qint64(answer == QMessageBox::Yes ? 6 : 7));

@@ -2,6 +2,7 @@
 
 #include "core/DataModuleMain.h"
 #include "core/QvScriptFunctions.h"
+#include "core/ScriptRunWatch.h"
 #include "platform/script/SqlQueryDataSet.h"
 #include "platform/script/StandardLibrary.h"
 
@@ -14,6 +15,8 @@ using parvela::script::Value;
 ScriptUnit &GlobalScriptUnit()
 {
     static ScriptUnit unit(&parvela::script::standardUnit());
+    static const bool watched = (InstallScriptRunWatch(unit), true);
+    Q_UNUSED(watched);
     return unit;
 }
 

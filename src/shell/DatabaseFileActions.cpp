@@ -72,9 +72,11 @@ bool refusedAsSameFile(const MaintenanceSite &site, const QString &chosen)
     return true;
 }
 
-// With the connection closed, puts stagedPath in the place of the database file and opens it; when
-// the new file does not open, the previous one comes back. Throws DbError when it did not happen.
-void swapInDatabase(const MaintenanceSite &site, const QString &stagedPath)
+// With the connection closed, puts stagedPath in the place of the database file and opens it, then
+// runs afterOpen on it; when the new file does not open or afterOpen fails, the previous one comes
+// back. Throws DbError when it did not happen.
+void swapInDatabase(const MaintenanceSite &site, const QString &stagedPath,
+                    const std::function<void()> &afterOpen = [] {})
 {
     const QString target = databasePath(site);
     const QString previous = target + QStringLiteral(".previous");
@@ -87,7 +89,9 @@ void swapInDatabase(const MaintenanceSite &site, const QString &stagedPath)
     }
     try {
         site.database.reopen();
+        afterOpen();
     } catch (const DbError &) {
+        site.database.close();
         parvela::db::restorePreviousDatabase(previous, target);
         throw;
     }
@@ -111,8 +115,8 @@ QString stagedCopyOf(const MaintenanceSite &site, const QString &sourcePath)
 }
 
 // Runs the file work of an action, then, whatever became of it, makes the data folder current and
-// the connection and the settings row open again, and says how it went.
-void replaceAndReport(const MaintenanceSite &site, const std::function<void()> &fileWork, const QString &failureText)
+// the connection and the settings row open again, and says how it went. True when it succeeded.
+bool replaceAndReport(const MaintenanceSite &site, const std::function<void()> &fileWork, const QString &failureText)
 {
     QString reason;
     bool succeeded = true;
@@ -130,6 +134,7 @@ void replaceAndReport(const MaintenanceSite &site, const std::function<void()> &
         showSuccess(site);
     else
         showError(site, failureText, reason);
+    return succeeded;
 }
 
 } // namespace
@@ -185,8 +190,23 @@ void RestoreBackup(const MaintenanceSite &site)
                              QMessageBox::Information, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
         != QMessageBox::Yes)
         return;
-    replaceAndReport(
-        site, [&] { swapInDatabase(site, stagedCopyOf(site, source)); },
+    RestoreFromFile(site, source);
+}
+
+bool RestoreFromFile(const MaintenanceSite &site, const QString &source)
+{
+    const QStringList companyTables = site.database.tables();
+    return replaceAndReport(
+        site,
+        [&] {
+            const QString staged = stagedCopyOf(site, source);
+            try {
+                PrepareRestoredCopy(staged, source, companyTables, site.versionDatabasePath);
+            } catch (...) {
+                QFile::remove(staged);
+                throw;
+            }
+            swapInDatabase(site, staged, [&] { ApplyUpgradeScripts(site.database, site.versionDatabasePath); });
+        },
         LocalizeText("Error: No ha sido posible restaurar la copia de seguridad."));
-    UpgradeDatabase(site.database, site.reloadSettings, site.versionDatabasePath);
 }

@@ -44,12 +44,20 @@ void UpgradeDatabase(parvela::db::Database &db, const std::function<void()> &rel
 
 // ---- Daily copy --------------------------------------------------------------------------------
 
+struct MaintenanceSite;
+
 // Copies the open company database to last.mdb in the data folder unless that file already dates
-// from today; the copy is dated today at midnight. False after a failure, whose message has been
-// shown. A database on a server has no file to copy: nothing is done.
-bool MakeDailyCopy(parvela::db::Database &db, const QString &dataDir);
-bool MakeDailyCopy(parvela::db::Database &db, const QString &dataDir, const QDate &today,
-                   MaintenanceDialogs &dialogs);
+// from today; the copy is dated today at midnight. The database is checked first (SQLite's quick
+// check): a damaged one never replaces the copy of an earlier day; the person is told and offered
+// to restore the database from that copy. False after a failure or on damage, whose message has
+// been shown (true when the database was restored from the copy). A database on a server has no
+// file to copy: nothing is done.
+bool MakeDailyCopy(const MaintenanceSite &site, const QDate &today = QDate::currentDate());
+
+// Removes what copies, compactions and restores killed half-way left beside the database and in the
+// data folder (their scratch files and journals); files of a copy still being written by another
+// program are left alone.
+void RemoveStaleScratchFiles(const MaintenanceSite &site);
 
 // ---- Compaction, backup and restore (the main window's maintenance actions) ---------------------
 
@@ -72,5 +80,18 @@ void CompactDatabase(const MaintenanceSite &site);
 // Copies the open database to a file the user chooses ("dd-mm-yyyy.mdb" on the desktop proposed).
 void CreateBackup(const MaintenanceSite &site, const QDate &today = QDate::currentDate());
 // Puts a backup the user chooses in place of the database, after a check that it is a sound
-// company database, and upgrades it; refused while any window is open.
+// company database, and upgrades it; refused while any window is open. The copy is upgraded and
+// checked before it takes the database's place, and the previous file stays until the restored one
+// has opened and is at the program's schema; any failure leaves the previous database in place and
+// says why.
 void RestoreBackup(const MaintenanceSite &site);
+
+// The restore itself, from a file already chosen and confirmed; its outcome has been shown. True
+// when the file is in place.
+bool RestoreFromFile(const MaintenanceSite &site, const QString &sourcePath);
+
+// Brings a staged copy of a backup (the file sourcePath) to the program's schema and checks that it
+// holds every table of the company (companyTables, as the open database has them). Throws DbError
+// saying why the copy cannot serve.
+void PrepareRestoredCopy(const QString &stagedPath, const QString &sourcePath, const QStringList &companyTables,
+                         const QString &versionDatabasePath);

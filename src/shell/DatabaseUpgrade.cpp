@@ -92,6 +92,33 @@ void applyScript(Database &db, const UpgradeScript &script)
     }
 }
 
+// The statement's first word, past blanks and comments, in upper case.
+QString firstWord(const QString &statement)
+{
+    static const QRegularExpression lead(QStringLiteral("^(?:\\s+|--[^\\n]*(?:\\n|$)|/\\*.*?\\*/)*([A-Za-z]+)"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    return lead.match(statement).captured(1).toUpper();
+}
+
+// Each script commits together with its version: a statement that ends or opens a transaction of
+// its own would leave part of a script applied. Every script to run is read before any runs.
+void refuseTransactionStatements(const std::vector<UpgradeScript> &scripts)
+{
+    static const QStringList transactionWords{QStringLiteral("BEGIN"),    QStringLiteral("COMMIT"),
+                                              QStringLiteral("END"),      QStringLiteral("ROLLBACK"),
+                                              QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),
+                                              QStringLiteral("START"),    QStringLiteral("XA")};
+    for (const UpgradeScript &script : scripts) {
+        for (const QString &statement : SplitUpgradeScript(script.text)) {
+            if (transactionWords.contains(firstWord(statement)))
+                throw DbError(parvela::db::DbErrorKind::Other,
+                              LocalizeText("La actualización %1 de la base de datos contiene una instrucción de transacción («%2»), que no se permite en las actualizaciones; no se ha aplicado ninguna actualización.")
+                                  .arg(script.number)
+                                  .arg(statement.trimmed()));
+        }
+    }
+}
+
 } // namespace
 
 QString UpgradeScriptTable(Engine engine)
@@ -133,7 +160,9 @@ int StoredSchemaVersion(Database &db)
 int ApplyUpgradeScripts(Database &db, const QString &versionDatabasePath)
 {
     int version = StoredSchemaVersion(db);
-    for (const UpgradeScript &script : scriptsAbove(version, versionDatabasePath, db.engine())) {
+    const std::vector<UpgradeScript> scripts = scriptsAbove(version, versionDatabasePath, db.engine());
+    refuseTransactionStatements(scripts);
+    for (const UpgradeScript &script : scripts) {
         applyScript(db, script);
         version = script.number;
     }

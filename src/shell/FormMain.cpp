@@ -111,8 +111,7 @@ void TFormMain::construct()
     setEnabled(false);
     static_cast<QLabel *>(statusPanel(3))->setText(ProductName + QLatin1Char(' ') + VersionLabel);
 
-    readConfiguration();
-    if (!openDatabase())
+    if (!readConfiguration() || !openDatabase())
         return;
     QueryConfiguracion = new SettingsRow(this);
     QueryConfiguracion->open(*Connection);
@@ -122,41 +121,52 @@ void TFormMain::construct()
     LocalizeForm(this, true);
     m_mdiArea->viewport()->update();
     applyLanguage();
-    if (!MakeDailyCopy(*Connection, DataDir))
+    RemoveStaleScratchFiles(maintenanceSite());
+    if (!MakeDailyCopy(maintenanceSite()))
         return;
     prepareDictionaries();
 }
 
 // cfg.ini in the start directory names the data folder; when it names none, this is the first run:
-// the start directory becomes the data folder and is written into cfg.ini.
-void TFormMain::readConfiguration()
+// the start directory becomes the data folder and is written into cfg.ini. A cfg.ini that is not
+// text at all is neither read nor replaced: the program says so and ends (false).
+bool TFormMain::readConfiguration()
 {
     m_startDir = QDir::currentPath();
     DataDir = m_startDir;
     m_databaseType.clear();
     const QString path = resolvePath(m_startDir, QStringLiteral("cfg.ini"));
     if (!QFileInfo::exists(path))
-        return;
-    ConfigIni = IniFile::load(path);
+        return true;
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!IniFile::isText(bytes)) {
+        ShowExceptionBox(LocalizeText(QStringLiteral("El archivo de configuración «%1» no es un archivo de texto, así que no se ha leído ni modificado. Corríjalo o sustitúyalo por el que se entrega con el programa."))
+                             .arg(path));
+        ApplicationTerminate();
+        return false;
+    }
+    ConfigIni = IniFile::parse(bytes);
     m_databaseType = ConfigIni.value(ServerSection, QStringLiteral("Type"));
     const QString dataPath = ConfigIni.value(DirectorySection, QStringLiteral("Path"));
     if (!dataPath.isEmpty()) {
         // A relative folder is taken from the start directory once, so that later changes of the
         // current directory do not move it.
         DataDir = resolvePath(m_startDir, dataPath);
-        return;
+        return true;
     }
     ConfigIni.setValue(DirectorySection, QStringLiteral("Path"), m_startDir);
     QString error;
     if (ConfigIni.save(path, &error)) {
         m_firstRun = FirstRun::Recorded;
-        return;
+        return true;
     }
     m_firstRun = FirstRun::NotRecorded;
     AskUser(LocalizeText(QStringLiteral("No se ha podido guardar la carpeta de datos en «%1»: %2")).arg(path, error)
                 + QLatin1Char('\n')
                 + LocalizeText(QStringLiteral("El programa usará esta carpeta, pero la próxima vez volverá a intentar guardarla.")),
             QMessageBox::Warning, QMessageBox::Ok);
+    return true;
 }
 
 // A database that cannot be opened ends the program: its message is shown and nothing else of the

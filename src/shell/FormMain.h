@@ -95,7 +95,7 @@ private:
 
     void buildWindow();
     void construct();
-    void readConfiguration();
+    bool readConfiguration();
     bool openDatabase();
     void openLanguageDatabase();
     void applyLanguage();

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <memory>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -39,6 +40,7 @@ private slots:
     void calculatorTakesExpressions();
     void itemsEditAndDrawGridCells_data();
     void itemsEditAndDrawGridCells();
+    void moneyEditorsShowTheMoneyForm();
 
 private:
     QTemporaryDir m_dir;
@@ -271,7 +273,7 @@ void TestDataModule::itemsEditAndDrawGridCells_data()
     QTest::newRow("int") << "qvInt" << QVariant(41.6) << "42" << QVariant(41.6);
     QTest::newRow("percent") << "qvPercent2d" << QVariant(12.5) << "12,5 %" << QVariant(12.5);
     QTest::newRow("empty number") << "qvMoney" << QVariant() << "" << QVariant();
-    QTest::newRow("date") << "qvDate" << QVariant(QStringLiteral("2024-02-29 00:00:00")) << "29/2/2024"
+    QTest::newRow("date") << "qvDate" << QVariant(QStringLiteral("2024-02-29 00:00:00")) << "29/02/2024"
                           << QVariant(QDate(2024, 2, 29));
     QTest::newRow("check null") << "qvCheckBox" << QVariant() << "" << QVariant(false);
     QTest::newRow("text") << "qvText" << QVariant(QStringLiteral("Ñandú")) << "Ñandú" << QVariant(QStringLiteral("Ñandú"));
@@ -322,6 +324,23 @@ void TestDataModule::itemsEditAndDrawGridCells()
     if (!edited.isNull())
         QCOMPARE(back.toString(), edited.toString());
     delete editor;
+}
+
+// Both money items: an amount being edited shows the places of the settings, as the grid does.
+void TestDataModule::moneyEditorsShowTheMoneyForm()
+{
+    for (const char *name : {"qvMoney", "qvMoneyTotal"}) {
+        parvela::ui::EditorItem *item = m_module->cxEditRepository1->item(QString::fromLatin1(name));
+        std::unique_ptr<QWidget> editor(item->createEditor(nullptr));
+        auto *line = qobject_cast<QLineEdit *>(editor.get());
+        QVERIFY(line);
+        item->setEditorValue(line, -10000.0);
+        QCOMPARE(line->text(), QStringLiteral("-10.000,00"));
+        QCOMPARE(item->editorValue(line).toDouble(), -10000.0);
+        item->setEditorValue(line, -25.5);
+        QCOMPARE(line->text(), QStringLiteral("-25,50"));
+        QCOMPARE(item->editorValue(line).toDouble(), -25.5);
+    }
 }
 
 QTEST_MAIN(TestDataModule)

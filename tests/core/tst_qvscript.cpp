@@ -6,12 +6,14 @@
 #include "core/QvScript.h"
 #include "core/QvScriptFunctions.h"
 #include "core/ScriptApi.h"
+#include "core/ScriptRunWatch.h"
 #include "platform/script/MemoryDataSet.h"
 #include "platform/script/SqlQueryDataSet.h"
 #include "platform/ui/AlertWindow.h"
 #include "support/BackEnds.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -63,6 +65,7 @@ private slots:
     void callScriptFunction();
     void clearScriptForgetsObjects();
     void dataChangeThatReentersIsStopped();
+    void scriptThatRunsLongIsOfferedToStop();
 };
 
 void TestQvScript::initTestCase()
@@ -341,6 +344,63 @@ void TestQvScript::dataChangeThatReentersIsStopped()
     QVERIFY2(errors.first().contains(QStringLiteral("DataChange")), qPrintable(errors.first()));
     QCOMPARE(host.CallScriptFunction(QStringLiteral("CallCount"), {}).toInt(), 1);
     QCOMPARE(master.fieldValue(1).toDouble(), 10.0);  // the first change went through
+}
+
+// A run that does not end is stopped when the person says so: a window script called through the
+// host and a report template's script (any script of the global unit). "No" lets it go on and asks
+// again later; the script stays usable afterwards.
+void TestQvScript::scriptThatRunsLongIsOfferedToStop()
+{
+    // Long enough that a run nobody watches takes many seconds, bounded so that it ends anyway.
+    const QString loop = QStringLiteral("var i: integer; begin i := 0; while i < 400000000 do i := i + 1; Result := ''; end;\n");
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("QvDBFormListDiario.fs")),
+              (QStringLiteral("function FormShow(Arg: string): string; ") + loop
+               + QStringLiteral("function Quick(Arg: string): string; begin Result := 'sigue'; end;\nbegin end.\n"))
+                  .toUtf8());
+    SetScriptStopOfferDelay(200);
+    QStringList questions;
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &dialog) {
+        questions << dialog.text();
+        return questions.size() < 2 ? QMessageBox::No : QMessageBox::Yes;
+    });
+    TQvScript host(dir.path());
+    QVERIFY(host.LoadScriptFile(QStringLiteral("QvDBFormListDiario.fs")));
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    try {
+        host.CallScriptFunction(QStringLiteral("FormShow"), QStringLiteral("Tabla=DIARIO, Clave="));
+    } catch (const ScriptError &e) {
+        error = e.message();
+    }
+    QVERIFY2(error.contains(QStringLiteral("detenido")), qPrintable(error));
+    QCOMPARE(questions.size(), 2);
+    QVERIFY2(questions.first().contains(QStringLiteral("¿Desea detenerlo?")), qPrintable(questions.first()));
+    QVERIFY(clock.elapsed() >= 400);
+    QCOMPARE(host.CallScriptFunction(QStringLiteral("Quick"), QStringLiteral("x")).toString(), QStringLiteral("sigue"));
+
+    questions.clear();
+    parvela::script::Script templateScript(&GlobalScriptUnit());
+    templateScript.setText(QStringLiteral("var i: integer;\nbegin i := 0; while i < 400000000 do i := i + 1; end.\n"));
+    QVERIFY(templateScript.compile());
+    QVERIFY_THROWS_EXCEPTION(ScriptError, templateScript.runMain());
+    QCOMPARE(questions.size(), 2);
+
+    // The time the person takes to answer the script's own question is not the script's.
+    questions.clear();
+    const auto slowAnswers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &dialog) {
+        questions << dialog.text();
+        QTest::qSleep(400);
+        return QMessageBox::Yes;
+    });
+    parvela::script::Script asking(&GlobalScriptUnit());
+    asking.setText(QStringLiteral("var i: integer;\nbegin i := qvMsg('¿Seguimos?', 0, 0); while i < 200000 do i := i + 1; end.\n"));
+    QVERIFY(asking.compile());
+    asking.runMain();
+    QCOMPARE(questions, QStringList{QStringLiteral("¿Seguimos?")});
+
+    SetScriptStopOfferDelay(5000);
 }
 
 QTEST_MAIN(TestQvScript)

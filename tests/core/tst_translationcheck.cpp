@@ -1,6 +1,14 @@
 // Every Spanish text the sources pass to LocalizeText (and the platform's texts passed to its
-// translation hook) has a complete row in the language table under data/lang.
+// translation hook) has a complete row in the language table under data/lang, and every caption the
+// list grids show is translated.
+#include "core/Localization.h"
+#include "ledgers/listwindow/ListWindowFactory.h"
+#include "ledgers/ListWindowFixture.h"
+#include "platform/ui/DataGrid.h"
 #include "support/BackEnds.h"
+
+#include <QAction>
+#include <QMdiArea>
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,6 +23,8 @@ private slots:
     void tableFilesAreWellFormed();
     void everyTextHasACompleteRow();
     void extractionReadsEscapes();
+    void everyGridCaptionIsTranslated_data() { parvela::testing::addBackEndRows(); }
+    void everyGridCaptionIsTranslated();
 
 private:
     struct Literal {
@@ -142,5 +152,38 @@ void TestTranslationCheck::extractionReadsEscapes()
     QCOMPARE(literalsIn(QStringLiteral("tr(\"Uno\"); text::translate(QStringLiteral(\"Dos\"));"), QString(), true).size(), 2);
 }
 
-QTEST_GUILESS_MAIN(TestTranslationCheck)
+// Captions are not all literals passed to LocalizeText where they are written, so the lists are
+// opened in English: each caption of their grids, hidden columns too (the person may show them),
+// must be a text of the English column.
+void TestTranslationCheck::everyGridCaptionIsTranslated()
+{
+    QSet<QString> english;
+    for (const QStringList &row : std::as_const(m_rows))
+        english.insert(row[2]);
+    LanguageDatabase::instance().open(parvela::testing::dataFolder() + QStringLiteral("/idioma.mdb"));
+    SetLanguage(QStringLiteral("English"));
+    listfixture::Company company;
+    QMdiArea area;
+    area.show();
+    QStringList untranslated;
+    for (const char *className : {"TQvDBFormListDiario", "TQvDBFormListVencimientos", "TQvDBFormListCuentas",
+                                  "TQvDBFormListTerceros", "TQvDBFormListTipos"}) {
+        std::unique_ptr<TQvDBFormList> list(
+            qobject_cast<TQvDBFormList *>(CreateListWindow(QString::fromLatin1(className), company.context(), nullptr)));
+        area.addSubWindow(list.get());
+        list->show();
+        list->ActionRefrescar->trigger();
+        const QAbstractItemModel &columns = *list->cxGrid1->model();
+        for (int column = 0; column < columns.columnCount(); ++column) {
+            const QString caption = columns.headerData(column, Qt::Horizontal).toString();
+            if (!english.contains(caption))
+                untranslated << QStringLiteral("%1: %2").arg(QString::fromLatin1(className), caption);
+        }
+    }
+    LanguageDatabase::instance().close();
+    LanguageDatabase::instance().setLanguageColumn(QStringLiteral("Español"));
+    QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TestTranslationCheck)
 #include "tst_translationcheck.moc"

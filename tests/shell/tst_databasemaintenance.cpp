@@ -5,10 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqliteFileOps.h"
 #include "support/BackEnds.h"
-
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include "support/PermissionChecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,30 +50,6 @@ public:
         return buttons.testFlag(QMessageBox::Yes) ? answer : QMessageBox::Ok;
     }
     QString proposed;
-};
-
-// Root passes every permission check; for the length of a test the process drops that power, so a
-// read-only folder is read-only to it as well.
-class PermissionChecksApply {
-public:
-    PermissionChecksApply()
-    {
-        if (syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
-    }
-    ~PermissionChecksApply()
-    {
-        if (m_lowered)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_lowered = false;
 };
 
 using Scripts = QList<QPair<int, QString>>;
@@ -183,17 +156,23 @@ private slots:
     void databaseWithoutVersionColumn_data();
     void databaseWithoutVersionColumn();
     void missingVersionDatabaseIsAnError();
+    void transactionStatementsAreRefusedBeforeAnythingRuns_data();
+    void transactionStatementsAreRefusedBeforeAnythingRuns();
     void shippedScriptsRun_data() { testing::addBackEndRows(); }
     void shippedScriptsRun();
 
     void dailyCopyOncePerDay();
     void dailyCopyIsSoundWhileTheDatabaseIsInUse();
     void readOnlyDataFolder();
+    void damagedDatabaseKeepsYesterdaysCopy();
+    void staleScratchFilesGoAtTheNextStart();
 
     void backupThenRestore();
     void restoreRefusesWhatIsNoCompanyDatabase_data();
     void restoreRefusesWhatIsNoCompanyDatabase();
     void restoreRefusedWhileTheDatabaseIsInUse();
+    void restoreKeepsTheCompanyWhenTheCopyCannotServe_data();
+    void restoreKeepsTheCompanyWhenTheCopyCannotServe();
     void compactionKeepsEveryRow();
     void openWindowsStopCompactionAndRestore();
     void sameFileRefused_data();
@@ -302,6 +281,39 @@ void TestDatabaseMaintenance::missingVersionDatabaseIsAnError()
     QCOMPARE(StoredSchemaVersion(*company.database), 0);
 }
 
+void TestDatabaseMaintenance::transactionStatementsAreRefusedBeforeAnythingRuns_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("backEnd");
+    for (const testing::BackEnd &backEnd : testing::backEnds()) {
+        for (const char *statement : {"COMMIT;", "  commit work;", "/* done */ COMMIT;", "BEGIN;", "ROLLBACK;", "START TRANSACTION;"})
+            QTest::newRow(qPrintable(backEnd.name + ": " + statement)) << QString(statement) << backEnd.name;
+    }
+}
+
+// A statement that ends the script's transaction would leave its first half applied: the scripts
+// are refused before any of them runs.
+void TestDatabaseMaintenance::transactionStatementsAreRefusedBeforeAnythingRuns()
+{
+    QFETCH(QString, statement);
+    ScratchDatabase scratch(testing::currentBackEnd(), "upgradetx");
+    Database &db = scratch.database();
+    createSettings(db, true);
+    db.execute("CREATE TABLE t (a INTEGER)");
+    const QString path = writeVersionDatabase(scratch.folder(), db.engine(),
+                                              {{1, "INSERT INTO t (a) VALUES (1);"},
+                                               {2, "INSERT INTO t (a) VALUES (2);\n" + statement + "\nINSERT INTO t (a) VALUES (3);"}});
+    try {
+        ApplyUpgradeScripts(db, path);
+        QFAIL("a script with a transaction statement ran");
+    } catch (const DbError &error) {
+        QVERIFY2(error.message().contains("transacción") && error.message().contains(statement.trimmed()),
+                 qPrintable(error.message()));
+    }
+    QCOMPARE(column(db, "SELECT a FROM t"), QStringList());
+    QCOMPARE(StoredSchemaVersion(db), 0);
+}
+
 // Every script under data/upgrades, placed as the data folder's build places it, runs on a journal
 // of either engine, and a second run finds nothing to do.
 void TestDatabaseMaintenance::shippedScriptsRun()
@@ -335,13 +347,13 @@ void TestDatabaseMaintenance::dailyCopyOncePerDay()
     CompanyFolder company(3);
     const QDate today(2026, 3, 14);
     const QString copy = company.file("last.mdb");
-    QVERIFY(MakeDailyCopy(*company.database, company.dir.path(), today, company.dialogs));
+    QVERIFY(MakeDailyCopy(company.site(), today));
     QCOMPARE(QFileInfo(copy).lastModified(), QDateTime(today, QTime(0, 0)));
     company.addEntry(4);
     // The same day the copy stays as it was; the next day it takes the database as it is then.
-    QVERIFY(MakeDailyCopy(*company.database, company.dir.path(), today, company.dialogs));
+    QVERIFY(MakeDailyCopy(company.site(), today));
     QCOMPARE(column(*openToRead(copy), "SELECT count(*) FROM DIARIO"), QStringList{"3"});
-    QVERIFY(MakeDailyCopy(*company.database, company.dir.path(), today.addDays(1), company.dialogs));
+    QVERIFY(MakeDailyCopy(company.site(), today.addDays(1)));
     QCOMPARE(column(*openToRead(copy), "SELECT count(*) FROM DIARIO"), QStringList{"4"});
     QCOMPARE(QFileInfo(copy).lastModified(), QDateTime(today.addDays(1), QTime(0, 0)));
     QVERIFY(company.dialogs.shown.isEmpty());
@@ -360,7 +372,7 @@ void TestDatabaseMaintenance::dailyCopyIsSoundWhileTheDatabaseIsInUse()
     other->execute("INSERT INTO DIARIO VALUES ('uncommitted', '2026-01-03 00:00:00', 1, 'x')");
     QVERIFY(QFileInfo(company.path() + "-wal").size() > 0);
 
-    QVERIFY(MakeDailyCopy(*company.database, company.dir.path(), QDate::currentDate(), company.dialogs));
+    QVERIFY(MakeDailyCopy(company.site(), QDate::currentDate()));
     other->rollback();
     const QString copy = company.file("last.mdb");
     QCOMPARE(db::databaseFileProblem(copy, "configuracion"), QString());
@@ -378,8 +390,8 @@ void TestDatabaseMaintenance::readOnlyDataFolder()
     const QStringList before = company.entries();
     QFile::setPermissions(company.dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     {
-        PermissionChecksApply asUser;
-        QVERIFY(!MakeDailyCopy(*company.database, company.dir.path(), QDate::currentDate(), company.dialogs));
+        testing::PermissionChecksApply asUser;
+        QVERIFY(!MakeDailyCopy(company.site(), QDate::currentDate()));
         QCOMPARE(company.dialogs.kinds, QList<QMessageBox::Icon>{QMessageBox::Critical});
         QVERIFY(company.dialogs.shown.first().startsWith("La copia de seguridad automática ha fallado."));
         QVERIFY(!QFileInfo::exists(company.file("last.mdb")));
@@ -391,6 +403,76 @@ void TestDatabaseMaintenance::readOnlyDataFolder()
         QCOMPARE(company.entries(), before);
     }
     QFile::setPermissions(company.dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// Pages in the middle of the database overwritten (a disk fault): the start-up's daily copy leaves
+// yesterday's sound copy as it was, says what is wrong and offers to go back to it.
+void TestDatabaseMaintenance::damagedDatabaseKeepsYesterdaysCopy()
+{
+    const QDate yesterday(2026, 3, 13);
+    for (const int answer : {QMessageBox::No, QMessageBox::Yes}) {
+        CompanyFolder company(600);
+        QVERIFY(MakeDailyCopy(company.site(), yesterday));
+        const QStringList yesterdays = company.entries();
+        const QString copy = company.file("last.mdb");
+        const QByteArray copyBefore = [&] { QFile f(copy); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        company.addEntry(601);
+        company.database->close();
+        {
+            QFile file(company.path());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.size() > 26 * 4096);
+            file.seek(20 * 4096);   // pages 21 to 25
+            file.write(QByteArray(5 * 4096, '\x5a'));
+        }
+        company.database->reopen();
+
+        company.dialogs.answer = answer;
+        QVERIFY(MakeDailyCopy(company.site(), yesterday.addDays(1)) == (answer == QMessageBox::Yes));
+        QVERIFY2(company.dialogs.shown.first().contains(QStringLiteral("está dañada")), qPrintable(company.dialogs.shown.first()));
+        QCOMPARE(company.dialogs.kinds.first(), QMessageBox::Critical);
+        QFile kept(copy);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), copyBefore);
+        QCOMPARE(db::databaseFileProblem(copy, "configuracion"), QString());
+        if (answer == QMessageBox::Yes) {
+            QCOMPARE(company.dialogs.shown.last(), QString("Se ha completado el proceso con éxito."));
+            QCOMPARE(company.entries(), yesterdays);
+            QCOMPARE(db::databaseFileProblem(company.path(), "DIARIO"), QString());
+        } else {
+            QCOMPARE(company.dialogs.shown.size(), 1);
+        }
+    }
+}
+
+// A daily copy killed half-way leaves its scratch file and journal beside last.mdb; the next start
+// removes them, and leaves a copy another program is writing right now and files of other names.
+void TestDatabaseMaintenance::staleScratchFilesGoAtTheNextStart()
+{
+    CompanyFolder company(3);
+    const QString killed = db::scratchPathBeside(company.file("last.mdb"));
+    writeBytes(killed, QByteArray(8192, 'x'));
+    writeBytes(killed + "-journal", QByteArray(512, 'j'));
+    const QString restoreKilled = db::scratchPathBeside(company.path());
+    const QString inProgress = db::scratchPathBeside(company.file("last.mdb"));
+    const QString others[] = {company.file("last.mdb.bak"), company.file("notas.txt.abcdef"), company.file("last.mdb.previous")};
+    for (const QString &other : others)
+        writeBytes(other, "keep");
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString &path : {killed, killed + "-journal", restoreKilled, others[0], others[1], others[2]}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+    }
+
+    RemoveStaleScratchFiles(company.site());
+    QVERIFY(!QFileInfo::exists(killed));
+    QVERIFY(!QFileInfo::exists(killed + "-journal"));
+    QVERIFY(!QFileInfo::exists(restoreKilled));
+    QVERIFY(QFileInfo::exists(inProgress));
+    for (const QString &other : others)
+        QVERIFY2(QFileInfo::exists(other), qPrintable(other));
+    QVERIFY(QFileInfo::exists(company.path()));
 }
 
 void TestDatabaseMaintenance::backupThenRestore()
@@ -504,6 +586,50 @@ void TestDatabaseMaintenance::restoreRefusedWhileTheDatabaseIsInUse()
     QVERIFY(!QFileInfo::exists(company.path() + ".previous"));
 }
 
+// A backup that opens and has the settings table but cannot serve as this company's database: the
+// restore says why and the company's database stays in place, sound, and starts again.
+void TestDatabaseMaintenance::restoreKeepsTheCompanyWhenTheCopyCannotServe_data()
+{
+    QTest::addColumn<QString>("backupTables");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("settings alone") << "" << "le faltan las tablas DIARIO";
+    QTest::newRow("upgrade fails") << "CREATE TABLE DIARIO (ID_DIARIO TEXT PRIMARY KEY)" << "La actualización 1";
+}
+
+void TestDatabaseMaintenance::restoreKeepsTheCompanyWhenTheCopyCannotServe()
+{
+    QFETCH(QString, backupTables);
+    QFETCH(QString, said);
+    CompanyFolder company(12);
+    company.versionPath = writeVersionDatabase(company.dir.path(), db::Engine::Sqlite,
+                                               {{1, "CREATE INDEX IX_DIARIO_Fecha ON DIARIO (Fecha);"}});
+    ApplyUpgradeScripts(*company.database, company.versionPath);
+    const QStringList before = company.entries();
+    QTemporaryDir elsewhere;
+    const QString source = elsewhere.filePath("copia.mdb");
+    writeBytes(source, {});
+    {
+        auto backup = Database::open(ConnectionSpec::sqliteFile(source));
+        createSettings(*backup, true);
+        if (!backupTables.isEmpty())
+            backup->execute(backupTables);
+    }
+    company.dialogs.chosenFile = source;
+    RestoreBackup(company.site());
+    QCOMPARE(company.dialogs.shown.size(), 2);
+    QVERIFY2(company.dialogs.shown.last().startsWith("Error: No ha sido posible restaurar la copia de seguridad.")
+                 && company.dialogs.shown.last().contains(said),
+             qPrintable(company.dialogs.shown.last()));
+    QCOMPARE(company.entries(), before);
+    QVERIFY(!QFileInfo::exists(company.path() + ".previous"));
+    QCOMPARE(QDir(company.dir.path()).entryList({"DB.mdb.*"}, QDir::Files), QStringList());
+    // The next start finds the company as it was.
+    company.database.reset();
+    auto restarted = Database::open(ConnectionSpec::sqliteFile(company.path()));
+    QCOMPARE(ApplyUpgradeScripts(*restarted, company.versionPath), 1);
+    QCOMPARE(column(*restarted, "SELECT count(*) FROM DIARIO"), QStringList{"12"});
+}
+
 void TestDatabaseMaintenance::compactionKeepsEveryRow()
 {
     CompanyFolder company(400);
@@ -584,7 +710,7 @@ void TestDatabaseMaintenance::fileOperationsNotOfferedOnAServer()
     QCOMPARE(dialogs.shown.size(), 3);
     QCOMPARE(QSet<QString>(dialogs.shown.cbegin(), dialogs.shown.cend()).size(), 1);
     QCOMPARE(dialogs.fileDialogs, 0);
-    QVERIFY(MakeDailyCopy(scratch.database(), scratch.folder(), QDate::currentDate(), dialogs));
+    QVERIFY(MakeDailyCopy(site));
     QCOMPARE(dialogs.shown.size(), 3);
     QVERIFY(QDir(scratch.folder()).entryList(QDir::Files).isEmpty());
     QVERIFY(scratch.database().isOpen());

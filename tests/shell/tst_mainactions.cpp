@@ -4,6 +4,7 @@
 #include "shell/FormAcercaDe.h"
 #include "core/FormMainHelpers.h"
 #include "core/Localization.h"
+#include "core/PendingParts.h"
 #include "shell/MainActions.h"
 #include "platform/db/Database.h"
 #include "platform/ui/BusyAnimation.h"
@@ -73,6 +74,8 @@ private slots:
     void settingsActionPostsOrCancelsAndShowsTheStoredSkin();
     void suggestionsAddressKeepsAnAmpersandInsideItsValue();
     void statusBarPlacesTheBusyAnimation();
+    void windowsNotBuiltYetSaySo_data();
+    void windowsNotBuiltYetSaySo();
 
 private:
     QTemporaryDir m_dir;
@@ -306,6 +309,54 @@ void TestMainActions::statusBarPlacesTheBusyAnimation()
 {
     QCOMPARE(MainActions::statusTextPanelWidth(1000), 347);
     QCOMPARE(MainActions::busyAnimationPosition(1000), QPoint(355, 4));
+}
+
+namespace {
+// The windows shown by the last action that were not there before it.
+QList<QWidget *> newWindows(const QList<QWidget *> &before)
+{
+    QList<QWidget *> shown;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && !before.contains(widget))
+            shown << widget;
+    }
+    return shown;
+}
+} // namespace
+
+void TestMainActions::windowsNotBuiltYetSaySo_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("settings") << "ActionEmpresas" << "Configuración general...";
+    QTest::newRow("web browser") << "ActionQvEplorer" << "Explorador de internet";
+}
+
+// Until those windows are built, each action opens a titled window that says so and leaves the
+// main window free; the settings stay as they were.
+void TestMainActions::windowsNotBuiltYetSaySo()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, title);
+    QTemporaryDir dir;
+    TestMainWindow host(dir.path());
+    MainActions actions(host);
+    host.window()->show();
+    const QList<QWidget *> before = QApplication::topLevelWidgets();
+    actions.action(action)->trigger();
+    const QList<QWidget *> shown = newWindows(before);
+    QCOMPARE(shown.size(), 1);
+    QPointer<QWidget> window = shown.first();
+    QCOMPARE(window->windowTitle(), title);
+    auto *notice = window->findChild<QLabel *>(QStringLiteral("LabelPendiente"));
+    QVERIFY(notice && notice->isVisible());
+    QVERIFY2(notice->text().contains(QStringLiteral("aún no está disponible")), qPrintable(notice->text()));
+    QVERIFY(window->width() >= notice->sizeHint().width() / 2 && window->height() >= notice->sizeHint().height());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(!host.calls.contains(QStringLiteral("post")));
+    window->close();
+    QTRY_VERIFY(window.isNull());   // freed when closed
+    runUntilIdle();
 }
 
 QTEST_MAIN(TestMainActions)

@@ -250,6 +250,11 @@ void TestStartup::databaseThatCannotBeOpened_data()
     QTest::newRow("no database file") << "-DB.mdb" << QByteArray() << "DB.mdb";
     QTest::newRow("not a database") << "DB.mdb" << QByteArray(8192, 'x') << "DB.mdb";
     QTest::newRow("no driver") << "cfg.ini" << QByteArray("[Server]\nType=ORACLE\n[Directory]\nPath=.\n") << "ORACLE";
+    QTest::newRow("empty database file") << "DB.mdb" << QByteArray() << "vacío";
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage.append(char((i * 7919 + 13) % 256));
+    QTest::newRow("cfg.ini of binary garbage") << "cfg.ini" << garbage << "cfg.ini";
 }
 
 void TestStartup::databaseThatCannotBeOpened()
@@ -272,6 +277,8 @@ void TestStartup::databaseThatCannotBeOpened()
     QVERIFY(outcome.modalWindows.isEmpty());
     QCOMPARE(folder.read("DB.mdb"), database);   // nothing lost, nothing made in its place
     QCOMPARE(QFile::exists(folder.path("DB.mdb")), !file.startsWith("-DB"));
+    if (!bytes.isEmpty() || file == "DB.mdb")
+        QCOMPARE(folder.read(file), bytes);   // the file at fault is kept as it was
 }
 
 void TestStartup::lockedDatabase()

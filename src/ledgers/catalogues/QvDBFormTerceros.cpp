@@ -7,6 +7,7 @@
 #include "ledgers/listwindow/ListPicker.h"
 #include "ledgers/record/RecordFormButtons.h"
 #include "platform/db/RecordSet.h"
+#include "platform/ui/ThemeIcons.h"
 #include "ui_QvDBFormTerceros.h"
 
 #include <QLineEdit>
@@ -42,7 +43,9 @@ TQvDBFormTerceros::TQvDBFormTerceros(const WindowContext &context, QWidget *owne
     KeyFieldName = schema::column::ThirdPartyKey;
     DBEditWeb = mailEditor(QStringLiteral("DBEditWeb"), 60);
     DBEditEmail = mailEditor(QStringLiteral("DBEditEmail"), 60);
-    m_ui->cxDBLookupComboBoxNombreButton1->setIcon(context.buttonGlyph(0));
+    m_ui->cxDBLookupComboBoxNombreButton1->setIcon(parvela::ui::themeIcon(QStringLiteral("list-add")));
+    m_ui->cxDBLookupComboBoxNombreButton1->setText(LocalizeText(QStringLiteral("Crear")));
+    m_ui->cxDBLookupComboBoxNombreButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(m_ui->cxDBLookupComboBoxNombreButton1, &QAbstractButton::clicked, this, [this] { OnConceptoButtonClick(1); });
     buildLayout();
     const QList<QPair<QWidget *, QString>> fields = {

@@ -6,9 +6,11 @@
 #include "ledgers/listwindow/ListPicker.h"
 #include "ledgers/journal/JournalKeys.h"
 #include "ledgers/listwindow/QvDBFormList.h"
+#include "platform/text/MoneyFormat.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldBinder.h"
 #include "platform/db/RecordSet.h"
+#include "platform/ui/ThemeIcons.h"
 
 #include "ui_QvDBFormDiario.h"
 
@@ -82,14 +84,17 @@ TQvDBFormDiario::TQvDBFormDiario(const WindowContext &context, QWidget *owner) :
     cxCheckBoxContinuo->setText(LocalizeText(QStringLiteral("Crear otro apunte")));
     ButtonAceptar->setText(LocalizeText(QStringLiteral("&Aceptar")));
     ButtonCancelar->setText(LocalizeText(QStringLiteral("&Cancelar")));
-    const QIcon glyph = context.buttonGlyph(0);
+    // The buttons make a new third party or concept: the lists' own picture for "Crear".
+    const QIcon glyph = parvela::ui::themeIcon(QStringLiteral("list-add"));
     ButtonCrearRemitente->setIcon(glyph);
     ButtonCrearRemitente->setText(LocalizeText(QStringLiteral("Crear")));
     ButtonCrearRemitente->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ButtonCrearConcepto->setIcon(glyph);
+    ButtonCrearConcepto->setToolTip(LocalizeText(QStringLiteral("Crear")));
     cxDBTextEdit1->setParent(this);
     cxDBTextEdit1->hide();
     placeEditors();
+    resize(ClientWidth, ClientHeight);
 
     connect(ButtonAceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonCancelar, &QPushButton::clicked, this, &QDialog::reject);
@@ -110,9 +115,32 @@ TQvDBFormDiario::TQvDBFormDiario(const WindowContext &context, QWidget *owner) :
 
 TQvDBFormDiario::~TQvDBFormDiario() = default;
 
+void TQvDBFormDiario::sizeEditors()
+{
+    // A look-up and its "Crear" button make one editor of the look-ups' width.
+    const auto fitBeside = [](QComboBox *lookup, QToolButton *button) {
+        const int spacing = button->parentWidget()->layout()->spacing();
+        lookup->setFixedWidth(LookupWidth - button->sizeHint().width() - std::max(spacing, 0));
+    };
+    fitBeside(cxDBLookupComboBoxNombre, ButtonCrearRemitente);
+    fitBeside(cxDBLookupComboBoxConcepto, ButtonCrearConcepto);
+    ui->PanelConcepto->setFixedWidth(LookupWidth);
+    cxDBTextEdit2->setFixedWidth(LookupWidth);
+    cxDBLookupComboBoxCuenta->setFixedWidth(LookupWidth);
+    cxDBDateEdit1->setFixedWidth(DateWidth);
+    cxDBCurrencyEdit1->setFixedWidth(AmountWidth);
+    cxDBRadioGroupTipo->setMinimumWidth(TypeWidth);
+    // The drop-downs list texts of any length without widening the window.
+    for (QComboBox *lookup : {static_cast<QComboBox *>(cxDBLookupComboBoxNombre),
+                              static_cast<QComboBox *>(cxDBLookupComboBoxConcepto),
+                              static_cast<QComboBox *>(cxDBLookupComboBoxCuenta)})
+        lookup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+}
+
 void TQvDBFormDiario::placeEditors()
 {
     using parvela::ui::LayoutArrangement;
+    sizeEditors();
     dxLayoutControl->addGroup(QStringLiteral("GroupFechas"), QString(), LayoutArrangement::Vertical);
     dxLayoutControl->addItem(QStringLiteral("ItemFecha"), LocalizeText(QStringLiteral("Fecha:")), cxDBDateEdit1,
                              QStringLiteral("GroupFechas"));
@@ -196,7 +224,10 @@ void TQvDBFormDiario::bindEditors()
         connect(m_binder.get(), &parvela::db::FieldBinder::edited, this,
                 [this](QWidget *editor) { personEdited(editor); });
     }
-    quietly([this] { m_binder->refresh(); });
+    quietly([this] {
+        m_binder->setDecimals(cxDBCurrencyEdit1, CurrencyDecimals());
+        m_binder->refresh();
+    });
 }
 
 void TQvDBFormDiario::bindMoreEditors(parvela::db::FieldBinder &)

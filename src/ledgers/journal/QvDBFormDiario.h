@@ -94,8 +94,17 @@ protected:
 
     std::unique_ptr<Ui::QvDBFormDiario> ui;
 
+    // The window as drawn: its client area and the widths of its editors.
+    static constexpr int ClientWidth = 492;
+    static constexpr int ClientHeight = 222;
+    static constexpr int LookupWidth = 266;
+    static constexpr int DateWidth = 121;
+    static constexpr int AmountWidth = 106;
+    static constexpr int TypeWidth = 136;
+
 private:
     void placeEditors();
+    void sizeEditors();
     // The entry takes the next key of the day (a refusal is shown, the key stays).
     void rekey(const QDate &day);
     void personEdited(QWidget *editor);

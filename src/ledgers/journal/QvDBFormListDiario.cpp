@@ -33,6 +33,8 @@ TQvDBFormListDiario::TQvDBFormListDiario(const WindowContext &context, const Led
 
 void TQvDBFormListDiario::attachRunningBalance()
 {
+    // The balance is computed from the rows in view: it is neither sorted nor filtered itself.
+    cxGrid1->setColumnSortingAndFiltering(schema::column::Balance, false);
     m_balance = new JournalBalance(*QueryMaster, context().editorItem(QStringLiteral("qvMoneyTotal")), this);
     m_balanceDelegate = new JournalBalanceDelegate(*m_balance, cxGrid1);
     connect(m_balance, &JournalBalance::balancesChanged, cxGrid1->viewport(), [this] { cxGrid1->viewport()->update(); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledgers/listwindow/QvDBFormList.h"
+#include "platform/ui/GridColumns.h"
 
 class JournalBalance;
 struct LedgerDescription;

@@ -8,22 +8,23 @@ namespace {
 
 using namespace schema;
 
-GridColumn hidden(const QString &name)
+// A column the grid keeps hidden until the person shows it.
+GridColumn hidden(const QString &name, const QString &caption)
 {
-    return {name, QString(), 0, true};
+    return {name, caption, 0, true};
 }
 
-// The columns of a list of entries, up to the amount; captions of the keys that a person may show.
+// The columns of a list of entries, up to the amount, the date column as wide as given.
 QList<GridColumn> entryColumns(int dateWidth)
 {
     return {{column::EntryKey, QStringLiteral("Código"), 90, true},
-            {column::Date, QString(), dateWidth},
+            {column::Date, QStringLiteral("Fecha"), dateWidth},
             {column::AccountKey, QStringLiteral("Cuenta"), 100},
             {column::ConceptText, QStringLiteral("Concepto"), 156},
             {column::ConceptDetail, QStringLiteral("Detalle"), 183},
             {column::ThirdPartyName, QStringLiteral("Remitente"), 163},
-            {column::Ticked, QString(), 0, true},
-            {column::Amount, QString(), 95}};
+            {column::Ticked, QStringLiteral("Punteado"), 0, true},
+            {column::Amount, QStringLiteral("Importe"), 95}};
 }
 
 QList<GridColumn> entryKeyColumns()
@@ -48,6 +49,8 @@ LedgerDescription journal()
     d.masterSql = QStringLiteral("SELECT DIARIO.*, CAST(NULL AS DOUBLE) AS Saldo FROM DIARIO\nORDER BY ID_DIARIO DESC\n");
     d.editSql = QStringLiteral("SELECT * FROM DIARIO\n");
     d.columns = entryColumns(86) + QList<GridColumn>{{column::Balance, QStringLiteral("Saldo"), 82}} + entryKeyColumns();
+    d.sortColumn = column::EntryKey;
+    d.sortOrder = Qt::DescendingOrder;
     return d;
 }
 
@@ -66,7 +69,8 @@ LedgerDescription periodicEntries()
     d.editSql = d.masterSql;
     d.columns = entryColumns(95) + entryKeyColumns()
         + QList<GridColumn>{{column::Periodicity, QStringLiteral("Periodicidad"), 138},
-                            hidden(column::StartDate), hidden(column::EndDate)};
+                            hidden(column::StartDate, QStringLiteral("Fecha de inicio")),
+                            hidden(column::EndDate, QStringLiteral("Fecha de fin"))};
     return d;
 }
 
@@ -96,15 +100,16 @@ LedgerDescription thirdParties()
                  {QStringLiteral("Web"), QStringLiteral("Web"), 109},
                  {QStringLiteral("Observaciones"), QStringLiteral("Notas"), 120},
                  {column::AccountKey, QStringLiteral("Cuenta"), 0, true},
-                 hidden(QStringLiteral("CodigoPostal")),
-                 hidden(QStringLiteral("Provincia")),
-                 hidden(QStringLiteral("Entidad")),
-                 hidden(QStringLiteral("NumeroCuenta")),
-                 hidden(column::ConceptKey),
-                 hidden(column::ConceptType),
-                 hidden(column::ConceptText),
-                 hidden(column::ConceptDetail),
-                 hidden(QStringLiteral("CONCEPTOSImporte"))};
+                 // the bank details and the habitual operation
+                 hidden(QStringLiteral("CodigoPostal"), QStringLiteral("Código postal")),
+                 hidden(QStringLiteral("Provincia"), QStringLiteral("Provincia")),
+                 hidden(QStringLiteral("Entidad"), QStringLiteral("Entidad")),
+                 hidden(QStringLiteral("NumeroCuenta"), QStringLiteral("Número de cuenta")),
+                 hidden(column::ConceptKey, QStringLiteral("Cód. Concepto")),
+                 hidden(column::ConceptType, QStringLiteral("Cód. base")),
+                 hidden(column::ConceptText, QStringLiteral("Concepto")),
+                 hidden(column::ConceptDetail, QStringLiteral("Detalle")),
+                 hidden(QStringLiteral("CONCEPTOSImporte"), QStringLiteral("Importe"))};
     d.sortColumn = column::ThirdPartyKey;
     d.sortOrder = Qt::DescendingOrder;
     return d;

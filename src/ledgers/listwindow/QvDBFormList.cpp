@@ -9,6 +9,7 @@
 #include "platform/ui/PictureFromBlob.h"
 #include "core/QvScript.h"
 #include "core/SettingsAccess.h"
+#include "core/StartupHooks.h"
 #include "ledgers/search/BrowseSearchDataSet.h"
 #include "ledgers/search/FormGenericQuery.h"
 #include "ledgers/listwindow/Ledgers.h"
@@ -371,15 +372,21 @@ QVariant TQvDBFormList::callFormScript(const QString &function, const QString &a
     return result;
 }
 
+// A script error (a failed statement, a run the person stopped) is shown in the standard exception
+// box; the window whose show, close or change called the script goes on as if it had no script.
 void TQvDBFormList::DataSourceMasterDataChange(const QStringList *notification, const QString &field)
 {
     if (!FormScript)
         return;
-    if (notification && notification->size() >= 2)
-        callFormScript(notification->at(0), notification->at(1));
-    else if (!notification && !field.isEmpty())
-        callFormScript(QStringLiteral("DataChange"), QStringLiteral("DataSet=") + ClientDataSetMaster->objectName()
-                                                         + QStringLiteral(", Field=") + field + QLatin1Char('\n'));
+    try {
+        if (notification && notification->size() >= 2)
+            callFormScript(notification->at(0), notification->at(1));
+        else if (!notification && !field.isEmpty())
+            callFormScript(QStringLiteral("DataChange"), QStringLiteral("DataSet=") + ClientDataSetMaster->objectName()
+                                                             + QStringLiteral(", Field=") + field + QLatin1Char('\n'));
+    } catch (const parvela::script::ScriptError &error) {
+        ShowExceptionBox(error.fullText());
+    }
 }
 
 // ---- actions -------------------------------------------------------------------------------------
@@ -484,7 +491,7 @@ void TQvDBFormList::ActionBuscarExecute()
 
 void TQvDBFormList::openSearchDialog(bool shown)
 {
-    BrowseSearchDataSet dataSet(*QueryMaster, Connection());
+    BrowseSearchDataSet dataSet(*QueryMaster, Connection(), cxGrid1);
     TFormGenericQuery dialog(this);
     dialog.InitSearch(&dataSet, MasterSql, SearchOrigins, QString(), QString());
     try {

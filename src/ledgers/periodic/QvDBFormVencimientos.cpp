@@ -15,6 +15,10 @@
 #include <QDateEdit>
 #include <QLabel>
 
+namespace {
+const int DatesWidth = 170;
+}
+
 TQvDBFormVencimientos::TQvDBFormVencimientos(const WindowContext &context, QWidget *owner)
     : TQvDBFormDiario(context, owner), m_periodicUi(std::make_unique<Ui::QvDBFormVencimientos>())
 {
@@ -26,6 +30,10 @@ TQvDBFormVencimientos::TQvDBFormVencimientos(const WindowContext &context, QWidg
     m_periodicUi->setupUi(editors);
     cxDBLookupComboBoxPeriodicidad = m_periodicUi->cxDBLookupComboBoxPeriodicidad;
     cxDBDateEditInicio = m_periodicUi->cxDBDateEditInicio;
+    // Sized before they are placed: the layout keeps a control of a set width at its start.
+    cxDBLookupComboBoxPeriodicidad->setFixedWidth(DatesWidth);
+    cxDBDateEditInicio->setFixedWidth(DatesWidth);
+    cxDBDateEdit1->setFixedWidth(DatesWidth);
     dxLayoutControl->addItem(QStringLiteral("ItemPeriodicidad"), LocalizeText(QStringLiteral("Periodicidad:")),
                              cxDBLookupComboBoxPeriodicidad, QStringLiteral("GroupFechas"));
     dxLayoutControl->addItem(QStringLiteral("ItemFechaInicio"), LocalizeText(QStringLiteral("Fecha de inicio:")),
@@ -39,6 +47,7 @@ TQvDBFormVencimientos::TQvDBFormVencimientos(const WindowContext &context, QWidg
         label->setText(LocalizeText(QStringLiteral("Próxima fecha:")));
     cxCheckBoxContinuo->setChecked(false);
     cxCheckBoxContinuo->hide();
+    resize(520, 275);
 }
 
 TQvDBFormVencimientos::~TQvDBFormVencimientos() = default;

@@ -132,8 +132,16 @@ EntryOutcome generateEntry(Database &db, const JournalInsert &insert, const QSql
     return EntryOutcome::Generated;
 }
 
-// A key taken by another program since it was computed, or a lock that could not be had, is tried
-// again in a new transaction, which sees the other program's rows.
+// Another program holds the database's write lock (or the entry's row) and kept it for the whole
+// wait of the connection: the entries left would each wait as long again.
+bool lockedByAnotherProgram(const DbError &error)
+{
+    constexpr auto Deadlock = "1213";   // MariaDB: chosen as a deadlock's victim, over at once
+    return error.kind() == DbErrorKind::Busy && error.nativeCode() != QLatin1String(Deadlock);
+}
+
+// A key taken by another program since it was computed, or a deadlock, is tried again in a new
+// transaction, which sees the other program's rows.
 bool worthRetrying(const DbError &error)
 {
     return error.kind() == DbErrorKind::DuplicateKey || error.kind() == DbErrorKind::Busy;
@@ -146,22 +154,25 @@ QString failureMessage(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
-void generateWithRetries(Database &db, const JournalInsert &insert, const QSqlRecord &row, const QDate &today,
+// False when the database is locked by another program: the entry stays due, and so do the rest.
+bool generateWithRetries(Database &db, const JournalInsert &insert, const QSqlRecord &row, const QDate &today,
                          ScheduledEntriesRun &run)
 {
     for (int attempt = 1;; ++attempt) {
         try {
             if (generateEntry(db, insert, row, today) == EntryOutcome::Generated)
                 ++run.generated;
-            return;
+            return true;
         } catch (const DbError &error) {
+            if (lockedByAnotherProgram(error))
+                return false;
             if (worthRetrying(error) && attempt < Attempts)
                 continue;
             run.failures << ScheduledEntryFailure{row.value(KeyColumn).toString(), failureMessage(error)};
-            return;
+            return true;
         } catch (const std::exception &error) {
             run.failures << ScheduledEntryFailure{row.value(KeyColumn).toString(), failureMessage(error)};
-            return;
+            return true;
         }
     }
 }
@@ -185,8 +196,12 @@ ScheduledEntriesRun GenerateDueEntries(Database &db, const QDate &today)
     if (due.isEmpty())
         return run;
     const JournalInsert insert(db, due.first());
-    for (const QSqlRecord &row : due)
-        generateWithRetries(db, insert, row, today, run);
+    for (qsizetype i = 0; i < due.size(); ++i) {
+        if (!generateWithRetries(db, insert, due[i], today, run)) {
+            run.leftLocked = int(due.size() - i);
+            break;
+        }
+    }
     return run;
 }
 
@@ -211,5 +226,9 @@ int GenerateScheduledEntries()
     }
     if (!run.failures.isEmpty())
         AskUser(failureReport(run.failures), QMessageBox::Warning, QMessageBox::Ok);
+    if (run.leftLocked > 0)
+        AskUser(LocalizeText(QStringLiteral("La base de datos está bloqueada por otro programa: %1 apuntes programados no se han generado ahora y se generarán en el próximo inicio."))
+                    .arg(run.leftLocked),
+                QMessageBox::Warning, QMessageBox::Ok);
     return run.generated;
 }

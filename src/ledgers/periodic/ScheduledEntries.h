@@ -18,6 +18,9 @@ struct ScheduledEntryFailure {
 struct ScheduledEntriesRun {
     int generated = 0;
     QList<ScheduledEntryFailure> failures;
+    // The due entries not tried because another program held the database locked: the run stopped
+    // at the first refusal and they stay due for the next start.
+    int leftLocked = 0;
 };
 
 // Turns every periodic entry due on `today` (its next date on or before the start of the day and
@@ -26,7 +29,8 @@ struct ScheduledEntriesRun {
 // periodicity. Each entry is one transaction, which first moves the entry on only while it is
 // still due as read, so that two programs starting together on one database make it once. A key
 // refused as taken is given again within the same day. An entry that fails is rolled back and
-// listed; the others go on. Throws only when the due entries cannot be read.
+// listed; the others go on, unless the database is locked by another program: then the run stops
+// at once (leftLocked). Throws only when the due entries cannot be read.
 ScheduledEntriesRun GenerateDueEntries(parvela::db::Database &db, const QDate &today);
 
 // The main window's generation at its first show, on its connection and today's date. When it made

@@ -2,6 +2,7 @@
 
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"
+#include "platform/ui/DataGrid.h"
 
 namespace {
 
@@ -39,6 +40,10 @@ QList<SearchField> BrowseSearchDataSet::searchFields() const
         SearchField field;
         field.name = m_set.columnName(column);
         field.fieldClass = searchClassOf(m_set.columnKind(column));
+        if (m_grid) {
+            field.label = m_grid->columnCaption(field.name);
+            field.visible = !m_grid->isColumnHidden(column) && m_grid->isColumnSortable(column);
+        }
         fields.append(field);
     }
     return fields;

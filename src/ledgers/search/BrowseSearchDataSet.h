@@ -9,11 +9,21 @@ class BrowseSet;
 class Database;
 } // namespace parvela::db
 
+namespace parvela::ui {
+class DataGrid;
+}
+
 // A list's browse set as the search dialog sees it: its columns with the search class of their
-// kinds, reopened with the search's statement and bound values.
+// kinds, reopened with the search's statement and bound values. With the grid that shows it, the
+// fields carry the grid's captions, and only the columns the grid shows that hold the data's own
+// values (not a computed one) are offered.
 class BrowseSearchDataSet : public SearchDataSet {
 public:
-    BrowseSearchDataSet(parvela::db::BrowseSet &set, parvela::db::Database &db) : m_set(set), m_db(db) {}
+    BrowseSearchDataSet(parvela::db::BrowseSet &set, parvela::db::Database &db,
+                        const parvela::ui::DataGrid *grid = nullptr)
+        : m_set(set), m_db(db), m_grid(grid)
+    {
+    }
 
     QList<SearchField> searchFields() const override;
     QString databaseType() const override;
@@ -25,4 +35,5 @@ public:
 private:
     parvela::db::BrowseSet &m_set;
     parvela::db::Database &m_db;
+    const parvela::ui::DataGrid *m_grid;
 };

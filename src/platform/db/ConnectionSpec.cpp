@@ -67,6 +67,7 @@ ConnectionSpec ConnectionSpec::parse(const QString &databaseType, const QString 
         return spec;
     }
     spec.engine = Engine::Sqlite;
+    spec.existingDatabaseOnly = true;
     const QString source = firstOf(connectionString, {"Data Source", "DataSource", "DBQ"});
     if (!source.isEmpty())
         spec.filePath = text::resolvePath(baseDir, source);

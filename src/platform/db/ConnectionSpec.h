@@ -18,7 +18,13 @@ struct ConnectionSpec {
     QString user;
     QString password;
     QString socket;
+    // MariaDB: how long one read or write of a statement may wait for the server before the
+    // connection counts as lost (a server that stopped answering never freezes the program).
+    int serverWaitSeconds = 30;
     bool readOnly = false;     // SQLite: the file is only read (never created, its journal mode kept)
+    // SQLite: the file must already hold a database; an empty file is refused, never made into an
+    // empty database by opening it (the company database named by a connection string).
+    bool existingDatabaseOnly = false;
 
     // Parses an OLE DB style connection string ("Key=Value;Key=Value", values optionally quoted).
     // A relative data source is resolved against baseDir without regard to case.

@@ -7,11 +7,16 @@
 #include "platform/text/Translate.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 namespace parvela::db {
 
@@ -70,9 +75,13 @@ void Database::connectSqlite()
 {
     if (m_spec.filePath.isEmpty())
         throw DbError(DbErrorKind::OpenFailed, tr("La cadena de conexión no indica ningún archivo de base de datos."));
-    if (!QFileInfo(m_spec.filePath).isFile())
+    const QFileInfo file(m_spec.filePath);
+    if (!file.isFile())
         throw DbError(DbErrorKind::OpenFailed,
                       tr("No se encuentra el archivo de base de datos «%1».").arg(m_spec.filePath));
+    if (m_spec.existingDatabaseOnly && file.size() == 0)
+        throw DbError(DbErrorKind::OpenFailed,
+                      tr("El archivo de base de datos «%1» está vacío: no contiene ninguna base de datos.").arg(m_spec.filePath));
     QSqlDatabase db = connection();
     if (!db.open())
         throw DbError::fromSql(db.lastError(), tr("No se puede abrir la base de datos «%1»").arg(m_spec.filePath));
@@ -87,6 +96,16 @@ void Database::connectSqlite()
         if (DbError::fromSql(error).kind() == DbErrorKind::Busy)
             throw DbError(DbErrorKind::Busy,
                           tr("La base de datos «%1» está bloqueada por otro programa.").arg(m_spec.filePath),
+                          error.nativeErrorCode());
+        // A database in write-ahead mode keeps two working files beside it, which a folder without
+        // write permission does not let it make.
+        const QString folder = file.absolutePath();
+        const int primaryCode = error.nativeErrorCode().toInt() & 0xFF;
+        const bool refusedToWrite = primaryCode == SQLITE_CANTOPEN || primaryCode == SQLITE_READONLY;
+        if (refusedToWrite && ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0)
+            throw DbError(DbErrorKind::OpenFailed,
+                          tr("No se puede abrir la base de datos «%1» porque la carpeta «%2» es de solo lectura: la base de datos necesita crear en ella sus archivos de trabajo. Dé permiso de escritura en la carpeta.")
+                              .arg(m_spec.filePath, folder),
                           error.nativeErrorCode());
         throw DbError(DbErrorKind::OpenFailed,
                       tr("El archivo «%1» no es una base de datos válida: %2")
@@ -109,7 +128,9 @@ void Database::openMariaDb()
     db.setDatabaseName(m_spec.database);
     db.setUserName(m_spec.user);
     db.setPassword(m_spec.password);
-    QString options = QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_CONNECT_TIMEOUT=30");
+    QString options = QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_CONNECT_TIMEOUT=30;MYSQL_OPT_READ_TIMEOUT=%1;"
+                                     "MYSQL_OPT_WRITE_TIMEOUT=%1")
+                          .arg(m_spec.serverWaitSeconds);
     if (!m_spec.socket.isEmpty())
         options += QStringLiteral(";UNIX_SOCKET=") + m_spec.socket;
     db.setConnectOptions(options);
@@ -126,6 +147,41 @@ void Database::connectMariaDb()
     // never cut.
     execute(QStringLiteral(
         "SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_BACKSLASH_ESCAPES,NO_ENGINE_SUBSTITUTION'"));
+    // A row another program keeps locked is waited for as long as SQLite waits for its file lock,
+    // and always less than a read may take.
+    execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(std::max(1, m_spec.serverWaitSeconds / 3)));
+}
+
+DbError Database::noteError(const DbError &error) const
+{
+    if (error.kind() != DbErrorKind::ConnectionLost)
+        return error;
+    m_lost = true;
+    m_inTransaction = false;
+    const QString said = tr("El servidor de base de datos no responde o se ha perdido la conexión con él. Inténtelo de nuevo en unos momentos.");
+    if (error.message().startsWith(said))
+        return error;
+    return DbError(DbErrorKind::ConnectionLost, said + QStringLiteral("\n\n") + error.message(), error.nativeCode());
+}
+
+DbError Database::failure(const QSqlError &error, const QString &context) const
+{
+    return noteError(DbError::fromSql(error, context));
+}
+
+void Database::reconnectIfLost() const
+{
+    if (!m_lost)
+        return;
+    QSqlDatabase db = connection();
+    db.close();
+    m_lost = false;
+    try {
+        const_cast<Database *>(this)->connectMariaDb();
+    } catch (const DbError &error) {
+        m_lost = true;
+        throw DbError(DbErrorKind::ConnectionLost, error.message(), error.nativeCode());
+    }
 }
 
 void Database::reopen()
@@ -166,10 +222,11 @@ st_mysql *Database::mariaDbHandle() const
 
 QSqlQuery Database::prepare(const QString &sql, bool scrollable) const
 {
+    reconnectIfLost();
     QSqlQuery query(connection());
     query.setForwardOnly(!scrollable);
     if (!query.prepare(sql))
-        throw DbError::fromSql(query.lastError());
+        throw failure(query.lastError());
     return query;
 }
 
@@ -186,7 +243,7 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params) const
         return runAsText(*this, sql, params);
     bindAll(query, params);
     if (!query.exec())
-        throw DbError::fromSql(query.lastError());
+        throw failure(query.lastError());
     return query;
 }
 
@@ -244,8 +301,10 @@ void Database::beginTransaction()
         QSqlQuery query(connection());
         if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
             throw DbError::fromSql(query.lastError());
-    } else if (!connection().transaction()) {
-        throw DbError::fromSql(connection().lastError());
+    } else {
+        reconnectIfLost();
+        if (!connection().transaction())
+            throw failure(connection().lastError());
     }
     m_inTransaction = true;
 }
@@ -259,7 +318,7 @@ void Database::commit()
         if (!query.exec(QStringLiteral("COMMIT")))
             throw DbError::fromSql(query.lastError());
     } else if (!connection().commit()) {
-        throw DbError::fromSql(connection().lastError());
+        throw failure(connection().lastError());
     }
     m_inTransaction = false;
 }

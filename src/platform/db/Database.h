@@ -64,6 +64,13 @@ public:
     void reopen();
     bool isOpen() const;
 
+    // MariaDB: a statement found the server gone or silent (DbErrorKind::ConnectionLost); the
+    // connection is opened again, with its session settings, before the next statement. Code that
+    // works on mariaDbHandle() itself passes its errors through here (the error to report: a lost
+    // connection says so in the user's language) and asks for the connection first.
+    DbError noteError(const DbError &error) const;
+    void reconnectIfLost() const;
+
 private:
     Database(const ConnectionSpec &spec, QString name);
     void openSqlite();
@@ -71,11 +78,14 @@ private:
     void connectSqlite();
     void connectMariaDb();
     void bindAll(QSqlQuery &query, const QVariantList &params) const;
+    // The error of a statement; a connection to the server that was lost is marked for reopening.
+    DbError failure(const QSqlError &error, const QString &context = {}) const;
 
     ConnectionSpec m_spec;
     Dialect m_dialect;
     QString m_name;
-    bool m_inTransaction = false;
+    mutable bool m_inTransaction = false;
+    mutable bool m_lost = false;
 };
 
 } // namespace parvela::db

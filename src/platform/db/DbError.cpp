@@ -21,6 +21,9 @@ DbErrorKind classify(const QString &code, const QString &text)
         return DbErrorKind::DuplicateKey;
     if (n == 1406)
         return DbErrorKind::ValueTooLong;
+    // MariaDB client: server gone away, connection lost during a statement or while reading.
+    if (n == 2006 || n == 2013 || n == 2055)
+        return DbErrorKind::ConnectionLost;
     if (n == 5 || n == 6 || n == 517 || n == 262 || n == 1205 || n == 1213
         || lower.contains(QLatin1String("database is locked")))
         return DbErrorKind::Busy;

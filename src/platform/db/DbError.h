@@ -18,6 +18,7 @@ enum class DbErrorKind {
     Busy,            // locked by another connection, deadlock or lock wait time-out
     Syntax,          // the statement could not be prepared
     MissingValue,    // a post refused before any SQL: a required field is empty
+    ConnectionLost,  // the server stopped answering or the connection to it broke
 };
 
 class DbError : public std::runtime_error {

@@ -25,8 +25,10 @@ namespace {
 // The dynamic property through which a bound editor names its field.
 constexpr const char *BoundFieldProperty = "parvelaBoundField";
 
-QString numberText(const QVariant &value, FieldKind kind)
+QString numberText(const QVariant &value, FieldKind kind, int decimals)
 {
+    if (decimals >= 0)
+        return QLocale().toString(value.toDouble(), 'f', decimals);
     if (kind == FieldKind::Float || kind == FieldKind::Money)
         return QLocale().toString(value.toDouble(), 'g', 15);
     return value.toString();
@@ -258,6 +260,16 @@ bool FieldBinder::bind(QWidget *editor, const QString &field)
     return true;
 }
 
+void FieldBinder::setDecimals(QWidget *editor, int decimals)
+{
+    for (Binding &binding : m_bindings) {
+        if (binding.editor == editor) {
+            binding.decimals = decimals;
+            show(binding);
+        }
+    }
+}
+
 void FieldBinder::unbind(QWidget *editor)
 {
     for (int i = m_bindings.size() - 1; i >= 0; --i) {
@@ -303,7 +315,7 @@ void FieldBinder::show(const Binding &binding)
     const bool null = value.isNull();
     m_showing = true;
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
-        line->setText(null ? QString() : (isNumericKind(kind) ? numberText(value, kind) : value.toString()));
+        line->setText(null ? QString() : (isNumericKind(kind) ? numberText(value, kind, binding.decimals) : value.toString()));
     } else if (auto *plain = qobject_cast<QPlainTextEdit *>(editor)) {
         if (plain->toPlainText() != value.toString())
             plain->setPlainText(value.toString());

@@ -51,6 +51,9 @@ public:
     // The buttons of the group check the one whose value the field holds (none for any other
     // value); a button the person clicks writes its value.
     bool bindChoices(QWidget *group, const Choices &choices, const QString &field);
+    // A numeric text editor showing its number with this many decimals (money: the settings'
+    // currency decimals), grouped as the locale groups; typed numbers are read as ever.
+    void setDecimals(QWidget *editor, int decimals);
     void unbind(QWidget *editor);
     // Shows the current row in every editor.
     void refresh();
@@ -77,6 +80,7 @@ private:
         Lookup lookup;
         QList<QVariantHash> rows;             // a look-up's, as last read
         QList<std::pair<QPointer<QAbstractButton>, QVariant>> choices;
+        int decimals = -1;   // -1: as many as the number has
     };
     bool addBinding(QWidget *editor, const QString &field);
     Binding *bindingOf(QWidget *editor);

@@ -155,14 +155,29 @@ private:
 
 } // namespace
 
-std::unique_ptr<RowSource> startMariaDbRowSource(Database &database, SchemaCatalog *catalog, const QString &sql,
-                                                 const QVariantList &params)
+namespace {
+
+std::unique_ptr<RowSource> startOnHandle(Database &database, SchemaCatalog *catalog, const QString &sql,
+                                         const QVariantList &params)
 {
     MYSQL *handle = database.mariaDbHandle();
     if (params.isEmpty())
         return std::make_unique<MariaDbRowSource>(handle, catalog, sql.toUtf8());
     const MariaDbServerStatement statement(database, QStringLiteral("parvela_browse"), sql, params);
     return std::make_unique<MariaDbRowSource>(handle, catalog, statement.executeStatement());
+}
+
+} // namespace
+
+std::unique_ptr<RowSource> startMariaDbRowSource(Database &database, SchemaCatalog *catalog, const QString &sql,
+                                                 const QVariantList &params)
+{
+    database.reconnectIfLost();
+    try {
+        return startOnHandle(database, catalog, sql, params);
+    } catch (const DbError &error) {
+        throw database.noteError(error);
+    }
 }
 
 } // namespace parvela::db

@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <cerrno>
@@ -172,6 +175,25 @@ QString scratchPathBeside(const QString &path)
     if (!file.open())
         throw failure(tr("No se puede escribir el archivo «%1»: %2").arg(path, file.errorString()));
     return file.fileName();
+}
+
+QStringList removeStaleScratchFiles(const QStringList &targetPaths, int minimumAgeSeconds)
+{
+    QStringList removed;
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-minimumAgeSeconds);
+    for (const QString &target : targetPaths) {
+        const QFileInfo info(target);
+        // The six characters QTemporaryFile puts in place of its XXXXXX, then a journal's suffix.
+        const QRegularExpression scratch(QStringLiteral("^%1\\.[A-Za-z0-9]{6}(-journal|-wal|-shm)?$")
+                                             .arg(QRegularExpression::escape(info.fileName())));
+        const QDir folder = info.absoluteDir();
+        for (const QFileInfo &candidate : folder.entryInfoList(QDir::Files | QDir::Hidden)) {
+            if (scratch.match(candidate.fileName()).hasMatch() && candidate.lastModified() < before
+                && QFile::remove(candidate.absoluteFilePath()))
+                removed << candidate.absoluteFilePath();
+        }
+    }
+    return removed;
 }
 
 void copyOpenDatabase(sqlite3 *source, const QString &targetPath)

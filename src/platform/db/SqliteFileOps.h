@@ -37,4 +37,9 @@ void discardPreviousDatabase(const QString &previousPath);
 // A scratch name beside path that no file has yet.
 QString scratchPathBeside(const QString &path);
 
+// Removes the scratch files (and their journals) that scratchPathBeside named beside each of
+// targetPaths and that nothing has written for minimumAgeSeconds: what a copy killed half-way left.
+// Returns the files removed.
+QStringList removeStaleScratchFiles(const QStringList &targetPaths, int minimumAgeSeconds);
+
 } // namespace parvela::db

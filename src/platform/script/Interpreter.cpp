@@ -1,7 +1,9 @@
 #include "platform/script/Interpreter.h"
 
 #include "platform/script/DataSetAdapter.h"
+#include "platform/script/Script.h"
 
+#include <QElapsedTimer>
 #include <QMetaProperty>
 #include <QObject>
 #include <QVariant>
@@ -17,6 +19,17 @@ constexpr int maxNesting = 800;
 
 thread_local std::vector<QString> handledExceptions;
 thread_local Interpreter *runningInterpreter = nullptr;
+
+// The time the outermost run on this thread has taken, for the long-run watch of the units.
+struct RunClock {
+    QElapsedTimer started;
+    qint64 nextAskMs = -1;   // -1: not asked yet in this run
+    qint64 personMs = 0;     // spent waiting for the person, not counted
+    int ticks = 0;
+    bool asking = false;
+    qint64 scriptMs() const { return started.elapsed() - personMs; }
+};
+thread_local RunClock runClock;
 
 struct HandlingException {
     explicit HandlingException(const QString &message) { handledExceptions.push_back(message); }
@@ -127,7 +140,15 @@ private:
 // Marks the interpreter whose budget library work is charged to, for the length of one run.
 class Interpreter::ActiveRun {
 public:
-    explicit ActiveRun(Interpreter *in) : m_saved(runningInterpreter) { runningInterpreter = in; }
+    explicit ActiveRun(Interpreter *in) : m_saved(runningInterpreter)
+    {
+        if (!m_saved && !runClock.asking) {
+            runClock.started.start();
+            runClock.nextAskMs = -1;
+            runClock.personMs = 0;
+        }
+        runningInterpreter = in;
+    }
     ~ActiveRun() { runningInterpreter = m_saved; }
 
 private:
@@ -164,8 +185,46 @@ QString Interpreter::currentExceptionMessage()
 
 void Interpreter::tick()
 {
-    if (m_state.budget > 0 && ++m_steps > m_state.budget)
+    ++m_steps;
+    if (m_state.budget > 0 && m_steps > m_state.budget)
         throw ScriptAbort(scriptMessage("El script ha superado el número máximo de instrucciones"));
+    if (++runClock.ticks >= 1024) {
+        runClock.ticks = 0;
+        watchLongRun();
+    }
+}
+
+void Interpreter::watchLongRun()
+{
+    const LongRunWatch *watch = m_state.unit ? m_state.unit->longRunWatch() : nullptr;
+    if (!watch || watch->afterMs <= 0 || runClock.asking || !runClock.started.isValid())
+        return;
+    if (runClock.nextAskMs < 0)
+        runClock.nextAskMs = watch->afterMs;
+    if (runClock.scriptMs() < runClock.nextAskMs)
+        return;
+    bool stop = false;
+    {
+        const PersonWait answer;
+        runClock.asking = true;
+        stop = watch->askToStop(runClock.scriptMs());
+        runClock.asking = false;
+    }
+    if (stop)
+        throw ScriptAbort(scriptMessage("El script se ha detenido a petición del usuario."));
+    runClock.nextAskMs = runClock.scriptMs() + watch->afterMs;
+}
+
+PersonWait::PersonWait()
+{
+    if (runningInterpreter && runClock.started.isValid())
+        m_from = runClock.started.elapsed();
+}
+
+PersonWait::~PersonWait()
+{
+    if (m_from >= 0)
+        runClock.personMs += runClock.started.elapsed() - m_from;
 }
 
 void Interpreter::initializeGlobals()

@@ -67,6 +67,8 @@ private:
     QObject *requireObject(const Value &value, SourcePos pos);
     Value lookupObject(const QString &key, SourcePos pos);
     void tick();
+    // Asks the unit's long-run watch, when the run has taken its time, whether to stop.
+    void watchLongRun();
 
     ScriptState &m_state;
     std::vector<Value> m_globals;

@@ -61,4 +61,18 @@ private:
     std::unique_ptr<ScriptState> d;
 };
 
+// While it lives, the time that passes is the person's, not the running script's: a script that
+// waits for an answer (a message it shows) is not offered to be stopped for that wait
+// (LongRunWatch of its unit).
+class PersonWait {
+public:
+    PersonWait();
+    ~PersonWait();
+    PersonWait(const PersonWait &) = delete;
+    PersonWait &operator=(const PersonWait &) = delete;
+
+private:
+    qint64 m_from = -1;
+};
+
 } // namespace parvela::script

@@ -99,6 +99,15 @@ Value ScriptUnit::wrap(QObject *object) const
     return Value::object(object, classOf(object));
 }
 
+const LongRunWatch *ScriptUnit::longRunWatch() const
+{
+    for (const ScriptUnit *unit = this; unit; unit = unit->m_parent) {
+        if (unit->m_watch.askToStop)
+            return &unit->m_watch;
+    }
+    return nullptr;
+}
+
 const HostFunction *ScriptUnit::findFunction(const QString &key) const
 {
     for (const ScriptUnit *unit = this; unit; unit = unit->m_parent) {

@@ -4,9 +4,18 @@
 
 #include <QHash>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 namespace parvela::script {
+
+// What a unit asks of the person when a script of its chain runs long: after afterMs of one run,
+// askToStop is called with the time the run has taken (and again afterMs after each answer "no");
+// true stops the run with a script error that the script cannot catch.
+struct LongRunWatch {
+    qint64 afterMs = 0;
+    std::function<bool(qint64 ranMs)> askToStop;
+};
 
 // A unit of host declarations that scripts see: functions (declared by their Pascal heading),
 // classes and named objects. Units form a chain through their parent; a name is looked up in the
@@ -37,6 +46,10 @@ public:
     const ScriptClass *classOf(const QObject *object) const;
     Value wrap(QObject *object) const;
 
+    // Watches every run of the scripts whose chain holds this unit; the nearest unit's watch applies.
+    void setLongRunWatch(LongRunWatch watch) { m_watch = std::move(watch); }
+    const LongRunWatch *longRunWatch() const;
+
     const HostFunction *findFunction(const QString &key) const;
     const ScriptClass *findClass(const QString &key) const;
     // Whether a named object exists along the chain; its object may since have been freed.
@@ -57,6 +70,7 @@ private:
     QHash<QString, std::shared_ptr<ScriptClass>> m_classes;
     QHash<QString, std::shared_ptr<HostFunction>> m_functions;
     QHash<QString, QPointer<QObject>> m_objects;
+    LongRunWatch m_watch;
 };
 
 } // namespace parvela::script

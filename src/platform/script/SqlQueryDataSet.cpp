@@ -1,8 +1,10 @@
 #include "platform/script/SqlQueryDataSet.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/ScriptStatementGuard.h"
 #include "platform/script/ScriptError.h"
 
+#include <QSqlError>
 #include <QSqlRecord>
 
 namespace parvela::script {
@@ -71,19 +73,23 @@ void SqlQueryDataSet::load()
 {
     QVariantList values;
     const QString statement = boundStatement(values);
-    QSqlQuery query = database().run(statement, values);
-    const QSqlRecord record = query.record();
     QStringList fields;
-    for (int i = 0; i < record.count(); ++i)
-        fields << record.fieldName(i);
     std::vector<QVariantList> rows;
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(fields.size());
-        for (int i = 0; i < fields.size(); ++i)
-            row.append(query.value(i));
-        rows.push_back(std::move(row));
-    }
+    guarded(statement, [&](parvela::db::Database &db) {
+        QSqlQuery query = db.run(statement, values);
+        const QSqlRecord record = query.record();
+        for (int i = 0; i < record.count(); ++i)
+            fields << record.fieldName(i);
+        while (query.next()) {
+            QVariantList row;
+            row.reserve(fields.size());
+            for (int i = 0; i < fields.size(); ++i)
+                row.append(query.value(i));
+            rows.push_back(std::move(row));
+        }
+        if (query.lastError().isValid())
+            throw parvela::db::DbError::fromSql(query.lastError());
+    });
     setData(fields, std::move(rows));
 }
 
@@ -91,7 +97,21 @@ int SqlQueryDataSet::execSql()
 {
     QVariantList values;
     const QString statement = boundStatement(values);
-    return database().execute(statement, values);
+    int touched = 0;
+    guarded(statement, [&](parvela::db::Database &db) { touched = db.execute(statement, values); });
+    return touched;
+}
+
+void SqlQueryDataSet::guarded(const QString &statement, const std::function<void(parvela::db::Database &)> &work) const
+{
+    parvela::db::Database &db = database();
+    const parvela::db::ScriptStatementGuard guard(db);
+    guard.check(statement);
+    try {
+        work(db);
+    } catch (const parvela::db::DbError &error) {
+        throw guard.explain(error);
+    }
 }
 
 } // namespace parvela::script

@@ -38,6 +38,9 @@ protected:
 
 private:
     parvela::db::Database &database() const;
+    // Runs the work on the connection with the statement kept inside the company database
+    // (ScriptStatementGuard).
+    void guarded(const QString &statement, const std::function<void(parvela::db::Database &)> &work) const;
     // The text with ":Name" replaced by "?" and the values in the order they appear.
     QString boundStatement(QVariantList &values) const;
 

@@ -49,6 +49,18 @@ QString IniFile::decode(const QByteArray &bytes)
     return fromWindows1252(bytes);
 }
 
+bool IniFile::isText(const QByteArray &bytes)
+{
+    const QString text = decode(bytes);
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool layout = u == u'\t' || u == u'\n' || u == u'\r' || u == u'\f';
+        if ((u < 0x20 && !layout) || u == 0x7F || u == 0xFFFD)
+            return false;
+    }
+    return true;
+}
+
 IniFile IniFile::load(const QString &path)
 {
     QFile file(path);

@@ -27,6 +27,9 @@ public:
     static IniFile parse(const QByteArray &bytes);
     // The bytes decoded by their byte-order mark, or as Windows-1252 without one.
     static QString decode(const QByteArray &bytes);
+    // Whether the bytes read as text: once decoded, no C0 control character but tab, line and page
+    // breaks, no DEL, and nothing that could not be decoded. Binary content is no INI file at all.
+    static bool isText(const QByteArray &bytes);
 
     bool isEmpty() const { return m_sections.isEmpty(); }
     QStringList sections() const;

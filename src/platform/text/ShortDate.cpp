@@ -74,10 +74,24 @@ std::optional<QDate> readShortDate(const QString &text, const QLocale &locale, c
 
 QString shortDateFormat(const QLocale &locale)
 {
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return format;
+    // One form for every date: day and month in two digits, the year in four, in the order and
+    // with the separators of the locale's short format.
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    QString fixed;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar letter = format[i];
+        qsizetype run = 1;
+        while (i + run < format.size() && format[i + run] == letter)
+            ++run;
+        if (letter == QLatin1Char('y'))
+            fixed += QStringLiteral("yyyy");
+        else if ((letter == QLatin1Char('d') || letter == QLatin1Char('M')) && run < 3)
+            fixed += QString(2, letter);
+        else
+            fixed += format.mid(i, run);
+        i += run;
+    }
+    return fixed;
 }
 
 QString shortDateText(const QDate &date, const QLocale &locale)

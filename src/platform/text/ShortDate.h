@@ -15,9 +15,9 @@ namespace parvela::text {
 std::optional<QDate> readShortDate(const QString &text, const QLocale &locale,
                                    const QDate &today = QDate::currentDate());
 
-// The locale's short date format with the year always in four digits ("d/M/yyyy").
+// The locale's short date format with day and month in two digits and the year in four ("dd/MM/yyyy").
 QString shortDateFormat(const QLocale &locale);
-// A date as the locale writes its short dates, with the year always in four digits ("12/12/2026").
+// A date as the locale writes its short dates, in that form ("05/11/2026").
 QString shortDateText(const QDate &date, const QLocale &locale);
 // A date and time as date-time fields show them: the short date, and the time only when it is not
 // midnight.

@@ -91,7 +91,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setSortIndicatorShown(false);
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (!m_set)
+        if (!m_set || !isColumnSortable(column))
             return;
         const Qt::SortOrder order = m_set->sortColumn() == column && m_set->sortOrder() == Qt::AscendingOrder
                                         ? Qt::DescendingOrder
@@ -164,6 +164,24 @@ void DataGrid::setColumnEditor(const QString &column, EditorItem *item)
 int DataGrid::columnOf(const QString &name) const
 {
     return m_set ? m_set->columnIndex(name) : -1;
+}
+
+void DataGrid::setColumnSortingAndFiltering(const QString &column, bool allowed)
+{
+    if (allowed)
+        m_unsortable.remove(column.toUpper());
+    else
+        m_unsortable.insert(column.toUpper());
+}
+
+bool DataGrid::isColumnSortable(int column) const
+{
+    return !m_unsortable.contains(columnKey(column));
+}
+
+QString DataGrid::columnCaption(const QString &column) const
+{
+    return m_captions.value(column.toUpper(), column);
 }
 
 void DataGrid::columnsReset()
@@ -252,7 +270,7 @@ void DataGrid::bestFit()
 
 void DataGrid::sortByValue(int column, Qt::SortOrder order)
 {
-    if (!m_set)
+    if (!m_set || !isColumnSortable(column))
         return;
     m_model->sort(column, order);
     horizontalHeader()->setSortIndicatorShown(true);
@@ -342,7 +360,7 @@ void DataGrid::summariesChanged()
 void DataGrid::setColumnFilter(int column, const QString &text)
 {
     const QString key = columnKey(column);
-    if (key.isEmpty())
+    if (key.isEmpty() || (!text.isEmpty() && !isColumnSortable(column)))
         return;
     if (text.isEmpty())
         m_filters.remove(key);

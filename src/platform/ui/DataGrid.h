@@ -3,6 +3,7 @@
 #include "platform/ui/GridSummary.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QTableView>
 
@@ -52,6 +53,11 @@ public:
     void setColumnEditor(const QString &column, EditorItem *item);
     // The logical column of a field, or -1.
     int columnOf(const QString &name) const;
+    // A column whose values are not the data's own (a computed one) is neither sorted nor filtered.
+    void setColumnSortingAndFiltering(const QString &column, bool allowed);
+    bool isColumnSortable(int column) const;
+    // The caption the header shows for a field (its name while it has none of its own).
+    QString columnCaption(const QString &column) const;
 
     // The record of the focused row, or -1.
     int focusedRecord() const;
@@ -113,6 +119,7 @@ private:
     db::BrowseModel *m_model = nullptr;
     QHash<QString, QString> m_captions;       // by upper-case column name
     QHash<QString, EditorItem *> m_editors;   // by upper-case column name
+    QSet<QString> m_unsortable;               // by upper-case column name
     GridLayout m_kept;                        // carried over a reopen of the set
     QHash<QString, SummaryKind> m_summaries;  // by upper-case column name
     QHash<QString, QString> m_filters;        // by upper-case column name

@@ -9,6 +9,7 @@
 #include "platform/ui/PopupTextEditor.h"
 #include "platform/db/SqlDates.h"
 
+#include <QLocale>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +29,7 @@ namespace {
 
 const char *const NumberProperty = "parvelaNumberEditor";
 const char *const CalculatorProperty = "parvelaCalculatorEditor";
+const char *const MoneyPlacesProperty = "parvelaMoneyPlaces";
 const char *const PictureProperty = "parvelaPicture";
 const char *const StoredTextProperty = "parvelaStoredText";
 const QColor LinkColor(0, 103, 189);
@@ -82,6 +84,8 @@ QWidget *EditorItem::createEditor(QWidget *parent) const
         edit->setProperty(NumberProperty, true);
         if (m_kind == EditorKind::Calculator)
             edit->setProperty(CalculatorProperty, true);
+        if (fixedDecimals)
+            edit->setProperty(MoneyPlacesProperty, decimals);
         return edit;
     }
     case EditorKind::Date: {
@@ -194,7 +198,11 @@ void EditorItem::setEditorValue(QWidget *editor, const QVariant &value)
     if (auto *popup = qobject_cast<PopupTextEditor *>(editor)) {
         popup->setFullText(value.toString());
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-        if (edit->property(NumberProperty).toBool() && !value.isNull() && value.metaType().id() != QMetaType::QString)
+        const bool number = edit->property(NumberProperty).toBool() && !value.isNull() && value.metaType().id() != QMetaType::QString;
+        const QVariant places = edit->property(MoneyPlacesProperty);
+        if (number && places.isValid())
+            edit->setText(QLocale().toString(value.toDouble(), 'f', places.toInt()));
+        else if (number)
             edit->setText(QString::number(value.toDouble(), 'g', 15).replace(QLatin1Char('.'), text::localeSeparators().decimal));
         else
             edit->setText(value.toString());

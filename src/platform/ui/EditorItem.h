@@ -38,6 +38,7 @@ public:
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QString displayFormat;        // FormatFloat text; empty writes the plain number
     int decimals = 2;             // decimal places a number editor accepts
+    bool fixedDecimals = false;   // money: editors show exactly that many places, grouped
     bool nullAsUnchecked = true;  // check boxes
     bool immediatePost = false;   // combo boxes and check boxes write the value at once
     bool passwordEcho = false;    // the cell shows blanks in place of its text

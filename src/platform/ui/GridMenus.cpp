@@ -86,10 +86,13 @@ QMenu *createFooterMenu(DataGrid &grid, int column, QWidget *parent)
 QMenu *createHeaderMenu(DataGrid &grid, int column, QWidget *parent)
 {
     auto *menu = new QMenu(parent);
+    const bool sortable = grid.isColumnSortable(column);
     addAction(menu, QStringLiteral("SortAscending"), text::translate(QStringLiteral("Orden ascendente")),
-              [&grid, column] { grid.sortByValue(column, Qt::AscendingOrder); });
+              [&grid, column] { grid.sortByValue(column, Qt::AscendingOrder); })
+        ->setEnabled(sortable);
     addAction(menu, QStringLiteral("SortDescending"), text::translate(QStringLiteral("Orden descendente")),
-              [&grid, column] { grid.sortByValue(column, Qt::DescendingOrder); });
+              [&grid, column] { grid.sortByValue(column, Qt::DescendingOrder); })
+        ->setEnabled(sortable);
     addAction(menu, QStringLiteral("ClearSorting"), text::translate(QStringLiteral("Quitar orden")),
               [&grid] { grid.clearSorting(); })
         ->setEnabled(grid.browseSet() && grid.browseSet()->sortColumn() >= 0);
@@ -108,7 +111,8 @@ QMenu *createHeaderMenu(DataGrid &grid, int column, QWidget *parent)
               [&grid] { grid.showColumnChooser(); });
     menu->addSeparator();
     addAction(menu, QStringLiteral("Filter"), text::translate(QStringLiteral("Filtrar...")),
-              [&grid, column] { askColumnFilter(grid, column); });
+              [&grid, column] { askColumnFilter(grid, column); })
+        ->setEnabled(sortable);
     addAction(menu, QStringLiteral("ClearFilter"), text::translate(QStringLiteral("Quitar filtro")),
               [&grid] { grid.clearColumnFilters(); })
         ->setEnabled(grid.hasColumnFilter());

@@ -132,13 +132,15 @@ QWidget *LayoutControl::buildGroup(const LayoutNode &group, bool framed)
         new QHBoxLayout(container);
     else
         new QGridLayout(container);
-    if (!framed)
+    // Only the window's own body keeps a margin round it; inner groups line up with their neighbours.
+    if (!framed && &group != &m_tree.root())
         container->layout()->setContentsMargins(0, 0, 0, 0);
     for (const LayoutNode &child : group.children) {
         if (!shown(child))
             continue;
         if (child.isGroup()) {
-            QWidget *inner = buildGroup(child, true);
+            // A group without a caption only arranges its items; one with a caption is framed.
+            QWidget *inner = buildGroup(child, !child.caption.isEmpty());
             if (auto *grid = qobject_cast<QGridLayout *>(container->layout()))
                 grid->addWidget(inner, grid->rowCount(), 0, 1, 2);
             else
@@ -147,8 +149,10 @@ QWidget *LayoutControl::buildGroup(const LayoutNode &group, bool framed)
             addItemTo(container, child);
         }
     }
-    if (auto *grid = qobject_cast<QGridLayout *>(container->layout()))
+    if (auto *grid = qobject_cast<QGridLayout *>(container->layout())) {
         grid->setRowStretch(grid->rowCount(), 1);
+        grid->setColumnStretch(1, 1);   // captions take their width, controls the rest
+    }
     return container;
 }
 
@@ -165,13 +169,15 @@ void LayoutControl::addItemTo(QWidget *container, const LayoutNode &item)
         label->setBuddy(control);
         m_labels.insert(item.name, label);
     }
+    // A control of a set width keeps it, at the start of its place.
+    const Qt::Alignment alignment = control->maximumWidth() < QWIDGETSIZE_MAX ? Qt::AlignLeft : Qt::Alignment();
     if (auto *grid = qobject_cast<QGridLayout *>(container->layout())) {
         const int row = grid->rowCount();
         if (label) {
             grid->addWidget(label, row, 0);
-            grid->addWidget(control, row, 1);
+            grid->addWidget(control, row, 1, alignment);
         } else {
-            grid->addWidget(control, row, 0, 1, 2);
+            grid->addWidget(control, row, 0, 1, 2, alignment);
         }
     } else {
         if (label)

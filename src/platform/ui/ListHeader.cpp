@@ -73,16 +73,17 @@ void ListHeader::applyLook(const ListHeaderLook &look)
     m_look = look;
     m_logo->setPixmap(look.logo);
     m_logo->setVisible(!look.logo.isNull());
-    QFont font = m_title->font();
+    // Given as the label's own style sheet: under an application style sheet (a skin) a font or
+    // palette set on a child widget gives way to its parent's when the widget is polished.
+    QStringList rules;
     if (!look.fontName.isEmpty())
-        font.setFamily(look.fontName);
+        rules << QStringLiteral("font-family: \"%1\";").arg(QString(look.fontName).remove(QLatin1Char('"')));
     if (look.fontSize > 0)
-        font.setPointSize(look.fontSize);
-    font.setBold(look.bold);
-    m_title->setFont(font);
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, look.textColor.isValid() ? look.textColor : QColor(Qt::black));
-    m_title->setPalette(palette);
+        rules << QStringLiteral("font-size: %1pt;").arg(look.fontSize);
+    rules << QStringLiteral("font-weight: %1;").arg(look.bold ? QStringLiteral("bold") : QStringLiteral("normal"));
+    rules << QStringLiteral("color: %1;").arg((look.textColor.isValid() ? look.textColor : QColor(Qt::black)).name());
+    m_title->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(rules.join(QLatin1Char(' '))));
+    m_title->ensurePolished();
     setFixedHeight(qMax(look.height, 0));
     layoutChildren();
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/TabbedMdiArea.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QTabBar>
 
@@ -11,7 +12,16 @@ TabbedMdiArea::TabbedMdiArea(QWidget *parent) : QMdiArea(parent)
     setTabsMovable(true);
     setTabsClosable(true);
     setDocumentMode(true);
-    setBackground(Qt::white);
+    setBackground(palette().color(QPalette::Base));
+}
+
+void TabbedMdiArea::changeEvent(QEvent *event)
+{
+    QMdiArea::changeEvent(event);
+    const bool plain = background().style() == Qt::SolidPattern;   // not a picture laid as the brush
+    const QEvent::Type type = event->type();
+    if (plain && (type == QEvent::PaletteChange || type == QEvent::StyleChange))
+        setBackground(palette().color(QPalette::Base));
 }
 
 void TabbedMdiArea::setBackgroundPicture(const QImage &picture)

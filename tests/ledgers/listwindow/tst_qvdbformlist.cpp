@@ -3,7 +3,9 @@
 // operations through a simple record window.
 #include "ledgers/ListWindowFixture.h"
 
+#include "core/ScriptRunWatch.h"
 #include "core/SettingsAccess.h"
+#include "core/StartupHooks.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/ui/DataGrid.h"
 
@@ -34,6 +36,8 @@ private slots:
     void pickerSelectsTheRow();
     void windowScriptHearsTheRecordWindow_data();
     void windowScriptHearsTheRecordWindow();
+    void scriptStoppedByThePersonLeavesTheWindowWorking_data() { parvela::testing::addBackEndRows(); }
+    void scriptStoppedByThePersonLeavesTheWindowWorking();
 
 private:
     std::optional<parvela::system::HookOverride<SettingsSource>> m_settings;
@@ -52,6 +56,14 @@ void seed(Company &company)
 std::unique_ptr<TestList> thirdParties(Company &company, QWidget *owner = nullptr)
 {
     return std::make_unique<TestList>(company.context(), "REMITENTES", "ID_REMITENTES", "Nombre", "000001", owner);
+}
+
+// The test list's window script in the data folder.
+void writeListScript(Company &company, const char *text)
+{
+    QFile script(company.folder.filePath("QvDBFormListPrueba.fs"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(text);
 }
 
 QStringList enabledActions(const TestList &list)
@@ -315,14 +327,11 @@ void TestQvDBFormList::windowScriptHearsTheRecordWindow_data()
 void TestQvDBFormList::windowScriptHearsTheRecordWindow()
 {
     Company company;
-    QFile script(company.folder.filePath("QvDBFormListPrueba.fs"));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("function FormShow(Arg: string): string; begin Result := 'show ' + Arg; end;\n"
-                 "function FormCloseQuery(Arg: string): string; begin Result := 'close ' + Arg; end;\n"
-                 "function DataChange(Arg: string): string;\n"
-                 "begin Result := Arg + ClientDataSetMaster.FieldByName('Nombre').AsString; end;\n"
-                 "begin end.\n");
-    script.close();
+    writeListScript(company, "function FormShow(Arg: string): string; begin Result := 'show ' + Arg; end;\n"
+                             "function FormCloseQuery(Arg: string): string; begin Result := 'close ' + Arg; end;\n"
+                             "function DataChange(Arg: string): string;\n"
+                             "begin Result := Arg + ClientDataSetMaster.FieldByName('Nombre').AsString; end;\n"
+                             "begin end.\n");
     auto list = thirdParties(company);
     list->show();
     QStringList heard;
@@ -340,6 +349,42 @@ void TestQvDBFormList::windowScriptHearsTheRecordWindow()
     list->DataSetInsert1->trigger();
     QCOMPARE(heard, (QStringList{"show Tabla=REMITENTES, Clave=", "DataSet=ClientDataSetMaster, Field=Nombre\nEva",
                                  "close Tabla=REMITENTES, Clave="}));
+    list->reject();
+}
+
+// The record window's "FormShow" script never ends: the person is asked, stops it, is shown the
+// script error, and the record window goes on and saves the row.
+void TestQvDBFormList::scriptStoppedByThePersonLeavesTheWindowWorking()
+{
+    Company company;
+    writeListScript(company, "function FormShow(Arg: string): string; var i: integer;\n"
+                             "begin i := 0; while i < 400000000 do i := i + 1; Result := ''; end;\n"
+                             "begin end.\n");
+    SetScriptStopOfferDelay(200);
+    QStringList questions;
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &dialog) {
+        questions << dialog.text();
+        return int(QMessageBox::Yes);
+    });
+    QStringList errors;
+    StartupHooks hooks;
+    hooks.showException = [&](const QString &message) { errors << message; };
+    const auto answering = StartupHooksHook().replaceFor(hooks);
+    auto list = thirdParties(company);
+    list->show();
+    list->RecordFormRunner = [&](TQvDBForm &form) {
+        auto &window = static_cast<RecordWindow &>(form);
+        window.show();
+        QTest::keyClicks(window.EditNombre, "Eva");
+        window.ButtonAceptar->click();
+        return window.result();
+    };
+    list->DataSetInsert1->trigger();
+    SetScriptStopOfferDelay(5000);
+    QCOMPARE(questions.size(), 1);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains("detenido"), qPrintable(errors.first()));
+    QCOMPARE(company.scalar("SELECT Nombre FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString(), QStringLiteral("Eva"));
     list->reject();
 }
 

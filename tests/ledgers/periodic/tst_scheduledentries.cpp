@@ -109,6 +109,8 @@ private slots:
     void concurrentStartsMakeEachEntryOnce();
     void keyTakenMeanwhileIsGivenAgainInTheDay_data() { testing::addBackEndRows(); }
     void keyTakenMeanwhileIsGivenAgainInTheDay();
+    void lockedDatabaseStopsAtTheFirstRefusal_data() { testing::addBackEndRows(); }
+    void lockedDatabaseStopsAtTheFirstRefusal();
 };
 
 void TestScheduledEntries::advance_data()
@@ -359,6 +361,36 @@ void TestScheduledEntries::keyTakenMeanwhileIsGivenAgainInTheDay()
     QCOMPARE(run.generated, 1);
     QCOMPARE(company.journalKeys(), (QStringList{"2508120001", "2508120002"}));
     QCOMPARE(company.db().scalar("SELECT Importe FROM DIARIO WHERE ID_DIARIO = '2508120002'").toDouble(), -10.0);
+}
+
+// Another program keeps the database (or the periodic entries' rows) locked for the whole start:
+// the generation gives up at the first refusal instead of waiting again for every entry, and the
+// entries stay due for the next start.
+void TestScheduledEntries::lockedDatabaseStopsAtTheFirstRefusal()
+{
+    Company company("locked");
+    for (const QString key : {"000001", "000002", "000003"})
+        company.addPeriodic(key, "2025-08-01 00:00:00", "Mensual");
+    auto other = company.scratch().openAnother();
+    other->beginTransaction();
+    other->execute("UPDATE DIARIO_PROGRAMADO SET Importe = Importe");
+
+    auto generation = std::async(std::launch::async, [&] {
+        auto connection = company.scratch().openAnother();
+        return GenerateDueEntries(*connection, Today);
+    });
+    QVERIFY(generation.wait_for(std::chrono::minutes(2)) == std::future_status::ready);
+    const ScheduledEntriesRun run = generation.get();
+    other->rollback();
+    QCOMPARE(run.generated, 0);
+    QVERIFY(run.failures.isEmpty());
+    QCOMPARE(run.leftLocked, 3);
+    QCOMPARE(company.journalCount(), 0);
+    QCOMPARE(company.periodicDate("000003"), QStringLiteral("2025-08-01 00:00"));
+
+    const ScheduledEntriesRun next = GenerateDueEntries(company.db(), Today);
+    QCOMPARE(next.generated, 3);
+    QCOMPARE(next.leftLocked, 0);
 }
 
 QTEST_GUILESS_MAIN(TestScheduledEntries)

@@ -6,6 +6,7 @@
 #include "platform/db/SqliteFunctions.h"
 #include "platform/db/TransactionGuard.h"
 #include "support/BackEnds.h"
+#include "support/PermissionChecks.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -23,6 +24,8 @@ private slots:
     void connectionStringParsing();
     void openRefusesMissingAndForeignFiles();
     void unsupportedTypeSaysSo();
+    void companyDatabaseIsNeverMadeFromAnEmptyFile();
+    void readOnlyFolderIsNamed();
 
     void duplicateKeyIsToldApart_data() { testing::addBackEndRows(); }
     void duplicateKeyIsToldApart();
@@ -102,6 +105,49 @@ void TestDatabase::openRefusesMissingAndForeignFiles()
         QCOMPARE(e.kind(), DbErrorKind::OpenFailed);
     }
     QCOMPARE(QFileInfo(garbage.fileName()).size(), 4096);   // left as it was
+}
+
+// The company database, named by the connection string, must be there: an empty file is refused
+// by name and left empty, never opened as a new empty database.
+void TestDatabase::companyDatabaseIsNeverMadeFromAnEmptyFile()
+{
+    QTemporaryDir dir;
+    QFile empty(dir.filePath("DB.mdb"));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    try {
+        Database::open(ConnectionSpec::parse("MSACCESS", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=DB.mdb", dir.path()));
+        QFAIL("an empty file opened as the company database");
+    } catch (const DbError &e) {
+        QCOMPARE(e.kind(), DbErrorKind::OpenFailed);
+        QVERIFY2(e.message().contains(dir.filePath("DB.mdb")) && e.message().contains("vacío"), qPrintable(e.message()));
+    }
+    QCOMPARE(QFileInfo(empty.fileName()).size(), 0);
+    QVERIFY(!QFile::exists(dir.filePath("DB.mdb-wal")));
+}
+
+// A database in write-ahead mode in a folder the user may not write to: the message says that the
+// folder is read-only, not that the file is no database.
+void TestDatabase::readOnlyFolderIsNamed()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("DB.mdb");
+    QFile(path).open(QIODevice::WriteOnly);
+    Database::open(ConnectionSpec::sqliteFile(path))->execute("CREATE TABLE t (a INTEGER)");
+    QVERIFY(!QFile::exists(path + "-wal"));
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QString message;
+    {
+        testing::PermissionChecksApply asUser;
+        try {
+            Database::open(ConnectionSpec::sqliteFile(path));
+        } catch (const DbError &e) {
+            message = e.message();
+        }
+    }
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY2(message.contains("solo lectura") && message.contains(dir.path()), qPrintable(message));
+    QVERIFY(!message.contains("no es una base de datos"));
 }
 
 void TestDatabase::unsupportedTypeSaysSo()

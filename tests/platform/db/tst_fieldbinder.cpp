@@ -25,6 +25,8 @@ private slots:
     void keysAreComparedAsTheDatabaseDoes();
     void lookupShowsAndWritesKeys();
     void choicesShowAndWriteValues();
+    void moneyShowsInOneForm_data();
+    void moneyShowsInOneForm();
 };
 
 namespace {
@@ -252,6 +254,38 @@ void TestFieldBinder::choicesShowAndWriteValues()
     QVERIFY(!income->isChecked());
     set.setValue("Tipo", "x");   // a value no choice stands for checks none
     QVERIFY(!expense->isChecked() && !income->isChecked());
+}
+
+void TestFieldBinder::moneyShowsInOneForm_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("cents") << -25.5 << "-25,50";
+    QTest::newRow("grouped") << -10000.0 << "-10.000,00";
+    QTest::newRow("rounded to the places") << 0.125 << "0,13";
+}
+
+// An amount shows with the settings' money decimals, whatever its value, and reads back as it was.
+void TestFieldBinder::moneyShowsInOneForm()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, shown);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("es_ES")));
+    RecordSet set({{"Importe", FieldKind::Float}});
+    std::vector<RecordSet::Record> rows(1);
+    rows[0].values = {amount};
+    rows[0].original = rows[0].values;
+    set.setRecords(rows);
+    QLineEdit editor;
+    FieldBinder binder(set);
+    QVERIFY(binder.bind(&editor, "Importe"));
+    binder.setDecimals(&editor, 2);
+    QCOMPARE(editor.text(), shown);
+    editor.selectAll();
+    QTest::keyClicks(&editor, shown);
+    QCOMPARE(set.value("Importe").toDouble(), QLocale().toDouble(shown));
+    QLocale::setDefault(previous);
 }
 
 QTEST_MAIN(TestFieldBinder)

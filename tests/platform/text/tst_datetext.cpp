@@ -17,8 +17,10 @@ void TestDateText::dateTimeText_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QDateTime>("value");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("midnight: the date alone") << "es_ES" << QDateTime(QDate(2026, 12, 2), QTime(0, 0)) << "2/12/2026";
-    QTest::newRow("a time is shown") << "es_ES" << QDateTime(QDate(2026, 12, 2), QTime(9, 5, 7)) << "2/12/2026 09:05:07";
+    QTest::newRow("midnight: the date alone") << "es_ES" << QDateTime(QDate(2026, 12, 2), QTime(0, 0)) << "02/12/2026";
+    QTest::newRow("a time is shown") << "es_ES" << QDateTime(QDate(2026, 12, 2), QTime(9, 5, 7)) << "02/12/2026 09:05:07";
+    QTest::newRow("every date in one width") << "es_ES" << QDateTime(QDate(2026, 11, 5), QTime(0, 0)) << "05/11/2026";
+    QTest::newRow("the locale's order") << "en_US" << QDateTime(QDate(2026, 11, 5), QTime(0, 0)) << "11/05/2026";
     QTest::newRow("four-digit year elsewhere too") << "en_GB" << QDateTime(QDate(1999, 1, 31), QTime(0, 0)) << "31/01/1999";
 }
 

@@ -1,6 +1,9 @@
-// The skin file format: what makes a valid skin, and a missing file as no skin.
+// The skin file format: what makes a valid skin, and a missing file as no skin; under each
+// delivered skin a read-only editor looks different from one that takes input.
 #include "platform/ui/Skin.h"
 
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,6 +16,8 @@ private slots:
     void parsing();
     void styleSheetKeepsItsLinesAndColours();
     void missingFileIsNoSkin();
+    void disabledEditorsLookDisabled_data();
+    void disabledEditorsLookDisabled();
 };
 
 void TestSkin::parsing_data()
@@ -54,6 +59,30 @@ void TestSkin::missingFileIsNoSkin()
     bool invalid = true;
     QVERIFY(!parvela::ui::readSkinFile(dir.filePath(QStringLiteral("none.skinres")), &invalid));
     QVERIFY(!invalid);
+}
+
+void TestSkin::disabledEditorsLookDisabled_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const char *name : {"Parvela", "Oceano", "Pizarra", "Noche"})
+        QTest::newRow(name) << QStringLiteral("%1/data/files/%2.skinres").arg(qEnvironmentVariable("PARVELA_SOURCE_DIR"), name);
+}
+
+void TestSkin::disabledEditorsLookDisabled()
+{
+    QFETCH(QString, file);
+    const auto skin = parvela::ui::readSkinFile(file);
+    QVERIFY(skin);
+    parvela::ui::applySkin(*skin);
+    const auto unskin = qScopeGuard([] { parvela::ui::clearSkin(); });
+    QLineEdit input(QStringLiteral("x")), readOnly(QStringLiteral("x"));
+    readOnly.setEnabled(false);
+    for (QLineEdit *editor : {&input, &readOnly}) {
+        editor->resize(120, 24);
+        editor->ensurePolished();
+    }
+    const QPoint inside(100, 12);   // past the text
+    QVERIFY(input.grab().toImage().pixel(inside) != readOnly.grab().toImage().pixel(inside));
 }
 
 QTEST_MAIN(TestSkin)

@@ -1,6 +1,9 @@
 // The working area: windows as movable tabs, and the background picture centred in it, shrunk
-// when it is larger than the area.
+// when it is larger than the area; a dark skin darkens the plain background.
+#include "platform/ui/Skin.h"
 #include "platform/ui/TabbedMdiArea.h"
+
+#include <QScopeGuard>
 
 #include <QTest>
 
@@ -34,6 +37,20 @@ private slots:
         const QPoint centre(shown.width() / 2, shown.height() / 2);
         QCOMPARE(QColor(shown.pixel(centre)), QColor(Qt::red));
         QCOMPARE(QColor(shown.pixel(centre + outsideFromCentre)), QColor(Qt::white));
+    }
+
+    void darkSkinDarkensTheArea()
+    {
+        parvela::ui::TabbedMdiArea area;
+        area.show();
+        QVERIFY(area.background().color().lightness() > 200);
+        const auto skin = parvela::ui::readSkinFile(qEnvironmentVariable("PARVELA_SOURCE_DIR") + "/data/files/Noche.skinres");
+        QVERIFY(skin);
+        parvela::ui::applySkin(*skin);
+        const auto unskin = qScopeGuard([] { parvela::ui::clearSkin(); });
+        QVERIFY2(area.background().color().lightness() < 60, qPrintable(area.background().color().name()));
+        const QImage shown = area.viewport()->grab().toImage();
+        QVERIFY(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)).lightness() < 60);
     }
 };
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/db/DbError.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace parvela::db {
+
+class Database;
+
+// Keeps the statements that scripts and report templates write inside the company database: for
+// as long as it lives, no file outside it may be reached and no setting of the connection changed.
+// - SQLite: an authorizer on the connection refuses ATTACH and DETACH (and so VACUUM, which
+//   attaches its target), PRAGMA statements that change something, and extension loading. It is
+//   removed when the guard goes, so the program's own maintenance is never refused.
+// - MariaDB: a statement is read before it runs and refused when it loads or writes server files
+//   (LOAD DATA, LOAD XML, LOAD_FILE, INTO OUTFILE or DUMPFILE), changes the default schema (USE)
+//   or names a schema other than the connection's.
+// A refusal is a DbError whose message says, in the user's language, what was refused.
+class ScriptStatementGuard {
+public:
+    explicit ScriptStatementGuard(Database &database);
+    ~ScriptStatementGuard();
+    ScriptStatementGuard(const ScriptStatementGuard &) = delete;
+    ScriptStatementGuard &operator=(const ScriptStatementGuard &) = delete;
+
+    // Throws the refusal of a statement that may not run (MariaDB; SQLite refuses while it runs).
+    void check(const QString &statement) const;
+    // The error to report for a statement that failed under the guard: the refusal when the
+    // authorizer refused it, else the database's own error.
+    DbError explain(const DbError &error) const;
+
+    // What the MariaDB check refuses in a statement, or empty; otherSchemas are lower case.
+    static QString mariaDbRefusal(const QString &statement, const QStringList &otherSchemas);
+
+private:
+    static int authorize(void *guard, int action, const char *a, const char *b, const char *, const char *);
+
+    Database &m_database;
+    QString m_refused;          // what the authorizer refused last
+    QStringList m_otherSchemas; // MariaDB: the schemas that are not the connection's
+};
+
+} // namespace parvela::db
