@@ -12,7 +12,7 @@
 #include "core/SettingsRow.h"
 #include "core/StartupHooks.h"
 #include "shell/WinMain.h"
-#include "ledgers/periodic/ScheduledEntries.h"
+#include "ledgers/periodic/PeriodicEntries.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/text/PathResolver.h"
@@ -266,7 +266,7 @@ void TFormMain::showEvent(QShowEvent *event)
 void TFormMain::FormShow()
 {
     QApplication::processEvents();
-    GenerateScheduledEntries();
+    GeneratePeriodicEntries();
 }
 
 bool TFormMain::LoadNotes(TFormQvNotesMain &notes) const

@@ -13,7 +13,7 @@
 #include "ledgers/journal/QvDBFormListDiario.h"
 #include "ledgers/periodic/QvDBFormListVencimientos.h"
 #include "ledgers/periodic/QvDBFormVencimientos.h"
-#include "ledgers/periodic/ScheduledEntries.h"
+#include "ledgers/periodic/PeriodicEntries.h"
 #include "platform/db/BrowseModel.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/SqlDates.h"
@@ -558,7 +558,7 @@ void TestJournalWindows::periodicEntryMadeAndGenerated()
     QCOMPARE(row(company, "DIARIO_PROGRAMADO", "000001", {"Periodicidad", "Importe", "ID_CONCEPTOS"}),
              (QVariantList{"Mensual", -50.0, 1}));
 
-    const ScheduledEntriesRun run = GenerateDueEntries(company.db(), QDate::currentDate());
+    const PeriodicEntriesRun run = GenerateDueEntries(company.db(), QDate::currentDate());
     QCOMPARE(run.generated, 1);
     QCOMPARE(row(company, "DIARIO", todayKey(1), {"Importe", "CONCEPTOSConcepto"}), (QVariantList{-50.0, "Luz"}));
     QCOMPARE(parvela::db::parseDateValue(row(company, "DIARIO", todayKey(1), {"Fecha"}).value(0)).date(), due);

@@ -1,4 +1,4 @@
-#include "ledgers/periodic/ScheduledEntries.h"
+#include "ledgers/periodic/PeriodicEntries.h"
 
 #include "core/SchemaNames.h"
 #include "core/ApplicationContext.h"
@@ -6,7 +6,7 @@
 #include "core/Localization.h"
 #include "core/StartupHooks.h"
 #include "ledgers/journal/JournalKeys.h"
-#include "ledgers/periodic/ScheduleAdvance.h"
+#include "ledgers/periodic/PeriodicAdvance.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlDates.h"
 #include "platform/db/TransactionGuard.h"
@@ -92,7 +92,7 @@ private:
 
 // Moves the entry on only while it is still due with the next date that was read; false when
 // another program got there first. The row stays locked until the transaction ends.
-bool claim(Database &db, const QSqlRecord &row, const ScheduleDates &before, const ScheduleDates &after)
+bool claim(Database &db, const QSqlRecord &row, const PeriodicDates &before, const PeriodicDates &after)
 {
     QStringList assignments;
     QVariantList values;
@@ -118,12 +118,12 @@ enum class EntryOutcome { Generated, TakenElsewhere };
 
 EntryOutcome generateEntry(Database &db, const JournalInsert &insert, const QSqlRecord &row, const QDate &today)
 {
-    const ScheduleDates before{storedDate(row.value(NextDateColumn)), storedDate(row.value(EndDateColumn))};
+    const PeriodicDates before{storedDate(row.value(NextDateColumn)), storedDate(row.value(EndDateColumn))};
     if (!before.next.isValid())
         throw std::runtime_error(LocalizeText(QStringLiteral("La próxima fecha «%1» no es una fecha válida."))
                                      .arg(row.value(NextDateColumn).toString())
                                      .toStdString());
-    const ScheduleDates after = AdvanceSchedule(row.value(PeriodicityColumn).toString(), before);
+    const PeriodicDates after = AdvancePeriodicDates(row.value(PeriodicityColumn).toString(), before);
     TransactionGuard transaction(db);
     if (!claim(db, row, before, after))
         return EntryOutcome::TakenElsewhere;
@@ -156,7 +156,7 @@ QString failureMessage(const std::exception &error)
 
 // False when the database is locked by another program: the entry stays due, and so do the rest.
 bool generateWithRetries(Database &db, const JournalInsert &insert, const QSqlRecord &row, const QDate &today,
-                         ScheduledEntriesRun &run)
+                         PeriodicEntriesRun &run)
 {
     for (int attempt = 1;; ++attempt) {
         try {
@@ -168,16 +168,16 @@ bool generateWithRetries(Database &db, const JournalInsert &insert, const QSqlRe
                 return false;
             if (worthRetrying(error) && attempt < Attempts)
                 continue;
-            run.failures << ScheduledEntryFailure{row.value(KeyColumn).toString(), failureMessage(error)};
+            run.failures << PeriodicEntryFailure{row.value(KeyColumn).toString(), failureMessage(error)};
             return true;
         } catch (const std::exception &error) {
-            run.failures << ScheduledEntryFailure{row.value(KeyColumn).toString(), failureMessage(error)};
+            run.failures << PeriodicEntryFailure{row.value(KeyColumn).toString(), failureMessage(error)};
             return true;
         }
     }
 }
 
-QString failureReport(const QList<ScheduledEntryFailure> &failures)
+QString failureReport(const QList<PeriodicEntryFailure> &failures)
 {
     QStringList lines{LocalizeText(QStringLiteral("No se han podido generar estos apuntes programados; quedan como estaban y se volverán a intentar en el próximo inicio:"))};
     for (qsizetype i = 0; i < failures.size() && i < ReportedFailures; ++i)
@@ -189,9 +189,9 @@ QString failureReport(const QList<ScheduledEntryFailure> &failures)
 
 } // namespace
 
-ScheduledEntriesRun GenerateDueEntries(Database &db, const QDate &today)
+PeriodicEntriesRun GenerateDueEntries(Database &db, const QDate &today)
 {
-    ScheduledEntriesRun run;
+    PeriodicEntriesRun run;
     const QList<QSqlRecord> due = loadDueEntries(db, today);
     if (due.isEmpty())
         return run;
@@ -205,12 +205,12 @@ ScheduledEntriesRun GenerateDueEntries(Database &db, const QDate &today)
     return run;
 }
 
-int GenerateScheduledEntries()
+int GeneratePeriodicEntries()
 {
     Database *db = CurrentApplicationContext() ? CurrentApplicationContext()->database() : nullptr;
     if (db == nullptr || !db->isOpen())
         return 0;
-    ScheduledEntriesRun run;
+    PeriodicEntriesRun run;
     try {
         run = GenerateDueEntries(*db, QDate::currentDate());
     } catch (const std::exception &error) {
