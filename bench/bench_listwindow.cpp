@@ -101,10 +101,10 @@ void listFirstScreen(benchmark::State &state)
     list.show();
     for (auto _ : state) {
         list.ActionRefrescarExecute();
-        list.cxGrid1->viewport()->repaint();
-        benchmark::DoNotOptimize(list.QueryMaster->rowCount());
+        list.grid()->viewport()->repaint();
+        benchmark::DoNotOptimize(list.browseSet()->rowCount());
     }
-    state.counters["rows"] = list.QueryMaster->rowCount();
+    state.counters["rows"] = list.browseSet()->rowCount();
 }
 
 // ---- search as the user types -----------------------------------------------------------------------
@@ -145,13 +145,13 @@ void listQuickSearch(benchmark::State &state)
     CompanyCopy company(1000000);
     JournalList list(company.context());
     list.show();
-    list.cxTextEditSearch->setText(SearchText);
+    list.findChild<QLineEdit *>("cxTextEditSearch")->setText(SearchText);
     for (auto _ : state) {
         list.TimerDelayTimer();
-        list.QueryMaster->ensureLoaded();
-        benchmark::DoNotOptimize(list.QueryMaster->rowCount());
+        list.browseSet()->ensureLoaded();
+        benchmark::DoNotOptimize(list.browseSet()->rowCount());
     }
-    state.counters["rows"] = list.QueryMaster->rowCount();
+    state.counters["rows"] = list.browseSet()->rowCount();
 }
 
 // ---- saving one entry -------------------------------------------------------------------------------

@@ -82,7 +82,7 @@ std::unique_ptr<TQvDBFormList> openList(Company &company, const QString &classNa
         qobject_cast<TQvDBFormList *>(CreateListWindow(className, company.context(), nullptr)));
     area.addSubWindow(list.get());
     list->show();
-    list->ActionRefrescar->trigger();
+    list->action("ActionRefrescar")->trigger();
     return list;
 }
 
@@ -139,8 +139,8 @@ void TestWindowLayouts::listsShowTheirDesignedColumns()
     QMdiArea area;
     area.show();
     auto list = openList(company, className, area);
-    QVERIFY(list->QueryMaster->isOpen());
-    const QList<Column> shown = shownColumns(*list->cxGrid1);
+    QVERIFY(list->browseSet()->isOpen());
+    const QList<Column> shown = shownColumns(*list->grid());
     const QStringList expected = columns.split(QLatin1Char(' '));
     QCOMPARE(shown.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
@@ -149,16 +149,16 @@ void TestWindowLayouts::listsShowTheirDesignedColumns()
         if (parts.size() > 1)
             QCOMPARE(shown[i].width, parts[1].toInt());
     }
-    const parvela::db::BrowseSet &set = *list->QueryMaster;
+    const parvela::db::BrowseSet &set = *list->browseSet();
     const QString sorted = set.sortColumn() < 0 ? QString()
                                                 : set.columnName(set.sortColumn())
                                                       + (set.sortOrder() == Qt::DescendingOrder ? " desc" : " asc");
     QCOMPARE(sorted, sortColumn);
     // A search reads the rows again: the layout stays.
-    list->cxTextEditSearch->setText(QStringLiteral("a"));
-    list->TimerDelay->stop();
+    list->findChild<QLineEdit *>("cxTextEditSearch")->setText(QStringLiteral("a"));
+    list->findChild<QTimer *>("TimerDelay")->stop();
     list->TimerDelayTimer();
-    QCOMPARE(shownColumns(*list->cxGrid1).size(), expected.size());
+    QCOMPARE(shownColumns(*list->grid()).size(), expected.size());
 }
 
 void TestWindowLayouts::balanceIsNeitherSortedNorFiltered()
@@ -168,19 +168,19 @@ void TestWindowLayouts::balanceIsNeitherSortedNorFiltered()
     QMdiArea area;
     area.show();
     auto list = openList(company, QStringLiteral("TQvDBFormListDiario"), area);
-    parvela::ui::DataGrid &grid = *list->cxGrid1;
+    parvela::ui::DataGrid &grid = *list->grid();
     const int balance = grid.columnOf(QStringLiteral("Saldo"));
-    const int sortedBefore = list->QueryMaster->sortColumn();
+    const int sortedBefore = list->browseSet()->sortColumn();
     grid.horizontalHeader()->sectionClicked(balance);
     grid.sortByValue(balance, Qt::AscendingOrder);
-    QCOMPARE(list->QueryMaster->sortColumn(), sortedBefore);
+    QCOMPARE(list->browseSet()->sortColumn(), sortedBefore);
     QVERIFY(!grid.horizontalHeader()->isSortIndicatorShown() || grid.horizontalHeader()->sortIndicatorSection() != balance);
     std::unique_ptr<QMenu> menu(parvela::ui::createHeaderMenu(grid, balance, nullptr));
     for (const char *name : {"SortAscending", "SortDescending", "Filter"})
         QVERIFY2(!menu->findChild<QAction *>(name)->isEnabled(), name);
     // Another column still sorts.
     grid.sortByValue(grid.columnOf(QStringLiteral("Importe")), Qt::AscendingOrder);
-    QCOMPARE(list->QueryMaster->sortColumn(), grid.columnOf(QStringLiteral("Importe")));
+    QCOMPARE(list->browseSet()->sortColumn(), grid.columnOf(QStringLiteral("Importe")));
 }
 
 void TestWindowLayouts::searchOffersTheShownColumnsByCaption()
@@ -190,7 +190,7 @@ void TestWindowLayouts::searchOffersTheShownColumnsByCaption()
     QMdiArea area;
     area.show();
     auto list = openList(company, QStringLiteral("TQvDBFormListDiario"), area);
-    BrowseSearchDataSet dataSet(*list->QueryMaster, company.db(), list->cxGrid1);
+    BrowseSearchDataSet dataSet(*list->browseSet(), company.db(), list->grid());
     TFormGenericQuery dialog(list.get());
     dialog.InitSearch(&dataSet, list->MasterSql, {}, QString(), QString());
     QStringList offered;
@@ -200,7 +200,7 @@ void TestWindowLayouts::searchOffersTheShownColumnsByCaption()
     // The quick search finds the detail through them.
     dialog.EditFields()->setText(QStringLiteral("neto"));
     dialog.ButtonBuscarClick();
-    QCOMPARE(list->QueryMaster->rowCount(), 1);
+    QCOMPARE(list->browseSet()->rowCount(), 1);
 }
 
 void TestWindowLayouts::headerTakesTheSettingsFont()

@@ -292,7 +292,7 @@ void TQvDBFormDiario::rekey(const QDate &day)
         setField(KeyFieldName, key);
         // A new entry's key is one its list may replace when another user takes it first.
         if (auto *list = qobject_cast<TQvDBFormList *>(parent()); list && Mode == RecordMode::Insert)
-            list->GeneratedKey = key;
+            list->setGeneratedKey(key);
     } catch (const std::exception &error) {
         ShowMessageDlg(QString::fromUtf8(error.what()), QMessageBox::Critical, QMessageBox::Ok);
     }

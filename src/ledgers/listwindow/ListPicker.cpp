@@ -45,11 +45,11 @@ std::optional<QVariantHash> PickListRow(const QString &className, const WindowCo
     const int result = PickerRunnerHook() ? PickerRunnerHook()(*picker) : picker->exec();
     if (result != QDialog::Accepted)
         return std::nullopt;
-    const int record = picker->QueryMaster->isOpen() ? picker->QueryMaster->currentRecord() : -1;
+    const int record = picker->browseSet()->isOpen() ? picker->browseSet()->currentRecord() : -1;
     if (record < 0)
         return std::nullopt;
     QVariantHash row;
-    for (int column = 0; column < picker->QueryMaster->columnCount(); ++column)
-        row.insert(picker->QueryMaster->columnName(column), picker->QueryMaster->value(record, column));
+    for (int column = 0; column < picker->browseSet()->columnCount(); ++column)
+        row.insert(picker->browseSet()->columnName(column), picker->browseSet()->value(record, column));
     return row;
 }

@@ -72,6 +72,11 @@ parvela::db::Database &TQvDBFormList::Connection() const
     return *context().database;
 }
 
+QAction *TQvDBFormList::action(const QString &objectName) const
+{
+    return findChild<QAction *>(objectName, Qt::FindDirectChildrenOnly);
+}
+
 QAction *TQvDBFormList::addListAction(const QString &name, const QString &caption, const QString &hint, Handler handler)
 {
     auto *action = new QAction(caption, this);
@@ -520,9 +525,9 @@ QString TQvDBFormList::RegeneratedKey(const QString &refusedKey)
 QVariant GetGridCurrentValue(QWidget *listWindow, const QString &fieldName)
 {
     auto *list = qobject_cast<TQvDBFormList *>(listWindow);
-    if (!list || !list->QueryMaster->isOpen())
+    if (!list || !list->browseSet()->isOpen())
         return {};
-    const int column = list->cxGrid1->columnOf(fieldName);
-    const int record = list->cxGrid1->focusedRecord();
-    return column < 0 || record < 0 ? QVariant() : list->QueryMaster->value(record, column);
+    const int column = list->grid()->columnOf(fieldName);
+    const int record = list->grid()->focusedRecord();
+    return column < 0 || record < 0 ? QVariant() : list->browseSet()->value(record, column);
 }

@@ -40,48 +40,18 @@ public:
     explicit TQvDBFormList(const WindowContext &context, QWidget *owner = nullptr);
     ~TQvDBFormList() override;
 
-    // Shown once at the end of the next save of a record, then cleared.
-    QString PendingMessage;
-    // Key refusals answered during the current save; MaxAttempts new keys are tried in the save's
-    // transaction, and one more in a transaction of its own.
-    int ErrorCount = 0;
-    int MaxAttempts = 3;
-    // The column each browse field searches ("TABLE.Column"), by field position; empty: the field.
-    QStringList FieldOrigins;
-    QStringList SearchOrigins;
-    QString OpenerActionName;
+    // The pieces of the window the ledgers and tests reach: the grid, its browse rows, the edit
+    // record (made by BindRecordFormDataSources once the table is known) and an action by its
+    // object name (DataSetInsert1, ActionRefrescar, ...); other children by their object names.
+    parvela::ui::DataGrid *grid() const { return cxGrid1; }
+    parvela::db::BrowseSet *browseSet() const { return QueryMaster; }
+    parvela::db::RecordSet *editRecord() const { return ClientDataSetMaster; }
+    QAction *action(const QString &objectName) const;
+    QString openerActionName() const { return OpenerActionName; }
     // The key the list gave the row under edit (a record window that makes its own key sets it
     // too): only such a key is replaced when the database refuses it as a duplicate.
-    QString GeneratedKey;
-    std::unique_ptr<TQvScript> FormScript;
-
-    parvela::ui::ListHeader *PanelCabeceras = nullptr;
-    QToolBar *dxBarManager1Bar1 = nullptr;
-    QLineEdit *cxTextEditSearch = nullptr;
-    parvela::ui::DataGrid *cxGrid1 = nullptr;
-    QMenu *dxBarPopupMenu1 = nullptr;
-    QTimer *TimerDelay = nullptr;
-    parvela::db::BrowseSet *QueryMaster = nullptr;
-    // The edit record; made by BindRecordFormDataSources once the table is known.
-    parvela::db::RecordSet *ClientDataSetMaster = nullptr;
-
-    QAction *DataSetInsert1 = nullptr;
-    QAction *DataSetVisualizar = nullptr;
-    QAction *DataSetEdit1 = nullptr;
-    QAction *DataSetDelete1 = nullptr;
-    QAction *DataSetCopy = nullptr;
-    QAction *ActionBuscar = nullptr;
-    QAction *ActionRefrescar = nullptr;
-    QAction *ActionSeleccionar = nullptr;
-    QAction *cxGridFirst = nullptr;
-    QAction *cxGridPrior = nullptr;
-    QAction *cxGridNext = nullptr;
-    QAction *cxGridLast = nullptr;
-    QAction *ActionConsultarRegistros = nullptr;
-    QAction *ActionAjustarGrid = nullptr;
-    QAction *ActionPersonalizar = nullptr;
-    QAction *ActionPrintGrid = nullptr;
-    QAction *ActionExcel = nullptr;
+    QString generatedKey() const { return GeneratedKey; }
+    void setGeneratedKey(const QString &key) { GeneratedKey = key; }
 
     // The ledger's names, queries and title, and later its grid's first arrangement.
     void Describe(const LedgerDescription &ledger);
@@ -127,6 +97,11 @@ public slots:
     void TimerDelayTimer();
 
 protected:
+    parvela::ui::DataGrid *cxGrid1 = nullptr;
+    parvela::db::BrowseSet *QueryMaster = nullptr;
+    parvela::db::RecordSet *ClientDataSetMaster = nullptr;
+    QString OpenerActionName;
+
     void FormShow() override;
     void FormClose() override;
     bool FormCloseQuery() override { return true; }
@@ -141,6 +116,42 @@ protected:
     virtual QString NewKey();
 
 private:
+    // Shown once at the end of the next save of a record, then cleared.
+    QString PendingMessage;
+    // Key refusals answered during the current save; MaxAttempts new keys are tried in the save's
+    // transaction, and one more in a transaction of its own.
+    int ErrorCount = 0;
+    int MaxAttempts = 3;
+    // The column each browse field searches ("TABLE.Column"), by field position; empty: the field.
+    QStringList FieldOrigins;
+    QStringList SearchOrigins;
+    QString GeneratedKey;
+    std::unique_ptr<TQvScript> FormScript;
+
+    parvela::ui::ListHeader *PanelCabeceras = nullptr;
+    QToolBar *dxBarManager1Bar1 = nullptr;
+    QLineEdit *cxTextEditSearch = nullptr;
+    QMenu *dxBarPopupMenu1 = nullptr;
+    QTimer *TimerDelay = nullptr;
+
+    QAction *DataSetInsert1 = nullptr;
+    QAction *DataSetVisualizar = nullptr;
+    QAction *DataSetEdit1 = nullptr;
+    QAction *DataSetDelete1 = nullptr;
+    QAction *DataSetCopy = nullptr;
+    QAction *ActionBuscar = nullptr;
+    QAction *ActionRefrescar = nullptr;
+    QAction *ActionSeleccionar = nullptr;
+    QAction *cxGridFirst = nullptr;
+    QAction *cxGridPrior = nullptr;
+    QAction *cxGridNext = nullptr;
+    QAction *cxGridLast = nullptr;
+    QAction *ActionConsultarRegistros = nullptr;
+    QAction *ActionAjustarGrid = nullptr;
+    QAction *ActionPersonalizar = nullptr;
+    QAction *ActionPrintGrid = nullptr;
+    QAction *ActionExcel = nullptr;
+
     enum class Operation { View, Insert, Edit, Delete, Copy };
     class SaveHooks;
     friend class SaveHooks;

@@ -57,7 +57,7 @@ int runProgram(const QString &database, int program)
                 return window.result();
             };
             list.DataSetInsert1Execute();
-            const int record = list.QueryMaster->findRecord("CONCEPTOSConcepto", text);
+            const int record = list.browseSet()->findRecord("CONCEPTOSConcepto", text);
             out << (record >= 0 ? "saved " : "failed ") << text << '\n';
         }
         list.reject();

@@ -162,7 +162,7 @@ struct Desk {
         auto *list = new List(company.context());
         area.addSubWindow(list);
         list->show();
-        list->ActionRefrescar->trigger();
+        list->action("ActionRefrescar")->trigger();
         clerk.attendTo(*list);
         return list;
     }
@@ -230,7 +230,7 @@ void TestJournalWindows::entriesThroughTheWindow()
         },
         [&](TQvDBFormDiario &) { return false; },
     };
-    list->DataSetInsert1->trigger();
+    list->action("DataSetInsert1")->trigger();
     QVERIFY(shownAsNew);
     QCOMPARE(clerk.shows, 3);
     QCOMPARE(clerk.questions, 1);   // the third, cancelled, asks whether to save
@@ -244,7 +244,7 @@ void TestJournalWindows::entriesThroughTheWindow()
     QCOMPARE(second.value(0).toDouble(), -25.0);
     QCOMPARE(second.mid(3, 4), (QVariantList{1, "-", "Luz", "Factura"}));
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM DIARIO").toInt(), 18);
-    QCOMPARE(list->QueryMaster->recordCount(), 18);
+    QCOMPARE(list->browseSet()->recordCount(), 18);
 }
 
 void TestJournalWindows::amountSign_data()
@@ -277,7 +277,7 @@ void TestJournalWindows::amountSign()
         emit w.cxDBCurrencyEdit1->editingFinished();
         return true;
     }};
-    list->DataSetInsert1->trigger();
+    list->action("DataSetInsert1")->trigger();
     QVERIFY2(clerk.messages.isEmpty(), qPrintable(clerk.messages.join('\n')));
     QCOMPARE(company.scalar("SELECT Importe FROM DIARIO").toDouble(), stored);
 }
@@ -308,7 +308,7 @@ void TestJournalWindows::amountBeforeConceptIsRefused()
             return false;
         },
     };
-    list->DataSetInsert1->trigger();
+    list->action("DataSetInsert1")->trigger();
     QCOMPARE(clerk.messages.value(0), QStringLiteral("El importe debe ser positivo para un ingreso."));
     QCOMPARE(keptAmount.toDouble(), -40.0);
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM DIARIO").toInt(), 0);
@@ -336,7 +336,7 @@ void TestJournalWindows::detailLongerThanItsColumnIsRefused()
             return false;
         },
     };
-    list->DataSetInsert1->trigger();
+    list->action("DataSetInsert1")->trigger();
     QCOMPARE(clerk.messages.value(0),
              QStringLiteral("El campo «Detalle» admite como máximo 255 caracteres y el texto escrito tiene 390."));
     QCOMPARE(kept, typed);
@@ -355,7 +355,7 @@ void TestJournalWindows::fullDayOpensNoWindow()
     Desk desk;
     addEntry(desk.company, todayKey(9999), QDate::currentDate().toString(Qt::ISODate) + "T00:00:00", 1.0);
     auto *list = desk.open<TQvDBFormListDiario>();
-    list->DataSetInsert1->trigger();
+    list->action("DataSetInsert1")->trigger();
     QCOMPARE(desk.clerk.shows, 0);
     QCOMPARE(desk.clerk.messages.size(), 1);
     QCOMPARE(desk.company.scalar("SELECT COUNT(*) FROM DIARIO").toInt(), 1);
@@ -378,41 +378,41 @@ void TestJournalWindows::copyEditDelete()
     auto *list = desk.open<TQvDBFormListDiario>();
     Clerk &clerk = desk.clerk;
 
-    list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_DIARIO", "2508120001"));
+    list->grid()->focusRecord(list->browseSet()->findRecord("ID_DIARIO", "2508120001"));
     clerk.steps = {[](TQvDBFormDiario &) { return true; }};
-    list->DataSetCopy->trigger();
+    list->action("DataSetCopy")->trigger();
     QCOMPARE(row(company, "DIARIO", todayKey(1), {"Importe", "ID_CONCEPTOS_BASE"}), (QVariantList{500.0, "+"}));
     QCOMPARE(parvela::db::parseDateValue(row(company, "DIARIO", todayKey(1), {"Fecha"}).value(0)).date(),
              QDate::currentDate());
 
     // An edit that leaves the date keeps the key.
-    list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_DIARIO", "2508120001"));
+    list->grid()->focusRecord(list->browseSet()->findRecord("ID_DIARIO", "2508120001"));
     clerk.steps = {[](TQvDBFormDiario &w) {
         typeAmount(w, "600");
         return true;
     }};
-    list->DataSetEdit1->trigger();
+    list->action("DataSetEdit1")->trigger();
     QCOMPARE(row(company, "DIARIO", "2508120001", {"Importe"}), QVariantList{600.0});
 
-    list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_DIARIO", "2508130001"));
+    list->grid()->focusRecord(list->browseSet()->findRecord("ID_DIARIO", "2508130001"));
     bool boxHidden = false;
     clerk.steps = {[&](TQvDBFormDiario &w) {
         boxHidden = !w.cxCheckBoxContinuo->isVisible();
         w.cxDBDateEdit1->setDate(QDate(2009, 8, 12));
         return true;
     }};
-    list->DataSetEdit1->trigger();
+    list->action("DataSetEdit1")->trigger();
     QVERIFY(boxHidden);
     QVERIFY(row(company, "DIARIO", "2508130001", {"Importe"}).isEmpty());
     QCOMPARE(row(company, "DIARIO", "0908120010", {"Importe"}), QVariantList{-7.0});
     QCOMPARE(parvela::db::parseDateValue(row(company, "DIARIO", "0908120010", {"Fecha"}).value(0)).date(),
              QDate(2009, 8, 12));
-    QCOMPARE(list->QueryMaster->findRecord("ID_DIARIO", "2508130001"), -1);
-    QVERIFY(list->QueryMaster->findRecord("ID_DIARIO", "0908120010") >= 0);
+    QCOMPARE(list->browseSet()->findRecord("ID_DIARIO", "2508130001"), -1);
+    QVERIFY(list->browseSet()->findRecord("ID_DIARIO", "0908120010") >= 0);
 
-    list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_DIARIO", "0908120009"));
+    list->grid()->focusRecord(list->browseSet()->findRecord("ID_DIARIO", "0908120009"));
     clerk.steps = {[](TQvDBFormDiario &) { return true; }};
-    list->DataSetDelete1->trigger();
+    list->action("DataSetDelete1")->trigger();
     QVERIFY(row(company, "DIARIO", "0908120009", {"Importe"}).isEmpty());
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM DIARIO").toInt(), 3);
     QVERIFY2(clerk.messages.isEmpty(), qPrintable(clerk.messages.join('\n')));
@@ -445,7 +445,7 @@ void TestJournalWindows::thirdPartyWithoutHabitualOperation()
         typeAmount(w, "8");
         return true;
     }};
-    list->DataSetInsert1->trigger();
+    list->action("DataSetInsert1")->trigger();
     QCOMPARE(filledAfterChoice, QStringList());
     const QVariantList stored = row(company, "DIARIO", todayKey(1),
                                     {"ID_REMITENTES", "ID_CONCEPTOS", "ID_CONCEPTOS_BASE", "ID_CUENTAS", "Importe"});
@@ -472,15 +472,15 @@ void TestJournalWindows::balanceColumn()
     addEntry(company, "2508130001", "2025-08-13T00:00:00", 5.0, "+");
     company.db().execute("UPDATE DIARIO SET CONCEPTOSConcepto = 'Luz' WHERE ID_DIARIO <> '2508120002'");
     auto *list = desk.open<TQvDBFormListDiario>();
-    const int column = list->cxGrid1->columnOf("Saldo");
+    const int column = list->grid()->columnOf("Saldo");
     QVERIFY(column >= 0);
-    QVERIFY(qobject_cast<JournalBalanceDelegate *>(list->cxGrid1->itemDelegateForColumn(column)));
+    QVERIFY(qobject_cast<JournalBalanceDelegate *>(list->grid()->itemDelegateForColumn(column)));
     // Negative amounts are drawn red.
-    const int amountColumn = list->cxGrid1->columnOf("Importe");
-    QVERIFY(qobject_cast<NegativeAmountDelegate *>(list->cxGrid1->itemDelegateForColumn(amountColumn)));
+    const int amountColumn = list->grid()->columnOf("Importe");
+    QVERIFY(qobject_cast<NegativeAmountDelegate *>(list->grid()->itemDelegateForColumn(amountColumn)));
     auto amountColour = [&](const QString &key) {
-        const int record = list->QueryMaster->findRecord("ID_DIARIO", key);
-        QAbstractItemModel *model = list->cxGrid1->model();
+        const int record = list->browseSet()->findRecord("ID_DIARIO", key);
+        QAbstractItemModel *model = list->grid()->model();
         int row = 0;
         while (row < model->rowCount() && model->index(row, 0).data(parvela::db::BrowseModel::RecordRole).toInt() != record)
             ++row;
@@ -491,7 +491,7 @@ void TestJournalWindows::balanceColumn()
     QCOMPARE(amountColour("2508120002"), QColor(Qt::red));
     QVERIFY(amountColour("2508120001") != QColor(Qt::red));
     auto balanceOf = [&](const QString &key) {
-        return list->runningBalance()->value(list->QueryMaster->findRecord("ID_DIARIO", key)).value_or(-999.0);
+        return list->runningBalance()->value(list->browseSet()->findRecord("ID_DIARIO", key)).value_or(-999.0);
     };
     QCOMPARE(balanceOf("2508120001"), 10.0);
     QCOMPARE(balanceOf("2508120002"), -20.0);
@@ -503,19 +503,19 @@ void TestJournalWindows::balanceColumn()
         typeAmount(w, "100");
         return true;
     }};
-    list->DataSetInsert1->trigger();
+    list->action("DataSetInsert1")->trigger();
     QCOMPARE(balanceOf(todayKey(1)), -115.0);
 
-    list->cxTextEditSearch->setText("Luz");
+    list->findChild<QLineEdit *>("cxTextEditSearch")->setText("Luz");
     list->TimerDelayTimer();
     QVERIFY2(clerk.messages.isEmpty(), qPrintable(clerk.messages.join('\n')));
-    QCOMPARE(list->QueryMaster->recordCount(), 3);
+    QCOMPARE(list->browseSet()->recordCount(), 3);
     QCOMPARE(balanceOf("2508130001"), 15.0);
     QCOMPARE(balanceOf(todayKey(1)), -85.0);
 
     auto *periodic = desk.open<TQvDBFormListVencimientos>();
     QCOMPARE(periodic->runningBalance(), nullptr);
-    QCOMPARE(periodic->cxGrid1->columnOf("Saldo"), -1);
+    QCOMPARE(periodic->grid()->columnOf("Saldo"), -1);
 }
 
 void TestJournalWindows::periodicEntryMadeAndGenerated_data()
@@ -550,7 +550,7 @@ void TestJournalWindows::periodicEntryMadeAndGenerated()
             return true;
         },
     };
-    list->DataSetInsert1->trigger();
+    list->action("DataSetInsert1")->trigger();
     QVERIFY(opened);
     QCOMPARE(clerk.messages, QStringList{"Indique la periodicidad del apunte programado."});
     QCOMPARE(clerk.shows, 1);

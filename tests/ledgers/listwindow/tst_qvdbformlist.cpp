@@ -69,8 +69,8 @@ void writeListScript(Company &company, const char *text)
 QStringList enabledActions(const TestList &list)
 {
     QStringList names;
-    for (QAction *action : {list.DataSetInsert1, list.DataSetEdit1, list.DataSetDelete1, list.DataSetCopy,
-                            list.ActionSeleccionar, list.ActionBuscar, list.ActionRefrescar}) {
+    for (QAction *action : {list.action("DataSetInsert1"), list.action("DataSetEdit1"), list.action("DataSetDelete1"), list.action("DataSetCopy"),
+                            list.action("ActionSeleccionar"), list.action("ActionBuscar"), list.action("ActionRefrescar")}) {
         if (action->isEnabled())
             names << action->objectName();
     }
@@ -124,8 +124,8 @@ void TestQvDBFormList::actionsFollowTheRows()
     list->show();
     QCOMPARE(enabledActions(*list), enabled);
     // Enter edits in a tab and selects in a picker; never both.
-    QCOMPARE(list->DataSetEdit1->shortcuts().isEmpty(), picker);
-    QCOMPARE(list->ActionSeleccionar->shortcuts().isEmpty(), !picker);
+    QCOMPARE(list->action("DataSetEdit1")->shortcuts().isEmpty(), picker);
+    QCOMPARE(list->action("ActionSeleccionar")->shortcuts().isEmpty(), !picker);
     if (!picker)
         list.release();   // the working area frees it
 }
@@ -145,18 +145,18 @@ void TestQvDBFormList::endToEnd()
     QPointer<TestList> alive(list);
     area.addSubWindow(list);
     list->show();
-    QCOMPARE(list->QueryMaster->recordCount(), 0);   // opened empty
-    list->ActionRefrescar->trigger();
-    QCOMPARE(list->QueryMaster->recordCount(), 2);
+    QCOMPARE(list->browseSet()->recordCount(), 0);   // opened empty
+    list->action("ActionRefrescar")->trigger();
+    QCOMPARE(list->browseSet()->recordCount(), 2);
 
     Person person;
     person.attendTo(*list);
     // Create.
     person.names = {"Carmen"};
-    list->DataSetInsert1->trigger();
+    list->action("DataSetInsert1")->trigger();
     QCOMPARE(company.scalar("SELECT Nombre FROM REMITENTES WHERE ID_REMITENTES = '000003'").toString(), QStringLiteral("Carmen"));
     QCOMPARE(list->RecordForm->windowTitle(), QStringLiteral("Crear : Prueba"));
-    QCOMPARE(list->QueryMaster->value(list->QueryMaster->currentRecord(), "ID_REMITENTES").toString(), QStringLiteral("000003"));
+    QCOMPARE(list->browseSet()->value(list->browseSet()->currentRecord(), "ID_REMITENTES").toString(), QStringLiteral("000003"));
 
     // View: every editor is read-only while the window shows, and editable again afterwards.
     bool readOnlyWhileShown = false;
@@ -168,7 +168,7 @@ void TestQvDBFormList::endToEnd()
                              && window.EditNombre->text() == QLatin1String("Carmen");
         return runner(form);
     };
-    list->DataSetVisualizar->trigger();
+    list->action("DataSetVisualizar")->trigger();
     QVERIFY(readOnlyWhileShown);
     QVERIFY(list->window().EditNombre->isEnabled());
     person.attendTo(*list);
@@ -176,16 +176,16 @@ void TestQvDBFormList::endToEnd()
     // Edit, copy, delete.
     person.shows = 0;
     person.names = {"Carmen Ruiz"};
-    list->DataSetEdit1->trigger();
+    list->action("DataSetEdit1")->trigger();
     person.shows = 0;
     person.names = {"Copia de Carmen"};
-    list->DataSetCopy->trigger();
+    list->action("DataSetCopy")->trigger();
     QCOMPARE(company.scalar("SELECT Nombre FROM REMITENTES WHERE ID_REMITENTES = '000004'").toString(),
              QStringLiteral("Copia de Carmen"));
-    list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_REMITENTES", "000001"));
+    list->grid()->focusRecord(list->browseSet()->findRecord("ID_REMITENTES", "000001"));
     person.shows = 0;
     person.names = {""};
-    list->DataSetDelete1->trigger();
+    list->action("DataSetDelete1")->trigger();
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM REMITENTES").toInt(), 3);
     QCOMPARE(company.scalar("SELECT Nombre FROM REMITENTES WHERE ID_REMITENTES = '000003'").toString(),
              QStringLiteral("Carmen Ruiz"));
@@ -193,16 +193,16 @@ void TestQvDBFormList::endToEnd()
 
     // The grid holds what the table holds, without reading it again.
     QStringList shown;
-    list->QueryMaster->forEachRecord([&](int record) {
-        shown << list->QueryMaster->value(record, "ID_REMITENTES").toString() + '=' + list->QueryMaster->value(record, "Nombre").toString();
+    list->browseSet()->forEachRecord([&](int record) {
+        shown << list->browseSet()->value(record, "ID_REMITENTES").toString() + '=' + list->browseSet()->value(record, "Nombre").toString();
     });
     shown.sort();
     QCOMPARE(shown, (QStringList{"000002=Berta", "000003=Carmen Ruiz", "000004=Copia de Carmen"}));
-    list->ActionConsultarRegistros->trigger();
+    list->action("ActionConsultarRegistros")->trigger();
     QCOMPARE(person.messages, QStringList{"Está visualizando 3 filas."});
 
     // Closing the tab stores the grid layout and frees the window.
-    list->cxGrid1->horizontalHeader()->resizeSection(2, 181);
+    list->grid()->horizontalHeader()->resizeSection(2, 181);
     list->close();
     QTRY_VERIFY(alive.isNull());
     QFile layout(company.folder.filePath("layout.ini"));
@@ -210,7 +210,7 @@ void TestQvDBFormList::endToEnd()
     QVERIFY(layout.readAll().contains("[QvDBFormListPrueba.cxGrid1]"));
     auto reopened = thirdParties(company);
     reopened->show();
-    QCOMPARE(reopened->cxGrid1->horizontalHeader()->sectionSize(2), 181);
+    QCOMPARE(reopened->grid()->horizontalHeader()->sectionSize(2), 181);
     reopened->reject();
 }
 
@@ -225,12 +225,12 @@ void TestQvDBFormList::quickSearchWaitsForTheLastKey()
     seed(company);
     auto list = thirdParties(company);
     list->show();
-    QSignalSpy searches(list->QueryMaster, &parvela::db::BrowseSet::reset);
-    QTest::keyClicks(list->cxTextEditSearch, "ber");
+    QSignalSpy searches(list->browseSet(), &parvela::db::BrowseSet::reset);
+    QTest::keyClicks(list->findChild<QLineEdit *>("cxTextEditSearch"), "ber");
     QCOMPARE(searches.count(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(searches.count(), 1, 2000);
-    QCOMPARE(list->QueryMaster->recordCount(), 1);
-    QCOMPARE(list->QueryMaster->value(list->QueryMaster->currentRecord(), "Nombre").toString(), QStringLiteral("Berta"));
+    QCOMPARE(list->browseSet()->recordCount(), 1);
+    QCOMPARE(list->browseSet()->value(list->browseSet()->currentRecord(), "Nombre").toString(), QStringLiteral("Berta"));
     QTest::qWait(700);
     QCOMPARE(searches.count(), 1);
     list->reject();
@@ -247,23 +247,23 @@ void TestQvDBFormList::quickSearchNeverRunsUnderAnOperation()
     seed(company);
     auto list = thirdParties(company);
     list->show();
-    list->ActionRefrescar->trigger();
-    list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_REMITENTES", "000001"));
+    list->action("ActionRefrescar")->trigger();
+    list->grid()->focusRecord(list->browseSet()->findRecord("ID_REMITENTES", "000001"));
     Person person;
     person.names = {"Ana Ruiz"};
     person.attendTo(*list);
     QString sqlWhileEditing;
     person.beforeOk = [&](int) {
         QTest::qWait(700);   // longer than the search's delay
-        sqlWhileEditing = list->QueryMaster->sql();
+        sqlWhileEditing = list->browseSet()->sql();
     };
-    QTest::keyClicks(list->cxTextEditSearch, "ber");
-    list->DataSetEdit1->trigger();
+    QTest::keyClicks(list->findChild<QLineEdit *>("cxTextEditSearch"), "ber");
+    list->action("DataSetEdit1")->trigger();
     QCOMPARE(sqlWhileEditing, list->MasterSql);
     QCOMPARE(company.scalar("SELECT Nombre FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString(), QStringLiteral("Ana Ruiz"));
     // The search held back runs once the operation is over.
-    QTRY_COMPARE_WITH_TIMEOUT(list->QueryMaster->recordCount(), 1, 2000);
-    QCOMPARE(list->QueryMaster->value(list->QueryMaster->currentRecord(), "Nombre").toString(), QStringLiteral("Berta"));
+    QTRY_COMPARE_WITH_TIMEOUT(list->browseSet()->recordCount(), 1, 2000);
+    QCOMPARE(list->browseSet()->value(list->browseSet()->currentRecord(), "Nombre").toString(), QStringLiteral("Berta"));
     list->reject();
 }
 
@@ -276,23 +276,23 @@ void TestQvDBFormList::sortedListSearchedAndRefreshed()
     showAll = true;
     auto list = thirdParties(company);
     list->show();
-    const int name = list->cxGrid1->columnOf("Nombre");
-    list->cxGrid1->horizontalHeader()->sectionClicked(name);
-    list->cxGrid1->horizontalHeader()->sectionClicked(name);
+    const int name = list->grid()->columnOf("Nombre");
+    list->grid()->horizontalHeader()->sectionClicked(name);
+    list->grid()->horizontalHeader()->sectionClicked(name);
     const auto names = [&list, name] {
         QStringList shown;
-        for (int row = 0; row < list->cxGrid1->model()->rowCount(); ++row)
-            shown << list->cxGrid1->model()->index(row, name).data().toString();
+        for (int row = 0; row < list->grid()->model()->rowCount(); ++row)
+            shown << list->grid()->model()->index(row, name).data().toString();
         return shown;
     };
     QCOMPARE(names(), (QStringList{"Carlos", "Berta", "Ana"}));
-    QSignalSpy searches(list->QueryMaster, &parvela::db::BrowseSet::reset);
-    QTest::keyClicks(list->cxTextEditSearch, "a");
+    QSignalSpy searches(list->browseSet(), &parvela::db::BrowseSet::reset);
+    QTest::keyClicks(list->findChild<QLineEdit *>("cxTextEditSearch"), "a");
     QTRY_VERIFY_WITH_TIMEOUT(!searches.isEmpty(), 2000);
     QCOMPARE(names(), (QStringList{"Carlos", "Berta", "Ana"}));
-    list->cxTextEditSearch->setText("r");
+    list->findChild<QLineEdit *>("cxTextEditSearch")->setText("r");
     QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{"Carlos", "Berta"}), 2000);
-    list->ActionRefrescar->trigger();
+    list->action("ActionRefrescar")->trigger();
     QCOMPARE(names(), (QStringList{"Carlos", "Berta", "Ana"}));
     list->reject();
 }
@@ -309,14 +309,14 @@ void TestQvDBFormList::pickerSelectsTheRow()
     showAll = true;
     auto list = thirdParties(company);
     list->show();
-    list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_REMITENTES", "000002"));
+    list->grid()->focusRecord(list->browseSet()->findRecord("ID_REMITENTES", "000002"));
     QCOMPARE(GetGridCurrentValue(list.get(), "nombre").toString(), QStringLiteral("Berta"));
     QVERIFY(GetGridCurrentValue(list.get(), "NoSuchField").isNull());
     list->cxGrid1DBTableView1CellDblClick();
     QCOMPARE(list->result(), int(QDialog::Accepted));
     QVERIFY(!list->isVisible());
     // The caller reads the chosen row after the picker closed.
-    QCOMPARE(list->QueryMaster->value(list->QueryMaster->currentRecord(), "Nombre").toString(), QStringLiteral("Berta"));
+    QCOMPARE(list->browseSet()->value(list->browseSet()->currentRecord(), "Nombre").toString(), QStringLiteral("Berta"));
 }
 
 void TestQvDBFormList::windowScriptHearsTheRecordWindow_data()
@@ -346,7 +346,7 @@ void TestQvDBFormList::windowScriptHearsTheRecordWindow()
         heard << lastResult();
         return window.result();
     };
-    list->DataSetInsert1->trigger();
+    list->action("DataSetInsert1")->trigger();
     QCOMPARE(heard, (QStringList{"show Tabla=REMITENTES, Clave=", "DataSet=ClientDataSetMaster, Field=Nombre\nEva",
                                  "close Tabla=REMITENTES, Clave="}));
     list->reject();
@@ -379,7 +379,7 @@ void TestQvDBFormList::scriptStoppedByThePersonLeavesTheWindowWorking()
         window.ButtonAceptar->click();
         return window.result();
     };
-    list->DataSetInsert1->trigger();
+    list->action("DataSetInsert1")->trigger();
     SetScriptStopOfferDelay(5000);
     QCOMPARE(questions.size(), 1);
     QCOMPARE(errors.size(), 1);
