@@ -282,11 +282,11 @@ void TestWindowLayouts::entryWindowKeepsItsWidthWithLongTexts()
     auto &window = static_cast<TQvDBFormDiario &>(*list->RecordForm);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(window.cxDBLookupComboBoxConcepto->count(), 2);   // the long text is listed
+    QCOMPARE(window.findChild<QComboBox *>("cxDBLookupComboBoxConcepto")->count(), 2);   // the long text is listed
     QVERIFY2(window.width() < 492 * 3 / 2, qPrintable(QString::number(window.width())));
-    QCOMPARE(window.cxDBLookupComboBoxCuenta->width(), 266);
-    QCOMPARE(window.cxDBDateEdit1->width(), 121);
-    QCOMPARE(window.cxDBLookupComboBoxConcepto->parentWidget()->width(), 266);
+    QCOMPARE(window.findChild<QComboBox *>("cxDBLookupComboBoxCuenta")->width(), 266);
+    QCOMPARE(window.findChild<QDateEdit *>("cxDBDateEdit1")->width(), 121);
+    QCOMPARE(window.findChild<QComboBox *>("cxDBLookupComboBoxConcepto")->parentWidget()->width(), 266);
 }
 
 namespace {

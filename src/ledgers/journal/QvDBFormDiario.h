@@ -47,6 +47,20 @@ public:
     // real picker.
     std::function<std::optional<QVariantHash>(const QString &className)> PickerRunner;
 
+
+public slots:
+    // The date editor's value changed by the person.
+    virtual void cxDBDateEdit1PropertiesValidate();
+    // A third party or a concept chosen in its look-up (or cleared).
+    void cxDBLookupComboBoxNombrePropertiesValidate();
+    void cxDBLookupComboBoxOperacionPropertiesValidate();
+    // The amount entered: its sign turned to the type.
+    void cxDBCurrencyEdit1PropertiesValidate();
+    // The "Crear" button (index 1) of a look-up: its list as a picker.
+    void OnButtonClickProperties(QWidget *editor, int index);
+
+protected:
+    // The editors, by the object names they carry.
     QDateEdit *cxDBDateEdit1 = nullptr;
     QComboBox *cxDBLookupComboBoxNombre = nullptr;
     QComboBox *cxDBLookupComboBoxConcepto = nullptr;
@@ -63,18 +77,6 @@ public:
     QToolButton *ButtonCrearRemitente = nullptr;
     QToolButton *ButtonCrearConcepto = nullptr;
 
-public slots:
-    // The date editor's value changed by the person.
-    virtual void cxDBDateEdit1PropertiesValidate();
-    // A third party or a concept chosen in its look-up (or cleared).
-    void cxDBLookupComboBoxNombrePropertiesValidate();
-    void cxDBLookupComboBoxOperacionPropertiesValidate();
-    // The amount entered: its sign turned to the type.
-    void cxDBCurrencyEdit1PropertiesValidate();
-    // The "Crear" button (index 1) of a look-up: its list as a picker.
-    void OnButtonClickProperties(QWidget *editor, int index);
-
-protected:
     void FormShow() override;
     bool FormCloseQuery() override;
 

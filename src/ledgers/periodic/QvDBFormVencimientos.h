@@ -16,9 +16,6 @@ public:
     explicit TQvDBFormVencimientos(const WindowContext &context, QWidget *owner = nullptr);
     ~TQvDBFormVencimientos() override;
 
-    QComboBox *cxDBLookupComboBoxPeriodicidad = nullptr;
-    QDateEdit *cxDBDateEditInicio = nullptr;
-
 public slots:
     void cxDBDateEdit1PropertiesValidate() override;
 
@@ -29,4 +26,6 @@ protected:
 
 private:
     std::unique_ptr<Ui::QvDBFormVencimientos> m_periodicUi;
+    QComboBox *cxDBLookupComboBoxPeriodicidad = nullptr;
+    QDateEdit *cxDBDateEditInicio = nullptr;
 };

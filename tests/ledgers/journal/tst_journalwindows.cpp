@@ -86,10 +86,10 @@ struct Clerk {
             ++shows;
             while (window.isVisible() && !steps.isEmpty()) {
                 const bool ok = steps.takeFirst()(window);
-                (ok ? window.ButtonAceptar : window.ButtonCancelar)->click();
+                window.findChild<QPushButton *>(ok ? "ButtonAceptar" : "ButtonCancelar")->click();
             }
             if (window.isVisible())
-                window.ButtonCancelar->click();
+                window.findChild<QPushButton *>("ButtonCancelar")->click();
             return window.result();
         };
     }
@@ -109,8 +109,8 @@ void choose(QComboBox *lookup, const QString &key)
 
 void typeAmount(TQvDBFormDiario &window, const QString &amount)
 {
-    window.cxDBCurrencyEdit1->selectAll();
-    QTest::keyClicks(window.cxDBCurrencyEdit1, amount);
+    window.findChild<QLineEdit *>("cxDBCurrencyEdit1")->selectAll();
+    QTest::keyClicks(window.findChild<QLineEdit *>("cxDBCurrencyEdit1"), amount);
 }
 
 QString todayKey(int sequence)
@@ -217,14 +217,16 @@ void TestJournalWindows::entriesThroughTheWindow()
     };
     clerk.steps = {
         [&](TQvDBFormDiario &w) {
-            shownAsNew = w.cxDBDateEdit1->date() == QDate::currentDate() && w.RadioGasto->isChecked()
-                         && w.cxCheckBoxContinuo->isVisible() && w.cxDBTextEdit1->text() == todayKey(16);
-            choose(w.cxDBLookupComboBoxNombre, "000001");
+            shownAsNew = w.findChild<QDateEdit *>("cxDBDateEdit1")->date() == QDate::currentDate()
+                         && w.findChild<QRadioButton *>("RadioGasto")->isChecked()
+                         && w.findChild<QCheckBox *>("cxCheckBoxContinuo")->isVisible()
+                         && w.findChild<QLineEdit *>("cxDBTextEdit1")->text() == todayKey(16);
+            choose(w.findChild<QComboBox *>("cxDBLookupComboBoxNombre"), "000001");
             typeAmount(w, "1200");
             return true;
         },
         [&](TQvDBFormDiario &w) {
-            w.ButtonCrearConcepto->click();
+            w.findChild<QToolButton *>("ButtonCrearConcepto")->click();
             typeAmount(w, "25");
             return true;
         },
@@ -272,9 +274,9 @@ void TestJournalWindows::amountSign()
     Clerk &clerk = desk.clerk;
     clerk.steps = {[&](TQvDBFormDiario &w) {
         if (!conceptKey.isEmpty())
-            choose(w.cxDBLookupComboBoxConcepto, conceptKey);
+            choose(w.findChild<QComboBox *>("cxDBLookupComboBoxConcepto"), conceptKey);
         typeAmount(w, QLocale().decimalPoint() == "," ? typed : QString(typed).replace(',', '.'));
-        emit w.cxDBCurrencyEdit1->editingFinished();
+        emit w.findChild<QLineEdit *>("cxDBCurrencyEdit1")->editingFinished();
         return true;
     }};
     list->action("DataSetInsert1")->trigger();
@@ -299,12 +301,12 @@ void TestJournalWindows::amountBeforeConceptIsRefused()
     clerk.steps = {
         [&](TQvDBFormDiario &w) {
             typeAmount(w, "40");
-            emit w.cxDBCurrencyEdit1->editingFinished();   // -40: an expense
-            choose(w.cxDBLookupComboBoxConcepto, "2");      // an income
+            emit w.findChild<QLineEdit *>("cxDBCurrencyEdit1")->editingFinished();   // -40: an expense
+            choose(w.findChild<QComboBox *>("cxDBLookupComboBoxConcepto"), "2");      // an income
             return true;
         },
         [&](TQvDBFormDiario &w) {
-            keptAmount = w.cxDBCurrencyEdit1->text();
+            keptAmount = w.findChild<QLineEdit *>("cxDBCurrencyEdit1")->text();
             return false;
         },
     };
@@ -325,14 +327,14 @@ void TestJournalWindows::detailLongerThanItsColumnIsRefused()
     QString kept;
     clerk.steps = {
         [&](TQvDBFormDiario &w) {
-            choose(w.cxDBLookupComboBoxConcepto, "1");
+            choose(w.findChild<QComboBox *>("cxDBLookupComboBoxConcepto"), "1");
             typeAmount(w, "40");
-            w.cxDBTextEdit2->selectAll();
-            QTest::keyClicks(w.cxDBTextEdit2, typed);
+            w.findChild<QLineEdit *>("cxDBTextEdit2")->selectAll();
+            QTest::keyClicks(w.findChild<QLineEdit *>("cxDBTextEdit2"), typed);
             return true;
         },
         [&](TQvDBFormDiario &w) {
-            kept = w.cxDBTextEdit2->text();
+            kept = w.findChild<QLineEdit *>("cxDBTextEdit2")->text();
             return false;
         },
     };
@@ -397,8 +399,8 @@ void TestJournalWindows::copyEditDelete()
     list->grid()->focusRecord(list->browseSet()->findRecord("ID_DIARIO", "2508130001"));
     bool boxHidden = false;
     clerk.steps = {[&](TQvDBFormDiario &w) {
-        boxHidden = !w.cxCheckBoxContinuo->isVisible();
-        w.cxDBDateEdit1->setDate(QDate(2009, 8, 12));
+        boxHidden = !w.findChild<QCheckBox *>("cxCheckBoxContinuo")->isVisible();
+        w.findChild<QDateEdit *>("cxDBDateEdit1")->setDate(QDate(2009, 8, 12));
         return true;
     }};
     list->action("DataSetEdit1")->trigger();
@@ -433,15 +435,15 @@ void TestJournalWindows::thirdPartyWithoutHabitualOperation()
     Clerk &clerk = desk.clerk;
     QStringList filledAfterChoice;
     clerk.steps = {[&](TQvDBFormDiario &w) {
-        choose(w.cxDBLookupComboBoxConcepto, "1");
-        choose(w.cxDBLookupComboBoxCuenta, "Caja");
-        choose(w.cxDBLookupComboBoxNombre, "000002");
+        choose(w.findChild<QComboBox *>("cxDBLookupComboBoxConcepto"), "1");
+        choose(w.findChild<QComboBox *>("cxDBLookupComboBoxCuenta"), "Caja");
+        choose(w.findChild<QComboBox *>("cxDBLookupComboBoxNombre"), "000002");
         for (const char *name : {"ID_CONCEPTOS", "ID_CONCEPTOS_BASE", "CONCEPTOSConcepto", "ID_CUENTAS"}) {
             if (!w.DataSourceMaster->value(name).isNull())
                 filledAfterChoice << name;
         }
-        choose(w.cxDBLookupComboBoxConcepto, "1");
-        choose(w.cxDBLookupComboBoxNombre, "");
+        choose(w.findChild<QComboBox *>("cxDBLookupComboBoxConcepto"), "1");
+        choose(w.findChild<QComboBox *>("cxDBLookupComboBoxNombre"), "");
         typeAmount(w, "8");
         return true;
     }};
@@ -499,7 +501,7 @@ void TestJournalWindows::balanceColumn()
 
     Clerk &clerk = desk.clerk;
     clerk.steps = {[](TQvDBFormDiario &w) {
-        choose(w.cxDBLookupComboBoxConcepto, "1");
+        choose(w.findChild<QComboBox *>("cxDBLookupComboBoxConcepto"), "1");
         typeAmount(w, "100");
         return true;
     }};
@@ -537,16 +539,17 @@ void TestJournalWindows::periodicEntryMadeAndGenerated()
             auto &periodic = static_cast<TQvDBFormVencimientos &>(w);
             opened = periodic.dxLayoutControl->shownItems().mid(0, 3)
                          == QStringList{"ItemPeriodicidad", "ItemFechaInicio", "ItemFecha"}
-                     && periodic.cxDBDateEditInicio->date() == QDate::currentDate()
-                     && w.cxDBDateEdit1->date() == QDate::currentDate() && w.cxDBTextEdit1->text() == "000001"
-                     && !w.cxCheckBoxContinuo->isVisible();
-            w.cxDBDateEdit1->setDate(QDate::currentDate().addDays(-1));   // never re-keys
-            choose(w.cxDBLookupComboBoxConcepto, "1");
+                     && periodic.findChild<QDateEdit *>("cxDBDateEditInicio")->date() == QDate::currentDate()
+                     && w.findChild<QDateEdit *>("cxDBDateEdit1")->date() == QDate::currentDate()
+                     && w.findChild<QLineEdit *>("cxDBTextEdit1")->text() == "000001"
+                     && !w.findChild<QCheckBox *>("cxCheckBoxContinuo")->isVisible();
+            w.findChild<QDateEdit *>("cxDBDateEdit1")->setDate(QDate::currentDate().addDays(-1));   // never re-keys
+            choose(w.findChild<QComboBox *>("cxDBLookupComboBoxConcepto"), "1");
             typeAmount(w, "50");
             return true;
         },
         [&](TQvDBFormDiario &w) {
-            choose(static_cast<TQvDBFormVencimientos &>(w).cxDBLookupComboBoxPeriodicidad, "Mensual");
+            choose(w.findChild<QComboBox *>("cxDBLookupComboBoxPeriodicidad"), "Mensual");
             return true;
         },
     };
