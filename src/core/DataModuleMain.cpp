@@ -3,6 +3,7 @@
 #include "core/EditorRepository.h"
 #include "core/ApplicationContext.h"
 #include "core/Localization.h"
+#include "core/MailService.h"
 #include "core/MessageDialogs.h"
 #include "core/PendingParts.h"
 #include "core/ScriptApi.h"
@@ -187,7 +188,7 @@ void TDataModuleMain::CopyReportModels(const QString &folder)
 void TDataModuleMain::SendMailTo(const QString &to, const QString &attachments, const QString &subject,
                                  const QString &body, bool interactive)
 {
-    SendMailInReportWindow(addressBookSql(), dataDir(), to, attachments, subject, body, interactive);
+    SendMailRequest({to, attachments, subject, body, interactive, addressBookSql(), dataDir(), connection()});
 }
 
 void TDataModuleMain::ExportGrid(QAbstractItemView *grid)

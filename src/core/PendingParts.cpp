@@ -53,16 +53,11 @@ QWidget *pendingWindow(const QString &title, const QString &text, QWidget *owner
 
 } // namespace
 
-// No report window and no mail yet: nothing is run or sent, and the caller hears so.
+// No report window yet: nothing is run, and the caller hears so.
 void ExecuteReportInReportWindow(const QString &, const QString &, const QString &, bool, const QString &,
                                  const QString &, bool, const QList<QObject *> &, bool)
 {
     throw notYet(LocalizeText(QStringLiteral("Los informes aún no están disponibles en esta versión.")));
-}
-void SendMailInReportWindow(const QString &, const QString &, const QString &, const QString &, const QString &,
-                            const QString &, bool)
-{
-    throw notYet(LocalizeText(QStringLiteral("El envío de correo aún no está disponible en esta versión.")));
 }
 
 // No settings dialog yet: the person is told so, as if they had cancelled.

@@ -21,11 +21,6 @@ class QAbstractItemView;
 void ExecuteReportInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &reportFile,
                                  bool exportReport, const QString &outputFile, const QString &exportKind,
                                  bool preview, const QList<QObject *> &dataSets, bool printDialog);
-// Sends one mail by SMTP or through the system mail client.
-// Not built yet: throws, and the user reads that sending mail is not available in this version.
-void SendMailInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &to,
-                            const QString &attachments, const QString &subject, const QString &body,
-                            bool interactive);
 
 // ---- the settings dialog -------------------------------------------------------------------------
 // TFormConfiguracion owned by the main window, shown modally and freed; true when closed with OK.

@@ -4,6 +4,7 @@
 #include "shell/FormSplash.h"
 #include "core/Localization.h"
 #include "core/DataModuleMain.h"
+#include "mail/MailFeature.h"
 #include "shell/FormAcceso.h"
 #include "core/PendingParts.h"
 #include "tools/FormQvNotesMain.h"
@@ -83,6 +84,7 @@ void runStartup()
     QApplication::setApplicationName(QStringLiteral("Parvela"));
     QApplication::setWindowIcon(ApplicationIcon());
     DataModuleMain = new TDataModuleMain;
+    InstallMailFeature();
 
     new TFormMain;   // sets FormMain
     if (ApplicationTerminated())

@@ -2,6 +2,7 @@
 // editors, and the repository items as grid delegates.
 #include "core/DataModuleMain.h"
 #include "core/EditorRepository.h"
+#include "core/MailService.h"
 #include "platform/ui/ShellOpen.h"
 #include "platform/ui/UrlOpener.h"
 #include "support/BackEnds.h"
@@ -35,6 +36,7 @@ private slots:
     void linkFileButtonSetsTheValue();
     void linkValueShowsInItsCompanionBrowser();
     void versionNoticeOpensTheNewsPage();
+    void versionNoticeAsksByMailThroughTheMailService();
     void checkBoxPostsAtOnce();
     void calculatorTakesExpressions_data();
     void calculatorTakesExpressions();
@@ -238,6 +240,21 @@ void TestDataModule::versionNoticeOpensTheNewsPage()
     m_module->dxAlertWindowManagerVersionButtonClick(0);
     m_module->dxAlertWindowManagerVersionButtonClick(7);
     QCOMPARE(opened, QList<QUrl>{QUrl(TDataModuleMain::NewsPage)});
+}
+
+void TestDataModule::versionNoticeAsksByMailThroughTheMailService()
+{
+    // Without the mail feature the caller hears that mail is not available.
+    InstallMailSender({});
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_module->dxAlertWindowManagerVersionButtonClick(1));
+    QList<MailRequest> requests;
+    InstallMailSender([&](const MailRequest &request) { requests << request; });
+    m_module->dxAlertWindowManagerVersionButtonClick(1);
+    InstallMailSender({});
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().to, TDataModuleMain::EnquiryAddress);
+    QVERIFY(requests.first().interactive);
+    QCOMPARE(requests.first().dataDir, m_module->dataDir());
 }
 
 void TestDataModule::calculatorTakesExpressions_data()

@@ -111,6 +111,7 @@ RibbonBar::RibbonBar(QWidget *parent) : QWidget(parent)
     m_tabs->setDocumentMode(true);
     m_tabs->tabBar()->setExpanding(false);
     layout->addWidget(m_tabs);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &RibbonBar::currentPageChanged);
 
     m_applicationButton = new QToolButton(this);
     m_applicationButton->setText(QStringLiteral("..."));
@@ -162,8 +163,25 @@ int RibbonBar::currentPage() const
     return m_tabs->currentIndex();
 }
 
+void RibbonBar::setPageVisible(int index, bool visible)
+{
+    m_tabs->setTabVisible(index, visible);
+}
+
+bool RibbonBar::isPageVisible(int index) const
+{
+    return m_tabs->isTabVisible(index);
+}
+
+void RibbonBar::setPageTitle(int index, const QString &title)
+{
+    m_sourceTitles[index] = title;
+    m_tabs->setTabText(index, m_translate ? m_translate(title) : title);
+}
+
 void RibbonBar::retranslate(const std::function<QString(const QString &)> &translate)
 {
+    m_translate = translate;
     for (int i = 0; i < m_tabs->count(); ++i) {
         m_tabs->setTabText(i, translate(m_sourceTitles.at(i)));
         for (RibbonGroup *group : page(i)->groups())

@@ -67,6 +67,11 @@ public:
     QString pageTitle(int index) const;
     void setCurrentPage(int index);
     int currentPage() const;
+    // Pages shown only in a context (a table under the caret) are hidden outside it.
+    void setPageVisible(int index, bool visible);
+    bool isPageVisible(int index) const;
+    // A new title in the program's own language, shown through the last translation.
+    void setPageTitle(int index, const QString &title);
 
     QToolButton *applicationButton() const { return m_applicationButton; }
     QMenu *applicationMenu() const { return m_applicationMenu; }
@@ -78,7 +83,11 @@ public:
     // A caption of several words broken into two lines near its middle, as large buttons show it.
     static QString twoLineCaption(const QString &caption);
 
+signals:
+    void currentPageChanged(int index);
+
 private:
+    std::function<QString(const QString &)> m_translate;
     QTabWidget *m_tabs;
     QToolButton *m_applicationButton;
     QMenu *m_applicationMenu;
