@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <mysql.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -17,7 +18,6 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
@@ -161,24 +161,43 @@ db::ConnectionSpec mariaDbCompany(int entries)
     return spec;
 }
 
-void mariaDbClient(benchmark::State &state, int entries)
+// The tightest way to read the same rows: the client library's own loop over an unbuffered
+// result, every value's bytes touched, nothing converted.
+void mariaDbCApiLoop(benchmark::State &state, int entries)
 {
     if (qEnvironmentVariableIsEmpty("PARVELA_TEST_MARIADB")) {
         state.SkipWithError("no MariaDB server (make bench starts one)");
         return;
     }
     const db::ConnectionSpec spec = mariaDbCompany(entries);
-    for (auto _ : state) {
-        QProcess client;
-        client.setStandardOutputFile(QProcess::nullDevice());
-        client.start(QStringLiteral("mariadb"),
-                     {QStringLiteral("--no-defaults"), QStringLiteral("--batch"), QStringLiteral("-h"), spec.host,
-                      QStringLiteral("-P"), QString::number(spec.port), QStringLiteral("-u"), spec.user,
-                      QStringLiteral("-p") + spec.password, spec.database, QStringLiteral("-e"), BrowseSql});
-        client.waitForFinished(-1);
-        if (client.exitCode() != 0)
-            state.SkipWithError("the mariadb client failed");
+    MYSQL *handle = mysql_init(nullptr);
+    if (!mysql_real_connect(handle, spec.host.toUtf8().constData(), spec.user.toUtf8().constData(),
+                            spec.password.toUtf8().constData(), spec.database.toUtf8().constData(), spec.port,
+                            nullptr, 0)) {
+        state.SkipWithError(mysql_error(handle));
+        mysql_close(handle);
+        return;
     }
+    mysql_set_character_set(handle, "utf8mb4");
+    const QByteArray sql = BrowseSql.toUtf8();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        mysql_real_query(handle, sql.constData(), static_cast<unsigned long>(sql.size()));
+        MYSQL_RES *result = mysql_use_result(handle);
+        const unsigned columns = mysql_num_fields(result);
+        while (MYSQL_ROW row = mysql_fetch_row(result)) {
+            const unsigned long *lengths = mysql_fetch_lengths(result);
+            for (unsigned c = 0; c < columns; ++c) {
+                benchmark::DoNotOptimize(row[c]);
+                benchmark::DoNotOptimize(lengths[c]);
+            }
+            ++rows;
+        }
+        mysql_free_result(result);
+    }
+    mysql_close(handle);
+    state.counters["rows"] = double(rows);
 }
 
 // A search binds its values; such a statement is read through the Qt driver.
@@ -285,7 +304,7 @@ void registerAll()
     ms(benchmark::RegisterBenchmark("browse_load_sliced_1e6", browseLoadSliced, 1000000), 2);
     ms(benchmark::RegisterBenchmark("sort_by_amount_1e6", sortBy, QStringLiteral("Importe")), 3);
     ms(benchmark::RegisterBenchmark("sort_by_date_1e6", sortBy, QStringLiteral("Fecha")), 3);
-    ms(benchmark::RegisterBenchmark("mariadb_client_batch_1e6", mariaDbClient, 1000000), 3);
+    ms(benchmark::RegisterBenchmark("mariadb_c_api_use_result_1e6", mariaDbCApiLoop, 1000000), 3);
     ms(benchmark::RegisterBenchmark("mariadb_browse_load_1e6", mariaDbLoad, 1000000, false), 3);
     ms(benchmark::RegisterBenchmark("mariadb_browse_load_bound_1e6", mariaDbLoad, 1000000, true), 2);
     for (int n : {1000, 1000000}) {
@@ -308,10 +327,10 @@ void printSummary()
     printRatio("RSS growth of the load / rows' data bytes, 10^6", ratioOf(g_figures, "rss_delta_1e6", "data_bytes_1e6"), 2);
     printRatio("sort by amount / load, 10^6", measuredRatio("sort_by_amount_1e6", "browse_load_1e6"), 1);
     printRatio("sort by date / load, 10^6", measuredRatio("sort_by_date_1e6", "browse_load_1e6"), 1);
-    printRatio("MariaDB BrowseSet load / mariadb --batch, 10^6",
-               measuredRatio("mariadb_browse_load_1e6", "mariadb_client_batch_1e6"), 2);
-    printRatio("MariaDB BrowseSet load with a bound value / mariadb --batch, 10^6",
-               measuredRatio("mariadb_browse_load_bound_1e6", "mariadb_client_batch_1e6"), 2);
+    printRatio("MariaDB BrowseSet load / C API loop over mysql_use_result, 10^6",
+               measuredRatio("mariadb_browse_load_1e6", "mariadb_c_api_use_result_1e6"), 2);
+    printRatio("MariaDB BrowseSet load with a bound value / C API loop, 10^6",
+               measuredRatio("mariadb_browse_load_bound_1e6", "mariadb_c_api_use_result_1e6"), 2);
     printRatio("day key query 10^6 / 10^3", measuredRatio("day_key_1e6", "day_key_1e3"), 2);
     printRatio("whole-column key query 10^6 / 10^3", measuredRatio("column_key_1e6", "column_key_1e3"), 2);
     printRatio("RecordSet apply of one entry 10^6 / 10^3", measuredRatio("apply_insert_1e6", "apply_insert_1e3"), 2);

@@ -17,9 +17,14 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <map>
 #include <cstdio>
 
 using namespace parvela;
@@ -35,12 +40,13 @@ std::string tag(int entries)
     return entries == 1000 ? "1e3" : "1e6";
 }
 
-// A company file of its own for a run that writes (the cached one is never written).
+// A company file of its own for a run that writes (the cached one is never written): at the
+// current schema, with the journal's text index, as the program's start leaves it; or without.
 struct CompanyCopy {
-    explicit CompanyCopy(int entries)
+    explicit CompanyCopy(int entries, bool current = true)
     {
         const QString path = folder.filePath(QStringLiteral("DB.mdb"));
-        QFile::copy(sqliteCompanyFile(entries), path);
+        QFile::copy(current ? sqliteCurrentCompanyFile(entries) : sqliteCompanyFile(entries), path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         database = db::Database::open(db::ConnectionSpec::sqliteFile(path));
         module.setConnection(database.get());
@@ -109,9 +115,19 @@ void listFirstScreen(benchmark::State &state)
 
 // ---- search as the user types -----------------------------------------------------------------------
 
-void bareSearch(benchmark::State &state)
+const QString RareWord = QStringLiteral("zzqx");
+const QString CommonWord = SearchText;
+constexpr int FirstScreenRows = 40;
+
+// The longest stall of the event loop seen by any search benchmark of this run.
+double g_longestStallMs = 0;
+
+// The tightest honest way to run the same search: SQLite's own LIKE on a plain connection to the
+// file, no function of the program's registered, every column of every matching row read. The
+// conditions are those of the search, with the engine's own cast for numbers.
+void plainSearch(benchmark::State &state, int entries, QString word)
 {
-    CompanyCopy company(1000000);
+    CompanyCopy company(entries);
     db::BrowseSet set(*company.database);
     set.open(SearchConditions::baseSql(MasterSql) + QStringLiteral(" WHERE 1 = 0"));
     BrowseSearchDataSet dataSet(set, *company.database);
@@ -120,11 +136,14 @@ void bareSearch(benchmark::State &state)
         if (field.isListedByDefault())
             fields.append(field);
     }
-    const SearchStatement statement = SearchConditions(QStringLiteral("MSACCESS"), company.database->dialect())
-                                          .build(SearchConditions::baseSql(MasterSql), fields, SearchText);
-    sqlite3 *handle = company.database->sqliteHandle();
+    const SearchStatement statement = SearchConditions(QStringLiteral("MYSQL"), company.database->dialect())
+                                          .build(SearchConditions::baseSql(MasterSql), fields, word);
+    sqlite3 *handle = nullptr;
+    sqlite3_open_v2(company.database->spec().filePath.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
     const QByteArray sql = statement.sql.toUtf8();
+    qint64 rows = 0;
     for (auto _ : state) {
+        rows = 0;
         sqlite3_stmt *prepared = nullptr;
         sqlite3_prepare_v2(handle, sql.constData(), -1, &prepared, nullptr);
         for (int i = 0; i < statement.values.size(); ++i) {
@@ -133,36 +152,138 @@ void bareSearch(benchmark::State &state)
         }
         const int columns = sqlite3_column_count(prepared);
         while (sqlite3_step(prepared) == SQLITE_ROW) {
+            ++rows;
             for (int c = 0; c < columns; ++c)
                 benchmark::DoNotOptimize(sqlite3_column_text(prepared, c));
         }
         sqlite3_finalize(prepared);
     }
+    sqlite3_close(handle);
+    state.counters["rows"] = double(rows);
 }
 
-void listQuickSearch(benchmark::State &state)
+// The longest gap between the ticks of a one-millisecond timer while the event loop has nothing
+// to do for two seconds: what the machine itself adds to every stall measured here.
+double g_idleStallMs = 0;
+
+void idleLoopStall(benchmark::State &state)
 {
-    CompanyCopy company(1000000);
-    JournalList list(company.context());
-    list.show();
-    list.findChild<QLineEdit *>("cxTextEditSearch")->setText(SearchText);
     for (auto _ : state) {
-        list.TimerDelayTimer();
-        list.browseSet()->ensureLoaded();
-        benchmark::DoNotOptimize(list.browseSet()->rowCount());
+        QElapsedTimer sinceTick;
+        QTimer watchdog;
+        watchdog.setInterval(1);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            g_idleStallMs = std::max(g_idleStallMs, double(sinceTick.nsecsElapsed()) / 1e6);
+            sinceTick.restart();
+        });
+        QEventLoop loop;
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        sinceTick.start();
+        watchdog.start();
+        loop.exec();
     }
-    state.counters["rows"] = list.browseSet()->rowCount();
+    state.counters["stall_ms"] = g_idleStallMs;
 }
 
-// ---- saving one entry -------------------------------------------------------------------------------
-
-void listSaveEntry(benchmark::State &state, int entries)
+// The list's quick search as the user meets it: from the delay timer's firing (the last key plus
+// the delay) until the whole result is in the list, or only its first screen, through the event
+// loop. A timer ticking every millisecond measures the longest stall of the loop meanwhile.
+void listSearch(benchmark::State &state, int entries, QString word, bool firstScreenOnly)
 {
     CompanyCopy company(entries);
     JournalList list(company.context());
     list.show();
+    list.findChild<QLineEdit *>("cxTextEditSearch")->setText(word);
+    list.findChild<QTimer *>("TimerDelay")->stop();
+    double longestStall = 0;
+    for (auto _ : state) {
+        QElapsedTimer sinceTick;
+        QTimer watchdog;
+        watchdog.setInterval(1);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            longestStall = std::max(longestStall, double(sinceTick.nsecsElapsed()) / 1e6);
+            sinceTick.restart();
+        });
+        QEventLoop loop;
+        const auto done = [&] {
+            if (!list.browseSet()->isLoading() || (firstScreenOnly && list.browseSet()->rowCount() >= FirstScreenRows))
+                loop.quit();
+        };
+        QObject::connect(list.browseSet(), &db::BrowseSet::rowsInserted, &loop, done);
+        QObject::connect(list.browseSet(), &db::BrowseSet::loadFinished, &loop, done);
+        sinceTick.start();
+        watchdog.start();
+        list.TimerDelayTimer();
+        list.grid()->viewport()->repaint();
+        if (list.browseSet()->isLoading() && !(firstScreenOnly && list.browseSet()->rowCount() >= FirstScreenRows))
+            loop.exec();
+        watchdog.stop();
+        list.grid()->viewport()->repaint();
+        benchmark::DoNotOptimize(list.browseSet()->rowCount());
+    }
+    list.browseSet()->ensureLoaded();
+    state.counters["rows"] = list.browseSet()->rowCount();
+    state.counters["stall_ms"] = longestStall;
+    if (entries == 1000000)
+        g_longestStallMs = std::max(g_longestStallMs, longestStall);
+}
+
+// ---- memory while every row loads -------------------------------------------------------------------
+
+// A figure of /proc/self/status in bytes ("VmRSS", "VmHWM").
+double statusBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toDouble() * 1024;
+    }
+    return -1;
+}
+
+std::map<std::string, double> g_memory;
+
+// The journal list with every row ("VerTodos"), loaded through the event loop as the person sees
+// it: the highest resident memory while it loads, against the resident memory once it has loaded.
+void listLoadMemory(benchmark::State &state)
+{
+    CompanyCopy company(1000000);
+    g_showAll = true;
+    for (auto _ : state) {
+        // Writing 5 to clear_refs starts the high-water mark again from the present.
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        clear.close();
+        JournalList list(company.context());
+        list.show();
+        QEventLoop loop;
+        QObject::connect(list.browseSet(), &db::BrowseSet::loadFinished, &loop, &QEventLoop::quit);
+        if (list.browseSet()->isLoading())
+            loop.exec();
+        g_memory["peak"] = statusBytes("VmHWM");
+        g_memory["loaded"] = statusBytes("VmRSS");
+        state.counters["peak_MB"] = g_memory["peak"] / 1e6;
+        state.counters["loaded_MB"] = g_memory["loaded"] / 1e6;
+    }
+    g_showAll = false;
+}
+
+// ---- saving one entry -------------------------------------------------------------------------------
+
+// One entry created and saved with the whole journal in the list ("VerTodos", as delivered), with
+// the text index kept in step or without it.
+void listSaveEntry(benchmark::State &state, int entries, bool withIndex)
+{
+    CompanyCopy company(entries, withIndex);
+    g_showAll = true;
+    JournalList list(company.context());
+    list.show();
+    list.browseSet()->ensureLoaded();
     for (auto _ : state)
         list.DataSetInsert1Execute();
+    g_showAll = false;
 }
 
 void registerAll()
@@ -172,11 +293,21 @@ void registerAll()
     };
     ms(benchmark::RegisterBenchmark("browse_first_slice_1e6", browseFirstSlice), 20);
     ms(benchmark::RegisterBenchmark("list_first_screen_1e6", listFirstScreen), 20);
-    ms(benchmark::RegisterBenchmark("bare_search_1e6", bareSearch), 3);
-    ms(benchmark::RegisterBenchmark("list_quick_search_1e6", listQuickSearch), 3);
+    ms(benchmark::RegisterBenchmark("idle_loop_stall", idleLoopStall), 1);
+    ms(benchmark::RegisterBenchmark("list_load_memory_1e6", listLoadMemory), 1);
+    for (int n : {10000, 1000000}) {
+        const std::string t = n == 10000 ? "1e4" : "1e6";
+        ms(benchmark::RegisterBenchmark(("plain_search_rare_" + t).c_str(), plainSearch, n, RareWord), 3);
+        ms(benchmark::RegisterBenchmark(("plain_search_common_" + t).c_str(), plainSearch, n, CommonWord), 3);
+        ms(benchmark::RegisterBenchmark(("list_search_rare_" + t).c_str(), listSearch, n, RareWord, false), 3);
+        ms(benchmark::RegisterBenchmark(("list_search_common_first_screen_" + t).c_str(), listSearch, n, CommonWord, true), 3);
+        ms(benchmark::RegisterBenchmark(("list_search_common_" + t).c_str(), listSearch, n, CommonWord, false), 3);
+    }
     for (int n : {1000, 1000000})
-        benchmark::RegisterBenchmark(("list_save_entry_" + tag(n)).c_str(), listSaveEntry, n)
+        benchmark::RegisterBenchmark(("list_save_entry_" + tag(n)).c_str(), listSaveEntry, n, true)
             ->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(300);
+    benchmark::RegisterBenchmark("list_save_entry_1e6_without_index", listSaveEntry, 1000000, false)
+        ->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(300);
 }
 
 } // namespace
@@ -195,7 +326,17 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     std::printf("\nRatios measured in this run\n");
     printRatio("list's first screen of every row / first slice, 10^6", measuredRatio("list_first_screen_1e6", "browse_first_slice_1e6"), 2);
-    printRatio("quick search / bare SQLite of its statement, 10^6", measuredRatio("list_quick_search_1e6", "bare_search_1e6"), 2);
+    printRatio("rare-word search, last key to result, 10^6 / 10^4", measuredRatio("list_search_rare_1e6", "list_search_rare_1e4"), 3);
+    printRatio("common-word search, first screen, 10^6 / 10^4",
+               measuredRatio("list_search_common_first_screen_1e6", "list_search_common_first_screen_1e4"), 3);
+    printRatio("rare-word search / plain SQLite LIKE, 10^6", measuredRatio("list_search_rare_1e6", "plain_search_rare_1e6"), 2);
+    printRatio("common-word search / plain SQLite LIKE, 10^6",
+               measuredRatio("list_search_common_1e6", "plain_search_common_1e6"), 2);
+    printRatio("longest event-loop stall during a search at 10^6, ms", g_longestStallMs, 50);
+    printRatio("peak resident memory while the 10^6 list loads / once loaded", ratioOf(g_memory, "peak", "loaded"), 1.05);
+    std::printf("  (the same watchdog on an idle event loop, this machine now: %.1f ms)\n", g_idleStallMs);
     printRatio("saving one entry 10^6 / 10^3", measuredRatio("list_save_entry_1e6", "list_save_entry_1e3"), 2);
+    printRatio("index upkeep: saving one entry with the index / without, 10^6",
+               measuredRatio("list_save_entry_1e6", "list_save_entry_1e6_without_index"), 1.5);
     return 0;
 }

@@ -23,6 +23,7 @@
 using parvela::db::ConnectionSpec;
 using parvela::db::Database;
 
+using parvela::bench::deliveredDataFolder;
 using parvela::bench::measuredRatio;
 using parvela::bench::printRatio;
 
@@ -30,12 +31,6 @@ namespace {
 
 constexpr int JournalEntries = 1000000;
 constexpr int DueEntries = 1000;
-
-QString deliveredDataFolder()
-{
-    const QString named = qEnvironmentVariable("PARVELA_DATA_DIR");
-    return named.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../datafolder") : named;
-}
 
 // A data folder as delivered whose company has the big journal; started once, so that the schema
 // is current and the day's copy made before anything is measured.
@@ -137,7 +132,7 @@ void printSummary()
 {
     std::printf("\nRatios measured in this run\n");
     printRatio("start with 1,000 due / start with none, 10^6 journal",
-               measuredRatio("startup_1000_due_1e6", "startup_none_due_1e6"), 3);
+               measuredRatio("startup_1000_due_1e6", "startup_none_due_1e6"), 1.5);
 }
 
 } // namespace

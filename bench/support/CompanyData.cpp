@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/TransactionGuard.h"
+#include "shell/DatabaseMaintenance.h"
 
 #include <sqlite3.h>
 
@@ -271,6 +272,29 @@ void loadMariaDbCompany(const db::ConnectionSpec &spec, int entries)
                       .arg(tsv)});
     if (!client.waitForFinished(600000) || client.exitCode() != 0)
         throw std::runtime_error("loading the journal into MariaDB failed: " + client.readAllStandardError().toStdString());
+}
+
+QString deliveredDataFolder()
+{
+    const QString named = qEnvironmentVariable("PARVELA_DATA_DIR");
+    return named.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../datafolder") : named;
+}
+
+QString sqliteCurrentCompanyFile(int entries)
+{
+    const QString path = benchCacheDir() + QStringLiteral("/company-%1-current.mdb").arg(entries);
+    if (!QFileInfo::exists(path)) {
+        const QString partial = path + QStringLiteral(".part");
+        QFile::remove(partial);
+        QFile::copy(sqliteCompanyFile(entries), partial);
+        QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::rename(partial, path);
+    }
+    // A no-op once the cached file is current; a newer script runs on it here.
+    const auto database = db::Database::open(db::ConnectionSpec::sqliteFile(path));
+    ApplyUpgradeScripts(*database, QDir(deliveredDataFolder()).filePath(QStringLiteral("Version.mdb")));
+    database->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    return path;
 }
 
 } // namespace parvela::bench

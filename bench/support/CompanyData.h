@@ -58,6 +58,13 @@ QString benchCacheDir();
 // statement) and then taken from the cache. The caller must not write to it: copy it first.
 QString sqliteCompanyFile(int entries);
 
+// The data folder as the build delivers it (PARVELA_DATA_DIR, else <bench build dir>/datafolder).
+QString deliveredDataFolder();
+
+// The company of sqliteCompanyFile brought to the current schema by the delivered upgrade scripts
+// (as the program's start does), kept in the cache too. The caller must not write to it.
+QString sqliteCurrentCompanyFile(int entries);
+
 // Fills a MariaDB database (which must exist and be empty) with the company of N entries; the
 // journal is loaded from a tab-separated file kept in the cache.
 void loadMariaDbCompany(const db::ConnectionSpec &spec, int entries);

@@ -4,6 +4,11 @@
 //   Version.mdb  upgrades/NNNN-name.sql (both engines), NNNN-name.sqlite.sql (table Version),
 //                NNNN-name.mariadb.sql (table VersionMariaDB)
 //   files/**     copied as they are
+//   reports/*.fr3 the default report templates, one copy per language under
+//                INFORMES/Modelos/<language>/default/ and the Spanish one in INFORMES/ (the
+//                active templates until the first run copies the language's own): "{{text}}"
+//                becomes the text's translation
+//                from the language table, "{{'text'}}" the same as a quoted script string
 // Usage: parvela_mkdata SOURCE_DATA_DIR OUTPUT_DIR. The folder is built beside the output and
 // then put in its place, so a failed run leaves the previous folder whole.
 #include "platform/db/Database.h"
@@ -93,14 +98,18 @@ void readLanguageFile(const QString &path, QMap<QString, QStringList> &rows, QHa
     }
 }
 
-void buildLanguageDatabase(const QDir &source, const QString &path)
+QMap<QString, QStringList> readLanguageTable(const QDir &source)
 {
     QMap<QString, QStringList> rows;
     QHash<QString, QString> origin;
     const QDir lang(source.filePath(QStringLiteral("lang")));
     for (const QString &name : lang.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name))
         readLanguageFile(lang.filePath(name), rows, origin);
+    return rows;
+}
 
+void buildLanguageDatabase(const QMap<QString, QStringList> &rows, const QString &path)
+{
     auto db = createDatabase(path);
     QStringList columns;
     QStringList marks;
@@ -155,6 +164,55 @@ void buildVersionDatabase(const QDir &source, const QString &path)
     finish(*db);
 }
 
+QString xmlEscaped(const QString &text)
+{
+    QString out = text.toHtmlEscaped();
+    out.replace(QLatin1Char('\n'), QLatin1String("&#10;"));
+    return out;
+}
+
+// A template's text in one language (column of the language table); a text without a row, or
+// without a translation in that language, stays Spanish.
+QString translateTemplate(const QString &text, const QMap<QString, QStringList> &rows, int column, const QString &file)
+{
+    static const QRegularExpression marker(QStringLiteral(R"(\{\{('?)(.*?)\1\}\})"));
+    QString out;
+    qsizetype last = 0;
+    auto it = marker.globalMatch(text);
+    while (it.hasNext()) {
+        const auto match = it.next();
+        const QString spanish = match.captured(2);
+        if (!rows.contains(spanish))
+            fail(QStringLiteral("%1: \"%2\" has no row in the language table").arg(file, spanish));
+        QString translated = rows.value(spanish).value(column);
+        if (translated.isEmpty())
+            translated = spanish;
+        if (!match.captured(1).isEmpty())
+            translated = QLatin1Char('\'') + translated.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+        out += text.mid(last, match.capturedStart() - last) + xmlEscaped(translated);
+        last = match.capturedEnd();
+    }
+    return out + text.mid(last);
+}
+
+void buildReportTemplates(const QDir &source, const QDir &out, const QMap<QString, QStringList> &rows)
+{
+    const QDir reports(source.filePath(QStringLiteral("reports")));
+    for (const QString &name : reports.entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name)) {
+        const QString text = readText(reports.filePath(name));
+        // Column 0 is the active copy in INFORMES itself (the Spanish texts), for a data folder
+        // whose first run has already passed; the first run copies the language's own over it.
+        for (int column = 0; column < LanguageHeader.size(); ++column) {
+            const QString folder = column == 0 ? out.filePath(QStringLiteral("INFORMES"))
+                                               : out.filePath(QStringLiteral("INFORMES/Modelos/%1/default").arg(LanguageHeader.at(column)));
+            QDir().mkpath(folder);
+            QFile file(QDir(folder).filePath(name));
+            if (!file.open(QIODevice::WriteOnly) || file.write(translateTemplate(text, rows, column, reports.filePath(name)).toUtf8()) < 0)
+                fail(QStringLiteral("cannot write %1").arg(file.fileName()));
+        }
+    }
+}
+
 void copyFiles(const QDir &from, const QDir &to)
 {
     QDirIterator it(from.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -176,7 +234,9 @@ void build(const QDir &source, const QString &output)
     const QDir out(staging);
     copyFiles(QDir(source.filePath(QStringLiteral("files"))), out);
     buildCompanyDatabase(source, out.filePath(QStringLiteral("DB.mdb")));
-    buildLanguageDatabase(source, out.filePath(QStringLiteral("idioma.mdb")));
+    const QMap<QString, QStringList> languageTable = readLanguageTable(source);
+    buildLanguageDatabase(languageTable, out.filePath(QStringLiteral("idioma.mdb")));
+    buildReportTemplates(source, out, languageTable);
     buildVersionDatabase(source, out.filePath(QStringLiteral("Version.mdb")));
     QDir(output).removeRecursively();
     if (!QDir().rename(staging, output))

@@ -6,6 +6,7 @@
 #include "core/MailService.h"
 #include "core/MessageDialogs.h"
 #include "core/PendingParts.h"
+#include "core/ReportRequests.h"
 #include "core/ScriptApi.h"
 #include "core/SettingsAccess.h"
 #include "platform/db/Database.h"

@@ -132,6 +132,16 @@ void SetBusy(bool busy)
         g_busy->setBusy(busy);
 }
 
+void SetBackgroundBusy(bool running)
+{
+    if (!g_busy)
+        return;
+    if (running)
+        g_busy->beginBackgroundWork();
+    else
+        g_busy->endBackgroundWork();
+}
+
 void ShowForm(QWidget *window)
 {
     if (!window)

@@ -25,6 +25,9 @@ void ApplySkin(const QString &name);
 // true: hourglass and the status bar's animation; false: the animation goes at the next tick of
 // its timer. The hourglass goes at the next idle moment.
 void SetBusy(bool busy);
+// The busy animation plays from a true until the matching false, while the window stays free:
+// for work that runs off the window's thread.
+void SetBackgroundBusy(bool running);
 
 // Lets pending events run, then shows the window: an MDI child or a stay-on-top window
 // modeless, any other one modally (returning when it closes). The window is not freed.

@@ -53,13 +53,6 @@ QWidget *pendingWindow(const QString &title, const QString &text, QWidget *owner
 
 } // namespace
 
-// No report window yet: nothing is run, and the caller hears so.
-void ExecuteReportInReportWindow(const QString &, const QString &, const QString &, bool, const QString &,
-                                 const QString &, bool, const QList<QObject *> &, bool)
-{
-    throw notYet(LocalizeText(QStringLiteral("Los informes aún no están disponibles en esta versión.")));
-}
-
 // No settings dialog yet: the person is told so, as if they had cancelled.
 bool ExecuteSettingsDialog(QWidget *owner)
 {

@@ -15,13 +15,6 @@
 
 class QAbstractItemView;
 
-// ---- the report window ---------------------------------------------------------------------------
-// Runs one report with the settings and data sets bound as frxDBDataset1, frxDBDataset2, ...
-// Not built yet: throws, and the user reads that reports are not available in this version.
-void ExecuteReportInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &reportFile,
-                                 bool exportReport, const QString &outputFile, const QString &exportKind,
-                                 bool preview, const QList<QObject *> &dataSets, bool printDialog);
-
 // ---- the settings dialog -------------------------------------------------------------------------
 // TFormConfiguracion owned by the main window, shown modally and freed; true when closed with OK.
 // Not built yet: the person is told so in a window that leaves the main window free, and nothing

@@ -8,6 +8,8 @@
 #include "shell/MaintenanceDialogs.h"
 #include "core/PendingParts.h"
 #include "core/QvScriptFunctions.h"
+#include "core/ReportRequests.h"
+#include "reports/ActiveTemplate.h"
 #include "tools/FormQvNotesMain.h"
 #include "core/SettingsRow.h"
 #include "core/StartupHooks.h"
@@ -53,6 +55,7 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     ScriptDialogs dialogs = scriptDialogs().function();
     dialogs.notesWindow = &ShowTextInNotesWindow;   // qvMsg with type -1
     scriptDialogs().install(dialogs);
+    ReportTemplateLocatorHook().install(&ActiveTemplateFile);   // report templates from files or INFORMES
     try {
         buildWindow();
         construct();

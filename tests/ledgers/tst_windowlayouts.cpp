@@ -200,6 +200,7 @@ void TestWindowLayouts::searchOffersTheShownColumnsByCaption()
     // The quick search finds the detail through them.
     dialog.EditFields()->setText(QStringLiteral("neto"));
     dialog.ButtonBuscarClick();
+    list->browseSet()->ensureLoaded();   // the search runs in the background
     QCOMPARE(list->browseSet()->rowCount(), 1);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqliteFileOps.h"
 #include "support/BackEnds.h"
+#include "support/CompanySchema.h"
 #include "support/PermissionChecks.h"
 
 #include <QDir>
@@ -320,9 +321,8 @@ void TestDatabaseMaintenance::shippedScriptsRun()
 {
     ScratchDatabase scratch(testing::currentBackEnd(), "shipped");
     Database &db = scratch.database();
-    createSettings(db, true);
-    for (const char *table : {"DIARIO", "DIARIO_PROGRAMADO"})
-        db.execute(QStringLiteral("CREATE TABLE %1 (ID_DIARIO VARCHAR(12) NOT NULL PRIMARY KEY, Fecha DATETIME)").arg(table));
+    // The scripts run on the company as the schema of the release creates it.
+    testing::loadCompanySchema(db);
     const QString other = db.engine() == db::Engine::MariaDb ? QStringLiteral("sqlite") : QStringLiteral("mariadb");
     const QRegularExpression name(QStringLiteral("^(\\d{4})-.*?(?:\\.(sqlite|mariadb))?\\.sql$"));
     Scripts scripts;

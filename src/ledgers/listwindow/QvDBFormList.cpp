@@ -63,7 +63,11 @@ TQvDBFormList::TQvDBFormList(const WindowContext &context, QWidget *owner) : TQv
     ResetActions();
 }
 
-TQvDBFormList::~TQvDBFormList() = default;
+TQvDBFormList::~TQvDBFormList()
+{
+    if (m_showsLoad)
+        SetBackgroundBusy(false);
+}
 
 parvela::db::Database &TQvDBFormList::Connection() const
 {
@@ -187,8 +191,20 @@ void TQvDBFormList::buildWindow()
     connect(cxGridPrior, &QAction::triggered, cxGrid1, &parvela::ui::DataGrid::focusPriorRow);
     connect(cxGridNext, &QAction::triggered, cxGrid1, &parvela::ui::DataGrid::focusNextRow);
     connect(cxGridLast, &QAction::triggered, cxGrid1, &parvela::ui::DataGrid::focusLastRow);
-    connect(QueryMaster, &parvela::db::BrowseSet::reset, this, [this] { ResetActions(); });
-    connect(QueryMaster, &parvela::db::BrowseSet::loadFinished, this, [this] { ResetActions(); });
+    connect(QueryMaster, &parvela::db::BrowseSet::reset, this, [this] {
+        followLoad();
+        ResetActions();
+    });
+    connect(QueryMaster, &parvela::db::BrowseSet::loadFinished, this, [this] {
+        followLoad();
+        ResetActions();
+    });
+    // A search runs off the window's thread, so its failure arrives here.
+    connect(QueryMaster, &parvela::db::BrowseSet::loadFailed, this, [this](const QString &message) {
+        followLoad();
+        ResetActions();
+        showError(message);
+    });
     connect(QueryMaster, &parvela::db::BrowseSet::currentChanged, this, [this] { ResetActions(); });
     connect(QueryMaster, &parvela::db::BrowseSet::rowsInserted, this, [this] { ResetActions(); });
     connect(QueryMaster, &parvela::db::BrowseSet::rowsRemoved, this, [this] { ResetActions(); });
@@ -466,6 +482,15 @@ void TQvDBFormList::cxGrid1DBTableView1CellDblClick()
 }
 
 // ---- search --------------------------------------------------------------------------------------
+
+void TQvDBFormList::followLoad()
+{
+    const bool loading = QueryMaster->isLoading();
+    if (loading != m_showsLoad) {
+        m_showsLoad = loading;
+        SetBackgroundBusy(loading);
+    }
+}
 
 bool TQvDBFormList::eventFilter(QObject *watched, QEvent *event)
 {

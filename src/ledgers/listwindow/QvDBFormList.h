@@ -181,11 +181,14 @@ private:
     int showRecordForm(bool readOnly);
     QString operationCaption(Operation operation) const;
     static RecordMode startingMode(Operation operation);
+    // The busy animation follows the browse set's load.
+    void followLoad();
 
     std::unique_ptr<parvela::db::SchemaCatalog> m_catalog;
     const LedgerDescription *m_ledger = nullptr;
     bool m_operationRunning = false;
     bool m_searchPending = false;
+    bool m_showsLoad = false;
 };
 
 // The value of the list window's grid column bound to the field in the focused row (what the

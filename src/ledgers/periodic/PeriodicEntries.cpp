@@ -12,10 +12,12 @@
 #include "platform/db/TransactionGuard.h"
 
 #include <QSqlRecord>
+#include <optional>
 
 using parvela::db::Database;
 using parvela::db::DbError;
 using parvela::db::DbErrorKind;
+using parvela::db::SavepointGuard;
 using parvela::db::TransactionGuard;
 
 namespace {
@@ -116,6 +118,8 @@ bool claim(Database &db, const QSqlRecord &row, const PeriodicDates &before, con
 
 enum class EntryOutcome { Generated, TakenElsewhere };
 
+// Moves the entry on and writes its journal entry, all or nothing: in a transaction of its own, or
+// in a savepoint of the batch's transaction.
 EntryOutcome generateEntry(Database &db, const JournalInsert &insert, const QSqlRecord &row, const QDate &today)
 {
     const PeriodicDates before{storedDate(row.value(NextDateColumn)), storedDate(row.value(EndDateColumn))};
@@ -124,6 +128,14 @@ EntryOutcome generateEntry(Database &db, const JournalInsert &insert, const QSql
                                      .arg(row.value(NextDateColumn).toString())
                                      .toStdString());
     const PeriodicDates after = AdvancePeriodicDates(row.value(PeriodicityColumn).toString(), before);
+    if (db.inTransaction()) {
+        SavepointGuard savepoint(db, QStringLiteral("apunte_programado"));
+        if (!claim(db, row, before, after))
+            return EntryOutcome::TakenElsewhere;
+        insert.run(db, row, NextJournalEntryKey(today, db));
+        savepoint.release();
+        return EntryOutcome::Generated;
+    }
     TransactionGuard transaction(db);
     if (!claim(db, row, before, after))
         return EntryOutcome::TakenElsewhere;
@@ -196,12 +208,27 @@ PeriodicEntriesRun GenerateDueEntries(Database &db, const QDate &today)
     if (due.isEmpty())
         return run;
     const JournalInsert insert(db, due.first());
+    // SQLite writes one file: one commit for them all costs one sync instead of one per entry, and
+    // holding the write lock throughout, no other program takes a key or an entry meanwhile.
+    std::optional<TransactionGuard> batch;
+    if (db.dialect().isSqlite()) {
+        try {
+            batch.emplace(db);
+        } catch (const DbError &error) {
+            if (!lockedByAnotherProgram(error))
+                throw;
+            run.leftLocked = int(due.size());
+            return run;
+        }
+    }
     for (qsizetype i = 0; i < due.size(); ++i) {
         if (!generateWithRetries(db, insert, due[i], today, run)) {
             run.leftLocked = int(due.size() - i);
             break;
         }
     }
+    if (batch)
+        batch->commit();
     return run;
 }
 

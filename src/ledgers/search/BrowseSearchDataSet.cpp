@@ -4,6 +4,8 @@
 #include "platform/db/Database.h"
 #include "platform/ui/DataGrid.h"
 
+#include <memory>
+
 namespace {
 
 SearchFieldClass searchClassOf(parvela::db::FieldKind kind)
@@ -59,9 +61,36 @@ parvela::db::Dialect BrowseSearchDataSet::dialect() const
     return m_db.dialect();
 }
 
+TextIndex BrowseSearchDataSet::textIndex(const QString &baseSql) const
+{
+    if (!m_db.dialect().isSqlite())
+        return {};
+    const TextIndex index = TextIndex::forTable(TextIndex::tableOf(baseSql));
+    return index.isValid() && m_db.hasTable(index.indexTable) ? index : TextIndex();
+}
+
 void BrowseSearchDataSet::open(const QString &sql, const QVariantList &values)
 {
-    m_set.open(sql, values);
+    m_set.openInBackground(sql, values);
+}
+
+void BrowseSearchDataSet::whenSettled(QObject *context, const std::function<void()> &settled)
+{
+    using parvela::db::BrowseSet;
+    if (!m_set.isLoading() || m_set.rowCount() > 0) {
+        settled();
+        return;
+    }
+    auto done = std::make_shared<bool>(false);
+    const auto once = [done, settled] {
+        if (!*done) {
+            *done = true;
+            settled();
+        }
+    };
+    QObject::connect(&m_set, &BrowseSet::rowsInserted, context, once);
+    QObject::connect(&m_set, &BrowseSet::loadFinished, context, once);
+    QObject::connect(&m_set, &BrowseSet::loadFailed, context, once);
 }
 
 void BrowseSearchDataSet::close()

@@ -28,7 +28,10 @@ public:
     QList<SearchField> searchFields() const override;
     QString databaseType() const override;
     parvela::db::Dialect dialect() const override;
+    TextIndex textIndex(const QString &baseSql) const override;
+    // The statement runs in the background (BrowseSet::openInBackground).
     void open(const QString &sql, const QVariantList &values) override;
+    void whenSettled(QObject *context, const std::function<void()> &settled) override;
     void close() override;
     bool atEnd() const override;
 

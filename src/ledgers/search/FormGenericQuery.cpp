@@ -118,7 +118,8 @@ void TFormGenericQuery::RunSearch()
     if (!m_dataSet)
         return;
     SetBusy(true);
-    const SearchConditions conditions(m_dataSet->databaseType(), m_dataSet->dialect());
+    SearchConditions conditions(m_dataSet->databaseType(), m_dataSet->dialect());
+    conditions.setTextIndex(m_dataSet->textIndex(m_baseSql));
     const SearchStatement statement = conditions.build(m_baseSql, selectedFields(), ui->EditFields->text(), m_extra);
     if (!statement.isValid()) {
         m_dataSet->close();
@@ -131,11 +132,17 @@ void TFormGenericQuery::RunSearch()
     m_dataSet->open(statement.sql, statement.values);
 }
 
+// The dialog closes once the search has found a row; one that finds none leaves it open.
 void TFormGenericQuery::ButtonBuscarClick()
 {
     RunSearch();
-    if (m_dataSet && !m_dataSet->atEnd())
-        accept();
+    if (!m_dataSet)
+        return;
+    SearchDataSet *dataSet = m_dataSet;
+    dataSet->whenSettled(this, [this, dataSet] {
+        if (dataSet == m_dataSet && !dataSet->atEnd())
+            accept();
+    });
 }
 
 void TFormGenericQuery::LabelBusquedaClick()

@@ -3,6 +3,8 @@
 #include "core/Localization.h"
 #include "platform/text/ShortDate.h"
 
+#include <QRegularExpression>
+#include <algorithm>
 #include <QStringList>
 
 namespace {
@@ -38,17 +40,29 @@ SearchStatement SearchConditions::build(const QString &baseSql, const QList<Sear
                                         const QString &text, const QString &extraCondition) const
 {
     SearchStatement statement;
-    QString sql = baseSql;
-    sql.replace(QLatin1String(" LIMIT 0 "), QLatin1String(" "));
-    const bool narrowsWhere = sql.contains(WhereMark);
-    sql += narrowsWhere ? QStringLiteral(" AND ( ") : WhereMark;
+    QString clause;
     for (const SearchField &field : fields) {
         const QString condition = this->condition(field, text, &statement.values);
         if (condition.trimmed().isEmpty())
             continue;
-        sql += statement.conditionCount == 0 ? condition : QStringLiteral(" OR ") + condition;
+        clause += statement.conditionCount == 0 ? condition : QStringLiteral(" OR ") + condition;
         ++statement.conditionCount;
     }
+    QString sql = baseSql;
+    sql.replace(QLatin1String(" LIMIT 0 "), QLatin1String(" "));
+    const bool narrowsWhere = sql.contains(WhereMark);
+    // The index names the rows to read; the conditions, unchanged, decide among them. An extra
+    // condition joins the clause as it always did, so only a search without one uses the index.
+    if (statement.isValid() && extraCondition.isEmpty()) {
+        const QString query = indexQuery(fields, text);
+        if (!query.isEmpty()) {
+            sql = m_index.drivenSql(sql, m_dialect.quoteIdentifier(m_index.table),
+                                    m_dialect.quoteIdentifier(m_index.indexTable));
+            statement.values.prepend(query);
+        }
+    }
+    sql += narrowsWhere ? QStringLiteral(" AND ( ") : WhereMark;
+    sql += clause;
     if (narrowsWhere)
         sql += QStringLiteral(" ) ");
     if (statement.isValid() && !extraCondition.isEmpty()) {
@@ -135,10 +149,16 @@ QString SearchConditions::dateCondition(const QString &column, const QString &te
 
 // A yes or a no (any part of the translated "SÍSINO") compares with 1 or 0; anything else is
 // looked for in the number's text.
-QString SearchConditions::integerCondition(const QString &column, const QString &text, QVariantList *values) const
+bool SearchConditions::isYesOrNo(const QString &text) const
 {
     const QString upper = m_locale.toUpper(text);
-    if (!upper.isEmpty() && LocalizeText(QStringLiteral("SÍSINO")).contains(upper)) {
+    return !upper.isEmpty() && LocalizeText(QStringLiteral("SÍSINO")).contains(upper);
+}
+
+QString SearchConditions::integerCondition(const QString &column, const QString &text, QVariantList *values) const
+{
+    if (isYesOrNo(text)) {
+        const QString upper = m_locale.toUpper(text);
         *values << (upper.contains(LocalizeText(QStringLiteral("NO"))) ? 0 : 1);
         return column + QStringLiteral(" = ? ");
     }
@@ -146,4 +166,84 @@ QString SearchConditions::integerCondition(const QString &column, const QString 
     if (m_type == Type::Access)
         return QStringLiteral(" STR(%1) LIKE ? ").arg(column);
     return QStringLiteral(" CAST(%1 AS char) LIKE ? ").arg(column);
+}
+
+// ---- the text index -------------------------------------------------------------------------------
+
+namespace {
+
+// Whether the index folds a character's case as the program's LIKE does. SQLite's tables of case
+// stop at an older Unicode than Qt's: a character is looked for in the index only when it and
+// every case of it were in Unicode 6.1.
+bool foldsAlike(char32_t c)
+{
+    const auto old = [](char32_t code) { return QChar::unicodeVersion(code) <= QChar::Unicode_6_1; };
+    return old(c) && old(QChar::toUpper(c)) && old(QChar::toLower(c)) && old(QChar::toTitleCase(c))
+           && old(QChar::toCaseFolded(c));
+}
+
+// The pieces of a pattern between its wildcards that the trigram index can look for: three
+// characters (code points) or more, each folded alike. A row that matches the pattern holds every
+// one of them.
+QStringList indexPieces(const QString &text)
+{
+    QStringList pieces;
+    for (const QString &piece : text.split(QRegularExpression(QStringLiteral("[%_]")), Qt::SkipEmptyParts)) {
+        const QList<uint> codes = piece.toUcs4();
+        if (codes.size() >= 3 && std::all_of(codes.begin(), codes.end(), [](uint c) { return foldsAlike(c); }))
+            pieces << piece;
+    }
+    return pieces;
+}
+
+// Whether a text can appear in a number as STR or CAST write it (" 12.5", "-3", "1e+20", "inf",
+// "nan"): when it cannot, a number's condition holds for no row. Wildcards stand for anything.
+bool mayAppearInNumber(const QString &text)
+{
+    static const QString alphabet = QStringLiteral("0123456789 -+.einfa%_");
+    for (const QChar c : text.toCaseFolded()) {
+        if (!alphabet.contains(c))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool SearchConditions::indexAnswers(const SearchField &field, const QString &text) const
+{
+    switch (field.fieldClass) {
+    case SearchFieldClass::WideString:
+    case SearchFieldClass::String: {
+        const QString name = field.origin.isEmpty() ? field.name : field.origin;
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        const bool sameTable = dot < 0 || name.left(dot).compare(m_index.table, Qt::CaseInsensitive) == 0;
+        return sameTable && m_index.holds(name.mid(dot + 1));
+    }
+    case SearchFieldClass::Float:
+    case SearchFieldClass::Integer:
+    case SearchFieldClass::Largeint:
+        return !isYesOrNo(text) && !mayAppearInNumber(text);
+    default:
+        return false;
+    }
+}
+
+QString SearchConditions::indexQuery(const QList<SearchField> &fields, const QString &text) const
+{
+    if (!m_index.isValid() || !m_dialect.isSqlite())
+        return {};
+    const QStringList pieces = indexPieces(text);
+    if (pieces.isEmpty())
+        return {};
+    for (const SearchField &field : fields) {
+        QVariantList ignored;
+        if (!condition(field, text, &ignored).trimmed().isEmpty() && !indexAnswers(field, text))
+            return {};
+    }
+    // Each piece a phrase, its quotes doubled; phrases side by side must all be there.
+    QStringList phrases;
+    for (QString piece : pieces)
+        phrases << QLatin1Char('"') + piece.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    return phrases.join(QLatin1Char(' '));
 }

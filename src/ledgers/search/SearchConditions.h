@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ledgers/search/TextIndex.h"
 #include "platform/db/Dialect.h"
 
 #include <QDate>
@@ -59,6 +60,10 @@ public:
     // The browse SQL without its ORDER BY tail: the text before the first "ORDER BY ".
     static QString baseSql(const QString &sql);
 
+    // An index the database has for the table searched (SQLite only): a search it can answer
+    // reads only the rows it names.
+    void setTextIndex(const TextIndex &index) { m_index = index; }
+
     // The statement for the fields given (those selected in the field list, in that order). The
     // extra condition is appended to a valid clause, its first "szText" standing for the text.
     SearchStatement build(const QString &baseSql, const QList<SearchField> &fields, const QString &text,
@@ -71,6 +76,11 @@ private:
     enum class Type { Access, SqlServer, MySql, Other };
 
     QString column(const SearchField &field) const;
+    bool isYesOrNo(const QString &text) const;
+    // The index's full-text query for the text: the pieces to look for; empty when the index
+    // cannot answer every condition of the fields.
+    QString indexQuery(const QList<SearchField> &fields, const QString &text) const;
+    bool indexAnswers(const SearchField &field, const QString &text) const;
     QString likeValue(const QString &text) const;
     QString dateCondition(const QString &column, const QString &text, QVariantList *values) const;
     QString integerCondition(const QString &column, const QString &text, QVariantList *values) const;
@@ -79,4 +89,5 @@ private:
     parvela::db::Dialect m_dialect;
     QLocale m_locale;
     QDate m_today;
+    TextIndex m_index;
 };

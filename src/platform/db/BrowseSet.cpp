@@ -1,5 +1,6 @@
 #include "platform/db/BrowseSet.h"
 
+#include "platform/db/BackgroundQuery.h"
 #include "platform/db/Database.h"
 #include "platform/db/RowSource.h"
 #include "platform/db/TextCompare.h"
@@ -21,7 +22,11 @@ BrowseSet::BrowseSet(Database &database, QObject *parent) : QObject(parent), m_d
     connect(&m_sliceTimer, &QTimer::timeout, this, &BrowseSet::loadSlice);
 }
 
-BrowseSet::~BrowseSet() = default;
+BrowseSet::~BrowseSet()
+{
+    // The worker posts to this object: it stops before anything else goes.
+    m_background.reset();
+}
 
 void BrowseSet::open(const QString &sql, const QVariantList &params)
 {
@@ -50,6 +55,35 @@ void BrowseSet::open(const QString &sql, const QVariantList &params)
         m_sliceTimer.start();
 }
 
+void BrowseSet::openInBackground(const QString &sql, const QVariantList &params)
+{
+    const QList<StoreColumn> columns = storeColumns();
+    emit aboutToReset();
+    clearRows();
+    m_sortColumn = -1;
+    m_filter.clear();
+    m_columnFilters.clear();
+    m_sql = sql;
+    m_store.reset(columns);
+    m_open = true;
+    if (!m_background) {
+        m_background = std::make_unique<BackgroundQuery>(m_database, [this] {
+            QMetaObject::invokeMethod(this, [this] { takeBackgroundRows(false); }, Qt::QueuedConnection);
+        });
+    }
+    m_backgroundJob = m_background->start(sql, params);
+    m_backgroundLoading = true;
+    emit reset();
+}
+
+QList<StoreColumn> BrowseSet::storeColumns() const
+{
+    QList<StoreColumn> columns;
+    for (int c = 0; c < m_store.columnCount(); ++c)
+        columns.append(m_store.column(c));
+    return columns;
+}
+
 void BrowseSet::close()
 {
     emit aboutToReset();
@@ -62,6 +96,10 @@ void BrowseSet::clearRows()
     ++m_loadNumber;
     m_sliceTimer.stop();
     m_source.reset();
+    if (m_backgroundLoading)
+        m_background->cancel();
+    m_backgroundLoading = false;
+    m_waitingPieces.clear();
     m_store.reset({});
     m_data = {};
     m_view = {};
@@ -71,6 +109,10 @@ void BrowseSet::clearRows()
 
 void BrowseSet::loadSlice()
 {
+    if (m_backgroundLoading) {
+        takeBackgroundRows(false);
+        return;
+    }
     if (!m_source)
         return;
     const quint64 load = m_loadNumber;
@@ -128,20 +170,28 @@ void BrowseSet::publishRows(int first)
     const int last = m_store.rowCount() - 1;
     if (last < first)
         return;
-    const int viewFirst = int(m_view.size());
-    emit rowsAboutToBeInserted(viewFirst, viewFirst + last - first);
+    // Filters set while a load goes on apply to the rows still to come.
+    const bool filtered = !m_filter.isEmpty() || !m_columnFilters.isEmpty();
+    std::vector<int> shown;
+    shown.reserve(std::size_t(last - first + 1));
     for (int record = first; record <= last; ++record) {
         m_data.push_back(record);
-        m_view.push_back(record);
+        if (!filtered || matchesFilter(record))
+            shown.push_back(record);
     }
-    emit rowsInserted(viewFirst, viewFirst + last - first);
+    if (shown.empty())
+        return;
+    const int viewFirst = int(m_view.size());
+    emit rowsAboutToBeInserted(viewFirst, viewFirst + int(shown.size()) - 1);
+    m_view.insert(m_view.end(), shown.begin(), shown.end());
+    emit rowsInserted(viewFirst, viewFirst + int(shown.size()) - 1);
     if (m_current < 0)
-        setCurrentRecord(first);
+        setCurrentRecord(shown.front());
 }
 
 bool BrowseSet::isLoadUnderWay(quint64 load) const
 {
-    return m_source && load == m_loadNumber;
+    return (m_source || m_backgroundLoading) && load == m_loadNumber;
 }
 
 void BrowseSet::finishLoad()
@@ -149,14 +199,95 @@ void BrowseSet::finishLoad()
     ++m_loadNumber;
     m_sliceTimer.stop();
     m_source.reset();
+    const bool sortPending = m_backgroundLoading && m_sortColumn >= 0;
+    m_backgroundLoading = false;
+    if (sortPending) {
+        emit layoutAboutToChange();
+        rebuildView();
+        emit layoutChanged();
+    }
     emit loadFinished();
 }
 
 void BrowseSet::ensureLoaded()
 {
     m_sliceTimer.stop();
+    while (m_backgroundLoading)
+        takeBackgroundRows(true);
     while (m_source)
         appendFromSource(64 * RowsPerFetch);
+}
+
+// A sort or a filter finishes a load in the foreground first; one in the background goes on.
+void BrowseSet::finishForegroundLoad()
+{
+    if (!m_backgroundLoading)
+        ensureLoaded();
+}
+
+// Pieces of the background statement join the set; without wait, for one slice at most and the
+// rest from the event loop.
+void BrowseSet::takeBackgroundRows(bool wait)
+{
+    if (!m_backgroundLoading)
+        return;
+    const quint64 load = m_loadNumber;
+    if (m_waitingPieces.empty())
+        m_waitingPieces = m_background->take(m_backgroundJob, wait);
+    QElapsedTimer clock;
+    clock.start();
+    std::size_t next = 0;
+    while (next < m_waitingPieces.size()) {
+        BackgroundPiece piece = std::move(m_waitingPieces[next++]);
+        applyPiece(piece, load);
+        if (!isLoadUnderWay(load))
+            return;   // finished, failed or replaced: the pieces were dropped with it
+        if (!wait && clock.elapsed() >= m_sliceMs && next < m_waitingPieces.size()) {
+            m_waitingPieces.erase(m_waitingPieces.begin(), m_waitingPieces.begin() + std::ptrdiff_t(next));
+            m_sliceTimer.start();
+            return;
+        }
+    }
+    m_waitingPieces.clear();
+}
+
+void BrowseSet::applyPiece(BackgroundPiece &piece, quint64 load)
+{
+    if (piece.columns)
+        adoptColumns(*piece.columns);
+    if (piece.rows && isLoadUnderWay(load)) {
+        const int first = m_store.rowCount();
+        m_store.appendRows(*piece.rows);
+        publishRows(first);
+    }
+    if (!piece.finished || !isLoadUnderWay(load))
+        return;
+    if (piece.error.isEmpty()) {
+        finishLoad();
+        return;
+    }
+    ++m_loadNumber;
+    m_backgroundLoading = false;
+    emit loadFailed(piece.error);
+}
+
+// The statement's own columns replace those kept from before when they are not the same ones.
+void BrowseSet::adoptColumns(const QList<StoreColumn> &columns)
+{
+    bool same = columns.size() == m_store.columnCount();
+    for (int c = 0; same && c < columns.size(); ++c)
+        same = columns[c].name.compare(m_store.column(c).name, Qt::CaseInsensitive) == 0;
+    if (same)
+        return;
+    emit aboutToReset();
+    m_store.reset(columns);
+    m_data.clear();
+    m_view.clear();
+    m_current = -1;
+    m_sortColumn = -1;
+    m_filter.clear();
+    m_columnFilters.clear();
+    emit reset();
 }
 
 int BrowseSet::columnIndex(const QString &name) const
@@ -341,7 +472,7 @@ bool BrowseSet::matchesFilter(int record) const
 
 void BrowseSet::sortBy(int column, Qt::SortOrder order)
 {
-    ensureLoaded();
+    finishForegroundLoad();
     emit layoutAboutToChange();
     m_sortColumn = column < m_store.columnCount() ? column : -1;
     m_sortOrder = order;
@@ -351,7 +482,7 @@ void BrowseSet::sortBy(int column, Qt::SortOrder order)
 
 void BrowseSet::setFilterText(const QString &text)
 {
-    ensureLoaded();
+    finishForegroundLoad();
     emit aboutToReset();
     m_filter = text;
     rebuildView();
@@ -362,7 +493,7 @@ void BrowseSet::setColumnFilter(int column, const QString &text)
 {
     if (column < 0 || column >= m_store.columnCount() || columnFilter(column) == text)
         return;
-    ensureLoaded();
+    finishForegroundLoad();
     emit aboutToReset();
     if (text.isEmpty())
         m_columnFilters.remove(column);

@@ -13,6 +13,8 @@
 
 namespace parvela::db {
 
+class BackgroundQuery;
+struct BackgroundPiece;
 class Database;
 class RowSource;
 class SchemaCatalog;
@@ -41,11 +43,19 @@ public:
     // other statements during the load), and its rows then go into the set slice by slice. Sorting,
     // filtering, the mirror and the exact count finish the load first.
     void open(const QString &sql, const QVariantList &params = {});
+    // Opens the set with a statement run on a connection of its own, off this thread: the call
+    // returns at once, the set keeps the columns it had (so a grid keeps its layout) and the rows
+    // join as they arrive; an error of the statement comes as loadFailed. A further open of either
+    // kind cancels it (an interrupt on SQLite, KILL QUERY on MariaDB). A sort or a filter asked
+    // for meanwhile does not wait: a filter applies to the rows still to come, and a sort is
+    // brought up to date with them when the load finishes.
+    void openInBackground(const QString &sql, const QVariantList &params = {});
     void close();
-    // Loads what is left now. Errors of the load are thrown.
+    // Loads what is left now (waiting for a statement run in the background). Errors of a load
+    // in the foreground are thrown; those of one in the background come as loadFailed.
     void ensureLoaded();
     bool isOpen() const { return m_open; }
-    bool isLoading() const { return m_source != nullptr; }
+    bool isLoading() const { return m_source != nullptr || m_backgroundLoading; }
     QString sql() const { return m_sql; }
 
     int columnCount() const { return m_store.columnCount(); }
@@ -124,6 +134,11 @@ private:
     // Whether the load numbered so is still reading: signals sent on the way let listeners finish
     // it (a sort, a count) or replace it (a reopen), so every step after a signal asks.
     bool isLoadUnderWay(quint64 load) const;
+    void finishForegroundLoad();
+    void takeBackgroundRows(bool wait);
+    void applyPiece(BackgroundPiece &piece, quint64 load);
+    void adoptColumns(const QList<StoreColumn> &columns);
+    QList<StoreColumn> storeColumns() const;
     void rebuildView();
     bool matchesFilter(int record) const;
     // The text the filters look in: empty for nulls and blobs.
@@ -136,6 +151,10 @@ private:
     SchemaCatalog *m_catalog = nullptr;
     ColumnStore m_store;
     std::unique_ptr<RowSource> m_source;
+    std::unique_ptr<BackgroundQuery> m_background;   // made at the first background open
+    std::vector<BackgroundPiece> m_waitingPieces;     // taken from it, not yet in the set
+    quint64 m_backgroundJob = 0;
+    bool m_backgroundLoading = false;
     QTimer m_sliceTimer;
     int m_sliceMs = 15;
     QString m_sql;

@@ -2,6 +2,8 @@
 
 #include "platform/db/SqlDates.h"
 
+#include <algorithm>
+
 namespace parvela::db {
 
 namespace {
@@ -10,6 +12,16 @@ bool usesIntegers(FieldKind kind)
 {
     return kind == FieldKind::Integer || kind == FieldKind::LargeInt || kind == FieldKind::Boolean
            || kind == FieldKind::DateTime;
+}
+
+// Whether a value of one kind means the same stored as the other: integers, large integers and
+// booleans; texts and memos; the same kind.
+bool storesAlike(FieldKind a, FieldKind b)
+{
+    const auto integral = [](FieldKind kind) {
+        return kind == FieldKind::Integer || kind == FieldKind::LargeInt || kind == FieldKind::Boolean;
+    };
+    return a == b || (integral(a) && integral(b)) || (isTextKind(a) && isTextKind(b));
 }
 
 bool usesDoubles(FieldKind kind)
@@ -234,6 +246,29 @@ bool ColumnStore::parseCanonicalDate(QByteArrayView text, qint64 &seconds)
         return false;
     seconds = date.toJulianDay() * SecondsPerDay + hh * 3600 + mm * 60 + ss;
     return true;
+}
+
+void ColumnStore::appendRows(const ColumnStore &from)
+{
+    const int columns = std::min(columnCount(), from.columnCount());
+    for (int source = 0; source < from.rowCount(); ++source) {
+        const int row = addRow();
+        for (int c = 0; c < columns; ++c) {
+            if (from.isNull(source, c))
+                continue;
+            const FieldKind kind = from.column(c).kind;
+            if (!storesAlike(kind, column(c).kind))
+                setValue(row, c, from.value(source, c));
+            else if (isTextKind(kind))
+                setText(row, c, from.pool(c).bytes(from.textId(source, c)));
+            else if (usesIntegers(kind))
+                setInteger(row, c, from.integer(source, c));
+            else if (usesDoubles(kind))
+                setDouble(row, c, from.number(source, c));
+            else
+                setValue(row, c, from.value(source, c));
+        }
+    }
 }
 
 } // namespace parvela::db

@@ -41,6 +41,9 @@ public:
     void setBlob(int row, int c, const QByteArray &value);
     // Any value, converted to the column's kind.
     void setValue(int row, int c, const QVariant &value);
+    // Appends every row of another store whose columns stand in the same order; a value whose
+    // kind differs from this store's column is converted.
+    void appendRows(const ColumnStore &from);
 
     bool isNull(int row, int c) const;
     QVariant value(int row, int c) const;

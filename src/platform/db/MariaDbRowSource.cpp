@@ -58,10 +58,12 @@ FieldKind kindOf(const MYSQL_FIELD &field)
 
 class MariaDbRowSource : public RowSource {
 public:
-    MariaDbRowSource(MYSQL *handle, SchemaCatalog *catalog, const QByteArray &statement)
+    MariaDbRowSource(MYSQL *handle, SchemaCatalog *catalog, const QByteArray &statement, bool streamed,
+                     std::unique_ptr<MariaDbServerStatement> prepared = {})
+        : m_handle(handle), m_prepared(std::move(prepared))
     {
         run(handle, statement);
-        m_result = mysql_store_result(handle);
+        m_result = streamed ? mysql_use_result(handle) : mysql_store_result(handle);
         if (!m_result) {
             if (mysql_field_count(handle) != 0)
                 throw clientError(handle);
@@ -98,8 +100,12 @@ public:
             return false;
         for (int n = 0; n < maxRows; ++n) {
             MYSQL_ROW row = mysql_fetch_row(m_result);
-            if (!row)
+            if (!row) {
+                // A streamed result ends in an error when the statement is killed or the link breaks.
+                if (mysql_errno(m_handle) != 0)
+                    throw clientError(m_handle);
                 return false;
+            }
             const unsigned long *lengths = mysql_fetch_lengths(m_result);
             const int r = store.addRow();
             for (int c = 0; c < m_columns.size(); ++c) {
@@ -149,6 +155,8 @@ private:
         }
     }
 
+    MYSQL *m_handle;
+    std::unique_ptr<MariaDbServerStatement> m_prepared;   // released after the result
     MYSQL_RES *m_result = nullptr;
     QList<StoreColumn> m_columns;
 };
@@ -158,23 +166,28 @@ private:
 namespace {
 
 std::unique_ptr<RowSource> startOnHandle(Database &database, SchemaCatalog *catalog, const QString &sql,
-                                         const QVariantList &params)
+                                         const QVariantList &params, bool streamed)
 {
     MYSQL *handle = database.mariaDbHandle();
     if (params.isEmpty())
-        return std::make_unique<MariaDbRowSource>(handle, catalog, sql.toUtf8());
-    const MariaDbServerStatement statement(database, QStringLiteral("parvela_browse"), sql, params);
-    return std::make_unique<MariaDbRowSource>(handle, catalog, statement.executeStatement());
+        return std::make_unique<MariaDbRowSource>(handle, catalog, sql.toUtf8(), streamed);
+    auto statement = std::make_unique<MariaDbServerStatement>(database, QStringLiteral("parvela_browse"), sql, params);
+    const QByteArray execute = statement->executeStatement();
+    if (!streamed) {
+        // The whole result is held, so the prepared statement can go at once.
+        return std::make_unique<MariaDbRowSource>(handle, catalog, execute, false);
+    }
+    return std::make_unique<MariaDbRowSource>(handle, catalog, execute, true, std::move(statement));
 }
 
 } // namespace
 
 std::unique_ptr<RowSource> startMariaDbRowSource(Database &database, SchemaCatalog *catalog, const QString &sql,
-                                                 const QVariantList &params)
+                                                 const QVariantList &params, bool streamed)
 {
     database.reconnectIfLost();
     try {
-        return startOnHandle(database, catalog, sql, params);
+        return startOnHandle(database, catalog, sql, params, streamed);
     } catch (const DbError &error) {
         throw database.noteError(error);
     }

@@ -44,13 +44,21 @@ public:
 
     QList<StoreColumn> columns() const override { return m_columns; }
 
+    // The step past a row read is taken on the next call, so a row found is handed over before
+    // the scan for the next one begins.
     bool fetch(ColumnStore &store, int maxRows) override
     {
-        for (int n = 0; n < maxRows && m_hasRow; ++n) {
+        for (int n = 0; n < maxRows; ++n) {
+            if (m_stepDue) {
+                m_stepDue = false;
+                step();
+            }
+            if (!m_hasRow)
+                return false;
             readRow(store);
-            step();
+            m_stepDue = true;
         }
-        return m_hasRow;
+        return true;
     }
 
 private:
@@ -175,6 +183,7 @@ private:
     sqlite3_stmt *m_statement = nullptr;
     QList<StoreColumn> m_columns;
     bool m_hasRow = false;
+    bool m_stepDue = false;
 };
 
 FieldKind kindOfMetaType(int typeId)
@@ -276,12 +285,12 @@ private:
 } // namespace
 
 std::unique_ptr<RowSource> RowSource::start(Database &database, SchemaCatalog *catalog, const QString &sql,
-                                            const QVariantList &params)
+                                            const QVariantList &params, bool streamed)
 {
     if (sqlite3 *handle = database.sqliteHandle())
         return std::make_unique<SqliteRowSource>(handle, sql, params);
     if (database.mariaDbHandle())
-        return startMariaDbRowSource(database, catalog, sql, params);
+        return startMariaDbRowSource(database, catalog, sql, params, streamed);
     return std::make_unique<QueryRowSource>(database, catalog, sql, params);
 }
 

@@ -24,8 +24,10 @@ public:
 
     // The source for a statement on a connection; the statement runs here (errors are thrown).
     // The catalogue, when given, supplies kinds the driver does not tell (booleans on MariaDB).
+    // Streamed, a MariaDB result is read as the server sends it rather than taken whole (SQLite
+    // always steps as it goes).
     static std::unique_ptr<RowSource> start(Database &database, SchemaCatalog *catalog, const QString &sql,
-                                            const QVariantList &params);
+                                            const QVariantList &params, bool streamed = false);
 };
 
 } // namespace parvela::db

@@ -134,6 +134,18 @@ void makeSingleFile(const File &copy)
     copy.run("PRAGMA journal_mode=DELETE");
 }
 
+// A rebuilt file may number the rows of a table anew: every text index read from another table
+// (an FTS5 table with external content) is read again.
+void rebuildTextIndexes(const File &file)
+{
+    const QStringList indexes = file.run("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                         "AND sql LIKE 'CREATE VIRTUAL TABLE%USING fts5%content=%'");
+    for (const QString &name : indexes) {
+        const QByteArray quoted = name.toUtf8().replace('"', "\"\"");
+        file.run(QByteArray("INSERT INTO \"" + quoted + "\" (\"" + quoted + "\") VALUES ('rebuild')").constData());
+    }
+}
+
 // Copies every page of source into a scratch file beside targetPath and renames it into place.
 void backUpInto(sqlite3 *source, const QString &targetPath)
 {
@@ -216,6 +228,7 @@ void rebuildDatabaseFile(const QString &sourcePath, const QString &targetPath)
         source.run("VACUUM INTO ?1", targetPath);
     }
     File rebuilt(targetPath, SQLITE_OPEN_READWRITE);
+    rebuildTextIndexes(rebuilt);
     makeSingleFile(rebuilt);
     rebuilt.close();
 }

@@ -137,54 +137,28 @@ void formatFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
         resultText(context, text);
 }
 
-void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
-        return;
-    }
-    QChar escape;
-    if (argc == 3) {
-        const QString e = valueText(argv[2]);
-        if (e.size() != 1) {
-            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
-            return;
-        }
-        escape = e[0];
-    }
-    // like(pattern, text): the pattern is folded once per statement and kept as aux data.
-    auto *folded = static_cast<QString *>(sqlite3_get_auxdata(context, 0));
-    if (!folded) {
-        folded = new QString(valueText(argv[0]).toCaseFolded());
-        sqlite3_set_auxdata(context, 0, folded, [](void *p) { delete static_cast<QString *>(p); });
-        folded = static_cast<QString *>(sqlite3_get_auxdata(context, 0));
-        if (!folded) {
-            sqlite3_result_int(context, accessLike(valueText(argv[0]), valueText(argv[1]), escape));
-            return;
-        }
-    }
-    sqlite3_result_int(context, matchFolded(*folded, valueText(argv[1]).toCaseFolded(), escape));
-}
-
-// Matches folded strings; '%' backtracks to the last star only, so the cost stays linear for the
-// usual patterns.
-bool matchFolded(const QString &pattern, const QString &text, QChar escape)
+// Matches a folded pattern against a text whose characters fold as they are read; '%'
+// backtracks to the last star only, so the cost stays linear for the usual patterns.
+template <typename Char, typename Fold>
+bool matchPattern(const Char *pattern, qsizetype patternSize, const Char *text, qsizetype textSize, Char escape,
+                  bool hasEscape, Fold fold)
 {
     qsizetype p = 0, t = 0, starP = -1, starT = -1;
-    while (t < text.size()) {
-        if (p < pattern.size()) {
-            const QChar pc = pattern[p];
-            if (!escape.isNull() && pc == escape && p + 1 < pattern.size()) {
-                if (pattern[p + 1] == text[t]) {
+    while (t < textSize) {
+        if (p < patternSize) {
+            const Char pc = pattern[p];
+            const Char tc = fold(text[t]);
+            if (hasEscape && pc == escape && p + 1 < patternSize) {
+                if (pattern[p + 1] == tc) {
                     p += 2;
                     ++t;
                     continue;
                 }
-            } else if (pc == QLatin1Char('%')) {
+            } else if (pc == Char('%')) {
                 starP = p++;
                 starT = t;
                 continue;
-            } else if (pc == QLatin1Char('_') || pc == text[t]) {
+            } else if (pc == Char('_') || pc == tc) {
                 ++p;
                 ++t;
                 continue;
@@ -195,9 +169,96 @@ bool matchFolded(const QString &pattern, const QString &text, QChar escape)
         p = starP + 1;
         t = ++starT;
     }
-    while (p < pattern.size() && pattern[p] == QLatin1Char('%'))
+    while (p < patternSize && pattern[p] == Char('%'))
         ++p;
-    return p == pattern.size();
+    return p == patternSize;
+}
+
+bool isAscii(const char *bytes, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+
+// The pattern of one statement, folded once: as UTF-16 for any text, and as bytes when it is
+// ASCII, so an ASCII text is matched where it lies, without a copy.
+struct FoldedPattern {
+    QString folded;
+    QByteArray asciiLowered;
+    bool ascii = false;
+};
+
+FoldedPattern *foldedPattern(sqlite3_context *context, sqlite3_value *value)
+{
+    if (auto *kept = static_cast<FoldedPattern *>(sqlite3_get_auxdata(context, 0)))
+        return kept;
+    auto *pattern = new FoldedPattern;
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    const int size = sqlite3_value_bytes(value);
+    pattern->ascii = isAscii(bytes, size);
+    if (pattern->ascii) {
+        pattern->asciiLowered = QByteArray(bytes, size);
+        for (char &c : pattern->asciiLowered)
+            c = asciiLower(c);
+    }
+    pattern->folded = QString::fromUtf8(bytes, size).toCaseFolded();
+    sqlite3_set_auxdata(context, 0, pattern, [](void *p) { delete static_cast<FoldedPattern *>(p); });
+    // SQLite may drop the aux data at once; it is then asked again for the next row.
+    if (sqlite3_get_auxdata(context, 0) == pattern)
+        return pattern;
+    return nullptr;
+}
+
+bool likeMatches(const FoldedPattern &pattern, const char *text, qsizetype size, QChar escape)
+{
+    if (pattern.ascii && isAscii(text, size) && escape.unicode() < 0x80) {
+        return matchPattern(pattern.asciiLowered.constData(), pattern.asciiLowered.size(), text, size,
+                            char(escape.unicode()), !escape.isNull(), asciiLower);
+    }
+    const QString folded = QString::fromUtf8(text, size).toCaseFolded();
+    return matchFolded(pattern.folded, folded, escape);
+}
+
+void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    QChar escape;
+    if (argc == 3) {
+        const QString e = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[2])),
+                                            sqlite3_value_bytes(argv[2]));
+        if (e.size() != 1) {
+            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e[0];
+    }
+    // like(pattern, text): the pattern is folded once per statement and kept as aux data.
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+    const int size = sqlite3_value_bytes(argv[1]);
+    if (const FoldedPattern *pattern = foldedPattern(context, argv[0])) {
+        sqlite3_result_int(context, likeMatches(*pattern, text, size, escape));
+        return;
+    }
+    const QString patternText = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])),
+                                                  sqlite3_value_bytes(argv[0]));
+    sqlite3_result_int(context, accessLike(patternText, QString::fromUtf8(text, size), escape));
+}
+
+bool matchFolded(const QString &pattern, const QString &text, QChar escape)
+{
+    return matchPattern(pattern.constData(), pattern.size(), text.constData(), text.size(), escape, !escape.isNull(),
+                        [](QChar c) { return c; });
 }
 
 } // namespace
@@ -223,8 +284,8 @@ bool registerAccessFunctions(sqlite3 *handle)
         {"STR", 1, strFunction, flags},
         {"FORMAT", 1, formatFunction, flags},
         {"FORMAT", 2, formatFunction, flags},
-        {"LIKE", 2, likeFunction, flags},
-        {"LIKE", 3, likeFunction, flags},
+        {"LIKE", 2, likeFunction, anyUtf8},
+        {"LIKE", 3, likeFunction, anyUtf8},
     };
     for (const Entry &e : entries) {
         if (sqlite3_create_function_v2(handle, e.name, e.args, e.encoding, nullptr, e.fn, nullptr, nullptr,

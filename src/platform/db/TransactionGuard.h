@@ -33,4 +33,38 @@ private:
     bool m_done = false;
 };
 
+// A savepoint inside the transaction under way: what was done since it was taken is undone when
+// the scope is left without release(), an exception included, and the transaction goes on.
+class SavepointGuard {
+public:
+    SavepointGuard(Database &database, const QString &name) : m_database(database), m_name(name)
+    {
+        m_database.execute(QStringLiteral("SAVEPOINT ") + m_name);
+    }
+    ~SavepointGuard()
+    {
+        if (m_released)
+            return;
+        try {
+            m_database.execute(QStringLiteral("ROLLBACK TO ") + m_name);
+            m_database.execute(QStringLiteral("RELEASE ") + m_name);
+        } catch (const DbError &) {
+            // A transaction that failed outright rolls back as a whole.
+        }
+    }
+    SavepointGuard(const SavepointGuard &) = delete;
+    SavepointGuard &operator=(const SavepointGuard &) = delete;
+
+    void release()
+    {
+        m_database.execute(QStringLiteral("RELEASE ") + m_name);
+        m_released = true;
+    }
+
+private:
+    Database &m_database;
+    QString m_name;
+    bool m_released = false;
+};
+
 } // namespace parvela::db

@@ -17,6 +17,27 @@ void MemoryDataSet::setData(const QStringList &fields, std::vector<QVariantList>
     browseTo(0);
 }
 
+void MemoryDataSet::appendRows(std::vector<QVariantList> rows)
+{
+    for (QVariantList &row : rows) {
+        while (row.size() < m_fields.size())
+            row.append(QVariant());
+        m_rows.push_back(std::move(row));
+    }
+}
+
+void MemoryDataSet::fetchAll()
+{
+    while (fetchMore()) {
+    }
+}
+
+int MemoryDataSet::recordCount() const
+{
+    const_cast<MemoryDataSet *>(this)->fetchAll();
+    return int(m_rows.size());
+}
+
 void MemoryDataSet::requireActive() const
 {
     if (m_state == State::Inactive)
@@ -78,6 +99,8 @@ void MemoryDataSet::next()
     requireActive();
     post();
     m_bof = false;
+    while (m_row + 1 >= int(m_rows.size()) && fetchMore()) {
+    }
     if (m_row + 1 >= int(m_rows.size()))
         m_eof = true;
     else
@@ -99,6 +122,7 @@ void MemoryDataSet::last()
 {
     requireActive();
     post();
+    fetchAll();
     browseTo(int(m_rows.size()) - 1);
     m_eof = true;
 }

@@ -29,7 +29,7 @@ public:
     int fieldCount() const override { return int(m_fields.size()); }
     QString fieldName(int index) const override { return m_fields.value(index); }
     QVariant fieldValue(int index) const override;
-    int recordCount() const override { return int(m_rows.size()); }
+    int recordCount() const override;
     void first() override;
     void next() override;
     void prior() override;
@@ -49,6 +49,11 @@ signals:
 protected:
     // Loads the rows when the data set opens; the default keeps what setData gave.
     virtual void load() {}
+    // A data set that reads its rows as they are needed: appends the next ones with appendRows and
+    // returns true, or false when there are no more. The cursor never waits for rows it has passed.
+    virtual bool fetchMore() { return false; }
+    void appendRows(std::vector<QVariantList> rows);
+    void fetchAll();
     void requireActive() const;
 
 private:

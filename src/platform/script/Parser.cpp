@@ -136,9 +136,9 @@ void Parser::enter()
     }
 }
 
-std::unique_ptr<Program> Parser::parseProgram(const QString &source)
+std::unique_ptr<Program> Parser::parseProgram(const QString &source, bool reportReferences)
 {
-    Parser parser(Lexer::tokenize(source));
+    Parser parser(Lexer::tokenize(source, reportReferences));
     auto program = std::make_unique<Program>();
     if (parser.accept(Tok::Program)) {
         program->name = parser.expectIdentifier();

@@ -10,7 +10,8 @@ namespace parvela::script {
 class Parser {
 public:
     // A whole script: [program X;] declarations [begin ... end.]
-    static std::unique_ptr<Program> parseProgram(const QString &source);
+    // reportReferences: "<ds.\"Field\">" and "<Name>" are read in the code too, as report scripts write them.
+    static std::unique_ptr<Program> parseProgram(const QString &source, bool reportReferences = false);
     // One expression, as report texts hold them ("<ds."Field">" allowed).
     static ExprPtr parseExpression(const QString &source);
     // A routine declaration text such as "function qvRound(dValue: double; nDigits: integer = 2): double".

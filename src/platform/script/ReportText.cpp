@@ -29,6 +29,11 @@ int closingBracket(const QString &text, int start)
 
 QString expandExpressions(Script &script, const QString &text)
 {
+    return expandExpressions(text, [&script](const QString &expression) { return script.evaluate(expression).toString(); });
+}
+
+QString expandExpressions(const QString &text, const std::function<QString(const QString &expression)> &evaluate)
+{
     QString out;
     int i = 0;
     while (i < text.size()) {
@@ -43,7 +48,7 @@ QString expandExpressions(Script &script, const QString &text)
             break;
         }
         out += text.mid(i, open - i);
-        out += script.evaluate(text.mid(open + 1, close - open - 2)).toString();
+        out += evaluate(text.mid(open + 1, close - open - 2));
         i = close;
     }
     return out;

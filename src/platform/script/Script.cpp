@@ -72,7 +72,7 @@ bool Script::compile()
     d->routines.clear();
     d->expressions.clear();
     try {
-        auto program = Parser::parseProgram(d->text);
+        auto program = Parser::parseProgram(d->text, d->reportReferences);
         auto interpreter = std::make_unique<Interpreter>(*d);
         Resolver resolver(*d, [&](const Expr &e) { return interpreter->evaluateConstant(e); });
         resolver.resolveProgram(*program);
@@ -139,6 +139,11 @@ Value Script::evaluate(const QString &expression)
         d->expressions.insert(expression, compiled);
     }
     return d->interpreter->evaluate(*compiled);
+}
+
+void Script::setReportReferences(bool on)
+{
+    d->reportReferences = on;
 }
 
 void Script::setInstructionBudget(qint64 steps)

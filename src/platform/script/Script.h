@@ -52,6 +52,8 @@ public:
     // in scope. Throws ScriptError.
     Value evaluate(const QString &expression);
 
+    // Report scripts: the code may use "<ds."Field">" and "<Name>" as report texts do.
+    void setReportReferences(bool on);
     // How many statements and calls a run may take before it is stopped (0: no limit).
     void setInstructionBudget(qint64 steps);
     // Resolves "<Name>" of report expressions; returns false when the name is unknown.

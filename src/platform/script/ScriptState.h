@@ -30,6 +30,7 @@ struct ScriptState {
     QHash<QString, std::shared_ptr<Expr>> expressions;  // compiled report expressions
     ScriptError error{QString()};
     qint64 budget = 0;
+    bool reportReferences = false;
     std::function<bool(const QString &, Value &)> reportVariables;
 };
 

@@ -69,28 +69,68 @@ QString SqlQueryDataSet::boundStatement(QVariantList &values) const
     return out;
 }
 
+namespace {
+// Reads up to limit rows (all when negative) from the query's current place.
+std::vector<QVariantList> readRows(QSqlQuery &query, int fieldCount, qsizetype limit, bool &more)
+{
+    std::vector<QVariantList> rows;
+    more = false;
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(fieldCount);
+        for (int i = 0; i < fieldCount; ++i)
+            row.append(query.value(i));
+        rows.push_back(std::move(row));
+        if (limit >= 0 && qsizetype(rows.size()) >= limit) {
+            more = true;
+            break;
+        }
+    }
+    if (!more && query.lastError().isValid())
+        throw parvela::db::DbError::fromSql(query.lastError());
+    return rows;
+}
+constexpr qsizetype fetchChunk = 256;
+} // namespace
+
 void SqlQueryDataSet::load()
 {
+    m_pending.reset();
     QVariantList values;
     const QString statement = boundStatement(values);
     QStringList fields;
     std::vector<QVariantList> rows;
     guarded(statement, [&](parvela::db::Database &db) {
-        QSqlQuery query = db.run(statement, values);
-        const QSqlRecord record = query.record();
+        auto query = std::make_unique<QSqlQuery>(db.run(statement, values));
+        const QSqlRecord record = query->record();
         for (int i = 0; i < record.count(); ++i)
             fields << record.fieldName(i);
-        while (query.next()) {
-            QVariantList row;
-            row.reserve(fields.size());
-            for (int i = 0; i < fields.size(); ++i)
-                row.append(query.value(i));
-            rows.push_back(std::move(row));
-        }
-        if (query.lastError().isValid())
-            throw parvela::db::DbError::fromSql(query.lastError());
+        const bool onDemand = m_fetchOnDemand && db.engine() == parvela::db::Engine::Sqlite;
+        bool more = false;
+        rows = readRows(*query, int(fields.size()), onDemand ? fetchChunk : -1, more);
+        if (more)
+            m_pending = std::move(query);
     });
     setData(fields, std::move(rows));
+}
+
+bool SqlQueryDataSet::fetchMore()
+{
+    if (!m_pending || !isActive())
+        return false;
+    bool more = false;
+    std::vector<QVariantList> rows = readRows(*m_pending, fieldCount(), fetchChunk, more);
+    if (!more)
+        m_pending.reset();
+    const bool got = !rows.empty();
+    appendRows(std::move(rows));
+    return got;
+}
+
+void SqlQueryDataSet::close()
+{
+    m_pending.reset();
+    MemoryDataSet::close();
 }
 
 int SqlQueryDataSet::execSql()

@@ -3,7 +3,9 @@
 #include "platform/script/MemoryDataSet.h"
 #include "platform/script/StringListObject.h"
 
+#include <QSqlQuery>
 #include <QVariantMap>
+#include <memory>
 #include <functional>
 
 namespace parvela::db {
@@ -32,9 +34,14 @@ public:
     QVariant parameter(const QString &name) const;
     // Runs a statement that returns no rows; the number of rows it touched.
     int execSql();
+    // Rows are read from the database as the cursor reaches them rather than all when the query
+    // opens (SQLite only: a MariaDB connection takes one open result at a time).
+    void setFetchOnDemand(bool on) { m_fetchOnDemand = on; }
+    void close() override;
 
 protected:
     void load() override;
+    bool fetchMore() override;
 
 private:
     parvela::db::Database &database() const;
@@ -48,6 +55,8 @@ private:
     std::function<QString()> m_defaultSql;
     StringListObject *m_sql;
     QVariantMap m_parameters;  // lower-case name -> value
+    bool m_fetchOnDemand = false;
+    std::unique_ptr<QSqlQuery> m_pending;  // the result still being read
 };
 
 } // namespace parvela::script

@@ -74,9 +74,26 @@ void BusyState::idle()
     releaseFreeze();
 }
 
+void BusyState::beginBackgroundWork()
+{
+    if (m_backgroundWork++ == 0 && m_animation) {
+        m_animation->play();
+        m_animation->show();
+    }
+}
+
+void BusyState::endBackgroundWork()
+{
+    if (m_backgroundWork == 0 || --m_backgroundWork > 0)
+        return;
+    m_hidePending = true;
+    if (!m_hideTimer.isActive())
+        m_hideTimer.start();
+}
+
 void BusyState::tick()
 {
-    if (!m_hidePending)
+    if (!m_hidePending || m_backgroundWork > 0)
         return;
     if (m_animation) {
         m_animation->hide();

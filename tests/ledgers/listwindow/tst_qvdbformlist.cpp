@@ -293,6 +293,7 @@ void TestQvDBFormList::sortedListSearchedAndRefreshed()
     list->findChild<QLineEdit *>("cxTextEditSearch")->setText("r");
     QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{"Carlos", "Berta"}), 2000);
     list->action("ActionRefrescar")->trigger();
+    list->browseSet()->ensureLoaded();   // the rows are read in the background
     QCOMPARE(names(), (QStringList{"Carlos", "Berta", "Ana"}));
     list->reject();
 }

@@ -46,6 +46,7 @@ public:
         isOpen = false;
     }
     bool atEnd() const override { return rows == 0; }
+    void whenSettled(QObject *, const std::function<void()> &settled) override { settled(); }
 
 private:
     db::Database &m_db;

@@ -297,6 +297,10 @@ void TestDatabase::likeFoldsUnicode_data()
     QTest::newRow("no match") << "luz" << "%agua%" << false;
     QTest::newRow("underscore needs a char") << "ab" << "ab_" << false;
     QTest::newRow("backtracking") << "aaab" << "%aab" << true;
+    QTest::newRow("ascii pattern, accented text") << "CAFÉ SOLO" << "caf%solo" << true;
+    QTest::newRow("n is not ñ") << "PIÑA" << "%pin%" << false;
+    QTest::newRow("accented pattern, ascii text") << "cafe" << "%café%" << false;
+    QTest::newRow("ascii both, backslash") << "C:\\Datos" << "%\\DATOS" << true;
 }
 
 void TestDatabase::likeFoldsUnicode()

@@ -52,6 +52,28 @@ private slots:
         QVERIFY(!busy.hideTimerArmed());
     }
 
+    // Work off the window's thread plays the animation, without the hourglass, through idle
+    // moments and the timer's ticks, until the last piece of work ends.
+    void backgroundWorkKeepsTheAnimation()
+    {
+        QWidget statusBar;
+        auto *animation = new BusyAnimation(&statusBar);
+        statusBar.show();
+        BusyState busy;
+        busy.setAnimation(animation);
+        busy.beginBackgroundWork();
+        busy.beginBackgroundWork();
+        QVERIFY(animation->isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+        busy.setBusy(true);
+        runUntilIdle();
+        busy.endBackgroundWork();
+        QTest::qWait(BusyState::HideAnimationMilliseconds * 2);
+        QVERIFY(animation->isVisible());
+        busy.endBackgroundWork();
+        QTRY_VERIFY_WITH_TIMEOUT(!animation->isVisible(), 5000);
+    }
+
     void actionFreezesTheAreaUntilIdle()
     {
         QWidget area;

@@ -1,0 +1,128 @@
+#include "core/ReportRequests.h"
+
+#include "core/ApplicationContext.h"
+#include "core/Localization.h"
+#include "core/ScriptApi.h"
+#include "core/SettingsRow.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportExport.h"
+#include "platform/report/ReportPainter.h"
+#include "platform/report/ReportPreviewWindow.h"
+#include "platform/report/TemplateXml.h"
+#include "platform/script/SqlQueryDataSet.h"
+#include "platform/text/PathResolver.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <memory>
+#include <vector>
+
+using namespace parvela;
+
+namespace {
+
+db::Database *programConnection()
+{
+    ApplicationContext *context = CurrentApplicationContext();
+    return context ? context->database() : nullptr;
+}
+
+QWidget *mainWindow()
+{
+    ApplicationContext *context = CurrentApplicationContext();
+    return context ? context->mainWindow() : nullptr;
+}
+
+// The settings row is read by reports as a one-row data set of its own, so the row being edited
+// elsewhere is not disturbed.
+std::unique_ptr<script::DataSetAdapter> settingsDataSet()
+{
+    auto query = std::make_unique<script::SqlQueryDataSet>(&programConnection);
+    query->setSqlText(QStringLiteral("SELECT * FROM configuracion"));
+    return query;
+}
+
+void showPreview(report::ReportEngine &engine, const QString &path)
+{
+    report::ReportPreviewWindow window(mainWindow());
+    window.setReport(&engine.prepared(), QFileInfo(path).completeBaseName());
+    QObject::connect(&engine, &report::ReportEngine::pageReady, &window, [&window] { window.pagesAdded(); });
+    QObject::connect(&window, &QDialog::finished, &engine, &report::ReportEngine::stop);
+    // Maximised; where no window manager does that, the window takes the screen's free area.
+    if (const QScreen *screen = mainWindow() ? mainWindow()->screen() : QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
+    window.setWindowState(Qt::WindowMaximized);
+    window.show();
+    if (!engine.prepare())
+        return;
+    window.pagesAdded();
+    if (window.isVisible())
+        window.exec();
+}
+
+void printReport(report::ReportEngine &engine, bool printDialog)
+{
+    // A template with a dialog page shows it while it is prepared, then prints like any other.
+    if (!engine.prepare())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QFileInfo(engine.fileName()).completeBaseName());
+    if (printDialog) {
+        QPrintDialog dialog(&printer, mainWindow());
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    if (!report::printReport(engine.prepared(), printer))
+        throw report::ReportError(LocalizeText(QStringLiteral("No se puede imprimir el informe.")));
+}
+
+} // namespace
+
+parvela::system::ProcessHook<ReportTemplateLocator> &ReportTemplateLocatorHook()
+{
+    static parvela::system::ProcessHook<ReportTemplateLocator> hook;
+    return hook;
+}
+
+void ExecuteReportInReportWindow(const QString &, const QString &, const QString &reportFile, bool exportReport,
+                                 const QString &outputFile, const QString &exportKind, bool preview,
+                                 const QList<QObject *> &dataSets, bool printDialog)
+{
+    QCoreApplication::processEvents();
+    QString path = text::resolvePath(QString(), reportFile);
+    if (ReportTemplateLocatorHook())
+        path = ReportTemplateLocatorHook()(reportFile);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        QMessageBox::information(mainWindow(), QApplication::applicationDisplayName(), QStringLiteral("No existe el informe seleccionado."));
+        return;
+    }
+    report::ReportEngine engine;
+    std::vector<std::unique_ptr<script::DataSetAdapter>> copies;
+    for (int i = 0; i < dataSets.size(); ++i) {
+        const QString name = QStringLiteral("frxDBDataset%1").arg(i + 1);
+        if (auto *adapter = qobject_cast<script::DataSetAdapter *>(dataSets.at(i))) {
+            engine.bindDataSet(name, adapter);
+        } else if (qobject_cast<SettingsRow *>(dataSets.at(i))) {
+            copies.push_back(settingsDataSet());
+            engine.bindDataSet(name, copies.back().get());
+        }
+    }
+    engine.setDefaultConnection(&programConnection);
+    engine.setScriptParent(&GlobalScriptUnit());
+    engine.loadFromFile(path);
+    if (exportReport && exportKind == QLatin1String("PDF")) {
+        if (engine.prepare())
+            report::exportReport(engine.prepared(), report::ExportFormat::Pdf, outputFile, QFileInfo(path).completeBaseName());
+        return;
+    }
+    if (exportReport && exportKind == QLatin1String("MAIL"))
+        return;
+    if (preview)
+        showPreview(engine, path);
+    else
+        printReport(engine, printDialog);
+}

@@ -1,0 +1,212 @@
+#include "platform/db/BackgroundQuery.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/RowSource.h"
+
+#include <mysql.h>
+#include <sqlite3.h>
+
+#include <QElapsedTimer>
+
+namespace parvela::db {
+
+namespace {
+
+// A piece goes out once it holds a row and this long has passed since the last one, or once it
+// is this full.
+constexpr int PieceMilliseconds = 20;
+constexpr int PieceRows = 2048;
+
+// The codes of a statement stopped by sqlite3_interrupt or KILL QUERY.
+bool isInterruption(const DbError &error)
+{
+    const QString code = error.nativeCode();
+    return code == QLatin1String("9") || code == QLatin1String("1317");
+}
+
+} // namespace
+
+BackgroundQuery::BackgroundQuery(Database &foreground, std::function<void()> arrived)
+    : m_foreground(foreground), m_arrived(std::move(arrived))
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+BackgroundQuery::~BackgroundQuery()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+        ++m_lastJob;
+        m_pending.reset();
+        interruptRunning();
+    }
+    m_wake.notify_all();
+    m_delivered.notify_all();
+    m_thread.join();
+}
+
+quint64 BackgroundQuery::start(const QString &sql, const QVariantList &params)
+{
+    quint64 number = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        number = ++m_lastJob;
+        m_pieces.clear();
+        interruptRunning();
+        m_pending = Job{number, sql, params};
+    }
+    m_wake.notify_all();
+    m_delivered.notify_all();
+    return number;
+}
+
+void BackgroundQuery::cancel()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_lastJob;
+        m_pieces.clear();
+        m_pending.reset();
+        interruptRunning();
+    }
+    m_delivered.notify_all();
+}
+
+void BackgroundQuery::interruptRunning()
+{
+    if (m_running == 0 || m_running == m_lastJob)
+        return;
+    if (m_sqlite) {
+        sqlite3_interrupt(m_sqlite);
+    } else if (m_serverThread != 0) {
+        // A kill that arrives after the statement ended may stop the next one: the worker runs a
+        // statement stopped so without being cancelled once more.
+        try {
+            m_foreground.execute(QStringLiteral("KILL QUERY %1").arg(m_serverThread));
+        } catch (const DbError &) {
+            // The statement goes on to its end; its pieces are dropped all the same.
+        }
+    }
+}
+
+std::vector<BackgroundPiece> BackgroundQuery::take(quint64 job, bool wait)
+{
+    std::unique_lock lock(m_mutex);
+    if (wait)
+        m_delivered.wait(lock, [&] { return !m_pieces.empty() || job != m_lastJob; });
+    std::vector<BackgroundPiece> pieces;
+    if (job == m_lastJob)
+        pieces.swap(m_pieces);
+    return pieces;
+}
+
+bool BackgroundQuery::isCancelled(quint64 job)
+{
+    std::lock_guard lock(m_mutex);
+    return m_stop || job != m_lastJob;
+}
+
+void BackgroundQuery::push(quint64 job, BackgroundPiece piece)
+{
+    bool first = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (job != m_lastJob)
+            return;
+        first = m_pieces.empty();
+        m_pieces.push_back(std::move(piece));
+    }
+    m_delivered.notify_all();
+    if (first && m_arrived)
+        m_arrived();
+}
+
+void BackgroundQuery::run()
+{
+    std::unique_ptr<Database> connection;
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stop || m_pending.has_value(); });
+            if (m_stop)
+                break;
+            job = std::move(*m_pending);
+            m_pending.reset();
+            m_running = job.number;
+        }
+        execute(connection, job);
+        std::lock_guard lock(m_mutex);
+        m_running = 0;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_sqlite = nullptr;
+        m_serverThread = 0;
+    }
+    connection.reset();
+}
+
+void BackgroundQuery::execute(std::unique_ptr<Database> &connection, const Job &job)
+{
+    for (int attempt = 0;; ++attempt) {
+        try {
+            if (!connection) {
+                connection = Database::open(m_foreground.spec());
+                std::lock_guard lock(m_mutex);
+                m_sqlite = connection->sqliteHandle();
+                if (MYSQL *handle = connection->mariaDbHandle())
+                    m_serverThread = mysql_thread_id(handle);
+            }
+            stream(*connection, job);
+            return;
+        } catch (const DbError &error) {
+            if (isCancelled(job.number))
+                return;
+            if (attempt == 0 && isInterruption(error))
+                continue;
+            BackgroundPiece failure;
+            failure.finished = true;
+            failure.error = error.message();
+            push(job.number, std::move(failure));
+            return;
+        }
+    }
+}
+
+void BackgroundQuery::stream(Database &connection, const Job &job)
+{
+    if (isCancelled(job.number))
+        return;
+    const std::unique_ptr<RowSource> source = RowSource::start(connection, nullptr, job.sql, job.params, true);
+    const QList<StoreColumn> columns = source->columns();
+    BackgroundPiece head;
+    head.columns = columns;
+    push(job.number, std::move(head));
+    auto rows = std::make_unique<ColumnStore>();
+    rows->reset(columns);
+    QElapsedTimer sincePiece;
+    sincePiece.start();
+    bool more = true;
+    while (more) {
+        if (isCancelled(job.number))
+            return;
+        more = source->fetch(*rows, 1);
+        if (rows->rowCount() >= PieceRows || (rows->rowCount() > 0 && sincePiece.elapsed() >= PieceMilliseconds)) {
+            BackgroundPiece piece;
+            piece.rows = std::move(rows);
+            push(job.number, std::move(piece));
+            rows = std::make_unique<ColumnStore>();
+            rows->reset(columns);
+            sincePiece.restart();
+        }
+    }
+    BackgroundPiece last;
+    if (rows->rowCount() > 0)
+        last.rows = std::move(rows);
+    last.finished = true;
+    push(job.number, std::move(last));
+}
+
+} // namespace parvela::db

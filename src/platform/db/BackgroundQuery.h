@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/db/ColumnStore.h"
+
+#include <QString>
+#include <QVariantList>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+struct sqlite3;
+
+namespace parvela::db {
+
+class Database;
+
+// What a statement run in the background has sent since it was last asked: its columns (first
+// piece only), rows, and whether it has ended, with the error that ended it if any.
+struct BackgroundPiece {
+    std::optional<QList<StoreColumn>> columns;
+    std::unique_ptr<ColumnStore> rows;
+    bool finished = false;
+    QString error;
+};
+
+// Runs SELECT statements one at a time on a thread of its own, over a connection of its own to the
+// foreground connection's database, and hands their rows over in pieces as they come: a piece
+// goes out as soon as it holds a row and a short while has passed, so a rare match shows at once
+// and a common one streams. Starting a statement cancels the one under way: SQLite is
+// interrupted, MariaDB is sent KILL QUERY from the foreground connection. The thread opens its
+// connection at the first statement and closes it when this object goes.
+class BackgroundQuery {
+public:
+    // arrived is called on the worker's thread when pieces wait and none were waiting before.
+    BackgroundQuery(Database &foreground, std::function<void()> arrived);
+    ~BackgroundQuery();
+
+    BackgroundQuery(const BackgroundQuery &) = delete;
+    BackgroundQuery &operator=(const BackgroundQuery &) = delete;
+
+    // Starts a statement (after cancelling any other); returns its number.
+    quint64 start(const QString &sql, const QVariantList &params);
+    // Cancels the statement under way or waiting; its pieces are dropped.
+    void cancel();
+    // The pieces of statement job that arrived; with wait, blocks until one has.
+    std::vector<BackgroundPiece> take(quint64 job, bool wait);
+
+private:
+    struct Job {
+        quint64 number = 0;
+        QString sql;
+        QVariantList params;
+    };
+
+    void run();
+    void execute(std::unique_ptr<Database> &connection, const Job &job);
+    void stream(Database &connection, const Job &job);
+    bool isCancelled(quint64 job);
+    void push(quint64 job, BackgroundPiece piece);
+    void interruptRunning();   // with m_mutex held
+
+    Database &m_foreground;
+    std::function<void()> m_arrived;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;       // the worker waits for a job
+    std::condition_variable m_delivered;  // a foreground take waits for a piece
+    std::optional<Job> m_pending;
+    quint64 m_lastJob = 0;                // the newest job handed out; older ones are cancelled
+    quint64 m_running = 0;                // the job the worker runs, 0 when idle
+    std::vector<BackgroundPiece> m_pieces; // of m_lastJob only
+    sqlite3 *m_sqlite = nullptr;          // the worker's handles, for cancelling
+    unsigned long m_serverThread = 0;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+} // namespace parvela::db

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <vector>
+
+namespace parvela::report {
+
+// The look shared by many items of a prepared report, kept once.
+struct ItemStyle {
+    QFont font;
+    QColor textColor;
+    QColor fillColor;   // invalid: no fill
+    QColor frameColor;
+    float frameWidth = 1;
+    qint16 rotation = 0;  // degrees counter-clockwise, for texts
+    bool operator==(const ItemStyle &other) const;
+};
+
+// One thing drawn on a prepared page, in pixels at 96 per inch from the page's top left corner.
+// Texts live in their page's text pool; pictures in the report's picture list.
+struct DisplayItem {
+    enum Kind : quint8 { Text, Line, Rectangle, Ellipse, Picture, Pie };
+    enum Frame : quint8 { FrameLeft = 1, FrameRight = 2, FrameTop = 4, FrameBottom = 8 };
+    float x = 0, y = 0, width = 0, height = 0;
+    // Text items: where the text starts in the pool and its length; pictures: the picture's index;
+    // pie slices: start and span in sixteenths of a degree.
+    quint32 textStart = 0;
+    quint32 textLength = 0;
+    quint16 style = 0;
+    quint16 alignment = 0;   // Qt::Alignment flags, and Qt::TextWordWrap
+    Kind kind = Text;
+    quint8 frame = 0;        // Frame bits
+    QRectF rect() const { return QRectF(x, y, width, height); }
+};
+
+struct PreparedPage {
+    QSizeF size;  // pixels at 96 per inch
+    std::vector<DisplayItem> items;
+    QString texts;
+};
+
+// The pages a report made: compact display lists that every output draws from. A text may hold
+// the total page count as a mark, filled in when it is drawn or exported.
+class PreparedReport {
+public:
+    static constexpr QChar totalPagesMark = QChar(0xE000);
+
+    int pageCount() const { return int(m_pages.size()); }
+    const PreparedPage &page(int index) const { return m_pages.at(size_t(index)); }
+    const ItemStyle &style(int index) const { return m_styles.at(size_t(index)); }
+    const QImage &picture(int index) const { return m_pictures.at(size_t(index)); }
+    // The text of an item, with the total page count filled in.
+    QString text(const PreparedPage &page, const DisplayItem &item) const;
+    // Every text of the report, in page and drawing order (for finding and for tests).
+    QStringList allTexts() const;
+    // The bytes the pages hold (items, texts, looks and pictures), for measuring.
+    qint64 memoryBytes() const;
+
+    void clear();
+    PreparedPage &addPage(QSizeF size);
+    PreparedPage &lastPage() { return m_pages.back(); }
+    quint16 addStyle(const ItemStyle &style);
+    quint32 addPicture(const QImage &picture);
+    void addText(PreparedPage &page, DisplayItem item, const QString &text);
+    void addItem(PreparedPage &page, const DisplayItem &item) { page.items.push_back(item); }
+    // Removes the pages from index on (a pass whose pages are not kept).
+    void truncate(int pages);
+
+private:
+    std::vector<PreparedPage> m_pages;
+    std::vector<ItemStyle> m_styles;
+    std::vector<QImage> m_pictures;
+};
+
+} // namespace parvela::report

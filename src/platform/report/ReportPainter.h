@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QPagedPaintDevice;
+class QPainter;
+class QPrinter;
+
+namespace parvela::report {
+
+class PreparedReport;
+
+// The one way prepared pages are drawn: the screen, printers, PDF files and images all come here.
+// scale is the device's pixels per report pixel (96 per inch); the painter's origin is the page's
+// top left corner.
+void paintPage(QPainter &painter, const PreparedReport &report, int page, double scale);
+
+// Draws pages first..last (counting from 0; -1 for the last page) on a paged device (a printer, a
+// PDF writer) of that resolution, each page on paper of its own size. False when it cannot start.
+bool paintPages(const PreparedReport &report, QPagedPaintDevice &device, int resolution, int first = 0, int last = -1);
+// Prints pages first..last (counting from 0; -1 for the last page) on a printer that is set up.
+// False when the printer cannot be started.
+bool printReport(const PreparedReport &report, QPrinter &printer, int first = 0, int last = -1);
+
+} // namespace parvela::report

@@ -1,0 +1,162 @@
+#include "platform/report/ReportPreviewWindow.h"
+
+#include "platform/report/PreparedReport.h"
+#include "platform/report/ReportExport.h"
+#include "platform/report/ReportPainter.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/TemplateXml.h"
+#include "platform/text/Translate.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace parvela::report {
+
+using text::translate;
+
+ReportPreviewWindow::ReportPreviewWindow(QWidget *parent)
+    : QDialog(parent), m_preview(new ReportPreview(this)), m_status(new QLabel(this))
+{
+    setObjectName(QStringLiteral("FormPreview"));
+    setWindowTitle(translate(QStringLiteral("Vista preliminar")));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    setMinimumSize(800, 600);
+    resize(979, 564);
+
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("dxRibbon1"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(32, 32));
+    addAction(bar, "ActionImprimir", translate(QStringLiteral("Imprimir")), "document-print", [this] { print(false); });
+    addAction(bar, "ActionConfigurarImpresora", translate(QStringLiteral("Opciones")), "document-print-preview", [this] { print(true); });
+    QAction *exportAction = addAction(bar, "ActionExportar", translate(QStringLiteral("Exportar")), "document-export", [this] { exportAs(0); });
+    auto *formats = new QMenu(this);
+    for (int i = 0; i < exportFormatCount; ++i) {
+        QAction *format = formats->addAction(translate(exportFormatName(ExportFormat(i))));
+        format->setData(i);
+        connect(format, &QAction::triggered, this, [this, i] { exportAs(i); });
+    }
+    exportAction->setMenu(formats);
+    if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(exportAction)))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    bar->addSeparator();
+    addAction(bar, "ActionReducir", translate(QStringLiteral("Reducir")), "zoom-out", [this] { m_preview->setZoom(m_preview->zoom() - 0.1); });
+    addAction(bar, "ActionAmpliar", translate(QStringLiteral("Ampliar")), "zoom-in", [this] { m_preview->setZoom(m_preview->zoom() + 0.1); });
+    addAction(bar, "ActionZoom100", QStringLiteral("100%"), "zoom-original", [this] { m_preview->setZoom(1); });
+    addAction(bar, "ActionZoomFit", translate(QStringLiteral("Ajustar página")), "zoom-fit-best",
+              [this] { m_preview->setZoomMode(ReportPreview::ZoomMode::WholePage); });
+    addAction(bar, "ActionZoomWidth", translate(QStringLiteral("Ancho de página")), "zoom-fit-width",
+              [this] { m_preview->setZoomMode(ReportPreview::ZoomMode::PageWidth); });
+    bar->addSeparator();
+    addAction(bar, "ActionPrimera", translate(QStringLiteral("Primera")), "go-first", [this] { m_preview->setPageNumber(1); });
+    addAction(bar, "ActionAnterior", translate(QStringLiteral("Página anterior")), "go-previous",
+              [this] { m_preview->setPageNumber(m_preview->pageNumber() - 1); });
+    addAction(bar, "ActionSiguiente", translate(QStringLiteral("Página siguiente")), "go-next",
+              [this] { m_preview->setPageNumber(m_preview->pageNumber() + 1); });
+    addAction(bar, "ActionUltima", translate(QStringLiteral("Última")), "go-last", [this] { m_preview->setPageNumber(m_preview->pageCount()); });
+    bar->addSeparator();
+    addAction(bar, "ActionSalir", translate(QStringLiteral("Cerrar")), "window-close", [this] { reject(); });
+
+    auto *statusBar = new QStatusBar(this);
+    statusBar->setObjectName(QStringLiteral("dxRibbonStatusBar1"));
+    statusBar->setSizeGripEnabled(false);
+    statusBar->addPermanentWidget(m_status);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_preview, 1);
+    layout->addWidget(statusBar);
+    connect(m_preview, &ReportPreview::pageChanged, this, [this] { updatePageStatus(); });
+    updatePageStatus();
+}
+
+QAction *ReportPreviewWindow::addAction(QToolBar *bar, const char *name, const QString &caption, const char *icon, std::function<void()> run)
+{
+    auto *action = new QAction(QIcon::fromTheme(QString::fromLatin1(icon)), caption, this);
+    action->setObjectName(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, this, [run = std::move(run)] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        run();
+        QApplication::restoreOverrideCursor();
+    });
+    bar->addAction(action);
+    return action;
+}
+
+void ReportPreviewWindow::setReport(const PreparedReport *report, const QString &title)
+{
+    m_report = report;
+    m_title = title;
+    m_preview->setReport(report);
+    updatePageStatus();
+}
+
+void ReportPreviewWindow::pagesAdded()
+{
+    m_preview->refresh();
+    updatePageStatus();
+}
+
+void ReportPreviewWindow::updatePageStatus()
+{
+    m_status->setText(translate(QStringLiteral("Página ")) + QString::number(m_preview->pageNumber()) + translate(QStringLiteral(" de "))
+                      + QString::number(m_preview->pageCount()));
+}
+
+void ReportPreviewWindow::print(bool showDialog)
+{
+    if (!m_report)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_title);
+    if (showDialog) {
+        QApplication::restoreOverrideCursor();
+        QPrintDialog dialog(&printer, this);
+        dialog.setMinMax(1, m_report->pageCount());
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (!accepted)
+            return;
+    }
+    const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
+    const int last = printer.toPage() > 0 ? printer.toPage() - 1 : -1;
+    if (!printReport(*m_report, printer, first, last))
+        QMessageBox::warning(this, windowTitle(), translate(QStringLiteral("No se puede imprimir el informe.")));
+}
+
+void ReportPreviewWindow::exportAs(int index)
+{
+    if (!m_report)
+        return;
+    const auto format = ExportFormat(std::clamp(index, 0, exportFormatCount - 1));
+    const QString suffix = exportSuffix(format);
+    QApplication::restoreOverrideCursor();
+    QString path = QFileDialog::getSaveFileName(this, translate(QStringLiteral("Exportar")), m_title + QLatin1Char('.') + suffix,
+                                                QStringLiteral("%1 (*.%2)").arg(translate(exportFormatName(format)), suffix));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + suffix;
+    try {
+        exportReport(*m_report, format, path, m_title);
+    } catch (const ReportError &error) {
+        QApplication::restoreOverrideCursor();
+        QMessageBox::warning(this, windowTitle(), error.message());
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+}
+
+} // namespace parvela::report

@@ -1,0 +1,236 @@
+// The four delivered reports on a small company, on each database back end: the journal with its
+// month totals (30), income and expense per month (10) and per third party (20) with their charts,
+// and the budget by usual concept (40). Every language's copy prepares.
+#include "platform/db/Database.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/script/SqlQueryDataSet.h"
+#include "support/BackEnds.h"
+#include "support/CompanySchema.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace parvela;
+using report::ReportEngine;
+
+namespace {
+
+void fillCompany(db::Database &database)
+{
+    database.execute(QStringLiteral("UPDATE configuracion SET Nombre = ?"), {QStringLiteral("Casa Pérez")});
+    database.execute(QStringLiteral("INSERT INTO REMITENTES (ID_REMITENTES, Nombre) VALUES ('R1', 'Luz SA'), ('R2', 'Empresa Uno')"));
+    database.execute(QStringLiteral("INSERT INTO CONCEPTOS (ID_CONCEPTOS, ID_CONCEPTOS_BASE, Concepto) VALUES "
+                                    "(1, '+', 'Nómina'), (2, '-', 'Electricidad'), (3, '-', 'Alquiler'), (4, '-', 'Seguro')"));
+    const QList<QVariantList> entries{
+        {QStringLiteral("2401050001"), QStringLiteral("2024-01-05 00:00:00"), 2000.0, QStringLiteral("R2"), QStringLiteral("Empresa Uno"), 1, QStringLiteral("Nómina")},
+        {QStringLiteral("2401100001"), QStringLiteral("2024-01-10 00:00:00"), -80.5, QStringLiteral("R1"), QStringLiteral("Luz SA"), 2, QStringLiteral("Electricidad")},
+        {QStringLiteral("2401310001"), QStringLiteral("2024-01-31 00:00:00"), -700.0, QVariant(), QVariant(), 3, QStringLiteral("Alquiler")},
+        {QStringLiteral("2402050001"), QStringLiteral("2024-02-05 00:00:00"), 2000.0, QStringLiteral("R2"), QStringLiteral("Empresa Uno"), 1, QStringLiteral("Nómina")},
+        {QStringLiteral("2402120001"), QStringLiteral("2024-02-12 00:00:00"), -95.25, QStringLiteral("R1"), QStringLiteral("Luz SA"), 2, QStringLiteral("Electricidad")},
+    };
+    for (const QVariantList &entry : entries)
+        database.execute(QStringLiteral("INSERT INTO DIARIO (ID_DIARIO, Fecha, Importe, ID_REMITENTES, REMITENTESNombre, ID_CONCEPTOS, "
+                                        "CONCEPTOSConcepto) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                         entry);
+}
+
+QString templatePath(const QString &language, const QString &key)
+{
+    return QDir(testing::dataFolder()).filePath(QStringLiteral("INFORMES/Modelos/%1/default/%2.fr3").arg(language, key));
+}
+
+// The report's texts, one string per page line: the texts that start at one height joined by "|".
+QStringList lines(const report::PreparedReport &prepared)
+{
+    QStringList out;
+    for (int p = 0; p < prepared.pageCount(); ++p) {
+        const auto &page = prepared.page(p);
+        float y = -1;
+        for (const auto &item : page.items) {
+            if (item.kind != report::DisplayItem::Text || item.textLength == 0)
+                continue;
+            const QString text = prepared.text(page, item);
+            if (!out.isEmpty() && std::abs(item.y - y) < 1)
+                out.last() += QLatin1Char('|') + text;
+            else
+                out << text;
+            y = item.y;
+        }
+    }
+    return out;
+}
+
+struct Company {
+    testing::ScratchDatabase scratch;
+    script::SqlQueryDataSet settings;
+    Company()
+        : scratch(testing::currentBackEnd(), QStringLiteral("reports")),
+          settings([this] { return &scratch.database(); })
+    {
+        testing::loadCompanySchema(scratch.database());
+        fillCompany(scratch.database());
+        settings.setSqlText(QStringLiteral("SELECT * FROM configuracion"));
+    }
+    QStringList run(const QString &language, const QString &key, ReportEngine &engine)
+    {
+        engine.loadFromFile(templatePath(language, key));
+        engine.bindDataSet(QStringLiteral("frxDBDataset1"), &settings);
+        engine.setDefaultConnection([this] { return &scratch.database(); });
+        if (!engine.prepare())
+            return {QStringLiteral("stopped")};
+        return lines(engine.prepared());
+    }
+};
+
+} // namespace
+
+class TestDefaultReports : public QObject {
+    Q_OBJECT
+private slots:
+    void journalWithMonthTotals_data() { testing::addBackEndRows(); }
+    void journalWithMonthTotals()
+    {
+        Company company;
+        ReportEngine engine;
+        const QStringList got = company.run(QStringLiteral("Español"), QStringLiteral("30"), engine);
+        const QStringList expected{
+            QStringLiteral("Enero 2024"),
+            QStringLiteral("05/01/2024|2401050001|Empresa Uno|Nómina|2.000,00"),
+            QStringLiteral("10/01/2024|2401100001|Luz SA|Electricidad|-80,50"),
+            QStringLiteral("31/01/2024|2401310001|Alquiler|-700,00"),
+            QStringLiteral("Total del mes|2.000,00|-780,50|1.219,50"),
+            QStringLiteral("Febrero 2024"),
+            QStringLiteral("Total del mes|2.000,00|-95,25|1.904,75"),
+            QStringLiteral("Apuntes: 5|Ingresos|4.000,00"),
+            QStringLiteral("Gastos|-875,75"),
+            QStringLiteral("Saldo|3.124,25"),
+            QStringLiteral("Casa Pérez|Página 1 de 1"),
+        };
+        QCOMPARE(got.mid(0, 2), QStringList({QStringLiteral("Diario"), QStringLiteral("Casa Pérez")}));  // the title comes first
+        for (const QString &line : expected)
+            QVERIFY2(got.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + got.join(QLatin1Char('\n'))));
+        // An expense is drawn in red.
+        const auto &page = engine.prepared().page(0);
+        for (const auto &item : page.items)
+            if (engine.prepared().text(page, item) == QLatin1String("-80,50"))
+                QCOMPARE(engine.prepared().style(item.style).textColor, QColor(Qt::red));
+    }
+
+    void incomeAndExpensePerMonth_data() { testing::addBackEndRows(); }
+    void incomeAndExpensePerMonth()
+    {
+        Company company;
+        ReportEngine engine;
+        const QStringList got = company.run(QStringLiteral("Español"), QStringLiteral("10"), engine);
+        for (const QString &line : {QStringLiteral("Enero 2024|2.000,00|780,50|1.219,50"), QStringLiteral("Febrero 2024|2.000,00|95,25|1.904,75"),
+                                    QStringLiteral("Total|4.000,00|875,75|3.124,25"), QStringLiteral("01/2024|02/2024")})
+            QVERIFY2(got.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + got.join(QLatin1Char('\n'))));
+        // The chart: one bar per month and series, the income bars of equal height.
+        std::vector<float> heights;
+        for (const auto &item : engine.prepared().page(0).items)
+            if (item.kind == report::DisplayItem::Rectangle && item.width > 10)
+                heights.push_back(item.height);
+        QCOMPARE(heights.size(), size_t(4));
+        QCOMPARE(heights[0], heights[1]);
+        QVERIFY(heights[2] < heights[0] / 2);
+    }
+
+    void incomeAndExpensePerThirdParty_data() { testing::addBackEndRows(); }
+    void incomeAndExpensePerThirdParty()
+    {
+        Company company;
+        ReportEngine engine;
+        const QStringList got = company.run(QStringLiteral("Español"), QStringLiteral("20"), engine);
+        const int first = got.indexOf(QStringLiteral("Empresa Uno|4.000,00|0,00|4.000,00"));
+        const int second = got.indexOf(QStringLiteral("Sin tercero|0,00|700,00|-700,00"));
+        const int third = got.indexOf(QStringLiteral("Luz SA|0,00|175,75|-175,75"));
+        QVERIFY2(first >= 0 && second > first && third > second, qPrintable(got.join(QLatin1Char('\n'))));
+        QVERIFY(got.contains(QStringLiteral("Total|4.000,00|875,75|3.124,25")));
+    }
+
+    void budgetByConcept_data() { testing::addBackEndRows(); }
+    void budgetByConcept()
+    {
+        Company company;
+        ReportEngine engine;
+        const QStringList got = company.run(QStringLiteral("Español"), QStringLiteral("40"), engine);
+        for (const QString &line : {QStringLiteral("Meses con apuntes: 2"), QStringLiteral("Ingresos"), QStringLiteral("Nómina|2|4.000,00|2.000,00|24.000,00"),
+                                    QStringLiteral("Alquiler|1|-700,00|-350,00|-4.200,00"), QStringLiteral("Electricidad|2|-175,75|-87,88|-1.054,50"),
+                                    QStringLiteral("Seguro|0|0,00|0,00|0,00"), QStringLiteral("Total Gastos|3|-875,75|-437,88|-5.254,50"),
+                                    QStringLiteral("Saldo previsto|3.124,25|1.562,13|18.745,50")})
+            QVERIFY2(got.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + got.join(QLatin1Char('\n'))));
+    }
+
+    // Template queries read their rows as the report reaches them; counting, going to the end and
+    // stepping back see every row all the same.
+    void queriesReadRowsOnDemand_data() { testing::addBackEndRows(); }
+    void queriesReadRowsOnDemand()
+    {
+        testing::ScratchDatabase scratch(testing::currentBackEnd(), QStringLiteral("ondemand"));
+        scratch.database().execute(QStringLiteral("CREATE TABLE N (V INTEGER)"));
+        scratch.database().beginTransaction();
+        for (int i = 1; i <= 1000; ++i)
+            scratch.database().execute(QStringLiteral("INSERT INTO N (V) VALUES (?)"), {i});
+        scratch.database().commit();
+        auto open = [&] {
+            auto query = std::make_unique<script::SqlQueryDataSet>([&] { return &scratch.database(); });
+            query->setSqlText(QStringLiteral("SELECT V FROM N ORDER BY V"));
+            query->setFetchOnDemand(true);
+            query->open();
+            return query;
+        };
+        auto walked = open();
+        int count = 0;
+        qint64 sum = 0;
+        for (walked->first(); !walked->eof(); walked->next()) {
+            ++count;
+            sum += walked->fieldValue(0).toLongLong();
+        }
+        QCOMPARE(count, 1000);
+        QCOMPARE(sum, 500500);
+        walked->prior();
+        QCOMPARE(walked->fieldValue(0).toInt(), 999);
+        auto counted = open();
+        QCOMPARE(counted->fieldValue(0).toInt(), 1);
+        QCOMPARE(counted->recordCount(), 1000);
+        counted->last();
+        QCOMPARE(counted->fieldValue(0).toInt(), 1000);
+        auto closed = open();
+        closed->next();
+        closed->close();  // an unread rest is let go
+        closed->open();
+        QCOMPARE(closed->recordCount(), 1000);
+    }
+
+    void everyLanguagePrepares()
+    {
+        testing::ScratchDatabase scratch(testing::backEnds().first(), QStringLiteral("languages"));
+        testing::loadCompanySchema(scratch.database());
+        fillCompany(scratch.database());
+        const QStringList languages = QDir(QDir(testing::dataFolder()).filePath(QStringLiteral("INFORMES/Modelos"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(languages.size(), 7);
+        script::SqlQueryDataSet settings([&] { return &scratch.database(); });
+        settings.setSqlText(QStringLiteral("SELECT * FROM configuracion"));
+        for (const QString &language : languages) {
+            for (const QString &key : {QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("40")}) {
+                ReportEngine engine;
+                engine.loadFromFile(templatePath(language, key));
+                engine.bindDataSet(QStringLiteral("frxDBDataset1"), &settings);
+                engine.setDefaultConnection([&] { return &scratch.database(); });
+                QVERIFY(engine.prepare());
+                QVERIFY(engine.prepared().pageCount() >= 1);
+            }
+        }
+        ReportEngine english;
+        english.loadFromFile(templatePath(QStringLiteral("English"), QStringLiteral("30")));
+        english.bindDataSet(QStringLiteral("frxDBDataset1"), &settings);
+        english.setDefaultConnection([&] { return &scratch.database(); });
+        QVERIFY(english.prepare());
+        const QStringList texts = english.prepared().allTexts();
+        QVERIFY(texts.contains(QStringLiteral("January 2024")));
+        QVERIFY(texts.contains(QStringLiteral("Journal")));
+    }
+};
+
+QTEST_MAIN(TestDefaultReports)
+#include "tst_defaultreports.moc"
