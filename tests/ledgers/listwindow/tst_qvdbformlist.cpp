@@ -289,7 +289,7 @@ void TestQvDBFormList::sortedListSearchedAndRefreshed()
     QSignalSpy searches(list->browseSet(), &parvela::db::BrowseSet::reset);
     QTest::keyClicks(list->findChild<QLineEdit *>("cxTextEditSearch"), "a");
     QTRY_VERIFY_WITH_TIMEOUT(!searches.isEmpty(), 2000);
-    QCOMPARE(names(), (QStringList{"Carlos", "Berta", "Ana"}));
+    QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{"Carlos", "Berta", "Ana"}), 2000);   // read in the background
     list->findChild<QLineEdit *>("cxTextEditSearch")->setText("r");
     QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{"Carlos", "Berta"}), 2000);
     list->action("ActionRefrescar")->trigger();
