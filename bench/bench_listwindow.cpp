@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SchemaCatalog.h"
 #include "platform/ui/DataGrid.h"
+#include "support/CompanyCopy.h"
 #include "support/CompanyData.h"
 #include "support/RunFigures.h"
 
@@ -40,25 +41,6 @@ std::string tag(int entries)
     return entries == 1000 ? "1e3" : "1e6";
 }
 
-// A company file of its own for a run that writes (the cached one is never written): at the
-// current schema, with the journal's text index, as the program's start leaves it; or without.
-struct CompanyCopy {
-    explicit CompanyCopy(int entries, bool current = true)
-    {
-        const QString path = folder.filePath(QStringLiteral("DB.mdb"));
-        QFile::copy(current ? sqliteCurrentCompanyFile(entries) : sqliteCompanyFile(entries), path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        database = db::Database::open(db::ConnectionSpec::sqliteFile(path));
-        module.setConnection(database.get());
-        module.setDataDir(folder.path());
-        DataModuleMain = &module;
-    }
-    ~CompanyCopy() { DataModuleMain = nullptr; }
-    WindowContext context() { return {database.get(), nullptr, folder.path(), nullptr, &module}; }
-    QTemporaryDir folder;
-    std::unique_ptr<db::Database> database;
-    TDataModuleMain module;
-};
 
 // The journal as a list shows it, with a record window of one bound field that the person
 // confirms at once.

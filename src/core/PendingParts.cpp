@@ -53,14 +53,6 @@ QWidget *pendingWindow(const QString &title, const QString &text, QWidget *owner
 
 } // namespace
 
-// No settings dialog yet: the person is told so, as if they had cancelled.
-bool ExecuteSettingsDialog(QWidget *owner)
-{
-    const QString text = LocalizeText(QStringLiteral("La configuración general aún no está disponible en esta versión."));
-    pendingWindow(LocalizeText(QStringLiteral("Configuración general...")), text, owner)->show();
-    return false;
-}
-
 // No web window yet.
 QWidget *CreateFormQvIEMain(QWidget *owner)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The services that features offer each other and whose windows are not built yet: the report window,
-// mail, the settings dialog, the web window and the grid print preview. Each entry says
+// The services that features offer each other and whose windows are not built yet: the web window
+// and the grid print preview. Each entry says
 // what the user meets meanwhile; the caller shows that to the user. An entry goes when the feature
 // that builds it implements it.
 
@@ -14,12 +14,6 @@
 #include <QWidget>
 
 class QAbstractItemView;
-
-// ---- the settings dialog -------------------------------------------------------------------------
-// TFormConfiguracion owned by the main window, shown modally and freed; true when closed with OK.
-// Not built yet: the person is told so in a window that leaves the main window free, and nothing
-// changes (false).
-bool ExecuteSettingsDialog(QWidget *owner);
 
 // ---- the desk tools: the web window -------------------------------------------------------------
 // TFormQvIEMain is owned by the main window.

@@ -12,6 +12,7 @@
 #include "tools/FormCalendario.h"
 #include "tools/FormQvNotesMain.h"
 #include "ledgers/listwindow/ListWindowFactory.h"
+#include "ledgers/settings/FormConfiguracion.h"
 #include "platform/text/PathResolver.h"
 #include "platform/ui/ApplicationKeyFilter.h"
 #include "platform/ui/BusyAnimation.h"

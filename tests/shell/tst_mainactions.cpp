@@ -328,7 +328,6 @@ void TestMainActions::windowsNotBuiltYetSaySo_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("title");
-    QTest::newRow("settings") << "ActionEmpresas" << "Configuración general...";
     QTest::newRow("web browser") << "ActionQvEplorer" << "Explorador de internet";
 }
 

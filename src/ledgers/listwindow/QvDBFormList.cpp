@@ -1,5 +1,7 @@
 #include "ledgers/listwindow/QvDBFormList.h"
 
+#include "ledgers/listwindow/UserFieldEditors.h"
+
 #include "core/DataModuleMain.h"
 #include "core/ListWindowValues.h"
 #include "core/Localization.h"
@@ -342,12 +344,32 @@ void TQvDBFormList::FormShow()
             }
         }
     }
+    if (!m_customFieldsApplied)
+        ApplyCustomFieldsToGrid(*this);
     SearchOrigins = FieldOrigins;
     while (SearchOrigins.size() < QueryMaster->columnCount())
         SearchOrigins.append(QString());
+    if (!m_customFieldsApplied)
+        buildCustomFieldEditors();
+    m_customFieldsApplied = true;
     TQvDBForm::FormShow();
     loadFormScript();
     ResetActions();
+}
+
+// The record window gets an editor for each column the user added to the table, and grows to
+// show them.
+void TQvDBFormList::buildCustomFieldEditors()
+{
+    if (!RecordForm || !RecordForm->dxLayoutControl || !ClientDataSetMaster)
+        return;
+    try {
+        BuildCustomFieldEditors(*this, MainTable, *ClientDataSetMaster, *RecordForm->dxLayoutControl);
+    } catch (const DbError &error) {
+        showError(error.message());
+    }
+    const QSize wanted = RecordForm->sizeHint();
+    RecordForm->resize(qMax(RecordForm->width(), wanted.width()), qMax(RecordForm->height(), wanted.height()));
 }
 
 void TQvDBFormList::loadFormScript()

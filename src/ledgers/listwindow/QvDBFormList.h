@@ -167,6 +167,7 @@ private:
     void openSearchDialog(bool shown);
     QVariant callFormScript(const QString &function, const QString &argument);
     void loadFormScript();
+    void buildCustomFieldEditors();
 
     // The pipeline.
     void runOperation(Operation operation);
@@ -189,6 +190,7 @@ private:
     bool m_operationRunning = false;
     bool m_searchPending = false;
     bool m_showsLoad = false;
+    bool m_customFieldsApplied = false;   // once per window, when first shown
 };
 
 // The value of the list window's grid column bound to the field in the focused row (what the
