@@ -11,6 +11,7 @@
 #include "core/ReportRequests.h"
 #include "reports/ActiveTemplate.h"
 #include "tools/FormQvNotesMain.h"
+#include "reports/FormPreview.h"
 #include "core/SettingsRow.h"
 #include "core/StartupHooks.h"
 #include "shell/WinMain.h"
@@ -52,6 +53,7 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
 {
     FormMain = this;
     InstallApplicationContext(this);
+    InstallFormPreview();
     ScriptDialogs dialogs = scriptDialogs().function();
     dialogs.notesWindow = &ShowTextInNotesWindow;   // qvMsg with type -1
     scriptDialogs().install(dialogs);
