@@ -50,13 +50,13 @@ void addTenUserColumns(db::Database &database)
 
 class JournalList : public TQvDBFormList {
 public:
-    JournalList()
+    explicit JournalList(const WindowContext &context) : TQvDBFormList(context)
     {
         setObjectName(QStringLiteral("QvDBFormListDiario"));
         MainTable = QStringLiteral("DIARIO");
         KeyFieldName = QStringLiteral("ID_DIARIO");
         MasterSql = QStringLiteral("SELECT * FROM DIARIO\nORDER BY ID_DIARIO DESC\n");
-        RecordForm = new TQvDBForm(this);
+        RecordForm = new TQvDBForm(context, this);
         BindRecordFormDataSources();
         resize(845, 367);
     }
@@ -67,14 +67,14 @@ void loadList(benchmark::State &state, bool userColumns)
     CompanyCopy company(Entries);
     if (userColumns)
         addTenUserColumns(*company.database);
-    JournalList list;
+    JournalList list(company.context());
     list.show();
     for (auto _ : state) {
         list.ActionRefrescarExecute();
-        list.QueryMaster->ensureLoaded();
-        benchmark::DoNotOptimize(list.QueryMaster->rowCount());
+        list.browseSet()->ensureLoaded();
+        benchmark::DoNotOptimize(list.browseSet()->rowCount());
     }
-    state.counters["columns"] = list.QueryMaster->columnCount();
+    state.counters["columns"] = list.browseSet()->columnCount();
 }
 
 void listWithoutUserColumns(benchmark::State &state) { loadList(state, false); }
@@ -116,7 +116,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SetSettingsSource([](const QString &) { return QVariant(); });
+    const auto settings = SettingsSourceHook().replaceFor([](const QString &) { return QVariant(); });
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("list_load_plain_1e6", listWithoutUserColumns)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("list_load_user_columns_1e6", listWithUserColumns)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DataModuleMain.h"
+#include "core/WindowContext.h"
 #include "platform/db/Database.h"
 
 #include <QTemporaryDir>
@@ -14,6 +15,8 @@ namespace parvela::bench {
 struct CompanyCopy {
     explicit CompanyCopy(int entries, bool current = true);
     ~CompanyCopy();
+    // What the windows of a run are built with.
+    WindowContext context() { return {database.get(), nullptr, folder.path(), nullptr, &module}; }
     QTemporaryDir folder;
     QString path;
     std::unique_ptr<db::Database> database;

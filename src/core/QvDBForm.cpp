@@ -1,7 +1,5 @@
 #include "core/QvDBForm.h"
 
-#include "core/DataModuleMain.h"
-#include "core/ApplicationContext.h"
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
 #include "core/FormMainHelpers.h"
@@ -20,14 +18,7 @@
 
 using parvela::db::RecordSet;
 
-QString FormsDataDir()
-{
-    if (DataModuleMain)
-        return DataModuleMain->dataDir();
-    return CurrentApplicationContext() ? CurrentApplicationContext()->dataDir() : QString();
-}
-
-TQvDBForm::TQvDBForm(QWidget *owner) : QDialog(owner)
+TQvDBForm::TQvDBForm(const WindowContext &context, QWidget *owner) : QDialog(owner), m_context(context)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -73,12 +64,12 @@ QString TQvDBForm::FieldCaption(const QString &field) const
 
 QString TQvDBForm::WindowLayoutFile() const
 {
-    return parvela::text::resolvePath(FormsDataDir(), QStringLiteral("Layout") + objectName() + QStringLiteral(".ini"));
+    return parvela::text::resolvePath(m_context.dataDir, QStringLiteral("Layout") + objectName() + QStringLiteral(".ini"));
 }
 
-QString TQvDBForm::GridLayoutFile()
+QString TQvDBForm::GridLayoutFile() const
 {
-    return parvela::text::resolvePath(FormsDataDir(), QStringLiteral("layout.ini"));
+    return parvela::text::resolvePath(m_context.dataDir, QStringLiteral("layout.ini"));
 }
 
 QString TQvDBForm::GridLayoutSection(const QWidget *grid) const

@@ -80,28 +80,18 @@ void printReport(report::ReportEngine &engine, bool printDialog)
         throw report::ReportError(LocalizeText(QStringLiteral("No se puede imprimir el informe.")));
 }
 
-ReportWindowFunction &installedWindow()
-{
-    static ReportWindowFunction window;
-    return window;
-}
-
-ReportTemplateLocator &templateLocator()
-{
-    static ReportTemplateLocator locator;
-    return locator;
-}
-
 } // namespace
 
-void InstallReportWindow(ReportWindowFunction window)
+parvela::system::ProcessHook<ReportWindowFunction> &ReportWindowHook()
 {
-    installedWindow() = std::move(window);
+    static parvela::system::ProcessHook<ReportWindowFunction> hook;
+    return hook;
 }
 
-void InstallReportTemplateLocator(ReportTemplateLocator locator)
+parvela::system::ProcessHook<ReportTemplateLocator> &ReportTemplateLocatorHook()
 {
-    templateLocator() = std::move(locator);
+    static parvela::system::ProcessHook<ReportTemplateLocator> hook;
+    return hook;
 }
 
 std::vector<std::unique_ptr<script::DataSetAdapter>> BindReportData(report::ReportEngine &engine, const QList<QObject *> &dataSets)
@@ -125,15 +115,15 @@ void ExecuteReportInReportWindow(const QString &addressBookSql, const QString &d
                                  bool exportReport, const QString &outputFile, const QString &exportKind, bool preview,
                                  const QList<QObject *> &dataSets, bool printDialog)
 {
-    if (installedWindow()) {
-        installedWindow()({addressBookSql, dataDir, reportFile, exportReport, outputFile, exportKind, preview, dataSets,
+    if (ReportWindowHook()) {
+        ReportWindowHook().function()({addressBookSql, dataDir, reportFile, exportReport, outputFile, exportKind, preview, dataSets,
                            printDialog});
         return;
     }
     QCoreApplication::processEvents();
     QString path = text::resolvePath(QString(), reportFile);
-    if (templateLocator())
-        path = templateLocator()(reportFile);
+    if (ReportTemplateLocatorHook())
+        path = ReportTemplateLocatorHook()(reportFile);
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         QMessageBox::information(mainWindow(), QApplication::applicationDisplayName(), QStringLiteral("No existe el informe seleccionado."));
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/ProcessHook.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -17,7 +19,7 @@ class DataSetAdapter;
 // Where a report path's template is read from: the file to load, or empty when there is none. The
 // shell installs the reports' own (files, or the table INFORMES); without one the path's file is read.
 using ReportTemplateLocator = std::function<QString(const QString &templatePath)>;
-void InstallReportTemplateLocator(ReportTemplateLocator locator);
+parvela::system::ProcessHook<ReportTemplateLocator> &ReportTemplateLocatorHook();
 
 // TFormPreview::ExecuteReport on the report engine: the template at reportFile with the data sets
 // bound as frxDBDataset1, frxDBDataset2, ...; written to outputFile as PDF when exportReport and
@@ -41,7 +43,7 @@ struct ReportRequest {
 
 // The reports feature installs its window; without one the engine's plain preview serves.
 using ReportWindowFunction = std::function<void(const ReportRequest &request)>;
-void InstallReportWindow(ReportWindowFunction window);
+parvela::system::ProcessHook<ReportWindowFunction> &ReportWindowHook();
 
 // Binds the caller's data sets to an engine under the names frxDBDataset1, frxDBDataset2, ...,
 // gives it the program's connection and the global script unit. The settings row is bound as a

@@ -526,7 +526,7 @@ void TFormPreview::UpdatePageStatus()
 
 void InstallFormPreview()
 {
-    InstallReportWindow([](const ReportRequest &request) {
+    ReportWindowHook().install([](const ReportRequest &request) {
         ApplicationContext *context = CurrentApplicationContext();
         TFormPreview window(context ? context->mainWindow() : nullptr, request.addressBookSql, request.dataDir,
                             context ? context->settingsRow() : nullptr, context ? context->database() : nullptr);

@@ -24,7 +24,7 @@ QString settingsPassword()
 } // namespace
 
 TFormAcceso::TFormAcceso(QWidget *owner, std::function<QString()> storedPassword)
-    : TQvDBForm(owner), m_storedPassword(storedPassword ? std::move(storedPassword) : settingsPassword)
+    : TQvDBForm(WindowContext::ofApplication(), owner), m_storedPassword(storedPassword ? std::move(storedPassword) : settingsPassword)
 {
     setObjectName(QStringLiteral("FormAcceso"));
     setWindowTitle(QStringLiteral("Acceso"));

@@ -15,7 +15,7 @@
 #include "core/SettingsRow.h"
 #include "core/StartupHooks.h"
 #include "shell/WinMain.h"
-#include "ledgers/periodic/ScheduledEntries.h"
+#include "ledgers/periodic/PeriodicEntries.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/text/PathResolver.h"
@@ -54,8 +54,10 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     FormMain = this;
     InstallApplicationContext(this);
     InstallFormPreview();
-    scriptDialogs().notesWindow = &ShowTextInNotesWindow;   // qvMsg with type -1
-    InstallReportTemplateLocator(&ActiveTemplateFile);      // report templates from files or INFORMES
+    ScriptDialogs dialogs = scriptDialogs().function();
+    dialogs.notesWindow = &ShowTextInNotesWindow;   // qvMsg with type -1
+    scriptDialogs().install(dialogs);
+    ReportTemplateLocatorHook().install(&ActiveTemplateFile);   // report templates from files or INFORMES
     try {
         buildWindow();
         construct();
@@ -269,7 +271,7 @@ void TFormMain::showEvent(QShowEvent *event)
 void TFormMain::FormShow()
 {
     QApplication::processEvents();
-    GenerateScheduledEntries();
+    GeneratePeriodicEntries();
 }
 
 bool TFormMain::LoadNotes(TFormQvNotesMain &notes) const

@@ -32,7 +32,6 @@ using namespace parvela;
 class TestFormPreview : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { SetMessageDlgAnswerer({}); }
     void pagesStatusZoomAndFind();
     void missingTemplateIsSaid();
     void templateFromTheTable_data() { testing::addBackEndRows(); }
@@ -119,7 +118,7 @@ void TestFormPreview::missingTemplateIsSaid()
 {
     QTemporaryDir dir;
     QString said;
-    SetMessageDlgAnswerer([&](QMessageBox &box) {
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &box) {
         said = box.text();
         return int(QMessageBox::Ok);
     });
@@ -135,7 +134,7 @@ void TestFormPreview::templateFromTheTable()
     testing::createReportTable(database);
     testing::addReportRow(database, QStringLiteral("O'Neil.fr3"), QString(), templateText("De la tabla"));
     QString said;
-    SetMessageDlgAnswerer([&](QMessageBox &box) {
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &box) {
         said = box.text();
         return int(QMessageBox::Ok);
     });
@@ -203,7 +202,7 @@ void TestFormPreview::sendWithoutMailSaysSo()
     auto window = shownWindow(folder.dir.path(), folder.path(QStringLiteral("INFORMES/10.fr3")));
     window->setSendVisible(true);
     QString said;
-    SetMessageDlgAnswerer([&](QMessageBox &box) {
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &box) {
         said = box.text();
         return int(QMessageBox::Ok);
     });
@@ -219,7 +218,7 @@ void TestFormPreview::printingWithoutAPrinterSaysSo()
     Folder folder;
     auto window = shownWindow(folder.dir.path(), folder.path(QStringLiteral("INFORMES/10.fr3")));
     QString said;
-    SetMessageDlgAnswerer([&](QMessageBox &box) {
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &box) {
         said = box.text();
         return int(QMessageBox::Ok);
     });
@@ -321,7 +320,7 @@ void TestFormPreview::modelsPanelActsOnTheSelectedModel()
     QCOMPARE(testing::readFile(folder.path(QStringLiteral("Informes/Modelos/Español/default/10.fr3"))), templateText("Resumen"));
 
     QString asked;
-    SetMessageDlgAnswerer([&](QMessageBox &box) {
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &box) {
         asked = box.text();
         return int(QMessageBox::Yes);
     });

@@ -47,7 +47,7 @@ void TestFormAcceso::closing()
     QFETCH(QString, message);
     QFETCH(bool, terminates);
     QStringList shown;
-    SetMessageDlgAnswerer([&](QMessageBox &box) {
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &box) {
         shown << box.text();
         return answer ? answer : int(QMessageBox::Ok);
     });
@@ -63,7 +63,6 @@ void TestFormAcceso::closing()
     QCOMPARE(ApplicationTerminated(), terminates);
     if (!closes)
         QCOMPARE(prompt.EditPassword->text(), typed);   // the typed text stays for another try
-    SetMessageDlgAnswerer({});
 }
 
 // While the prompt's modal loop runs, its window is on the screen with the password editor inside,

@@ -80,17 +80,21 @@ private slots:
 private:
     QTemporaryDir m_dir;
     QList<QUrl> m_opened;
+    std::optional<parvela::system::HookOverride<parvela::ui::UrlOpener>> m_opening;
 };
 
 void TestMainActions::init()
 {
     m_opened.clear();
-    parvela::ui::setUrlOpener([this](const QUrl &url) { m_opened.append(url); });
+    m_opening.emplace(parvela::ui::urlOpenerHook(), [this](const QUrl &url) {
+        m_opened.append(url);
+        return true;
+    });
 }
 
 void TestMainActions::cleanup()
 {
-    parvela::ui::setUrlOpener(nullptr);
+    m_opening.reset();
     parvela::ui::clearSkin();
     LanguageDatabase::instance().close();
     LanguageDatabase::instance().setLanguageColumn(QStringLiteral("Español"));

@@ -1,6 +1,5 @@
 #include "ledgers/listwindow/UserFieldEditors.h"
 
-#include "core/DataModuleMain.h"
 #include "core/EditorRepository.h"
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
@@ -44,9 +43,9 @@ bool isLookup(const FieldDefinition &field)
            && field.values.contains(QLatin1String(" FROM "));
 }
 
-parvela::ui::EditorItem *repositoryItem(const QString &name)
+parvela::ui::EditorItem *repositoryItem(const TQvDBFormList &list, const QString &name)
 {
-    return DataModuleMain && DataModuleMain->cxEditRepository1 ? DataModuleMain->cxEditRepository1->item(name) : nullptr;
+    return list.context().editorItem(name);
 }
 
 // The repository item of a number field: the one Valores names among the number items, else qvFloat.
@@ -179,9 +178,9 @@ void bindItemEditor(QWidget *editor, RecordSet &record, const QString &column)
     show();
 }
 
-QWidget *itemEditor(const QString &itemName, QWidget *fallback)
+QWidget *itemEditor(const TQvDBFormList &list, const QString &itemName, QWidget *fallback)
 {
-    if (parvela::ui::EditorItem *item = repositoryItem(itemName)) {
+    if (parvela::ui::EditorItem *item = repositoryItem(list, itemName)) {
         delete fallback;
         return item->createEditor(nullptr);
     }
@@ -250,7 +249,7 @@ BuiltEditor buildEditor(TQvDBFormList &list, const FieldDefinition &field, Recor
         built.editor = date;
     } else if (field.kind == QStringLiteral("Número")) {
         auto *number = new QDoubleSpinBox;
-        parvela::ui::EditorItem *item = repositoryItem(numberItemName(field));
+        parvela::ui::EditorItem *item = repositoryItem(list, numberItemName(field));
         number->setDecimals(item ? item->decimals : 2);
         number->setRange(-1e12, 1e12);
         number->setSpecialValueText(QStringLiteral(" "));
@@ -263,15 +262,15 @@ BuiltEditor buildEditor(TQvDBFormList &list, const FieldDefinition &field, Recor
             built.boundByBinder = false;
             built.subGrid = true;
         } else if (field.values == QLatin1String("qvRTF")) {
-            built.editor = itemEditor(QStringLiteral("qvRTF"), new QTextEdit);
+            built.editor = itemEditor(list, QStringLiteral("qvRTF"), new QTextEdit);
             built.boundByBinder = false;
         } else {
             built.editor = new QPlainTextEdit;
         }
     } else if (field.kind == QStringLiteral("Enlace")) {
         const QString item = field.values == QLatin1String("qvMail") ? QStringLiteral("qvMail") : QStringLiteral("qvLink");
-        built.editor = itemEditor(item, new QLineEdit);
-        built.boundByBinder = !repositoryItem(item);
+        built.editor = itemEditor(list, item, new QLineEdit);
+        built.boundByBinder = !repositoryItem(list, item);
     } else if (field.kind == QStringLiteral("Imagen")) {
         QLineEdit *name = nullptr;
         built.control = pictureEditor(record, column, name);
@@ -352,7 +351,7 @@ void ApplyCustomFieldsToGrid(TQvDBFormList &list)
 {
     // Kept by column name: they apply also to rows still arriving.
     for (const FieldDefinition &field : userfields::readDefinitions(list.Connection(), list.MainTable)) {
-        list.cxGrid1->setColumnCaption(field.column, field.caption);
+        list.grid()->setColumnCaption(field.column, field.caption);
         QString itemName;
         if (field.kind == QStringLiteral("Sí/No"))
             itemName = QStringLiteral("qvCheckBox");
@@ -360,10 +359,10 @@ void ApplyCustomFieldsToGrid(TQvDBFormList &list)
             itemName = numberItemName(field);
         else if (field.kind == QStringLiteral("Fecha"))
             itemName = QStringLiteral("qvDate");
-        else if (repositoryItem(field.values))
+        else if (repositoryItem(list, field.values))
             itemName = field.values;
-        if (parvela::ui::EditorItem *item = repositoryItem(itemName))
-            list.cxGrid1->setColumnEditor(field.column, item);
+        if (parvela::ui::EditorItem *item = repositoryItem(list, itemName))
+            list.grid()->setColumnEditor(field.column, item);
     }
 }
 

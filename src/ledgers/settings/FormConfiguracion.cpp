@@ -53,7 +53,7 @@ QLineEdit *passwordEditor(const QString &name, QWidget *parent)
 
 TFormConfiguracion::TFormConfiguracion(QWidget *owner, SettingsRow &settings, parvela::db::Database &database,
                                        const QString &languageCode)
-    : TQvDBForm(owner), m_settings(settings), m_database(database)
+    : TQvDBForm(WindowContext::ofApplication(), owner), m_settings(settings), m_database(database)
 {
     setObjectName(QStringLiteral("FormConfiguracion"));
     setWindowTitle(QStringLiteral("Configuración..."));

@@ -56,12 +56,12 @@ void seed(Company &company)
                              {QString::fromLatin1(key), QString::fromLatin1(name), QString::fromLatin1(city)});
 }
 
-TestList *openList(QMdiArea &area)
+TestList *openList(Company &company, QMdiArea &area)
 {
-    auto *list = new TestList("REMITENTES", "ID_REMITENTES", "Nombre", "000001");
+    auto *list = new TestList(company.context(), "REMITENTES", "ID_REMITENTES", "Nombre", "000001");
     area.addSubWindow(list);
     list->show();
-    list->ActionRefrescar->trigger();
+    list->action("ActionRefrescar")->trigger();
     return list;
 }
 
@@ -78,10 +78,10 @@ void TestUserFieldWindows::editedShownAndSearched()
     define(company, "Codigo", "Texto", "Código interno", QString(), true);
     QMdiArea area;
     area.show();
-    TestList *list = openList(area);
+    TestList *list = openList(company, area);
     QPointer<TestList> alive(list);
 
-    QCOMPARE(list->cxGrid1->columnCaption("Notas"), QStringLiteral("Observaciones"));
+    QCOMPARE(list->grid()->columnCaption("Notas"), QStringLiteral("Observaciones"));
     parvela::ui::LayoutControl *layout = list->RecordForm->dxLayoutControl;
     QVERIFY(layout->itemControl("LayoutREMITENTESNotas"));
     QCOMPARE(layout->itemLabel("LayoutREMITENTESAlta")->text(), QStringLiteral("Fecha de alta:"));
@@ -97,22 +97,22 @@ void TestUserFieldWindows::editedShownAndSearched()
         list->RecordForm->findChild<QDateEdit *>("REMITENTESAlta")->setDate(QDate(2026, 3, 4));
         list->RecordForm->findChild<QCheckBox *>("REMITENTESActivo")->click();
     };
-    list->cxGrid1->focusFirstRow();
-    list->DataSetEdit1->trigger();
+    list->grid()->focusFirstRow();
+    list->action("DataSetEdit1")->trigger();
     QVERIFY2(person.messages.isEmpty(), qPrintable(person.messages.join('\n')));
     QCOMPARE(company.scalar("SELECT Notas FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString(),
              QStringLiteral("007 zafiro"));
     QVERIFY(company.scalar("SELECT Alta FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString().startsWith("2026-03-04"));
     QCOMPARE(company.scalar("SELECT Historia FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString(), QStringLiteral("007"));
     QCOMPARE(company.scalar("SELECT Activo FROM REMITENTES WHERE ID_REMITENTES = '000001'").toInt(), 1);
-    const int record = list->QueryMaster->currentRecord();
-    QCOMPARE(list->QueryMaster->value(record, "Notas").toString(), QStringLiteral("007 zafiro"));
+    const int record = list->browseSet()->currentRecord();
+    QCOMPARE(list->browseSet()->value(record, "Notas").toString(), QStringLiteral("007 zafiro"));
 
     // The quick search looks in the user's text column too.
-    list->cxTextEditSearch->setText(QStringLiteral("zafiro"));
+    list->findChild<QLineEdit *>("cxTextEditSearch")->setText(QStringLiteral("zafiro"));
     list->TimerDelayTimer();
-    QCOMPARE(list->QueryMaster->recordCount(), 1);
-    QCOMPARE(list->QueryMaster->value(0, "ID_REMITENTES").toString(), QStringLiteral("000001"));
+    QCOMPARE(list->browseSet()->recordCount(), 1);
+    QCOMPARE(list->browseSet()->value(0, "ID_REMITENTES").toString(), QStringLiteral("000001"));
     area.closeAllSubWindows();
 }
 
@@ -124,7 +124,7 @@ void TestUserFieldWindows::lookupFollowsTheEditedRow()
     define(company, "Vecino", "Texto", "Vecino", "SELECT ID_REMITENTES, Nombre FROM REMITENTES WHERE Ciudad = :Ciudad");
     QMdiArea area;
     area.show();
-    TestList *list = openList(area);
+    TestList *list = openList(company, area);
     auto *lookup = list->RecordForm->findChild<QComboBox *>("REMITENTESVecino");
     QVERIFY(lookup);
     QStringList before;
@@ -135,14 +135,14 @@ void TestUserFieldWindows::lookupFollowsTheEditedRow()
     person.beforeOk = [&](int) {
         for (int i = 0; i < lookup->count(); ++i)
             before << lookup->itemText(i);
-        list->ClientDataSetMaster->setValue("Ciudad", "Soria");
+        list->editRecord()->setValue("Ciudad", "Soria");
         for (int i = 0; i < lookup->count(); ++i)
             after << lookup->itemText(i);
         lookup->setCurrentIndex(1);
         emit lookup->activated(1);
     };
-    list->cxGrid1->focusFirstRow();
-    list->DataSetEdit1->trigger();
+    list->grid()->focusFirstRow();
+    list->action("DataSetEdit1")->trigger();
     QCOMPARE(before, (QStringList{"", "Ana", "Luis"}));
     QCOMPARE(after, (QStringList{"", "Eva"}));
     QCOMPARE(company.scalar("SELECT Vecino FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString(), QStringLiteral("000003"));
@@ -163,7 +163,7 @@ void TestUserFieldWindows::subGridRowsKeptInTheirField()
     define(company, "Lineas", "Memo", "Líneas", packet);
     QMdiArea area;
     area.show();
-    TestList *list = openList(area);
+    TestList *list = openList(company, area);
     auto *grid = list->RecordForm->findChild<QTableView *>("REMITENTESLineas");
     QVERIFY(grid);
     QVERIFY(!grid->property("Hint").toString().contains("ostrane"));
@@ -180,12 +180,12 @@ void TestUserFieldWindows::subGridRowsKeptInTheirField()
             seen << model->headerData(0, Qt::Horizontal).toString() + (grid->isColumnHidden(1) ? " hidden" : " shown");
         }
     };
-    list->cxGrid1->focusFirstRow();
-    list->DataSetEdit1->trigger();
+    list->grid()->focusFirstRow();
+    list->action("DataSetEdit1")->trigger();
     const QString stored = company.scalar("SELECT Lineas FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString();
     QVERIFY2(stored.contains("primera"), qPrintable(stored));
-    list->cxGrid1->focusFirstRow();
-    list->DataSetEdit1->trigger();
+    list->grid()->focusFirstRow();
+    list->action("DataSetEdit1")->trigger();
     QCOMPARE(seen, (QStringList{"0", "Línea hidden", "1primera"}));
     area.closeAllSubWindows();
 }

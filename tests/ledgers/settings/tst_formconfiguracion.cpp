@@ -42,12 +42,12 @@ struct Fixture {
             scratch.database().execute(QStringLiteral("UPDATE configuracion SET Clave = ?"), {password});
         row.open(scratch.database());
         row.edit();
-        SetMessageDlgAnswerer([this](QMessageBox &box) {
+        answers.emplace(MessageDlgAnswererHook(), [this](QMessageBox &box) {
             shown << box.text();
             return int(QMessageBox::Ok);
         });
     }
-    ~Fixture() { SetMessageDlgAnswerer({}); }
+    std::optional<parvela::system::HookOverride<MessageDlgAnswerer>> answers;
     QString stored(const QString &column)
     {
         return scratch.database().scalar(QStringLiteral("SELECT %1 FROM configuracion").arg(column)).toString();
@@ -277,7 +277,7 @@ void TestFormConfiguracion::fieldRowsAreStoredOrAskedFor()
     // OK of the dialog asks; Yes stores the row, and then the dialog closes.
     typeRow(page, 0, {QStringLiteral("DIARIO"), QStringLiteral("Notas"), QStringLiteral("Memo"), QStringLiteral("Notas")});
     fixture.shown.clear();
-    SetMessageDlgAnswerer([&](QMessageBox &box) {
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &box) {
         fixture.shown << box.text();
         return int(QMessageBox::Yes);
     });
@@ -311,7 +311,7 @@ void TestFormConfiguracion::fieldDeletionAsksFirst()
     FieldDefinitionsPage *page = dialog.FieldsPage;
     page->grid()->setCurrentIndex(page->model()->index(0, FieldDefinitionsPage::ColCampo));
     int answer = QMessageBox::No;
-    SetMessageDlgAnswerer([&](QMessageBox &box) {
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &box) {
         fixture.shown << box.text();
         return answer;
     });

@@ -1,11 +1,12 @@
-#include "ledgers/periodic/ScheduledEntries.h"
+#include "ledgers/periodic/PeriodicEntries.h"
 
+#include "core/SchemaNames.h"
 #include "core/ApplicationContext.h"
 #include "core/FormMainHelpers.h"
 #include "core/Localization.h"
 #include "core/StartupHooks.h"
 #include "ledgers/journal/JournalKeys.h"
-#include "ledgers/periodic/ScheduleAdvance.h"
+#include "ledgers/periodic/PeriodicAdvance.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlDates.h"
 #include "platform/db/TransactionGuard.h"
@@ -22,11 +23,11 @@ using parvela::db::TransactionGuard;
 
 namespace {
 
-const QString JournalTable = QStringLiteral("DIARIO");
-const QString KeyColumn = QStringLiteral("ID_DIARIO");
-const QString NextDateColumn = QStringLiteral("Fecha");
-const QString EndDateColumn = QStringLiteral("FechaFin");
-const QString PeriodicityColumn = QStringLiteral("Periodicidad");
+const QString &JournalTable = schema::table::Journal;
+const QString &KeyColumn = schema::column::EntryKey;
+const QString &NextDateColumn = schema::column::Date;
+const QString &EndDateColumn = schema::column::EndDate;
+const QString &PeriodicityColumn = schema::column::Periodicity;
 // How often one entry is tried again after its journal key was taken or the database was busy.
 constexpr int Attempts = 5;
 constexpr int ReportedFailures = 10;
@@ -82,7 +83,7 @@ public:
 
     // Moves the entry on only while it is still due with the next date that was read; false when
     // another program got there first. The row stays locked until the transaction ends.
-    bool claim(const QSqlRecord &row, const ScheduleDates &before, const ScheduleDates &after)
+    bool claim(const QSqlRecord &row, const PeriodicDates &before, const PeriodicDates &after)
     {
         QStringList assignments;
         QVariantList values;
@@ -156,12 +157,12 @@ enum class EntryOutcome { Generated, TakenElsewhere };
 // in a savepoint of the batch's transaction.
 EntryOutcome generateEntry(Database &db, EntryWriter &writer, const QSqlRecord &row)
 {
-    const ScheduleDates before{storedDate(row.value(NextDateColumn)), storedDate(row.value(EndDateColumn))};
+    const PeriodicDates before{storedDate(row.value(NextDateColumn)), storedDate(row.value(EndDateColumn))};
     if (!before.next.isValid())
         throw std::runtime_error(LocalizeText(QStringLiteral("La próxima fecha «%1» no es una fecha válida."))
                                      .arg(row.value(NextDateColumn).toString())
                                      .toStdString());
-    const ScheduleDates after = AdvanceSchedule(row.value(PeriodicityColumn).toString(), before);
+    const PeriodicDates after = AdvancePeriodicDates(row.value(PeriodicityColumn).toString(), before);
     if (db.inTransaction()) {
         SavepointGuard savepoint(db, QStringLiteral("apunte_programado"));
         if (!writer.claim(row, before, after))
@@ -202,7 +203,7 @@ QString failureMessage(const std::exception &error)
 }
 
 // False when the database is locked by another program: the entry stays due, and so do the rest.
-bool generateWithRetries(Database &db, EntryWriter &writer, const QSqlRecord &row, ScheduledEntriesRun &run)
+bool generateWithRetries(Database &db, EntryWriter &writer, const QSqlRecord &row, PeriodicEntriesRun &run)
 {
     for (int attempt = 1;; ++attempt) {
         try {
@@ -215,17 +216,17 @@ bool generateWithRetries(Database &db, EntryWriter &writer, const QSqlRecord &ro
                 return false;
             if (worthRetrying(error) && attempt < Attempts)
                 continue;
-            run.failures << ScheduledEntryFailure{row.value(KeyColumn).toString(), failureMessage(error)};
+            run.failures << PeriodicEntryFailure{row.value(KeyColumn).toString(), failureMessage(error)};
             return true;
         } catch (const std::exception &error) {
             writer.forget();
-            run.failures << ScheduledEntryFailure{row.value(KeyColumn).toString(), failureMessage(error)};
+            run.failures << PeriodicEntryFailure{row.value(KeyColumn).toString(), failureMessage(error)};
             return true;
         }
     }
 }
 
-QString failureReport(const QList<ScheduledEntryFailure> &failures)
+QString failureReport(const QList<PeriodicEntryFailure> &failures)
 {
     QStringList lines{LocalizeText(QStringLiteral("No se han podido generar estos apuntes programados; quedan como estaban y se volverán a intentar en el próximo inicio:"))};
     for (qsizetype i = 0; i < failures.size() && i < ReportedFailures; ++i)
@@ -237,9 +238,9 @@ QString failureReport(const QList<ScheduledEntryFailure> &failures)
 
 } // namespace
 
-ScheduledEntriesRun GenerateDueEntries(Database &db, const QDate &today)
+PeriodicEntriesRun GenerateDueEntries(Database &db, const QDate &today)
 {
-    ScheduledEntriesRun run;
+    PeriodicEntriesRun run;
     const QList<QSqlRecord> due = loadDueEntries(db, today);
     if (due.isEmpty())
         return run;
@@ -268,12 +269,12 @@ ScheduledEntriesRun GenerateDueEntries(Database &db, const QDate &today)
     return run;
 }
 
-int GenerateScheduledEntries()
+int GeneratePeriodicEntries()
 {
     Database *db = CurrentApplicationContext() ? CurrentApplicationContext()->database() : nullptr;
     if (db == nullptr || !db->isOpen())
         return 0;
-    ScheduledEntriesRun run;
+    PeriodicEntriesRun run;
     try {
         run = GenerateDueEntries(*db, QDate::currentDate());
     } catch (const std::exception &error) {
