@@ -30,7 +30,7 @@ const QString Title = QStringLiteral("Mi diario contable");
 
 // The journal list with every entry loaded, made once for all the benchmarks.
 struct LoadedJournal {
-    LoadedJournal() : company(1000000)
+    LoadedJournal() : company(1000000), list(company.context())
     {
         list.show();
         list.ActionRefrescarExecute();
@@ -176,7 +176,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SetSettingsSource([](const QString &column) {
+    const auto settings = SettingsSourceHook().replaceFor([](const QString &column) {
         return column == QLatin1String("VerTodos") ? QVariant(true) : QVariant();
     });
     benchmark::Initialize(&argc, argv);

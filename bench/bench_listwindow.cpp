@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SchemaCatalog.h"
 #include "platform/ui/DataGrid.h"
+#include "support/CompanyCopy.h"
 #include "support/CompanyData.h"
 #include "support/JournalList.h"
 #include "support/RunFigures.h"
@@ -40,6 +41,7 @@ std::string tag(int entries)
     return entries == 1000 ? "1e3" : "1e6";
 }
 
+
 bool g_showAll = false;
 
 // ---- the first screen of every row ----------------------------------------------------------------
@@ -60,14 +62,14 @@ void browseFirstSlice(benchmark::State &state)
 void listFirstScreen(benchmark::State &state)
 {
     CompanyCopy company(1000000);
-    JournalList list;
+    JournalList list(company.context());
     list.show();
     for (auto _ : state) {
         list.ActionRefrescarExecute();
-        list.cxGrid1->viewport()->repaint();
-        benchmark::DoNotOptimize(list.QueryMaster->rowCount());
+        list.grid()->viewport()->repaint();
+        benchmark::DoNotOptimize(list.browseSet()->rowCount());
     }
-    state.counters["rows"] = list.QueryMaster->rowCount();
+    state.counters["rows"] = list.browseSet()->rowCount();
 }
 
 // ---- search as the user types -----------------------------------------------------------------------
@@ -148,10 +150,10 @@ void idleLoopStall(benchmark::State &state)
 void listSearch(benchmark::State &state, int entries, QString word, bool firstScreenOnly)
 {
     CompanyCopy company(entries);
-    JournalList list;
+    JournalList list(company.context());
     list.show();
-    list.cxTextEditSearch->setText(word);
-    list.TimerDelay->stop();
+    list.findChild<QLineEdit *>("cxTextEditSearch")->setText(word);
+    list.findChild<QTimer *>("TimerDelay")->stop();
     double longestStall = 0;
     for (auto _ : state) {
         QElapsedTimer sinceTick;
@@ -163,23 +165,23 @@ void listSearch(benchmark::State &state, int entries, QString word, bool firstSc
         });
         QEventLoop loop;
         const auto done = [&] {
-            if (!list.QueryMaster->isLoading() || (firstScreenOnly && list.QueryMaster->rowCount() >= FirstScreenRows))
+            if (!list.browseSet()->isLoading() || (firstScreenOnly && list.browseSet()->rowCount() >= FirstScreenRows))
                 loop.quit();
         };
-        QObject::connect(list.QueryMaster, &db::BrowseSet::rowsInserted, &loop, done);
-        QObject::connect(list.QueryMaster, &db::BrowseSet::loadFinished, &loop, done);
+        QObject::connect(list.browseSet(), &db::BrowseSet::rowsInserted, &loop, done);
+        QObject::connect(list.browseSet(), &db::BrowseSet::loadFinished, &loop, done);
         sinceTick.start();
         watchdog.start();
         list.TimerDelayTimer();
-        list.cxGrid1->viewport()->repaint();
-        if (list.QueryMaster->isLoading() && !(firstScreenOnly && list.QueryMaster->rowCount() >= FirstScreenRows))
+        list.grid()->viewport()->repaint();
+        if (list.browseSet()->isLoading() && !(firstScreenOnly && list.browseSet()->rowCount() >= FirstScreenRows))
             loop.exec();
         watchdog.stop();
-        list.cxGrid1->viewport()->repaint();
-        benchmark::DoNotOptimize(list.QueryMaster->rowCount());
+        list.grid()->viewport()->repaint();
+        benchmark::DoNotOptimize(list.browseSet()->rowCount());
     }
-    list.QueryMaster->ensureLoaded();
-    state.counters["rows"] = list.QueryMaster->rowCount();
+    list.browseSet()->ensureLoaded();
+    state.counters["rows"] = list.browseSet()->rowCount();
     state.counters["stall_ms"] = longestStall;
     if (entries == 1000000)
         g_longestStallMs = std::max(g_longestStallMs, longestStall);
@@ -213,11 +215,11 @@ void listLoadMemory(benchmark::State &state)
         if (clear.open(QIODevice::WriteOnly))
             clear.write("5");
         clear.close();
-        JournalList list;
+        JournalList list(company.context());
         list.show();
         QEventLoop loop;
-        QObject::connect(list.QueryMaster, &db::BrowseSet::loadFinished, &loop, &QEventLoop::quit);
-        if (list.QueryMaster->isLoading())
+        QObject::connect(list.browseSet(), &db::BrowseSet::loadFinished, &loop, &QEventLoop::quit);
+        if (list.browseSet()->isLoading())
             loop.exec();
         g_memory["peak"] = statusBytes("VmHWM");
         g_memory["loaded"] = statusBytes("VmRSS");
@@ -235,9 +237,9 @@ void listSaveEntry(benchmark::State &state, int entries, bool withIndex)
 {
     CompanyCopy company(entries, withIndex);
     g_showAll = true;
-    JournalList list;
+    JournalList list(company.context());
     list.show();
-    list.QueryMaster->ensureLoaded();
+    list.browseSet()->ensureLoaded();
     for (auto _ : state)
         list.DataSetInsert1Execute();
     g_showAll = false;
@@ -273,7 +275,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SetSettingsSource([](const QString &column) {
+    const auto settings = SettingsSourceHook().replaceFor([](const QString &column) {
         return column == QLatin1String("VerTodos") ? QVariant(g_showAll) : QVariant();
     });
     benchmark::Initialize(&argc, argv);

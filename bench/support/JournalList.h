@@ -6,6 +6,7 @@
 #include "ledgers/listwindow/QvDBFormList.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"
+#include "support/CompanyCopy.h"
 #include "support/CompanyData.h"
 
 #include <QDialog>
@@ -17,37 +18,18 @@ namespace parvela::bench {
 
 inline const QString JournalMasterSql = QStringLiteral("SELECT * FROM DIARIO\nORDER BY ID_DIARIO DESC\n");
 
-// A company file of its own for a run that writes (the cached one is never written): at the
-// current schema, with the journal's text index, as the program's start leaves it; or without.
-struct CompanyCopy {
-    explicit CompanyCopy(int entries, bool current = true)
-    {
-        const QString path = folder.filePath(QStringLiteral("DB.mdb"));
-        QFile::copy(current ? sqliteCurrentCompanyFile(entries) : sqliteCompanyFile(entries), path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        database = db::Database::open(db::ConnectionSpec::sqliteFile(path));
-        module.setConnection(database.get());
-        module.setDataDir(folder.path());
-        DataModuleMain = &module;
-    }
-    ~CompanyCopy() { DataModuleMain = nullptr; }
-    QTemporaryDir folder;
-    std::unique_ptr<db::Database> database;
-    TDataModuleMain module;
-};
-
 // The journal as a list shows it, with a record window of one bound field that the person
 // confirms at once.
 class JournalList : public TQvDBFormList {
 public:
-    JournalList()
+    explicit JournalList(const WindowContext &context) : TQvDBFormList(context)
     {
         setObjectName(QStringLiteral("QvDBFormListDiario"));
         MainTable = QStringLiteral("DIARIO");
         KeyFieldName = QStringLiteral("ID_DIARIO");
         InitialKey = QStringLiteral("2501010001");
         MasterSql = JournalMasterSql;
-        RecordForm = new TQvDBForm(this);
+        RecordForm = new TQvDBForm(context, this);
         BindRecordFormDataSources();
         SetTitle(QStringLiteral("Mi diario contable"));
         RecordFormRunner = [this](TQvDBForm &) {

@@ -5,7 +5,6 @@
 #include "core/Localization.h"
 #include "core/MailService.h"
 #include "core/MessageDialogs.h"
-#include "core/PendingParts.h"
 #include "core/ReportRequests.h"
 #include "core/ScriptApi.h"
 #include "core/SettingsAccess.h"

@@ -1,15 +1,7 @@
 #include "core/ListWindowValues.h"
 
-namespace {
-ListWindowValueReader installed = nullptr;
-}
-
-void InstallListWindowValueReader(ListWindowValueReader reader)
+parvela::system::ProcessHook<ListWindowValueReader> &ListWindowValueReaderHook()
 {
-    installed = reader;
-}
-
-ListWindowValueReader CurrentListWindowValueReader()
-{
-    return installed;
+    static parvela::system::ProcessHook<ListWindowValueReader> hook(nullptr);
+    return hook;
 }

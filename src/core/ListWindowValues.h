@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/ProcessHook.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -10,6 +12,5 @@ class QWidget;
 // that a script can only ask a list window that exists.
 using ListWindowValueReader = QVariant (*)(QWidget *listWindow, const QString &fieldName);
 
-void InstallListWindowValueReader(ListWindowValueReader reader);
-// The installed reader, or null while no list window was ever built.
-ListWindowValueReader CurrentListWindowValueReader();
+// The installed reader, null while no list window was ever built.
+parvela::system::ProcessHook<ListWindowValueReader> &ListWindowValueReaderHook();

@@ -20,7 +20,7 @@ void LanguageDatabase::open(const QString &path)
     close();
     m_database = Database::open(ConnectionSpec::sqliteFile(path));
     load();
-    parvela::text::setTranslator([](const QString &text) { return LocalizeText(text); });
+    parvela::text::translatorHook().install([](const QString &text) { return LocalizeText(text); });
 }
 
 void LanguageDatabase::close()

@@ -21,11 +21,6 @@ DialogTexts &texts()
     return dialogTexts;
 }
 
-MessageDlgAnswerer &answerer()
-{
-    static MessageDlgAnswerer installed;
-    return installed;
-}
 
 // The translation of the Spanish word behind each caption and button, in the order they are taken.
 using Translation = QString (*)();
@@ -71,9 +66,10 @@ QString MessageDlgButtonText(QMessageBox::StandardButton button)
     return texts().buttons.value(button);
 }
 
-void SetMessageDlgAnswerer(MessageDlgAnswerer installed)
+parvela::system::ProcessHook<MessageDlgAnswerer> &MessageDlgAnswererHook()
 {
-    answerer() = std::move(installed);
+    static parvela::system::ProcessHook<MessageDlgAnswerer> hook;
+    return hook;
 }
 
 int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons)
@@ -86,7 +82,7 @@ int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::Sta
         // The box shares its width out among the buttons; none gets less than its picture and text.
         button->setMinimumWidth(button->sizeHint().width());
     }
-    if (answerer())
-        return answerer()(dialog);
+    if (MessageDlgAnswererHook())
+        return MessageDlgAnswererHook()(dialog);
     return dialog.exec();
 }

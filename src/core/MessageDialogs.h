@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/ProcessHook.h"
+
 #include <QMessageBox>
 #include <QString>
 #include <functional>
@@ -18,6 +20,6 @@ QString MessageDlgCaption(QMessageBox::Icon type);
 QString MessageDlgButtonText(QMessageBox::StandardButton button);
 
 // Where no person can answer (tests), the answerer gets the dialog, built but not shown, and
-// returns the button to act as pressed. An empty function restores the modal dialog.
+// returns the button to act as pressed. Empty: the modal dialog.
 using MessageDlgAnswerer = std::function<int(QMessageBox &dialog)>;
-void SetMessageDlgAnswerer(MessageDlgAnswerer answerer);
+parvela::system::ProcessHook<MessageDlgAnswerer> &MessageDlgAnswererHook();

@@ -1,7 +1,5 @@
 #include "core/QvDBForm.h"
 
-#include "core/DataModuleMain.h"
-#include "core/ApplicationContext.h"
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
 #include "core/FormMainHelpers.h"
@@ -10,6 +8,7 @@
 #include "platform/db/RecordSet.h"
 #include "platform/text/PathResolver.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DropDownEscape.h"
 #include "platform/ui/LayoutStore.h"
 
 #include <QAbstractItemView>
@@ -19,14 +18,7 @@
 
 using parvela::db::RecordSet;
 
-QString FormsDataDir()
-{
-    if (DataModuleMain)
-        return DataModuleMain->dataDir();
-    return CurrentApplicationContext() ? CurrentApplicationContext()->dataDir() : QString();
-}
-
-TQvDBForm::TQvDBForm(QWidget *owner) : QDialog(owner)
+TQvDBForm::TQvDBForm(const WindowContext &context, QWidget *owner) : QDialog(owner), m_context(context)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -72,12 +64,12 @@ QString TQvDBForm::FieldCaption(const QString &field) const
 
 QString TQvDBForm::WindowLayoutFile() const
 {
-    return parvela::text::resolvePath(FormsDataDir(), QStringLiteral("Layout") + objectName() + QStringLiteral(".ini"));
+    return parvela::text::resolvePath(m_context.dataDir, QStringLiteral("Layout") + objectName() + QStringLiteral(".ini"));
 }
 
-QString TQvDBForm::GridLayoutFile()
+QString TQvDBForm::GridLayoutFile() const
 {
-    return parvela::text::resolvePath(FormsDataDir(), QStringLiteral("layout.ini"));
+    return parvela::text::resolvePath(m_context.dataDir, QStringLiteral("layout.ini"));
 }
 
 QString TQvDBForm::GridLayoutSection(const QWidget *grid) const
@@ -95,6 +87,7 @@ void TQvDBForm::showEvent(QShowEvent *event)
     if (m_showHandled)
         return;
     m_showHandled = true;
+    parvela::ui::KeepEscapeInDropDowns();
     const QSize laidOut = size();
     FormShow();
     // A dialog that FormShow's script opened (a question, a message) ran the event loop while this

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/WindowContext.h"
 #include "platform/ui/LayoutControl.h"
 
 #include <QDialog>
@@ -9,6 +10,10 @@
 
 class QAction;
 class QAbstractItemView;
+
+// What a record operation is doing: at rest (and viewing), inserting (a copy once made), editing (a
+// copy while its source loads), deleting, and filling a copy from its source.
+enum class RecordMode { View, Insert, Edit, Delete, FillingCopy };
 
 namespace parvela::db {
 class RecordSet;
@@ -24,10 +29,12 @@ class RecordSet;
 //
 // Every way of closing (OK, Cancel, Esc, the title bar) passes through done(), which runs
 // FormCloseQuery (a refusal keeps the window open) and then FormClose.
+//
+// The window keeps the context it was built with; its files go to the context's data folder.
 class TQvDBForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TQvDBForm(QWidget *owner = nullptr);
+    explicit TQvDBForm(const WindowContext &context, QWidget *owner = nullptr);
     ~TQvDBForm() override;
 
     QString MainTable;
@@ -39,9 +46,7 @@ public:
     QString KeyFieldValue;
     QString MasterSql;
     QString EditSql;
-    // 0 view and between operations, 1 insert (a copy once made), 2 edit (a copy while its source
-    // loads), 3 delete, 4 while a copy is filled.
-    int RecordMode = 0;
+    RecordMode Mode = RecordMode::View;
     // A list window's record window, owned and freed by this window.
     TQvDBForm *RecordForm = nullptr;
     // The record the window's editors and grid companions work on (a list binds its edit record).
@@ -64,7 +69,8 @@ public:
 
     // The file that keeps this window's own layout, and the one of every grid layout.
     QString WindowLayoutFile() const;
-    static QString GridLayoutFile();
+    QString GridLayoutFile() const;
+    const WindowContext &context() const { return m_context; }
     // Stands for the person customising the layout with F2 (tests); empty: the dialog's exec().
     void setLayoutDialogRunner(parvela::ui::LayoutControl::DialogRunner runner) { m_layoutRunner = std::move(runner); }
 
@@ -97,11 +103,9 @@ private:
     void saveCompanion(QAbstractItemView *grid, parvela::db::RecordSet *companion);
     parvela::db::RecordSet *companionOf(const QAbstractItemView *grid) const;
 
+    WindowContext m_context;
     parvela::ui::LayoutControl::DialogRunner m_layoutRunner;
     bool m_showHandled = false;
     bool m_closing = false;
     QSet<QString> m_unreadCompanions;   // companions whose field held no readable packet
 };
-
-// The data folder the windows keep their files in (the main window's).
-QString FormsDataDir();

@@ -35,7 +35,7 @@ bool TQvScript::LoadScriptFile(const QString &fileName)
     Script.setText(parvela::text::decodeText(file.readAll()));
     if (Script.compile())
         return true;
-    scriptDialogs().plainMessage(Script.error().message() + QStringLiteral(": ") + Script.error().positionText());
+    scriptDialogs().function().plainMessage(Script.error().message() + QStringLiteral(": ") + Script.error().positionText());
     return false;
 }
 

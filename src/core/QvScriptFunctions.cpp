@@ -25,13 +25,13 @@ using parvela::script::ScriptError;
 using parvela::script::Value;
 using parvela::script::scriptMessage;
 
-ScriptDialogs &scriptDialogs()
+parvela::system::ProcessHook<ScriptDialogs> &scriptDialogs()
 {
-    static ScriptDialogs dialogs{
+    static parvela::system::ProcessHook<ScriptDialogs> dialogs(ScriptDialogs{
         // The shell puts the notes pad here; without it the text still reaches the person.
         [](const QString &text) { ShowMessageDlg(text, QMessageBox::Information, QMessageBox::Ok); },
         [](const QString &text) { ShowMessageBox(text, QCoreApplication::applicationName(), 0); },
-    };
+    });
     return dialogs;
 }
 
@@ -62,7 +62,7 @@ Value ScriptMsg(const QString &value, qint64 type, qint64)
         return Value(qint64(answer == QMessageBox::Yes ? 6 : 7));
     }
     if (type == -1) {
-        scriptDialogs().notesWindow(value);
+        scriptDialogs().function().notesWindow(value);
         return Value(qint64(0));
     }
     return Value();
@@ -99,7 +99,7 @@ Value ScriptGetCurrentValue(const Value &formList, const QString &field)
 {
     QObject *object = formList.toObject();
     auto *window = qobject_cast<QWidget *>(object);
-    const ListWindowValueReader reader = CurrentListWindowValueReader();
+    const ListWindowValueReader reader = ListWindowValueReaderHook().function();
     if (!window || !window->inherits("TQvDBFormList") || !reader)
         throw ScriptError(scriptMessage("qvGetCurrentValue necesita una ventana de lista"));
     return Value::fromVariant(reader(window, field));

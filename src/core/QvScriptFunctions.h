@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/ProcessHook.h"
+
 #include "platform/script/ScriptValue.h"
 
 #include <QString>
@@ -27,4 +29,4 @@ struct ScriptDialogs {
     std::function<void(const QString &)> notesWindow;
     std::function<void(const QString &)> plainMessage;
 };
-ScriptDialogs &scriptDialogs();
+parvela::system::ProcessHook<ScriptDialogs> &scriptDialogs();

@@ -80,32 +80,22 @@ void printReport(report::ReportEngine &engine, bool printDialog)
         throw report::ReportError(LocalizeText(QStringLiteral("No se puede imprimir el informe.")));
 }
 
-ReportTemplateLocator &templateLocator()
-{
-    static ReportTemplateLocator locator;
-    return locator;
-}
-
 } // namespace
 
-void InstallReportTemplateLocator(ReportTemplateLocator locator)
+parvela::system::ProcessHook<ReportWindowFunction> &ReportWindowHook()
 {
-    templateLocator() = std::move(locator);
+    static parvela::system::ProcessHook<ReportWindowFunction> hook;
+    return hook;
 }
 
-void ExecuteReportInReportWindow(const QString &, const QString &, const QString &reportFile, bool exportReport,
-                                 const QString &outputFile, const QString &exportKind, bool preview,
-                                 const QList<QObject *> &dataSets, bool printDialog)
+parvela::system::ProcessHook<ReportTemplateLocator> &ReportTemplateLocatorHook()
 {
-    QCoreApplication::processEvents();
-    QString path = text::resolvePath(QString(), reportFile);
-    if (templateLocator())
-        path = templateLocator()(reportFile);
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        QMessageBox::information(mainWindow(), QApplication::applicationDisplayName(), QStringLiteral("No existe el informe seleccionado."));
-        return;
-    }
-    report::ReportEngine engine;
+    static parvela::system::ProcessHook<ReportTemplateLocator> hook;
+    return hook;
+}
+
+std::vector<std::unique_ptr<script::DataSetAdapter>> BindReportData(report::ReportEngine &engine, const QList<QObject *> &dataSets)
+{
     std::vector<std::unique_ptr<script::DataSetAdapter>> copies;
     for (int i = 0; i < dataSets.size(); ++i) {
         const QString name = QStringLiteral("frxDBDataset%1").arg(i + 1);
@@ -118,6 +108,28 @@ void ExecuteReportInReportWindow(const QString &, const QString &, const QString
     }
     engine.setDefaultConnection(&programConnection);
     engine.setScriptParent(&GlobalScriptUnit());
+    return copies;
+}
+
+void ExecuteReportInReportWindow(const QString &addressBookSql, const QString &dataDir, const QString &reportFile,
+                                 bool exportReport, const QString &outputFile, const QString &exportKind, bool preview,
+                                 const QList<QObject *> &dataSets, bool printDialog)
+{
+    if (ReportWindowHook()) {
+        ReportWindowHook().function()({addressBookSql, dataDir, reportFile, exportReport, outputFile, exportKind, preview, dataSets,
+                           printDialog});
+        return;
+    }
+    QCoreApplication::processEvents();
+    QString path = text::resolvePath(QString(), reportFile);
+    if (ReportTemplateLocatorHook())
+        path = ReportTemplateLocatorHook()(reportFile);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        QMessageBox::information(mainWindow(), QApplication::applicationDisplayName(), QStringLiteral("No existe el informe seleccionado."));
+        return;
+    }
+    report::ReportEngine engine;
+    const auto copies = BindReportData(engine, dataSets);
     engine.loadFromFile(path);
     if (exportReport && exportKind == QLatin1String("PDF")) {
         if (engine.prepare())

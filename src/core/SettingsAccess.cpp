@@ -3,23 +3,16 @@
 #include "core/ApplicationContext.h"
 #include "core/SettingsRow.h"
 
-namespace {
-SettingsSource &installed()
+parvela::system::ProcessHook<SettingsSource> &SettingsSourceHook()
 {
-    static SettingsSource source;
-    return source;
-}
-} // namespace
-
-void SetSettingsSource(SettingsSource source)
-{
-    installed() = std::move(source);
+    static parvela::system::ProcessHook<SettingsSource> hook;
+    return hook;
 }
 
 QVariant SettingsValue(const QString &column)
 {
-    if (installed())
-        return installed()(column);
+    if (SettingsSourceHook())
+        return SettingsSourceHook()(column);
     if (SettingsRow *settings = CurrentApplicationContext() ? CurrentApplicationContext()->settingsRow() : nullptr)
         return settings->value(column);
     return {};

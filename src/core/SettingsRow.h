@@ -38,6 +38,8 @@ public:
 
     void edit();
     bool isEditing() const { return m_editing; }
+    // Whether the table holds no row yet: an edit then makes the row that post() inserts.
+    bool isNew() const { return !m_hasRow; }
     // Only while editing, and only for a column of the table. Throws DbError otherwise.
     void setValue(const QString &name, const QVariant &value);
     // Stores the edited values (all bound) and reads the row again. Throws DbError and stays in

@@ -9,16 +9,9 @@
 
 namespace {
 
-StartupHooks &hooks()
+const StartupHooks &hooks()
 {
-    static StartupHooks installed;
-    return installed;
-}
-
-std::function<void()> &splashCloser()
-{
-    static std::function<void()> closer;
-    return closer;
+    return StartupHooksHook().function();
 }
 
 // Ends a modal loop when its window closes or hides.
@@ -40,25 +33,22 @@ private:
 
 } // namespace
 
-void SetStartupHooks(StartupHooks hooks_)
+parvela::system::ProcessHook<StartupHooks> &StartupHooksHook()
 {
-    hooks() = std::move(hooks_);
+    static parvela::system::ProcessHook<StartupHooks> hook;
+    return hook;
 }
 
-const StartupHooks &CurrentStartupHooks()
+parvela::system::ProcessHook<std::function<void()>> &SplashCloserHook()
 {
-    return hooks();
-}
-
-void SetSplashCloser(std::function<void()> closer)
-{
-    splashCloser() = std::move(closer);
+    static parvela::system::ProcessHook<std::function<void()>> hook;
+    return hook;
 }
 
 void CloseSplash()
 {
-    if (splashCloser())
-        splashCloser()();
+    if (SplashCloserHook())
+        SplashCloserHook()();
 }
 
 // Start-up errors come while the splash window may still stand on top of everything: it goes first.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/ProcessHook.h"
+
 #include <QMessageBox>
 #include <QString>
 #include <functional>
@@ -17,12 +19,11 @@ struct StartupHooks {
     std::function<void()> running;
 };
 
-void SetStartupHooks(StartupHooks hooks);
-const StartupHooks &CurrentStartupHooks();
+parvela::system::ProcessHook<StartupHooks> &StartupHooksHook();
 
 // How the splash window goes, set by the shell, which shows it at start-up; CloseSplash does it (when
 // no splash stands, or none was ever set, nothing happens).
-void SetSplashCloser(std::function<void()> closer);
+parvela::system::ProcessHook<std::function<void()>> &SplashCloserHook();
 void CloseSplash();
 
 // The application's standard exception box: the error's own message.

@@ -24,7 +24,7 @@ QString settingsPassword()
 } // namespace
 
 TFormAcceso::TFormAcceso(QWidget *owner, std::function<QString()> storedPassword)
-    : TQvDBForm(owner), m_storedPassword(storedPassword ? std::move(storedPassword) : settingsPassword)
+    : TQvDBForm(WindowContext::ofApplication(), owner), m_storedPassword(storedPassword ? std::move(storedPassword) : settingsPassword)
 {
     setObjectName(QStringLiteral("FormAcceso"));
     setWindowTitle(QStringLiteral("Acceso"));
@@ -49,7 +49,11 @@ TFormAcceso::TFormAcceso(QWidget *owner, std::function<QString()> storedPassword
     connect(ButtonAceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *grid = new QGridLayout(this);
+    // The controls go above the inherited layout control, inside the window's own layout: a second
+    // layout set on the window would be refused, leaving the window without a size, and a window
+    // without a size is never put on the screen (while its modal loop runs all the same).
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(16, 16, 16, 8);
     grid->addWidget(Image1, 0, 0, Qt::AlignTop);
     grid->addWidget(Label3, 0, 1);
     grid->addWidget(EditPassword, 1, 1);
@@ -58,8 +62,7 @@ TFormAcceso::TFormAcceso(QWidget *owner, std::function<QString()> storedPassword
     buttons->addWidget(ButtonAceptar);
     buttons->addWidget(ButtonCancelar);
     grid->addLayout(buttons, 2, 0, 1, 2);
-    if (dxLayoutControl)
-        grid->addWidget(dxLayoutControl, 3, 0, 1, 2);
+    qobject_cast<QBoxLayout *>(layout())->insertLayout(0, grid);
     setTabOrder(ButtonAceptar, ButtonCancelar);
     setTabOrder(ButtonCancelar, EditPassword);
     LocalizeForm(this, false);

@@ -36,12 +36,6 @@ const QString DeclaredNotice = QStringLiteral(
     "El programa se ofrece tal cual, sin garantías de ninguna clase.\n"
     "Consulte el acuerdo de licencia para conocer todas las condiciones.");
 
-TFormAcercaDe::MemorySource &memorySource()
-{
-    static TFormAcercaDe::MemorySource source;
-    return source;
-}
-
 // Labels that show names and figures, which the form's translation leaves alone.
 QLabel *dataLabel(const QString &name, const QString &text, QWidget *parent)
 {
@@ -190,14 +184,15 @@ void TFormAcercaDe::FormCreate()
     m_memoComments->setPlainText(parvela::text::IniFile::decode(file.readAll()));
 }
 
-void TFormAcercaDe::setMemorySource(MemorySource source)
+parvela::system::ProcessHook<TFormAcercaDe::MemorySource> &TFormAcercaDe::memorySourceHook()
 {
-    memorySource() = std::move(source);
+    static parvela::system::ProcessHook<MemorySource> hook;
+    return hook;
 }
 
 void TFormAcercaDe::TimerSystemTimer()
 {
-    const SystemMemory memory = memorySource() ? memorySource()() : readSystemMemory();
+    const SystemMemory memory = memorySourceHook() ? memorySourceHook()() : readSystemMemory();
     m_labelPhysMemory->setText(formatMegabytes(memory.totalBytes, QLocale()));
     m_labelFreeRes->setText(formatLoad(memory.loadPercent));
 }

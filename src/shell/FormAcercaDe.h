@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/ProcessHook.h"
+
 #include "platform/system/SystemMemory.h"
 
 #include <QDialog>
@@ -19,7 +21,7 @@ public:
     explicit TFormAcercaDe(QWidget *owner);
 
     // Where the memory figures come from (the system's by default; tests give their own).
-    static void setMemorySource(MemorySource source);
+    static parvela::system::ProcessHook<MemorySource> &memorySourceHook();
 
     // The timer's work: reads the memory figures and shows them.
     void TimerSystemTimer();

@@ -10,10 +10,11 @@
 #include "core/ReportRequests.h"
 #include "reports/ActiveTemplate.h"
 #include "tools/FormQvNotesMain.h"
+#include "reports/FormPreview.h"
 #include "core/SettingsRow.h"
 #include "core/StartupHooks.h"
 #include "shell/WinMain.h"
-#include "ledgers/periodic/ScheduledEntries.h"
+#include "ledgers/periodic/PeriodicEntries.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/text/PathResolver.h"
@@ -51,8 +52,11 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
 {
     FormMain = this;
     InstallApplicationContext(this);
-    scriptDialogs().notesWindow = &ShowTextInNotesWindow;   // qvMsg with type -1
-    InstallReportTemplateLocator(&ActiveTemplateFile);      // report templates from files or INFORMES
+    InstallFormPreview();
+    ScriptDialogs dialogs = scriptDialogs().function();
+    dialogs.notesWindow = &ShowTextInNotesWindow;   // qvMsg with type -1
+    scriptDialogs().install(dialogs);
+    ReportTemplateLocatorHook().install(&ActiveTemplateFile);   // report templates from files or INFORMES
     try {
         buildWindow();
         construct();
@@ -266,7 +270,7 @@ void TFormMain::showEvent(QShowEvent *event)
 void TFormMain::FormShow()
 {
     QApplication::processEvents();
-    GenerateScheduledEntries();
+    GeneratePeriodicEntries();
 }
 
 bool TFormMain::LoadNotes(TFormQvNotesMain &notes) const

@@ -5,12 +5,14 @@
 #include "core/FormMainHelpers.h"
 #include "core/Localization.h"
 #include "core/MainWindowHost.h"
-#include "core/PendingParts.h"
+#include "core/WindowContext.h"
+#include "ledgers/listwindow/Ledgers.h"
 #include "tools/FormCalculadora.h"
 #include "tools/FormQvIEMain.h"
 #include "tools/FormCalendario.h"
 #include "tools/FormQvNotesMain.h"
 #include "ledgers/listwindow/ListWindowFactory.h"
+#include "ledgers/settings/FormConfiguracion.h"
 #include "platform/text/PathResolver.h"
 #include "platform/ui/ApplicationKeyFilter.h"
 #include "platform/ui/BusyAnimation.h"
@@ -44,25 +46,6 @@ const QString RemoteSupportPage = QStringLiteral("https://www.parvela.example/so
 constexpr int StatusPanelWidths = 103 + 250 + 100;
 constexpr int StatusFrameAllowance = 200;
 constexpr int StatusTextPanelMinimum = 50;
-
-// The list windows the ribbon opens: their class and the caption they declare (shown translated).
-struct ListKind {
-    QString className;
-    QString caption;
-};
-const QHash<QString, ListKind> &listKinds()
-{
-    static const QHash<QString, ListKind> kinds = {
-        {QStringLiteral("ActionListDiario"), {QStringLiteral("TQvDBFormListDiario"), QStringLiteral("Mi diario contable")}},
-        {QStringLiteral("ActionListTerceros"),
-         {QStringLiteral("TQvDBFormListTerceros"), QStringLiteral("Comercios, proveedores y otros remitentes")}},
-        {QStringLiteral("ActionListTipos"), {QStringLiteral("TQvDBFormListTipos"), QStringLiteral("Conceptos habituales")}},
-        {QStringLiteral("ActionListCuentas"), {QStringLiteral("TQvDBFormListCuentas"), QStringLiteral("Cuentas")}},
-        {QStringLiteral("ActionListVencimientos"),
-         {QStringLiteral("TQvDBFormListVencimientos"), QStringLiteral("Ingresos y gastos programados")}},
-    };
-    return kinds;
-}
 
 // Where the ribbon shows the actions: page, group, action, and whether a divider comes first.
 struct RibbonItem {
@@ -349,8 +332,10 @@ void MainActions::placeBusyAnimation()
 void MainActions::openListWindow(const QString &actionName)
 {
     QMdiArea *area = m_host.mdiArea();
-    const ListKind kind = listKinds().value(actionName);
-    const QString caption = LocalizeText(kind.caption);
+    const LedgerDescription *ledger = LedgerOfAction(actionName);
+    if (!ledger)
+        return;
+    const QString caption = LocalizeText(ledger->caption);
     QPointer<QWidget> &current = m_listWindows[actionName];
     if (MDIChildExists(caption)) {
         if (QMdiSubWindow *sub = subWindowOf(current)) {
@@ -361,7 +346,7 @@ void MainActions::openListWindow(const QString &actionName)
     }
     const ListWindowFactory factory = m_factories.value(actionName);
     QWidget *window = factory ? factory(m_host.window())
-                              : CreateListWindow(kind.className, m_host.window());
+                              : CreateListWindow(ledger->className, WindowContext::ofApplication(), m_host.window());
     if (!window)
         return;
     current = window;

@@ -72,7 +72,7 @@ void releaseWindows()
 
 void runStartup()
 {
-    SetSplashCloser(&FreeSplash);
+    SplashCloserHook().install(&FreeSplash);
     FormSplash = new TFormSplash;
     FormSplash->show();
     FormSplash->repaint();
@@ -108,8 +108,8 @@ void runStartup()
     showStartupNotes();
     if (ApplicationTerminated())
         return;
-    if (CurrentStartupHooks().running)
-        QTimer::singleShot(0, CurrentStartupHooks().running);
+    if (const auto &running = StartupHooksHook().function().running)
+        QTimer::singleShot(0, running);
     QApplication::exec();
 }
 

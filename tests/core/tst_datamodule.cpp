@@ -4,6 +4,7 @@
 #include "core/EditorRepository.h"
 #include "core/MailService.h"
 #include "platform/ui/ShellOpen.h"
+#include "platform/ui/UrlOpener.h"
 #include "support/BackEnds.h"
 
 #include <QDir>
@@ -23,7 +24,6 @@ class TestDataModule : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanup() { ui::setUrlOpener({}); }
 
     void fullNamesOnEveryBackEnd_data() { testing::addBackEndRows(); }
     void fullNamesOnEveryBackEnd();
@@ -151,7 +151,7 @@ void TestDataModule::shellOpensOnlySafeTargets()
     QFETCH(int, target);
     QCOMPARE(int(ui::classifyShellTarget(text).target), target);
     QList<QUrl> opened;
-    ui::setUrlOpener([&](const QUrl &url) {
+    const auto opening = ui::urlOpenerHook().replaceFor([&](const QUrl &url) {
         opened << url;
         return true;
     });
@@ -165,7 +165,7 @@ void TestDataModule::mailLinkSendsOrOpens()
     QStringList mailed;
     QList<QUrl> opened;
     repository.sendMailTo = [&](const QString &to) { mailed << to; };
-    ui::setUrlOpener([&](const QUrl &url) {
+    const auto opening = ui::urlOpenerHook().replaceFor([&](const QUrl &url) {
         opened << url;
         return true;
     });
@@ -233,7 +233,7 @@ void TestDataModule::linkValueShowsInItsCompanionBrowser()
 void TestDataModule::versionNoticeOpensTheNewsPage()
 {
     QList<QUrl> opened;
-    ui::setUrlOpener([&](const QUrl &url) {
+    const auto opening = ui::urlOpenerHook().replaceFor([&](const QUrl &url) {
         opened << url;
         return true;
     });

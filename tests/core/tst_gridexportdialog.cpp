@@ -19,7 +19,7 @@ class TestGridExport : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void cleanup() { SetMessageDlgAnswerer({}); }
+    void cleanup() { m_answers.reset(); }
     void extensionFollowsTheFormat_data();
     void extensionFollowsTheFormat();
     void overwriteIsAskedForTheRealName();
@@ -28,6 +28,7 @@ private slots:
     void htmlAndXmlAreWellFormed();
 
 private:
+    std::optional<parvela::system::HookOverride<MessageDlgAnswerer>> m_answers;
     QString exportWith(const QString &name, int filter);
 
     QTemporaryDir m_dir;
@@ -56,7 +57,7 @@ void TestGridExport::init()
     m_money.displayFormat = QStringLiteral(",0.00 €;-,0.00 €");
     m_view.setItemDelegateForColumn(1, m_money.createDelegate(&m_view));
     m_questions = 0;
-    SetMessageDlgAnswerer([this](QMessageBox &) {
+    m_answers.emplace(MessageDlgAnswererHook(), [this](QMessageBox &) {
         ++m_questions;
         return int(QMessageBox::No);
     });

@@ -33,7 +33,6 @@ class TestLocalization : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanup();
 
     void localizeText_data();
     void localizeText();
@@ -82,12 +81,6 @@ void TestLocalization::initTestCase()
     LanguageDatabase::instance().open(path);
     m_module = std::make_unique<TDataModuleMain>();
     DataModuleMain = m_module.get();
-}
-
-void TestLocalization::cleanup()
-{
-    SetMessageDlgAnswerer({});
-    SetSettingsSource({});
 }
 
 void TestLocalization::localizeText_data()
@@ -142,7 +135,7 @@ void TestLocalization::messageDialogInTheChosenLanguage()
     SetLanguage(QStringLiteral("English"));
     QString caption;
     QStringList buttons;
-    SetMessageDlgAnswerer([&](QMessageBox &dialog) {
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &dialog) {
         caption = dialog.windowTitle();
         buttons.clear();
         for (QAbstractButton *button : dialog.buttons())
@@ -227,7 +220,7 @@ void TestLocalization::mainWindowTakesMoneyDecimalsAndBackground()
     QHash<QString, QVariant> settings{{QStringLiteral("DecimalesMoneda"), QStringLiteral("3")},
                                       {QStringLiteral("DecimalesTotalMoneda"), QStringLiteral("0")},
                                       {QStringLiteral("ImagenFondo"), png}};
-    SetSettingsSource([&](const QString &column) { return settings.value(column); });
+    const auto settingsSource = SettingsSourceHook().replaceFor([&](const QString &column) { return settings.value(column); });
     QWidget mainWindow;
     auto *area = new QMdiArea(&mainWindow);
     LocalizeForm(&mainWindow, true);

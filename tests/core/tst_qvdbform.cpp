@@ -23,6 +23,8 @@ namespace {
 // A list window as the record window's owner sees it.
 class OwnerForm : public TQvDBForm {
 public:
+    // Built as the program builds its windows, on the data module the test installs.
+    OwnerForm() : TQvDBForm(WindowContext::ofApplication()) {}
     bool unsaved = false;
     QList<QStringList> notifications;
     bool HasUnsavedChanges() const override { return unsaved; }
@@ -35,7 +37,7 @@ public:
 
 TQvDBForm *recordWindow(OwnerForm &owner)
 {
-    auto *window = new TQvDBForm(&owner);
+    auto *window = new TQvDBForm(owner.context(), &owner);
     window->setObjectName(QStringLiteral("QvDBFormConceptos"));
     window->MainTable = QStringLiteral("CONCEPTOS");
     window->dxLayoutControl->addItem(QStringLiteral("ItemNombre"), QStringLiteral("Nombre:"), new QLineEdit);
@@ -56,7 +58,6 @@ class TestQvDBForm : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void cleanup();
     void closing_data();
     void closing();
     void showNotifiesOnlyWithVisibleLayout();
@@ -80,11 +81,6 @@ void TestQvDBForm::cleanupTestCase()
 {
     DataModuleMain = nullptr;
     m_module.reset();
-}
-
-void TestQvDBForm::cleanup()
-{
-    SetMessageDlgAnswerer({});
 }
 
 void TestQvDBForm::closing_data()
@@ -120,7 +116,7 @@ void TestQvDBForm::closing()
     owner.unsaved = unsaved;
     TQvDBForm *window = recordWindow(owner);
     QString question;
-    SetMessageDlgAnswerer([&](QMessageBox &dialog) {
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &dialog) {
         question = dialog.text();
         return answer;
     });
@@ -213,7 +209,7 @@ void TestQvDBForm::unreadableCompanionKeepsItsField()
 {
     CompanionFixture fixture(QStringLiteral("<DATAPACKET><broken"));
     QString warning;
-    SetMessageDlgAnswerer([&](QMessageBox &dialog) {
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &dialog) {
         warning = dialog.text();
         return int(QMessageBox::Ok);
     });

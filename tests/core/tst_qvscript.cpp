@@ -35,23 +35,14 @@ void writeFile(const QString &path, const QByteArray &bytes)
 // Answers the message dialog as a person would, and records what was shown or would have been
 // shown by the windows that are not part of the program yet.
 struct RecordedDialogs {
-    RecordedDialogs()
-    {
-        saved = scriptDialogs();
-        SetMessageDlgAnswerer([this](QMessageBox &dialog) {
-            shown << dialog.text();
-            return answer;
-        });
-        scriptDialogs().notesWindow = [this](const QString &text) { shown << QStringLiteral("notes:") + text; };
-        scriptDialogs().plainMessage = [this](const QString &text) { shown << QStringLiteral("box:") + text; };
-    }
-    ~RecordedDialogs()
-    {
-        scriptDialogs() = saved;
-        SetMessageDlgAnswerer({});
-    }
-    ScriptDialogs saved;
     QStringList shown;
+    parvela::system::HookOverride<MessageDlgAnswerer> answers{MessageDlgAnswererHook(), [this](QMessageBox &dialog) {
+        shown << dialog.text();
+        return answer;
+    }};
+    parvela::system::HookOverride<ScriptDialogs> windows{
+        scriptDialogs(), ScriptDialogs{[this](const QString &text) { shown << QStringLiteral("notes:") + text; },
+                                       [this](const QString &text) { shown << QStringLiteral("box:") + text; }}};
     int answer = QMessageBox::Yes;
 };
 } // namespace
@@ -369,7 +360,7 @@ void TestQvScript::scriptThatRunsLongIsOfferedToStop()
                   .toUtf8());
     SetScriptStopOfferDelay(200);
     QStringList questions;
-    SetMessageDlgAnswerer([&](QMessageBox &dialog) {
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &dialog) {
         questions << dialog.text();
         return questions.size() < 2 ? QMessageBox::No : QMessageBox::Yes;
     });
@@ -398,7 +389,7 @@ void TestQvScript::scriptThatRunsLongIsOfferedToStop()
 
     // The time the person takes to answer the script's own question is not the script's.
     questions.clear();
-    SetMessageDlgAnswerer([&](QMessageBox &dialog) {
+    const auto slowAnswers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &dialog) {
         questions << dialog.text();
         QTest::qSleep(400);
         return QMessageBox::Yes;
@@ -409,7 +400,6 @@ void TestQvScript::scriptThatRunsLongIsOfferedToStop()
     asking.runMain();
     QCOMPARE(questions, QStringList{QStringLiteral("¿Seguimos?")});
 
-    SetMessageDlgAnswerer({});
     SetScriptStopOfferDelay(5000);
 }
 

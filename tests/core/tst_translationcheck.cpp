@@ -169,11 +169,11 @@ void TestTranslationCheck::everyGridCaptionIsTranslated()
     for (const char *className : {"TQvDBFormListDiario", "TQvDBFormListVencimientos", "TQvDBFormListCuentas",
                                   "TQvDBFormListTerceros", "TQvDBFormListTipos"}) {
         std::unique_ptr<TQvDBFormList> list(
-            qobject_cast<TQvDBFormList *>(CreateListWindow(QString::fromLatin1(className), nullptr)));
+            qobject_cast<TQvDBFormList *>(CreateListWindow(QString::fromLatin1(className), company.context(), nullptr)));
         area.addSubWindow(list.get());
         list->show();
-        list->ActionRefrescar->trigger();
-        const QAbstractItemModel &columns = *list->cxGrid1->model();
+        list->action("ActionRefrescar")->trigger();
+        const QAbstractItemModel &columns = *list->grid()->model();
         for (int column = 0; column < columns.columnCount(); ++column) {
             const QString caption = columns.headerData(column, Qt::Horizontal).toString();
             if (!english.contains(caption))

@@ -18,12 +18,13 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace listfixture {
 
 class RecordWindow : public TQvDBForm {
 public:
-    explicit RecordWindow(QWidget *owner) : TQvDBForm(owner)
+    RecordWindow(const WindowContext &context, QWidget *owner) : TQvDBForm(context, owner)
     {
         setObjectName(QStringLiteral("QvDBFormPrueba"));
         EditNombre = new QLineEdit;
@@ -61,9 +62,9 @@ protected:
 // so the row goes in through the list's own connection just before the attempt).
 class TestList : public TQvDBFormList {
 public:
-    TestList(const QString &table, const QString &key, const QString &nameField, const QString &initialKey,
-             QWidget *owner = nullptr)
-        : TQvDBFormList(owner)
+    TestList(const WindowContext &context, const QString &table, const QString &key, const QString &nameField,
+             const QString &initialKey, QWidget *owner = nullptr)
+        : TQvDBFormList(context, owner)
     {
         setObjectName(QStringLiteral("QvDBFormListPrueba"));
         MainTable = table;
@@ -72,7 +73,7 @@ public:
         RecordNoun = QStringLiteral("registro");
         MasterSql = QStringLiteral("SELECT * FROM %1\nORDER BY %2\n").arg(table, key);
         EditSql = QStringLiteral("SELECT * FROM %1\n").arg(table);
-        auto *window = new RecordWindow(this);
+        auto *window = new RecordWindow(context, this);
         window->MainTable = table;
         RecordForm = window;
         BindRecordFormDataSources();
@@ -105,10 +106,11 @@ struct Person {
     std::function<void(int show)> beforeOk;
     int shows = 0;
     QStringList messages;
+    std::optional<parvela::system::HookOverride<MessageDlgAnswerer>> answers;
 
     void attendTo(TestList &list)
     {
-        SetMessageDlgAnswerer([this](QMessageBox &dialog) {
+        answers.emplace(MessageDlgAnswererHook(), [this](QMessageBox &dialog) {
             messages << dialog.text();
             return int(dialog.standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
         });
@@ -128,7 +130,6 @@ struct Person {
             return window.result();
         };
     }
-    ~Person() { SetMessageDlgAnswerer({}); }
 };
 
 // The company database on the current back end, the data module over it and a data folder.
@@ -142,6 +143,8 @@ struct Company {
         DataModuleMain = module.get();
     }
     ~Company() { DataModuleMain = nullptr; }
+    // What the windows of these tests are built with.
+    WindowContext context() { return {&db(), nullptr, folder.path(), nullptr, module.get()}; }
     parvela::db::Database &db() { return scratch.database(); }
     QVariant scalar(const QString &sql, const QVariantList &params = {}) { return db().scalar(sql, params); }
 

@@ -8,7 +8,6 @@
 #include "ledgers/search/BrowseSearchDataSet.h"
 #include "ledgers/search/FormGenericQuery.h"
 #include "ledgers/listwindow/ListWindowFactory.h"
-#include "ledgers/record/LookupCombo.h"
 #include "ledgers/journal/QvDBFormDiario.h"
 #include "ledgers/journal/QvDBFormListDiario.h"
 #include "ledgers/periodic/QvDBFormVencimientos.h"
@@ -54,6 +53,7 @@ private slots:
 
 private:
     QHash<QString, QVariant> m_settings;
+    std::optional<parvela::system::HookOverride<SettingsSource>> m_settingsSource;
 };
 
 namespace {
@@ -76,12 +76,13 @@ QList<Column> shownColumns(const parvela::ui::DataGrid &grid)
     return shown;
 }
 
-std::unique_ptr<TQvDBFormList> openList(const QString &className, QMdiArea &area)
+std::unique_ptr<TQvDBFormList> openList(Company &company, const QString &className, QMdiArea &area)
 {
-    std::unique_ptr<TQvDBFormList> list(qobject_cast<TQvDBFormList *>(CreateListWindow(className, nullptr)));
+    std::unique_ptr<TQvDBFormList> list(
+        qobject_cast<TQvDBFormList *>(CreateListWindow(className, company.context(), nullptr)));
     area.addSubWindow(list.get());
     list->show();
-    list->ActionRefrescar->trigger();
+    list->action("ActionRefrescar")->trigger();
     return list;
 }
 
@@ -99,12 +100,12 @@ void seed(Company &company)
 void TestWindowLayouts::init()
 {
     m_settings = {{QStringLiteral("VerTodos"), true}};
-    SetSettingsSource([this](const QString &column) { return m_settings.value(column); });
+    m_settingsSource.emplace(SettingsSourceHook(), [this](const QString &column) { return m_settings.value(column); });
 }
 
 void TestWindowLayouts::cleanup()
 {
-    SetSettingsSource({});
+    m_settingsSource.reset();
 }
 
 void TestWindowLayouts::listsShowTheirDesignedColumns_data()
@@ -137,9 +138,9 @@ void TestWindowLayouts::listsShowTheirDesignedColumns()
     seed(company);
     QMdiArea area;
     area.show();
-    auto list = openList(className, area);
-    QVERIFY(list->QueryMaster->isOpen());
-    const QList<Column> shown = shownColumns(*list->cxGrid1);
+    auto list = openList(company, className, area);
+    QVERIFY(list->browseSet()->isOpen());
+    const QList<Column> shown = shownColumns(*list->grid());
     const QStringList expected = columns.split(QLatin1Char(' '));
     QCOMPARE(shown.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
@@ -148,16 +149,16 @@ void TestWindowLayouts::listsShowTheirDesignedColumns()
         if (parts.size() > 1)
             QCOMPARE(shown[i].width, parts[1].toInt());
     }
-    const parvela::db::BrowseSet &set = *list->QueryMaster;
+    const parvela::db::BrowseSet &set = *list->browseSet();
     const QString sorted = set.sortColumn() < 0 ? QString()
                                                 : set.columnName(set.sortColumn())
                                                       + (set.sortOrder() == Qt::DescendingOrder ? " desc" : " asc");
     QCOMPARE(sorted, sortColumn);
     // A search reads the rows again: the layout stays.
-    list->cxTextEditSearch->setText(QStringLiteral("a"));
-    list->TimerDelay->stop();
+    list->findChild<QLineEdit *>("cxTextEditSearch")->setText(QStringLiteral("a"));
+    list->findChild<QTimer *>("TimerDelay")->stop();
     list->TimerDelayTimer();
-    QCOMPARE(shownColumns(*list->cxGrid1).size(), expected.size());
+    QCOMPARE(shownColumns(*list->grid()).size(), expected.size());
 }
 
 void TestWindowLayouts::balanceIsNeitherSortedNorFiltered()
@@ -166,20 +167,20 @@ void TestWindowLayouts::balanceIsNeitherSortedNorFiltered()
     seed(company);
     QMdiArea area;
     area.show();
-    auto list = openList(QStringLiteral("TQvDBFormListDiario"), area);
-    parvela::ui::DataGrid &grid = *list->cxGrid1;
+    auto list = openList(company, QStringLiteral("TQvDBFormListDiario"), area);
+    parvela::ui::DataGrid &grid = *list->grid();
     const int balance = grid.columnOf(QStringLiteral("Saldo"));
-    const int sortedBefore = list->QueryMaster->sortColumn();
+    const int sortedBefore = list->browseSet()->sortColumn();
     grid.horizontalHeader()->sectionClicked(balance);
     grid.sortByValue(balance, Qt::AscendingOrder);
-    QCOMPARE(list->QueryMaster->sortColumn(), sortedBefore);
+    QCOMPARE(list->browseSet()->sortColumn(), sortedBefore);
     QVERIFY(!grid.horizontalHeader()->isSortIndicatorShown() || grid.horizontalHeader()->sortIndicatorSection() != balance);
     std::unique_ptr<QMenu> menu(parvela::ui::createHeaderMenu(grid, balance, nullptr));
     for (const char *name : {"SortAscending", "SortDescending", "Filter"})
         QVERIFY2(!menu->findChild<QAction *>(name)->isEnabled(), name);
     // Another column still sorts.
     grid.sortByValue(grid.columnOf(QStringLiteral("Importe")), Qt::AscendingOrder);
-    QCOMPARE(list->QueryMaster->sortColumn(), grid.columnOf(QStringLiteral("Importe")));
+    QCOMPARE(list->browseSet()->sortColumn(), grid.columnOf(QStringLiteral("Importe")));
 }
 
 void TestWindowLayouts::searchOffersTheShownColumnsByCaption()
@@ -188,8 +189,8 @@ void TestWindowLayouts::searchOffersTheShownColumnsByCaption()
     seed(company);
     QMdiArea area;
     area.show();
-    auto list = openList(QStringLiteral("TQvDBFormListDiario"), area);
-    BrowseSearchDataSet dataSet(*list->QueryMaster, company.db(), list->cxGrid1);
+    auto list = openList(company, QStringLiteral("TQvDBFormListDiario"), area);
+    BrowseSearchDataSet dataSet(*list->browseSet(), company.db(), list->grid());
     TFormGenericQuery dialog(list.get());
     dialog.InitSearch(&dataSet, list->MasterSql, {}, QString(), QString());
     QStringList offered;
@@ -199,8 +200,8 @@ void TestWindowLayouts::searchOffersTheShownColumnsByCaption()
     // The quick search finds the detail through them.
     dialog.EditFields()->setText(QStringLiteral("neto"));
     dialog.ButtonBuscarClick();
-    list->QueryMaster->ensureLoaded();   // the search runs in the background
-    QCOMPARE(list->QueryMaster->rowCount(), 1);
+    list->browseSet()->ensureLoaded();   // the search runs in the background
+    QCOMPARE(list->browseSet()->rowCount(), 1);
 }
 
 void TestWindowLayouts::headerTakesTheSettingsFont()
@@ -217,7 +218,7 @@ void TestWindowLayouts::headerTakesTheSettingsFont()
     Company company;
     QMdiArea area;
     area.show();
-    auto list = openList(QStringLiteral("TQvDBFormListCuentas"), area);
+    auto list = openList(company, QStringLiteral("TQvDBFormListCuentas"), area);
     auto *title = list->findChild<QLabel *>(QStringLiteral("LabelInfo"));
     QVERIFY(title);
     QCOMPARE(title->text(), QStringLiteral("Cuentas"));
@@ -248,7 +249,7 @@ void TestWindowLayouts::recordWindowsShowEveryEditor()
     Company company;
     QMdiArea area;
     area.show();
-    auto list = openList(className, area);
+    auto list = openList(company, className, area);
     TQvDBForm &window = *list->RecordForm;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -278,15 +279,15 @@ void TestWindowLayouts::entryWindowKeepsItsWidthWithLongTexts()
                          {QString(100, QLatin1Char('M'))});
     QMdiArea area;
     area.show();
-    auto list = openList(QStringLiteral("TQvDBFormListDiario"), area);
+    auto list = openList(company, QStringLiteral("TQvDBFormListDiario"), area);
     auto &window = static_cast<TQvDBFormDiario &>(*list->RecordForm);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(window.cxDBLookupComboBoxConcepto->count(), 2);   // the long text is listed
+    QCOMPARE(window.findChild<QComboBox *>("cxDBLookupComboBoxConcepto")->count(), 2);   // the long text is listed
     QVERIFY2(window.width() < 492 * 3 / 2, qPrintable(QString::number(window.width())));
-    QCOMPARE(window.cxDBLookupComboBoxCuenta->width(), 266);
-    QCOMPARE(window.cxDBDateEdit1->width(), 121);
-    QCOMPARE(window.cxDBLookupComboBoxConcepto->parentWidget()->width(), 266);
+    QCOMPARE(window.findChild<QComboBox *>("cxDBLookupComboBoxCuenta")->width(), 266);
+    QCOMPARE(window.findChild<QDateEdit *>("cxDBDateEdit1")->width(), 121);
+    QCOMPARE(window.findChild<QComboBox *>("cxDBLookupComboBoxConcepto")->parentWidget()->width(), 266);
 }
 
 namespace {
@@ -323,7 +324,7 @@ void TestWindowLayouts::questionButtonsShowTheirWholeText()
     const auto plainStyle = qScopeGuard([styleName] { QApplication::setStyle(styleName); });
     TranslateMessageDlgTexts();   // "Sí", "No", "Cancelar"
     QStringList clipped;
-    SetMessageDlgAnswerer([&clipped](QMessageBox &dialog) {
+    const auto answers = MessageDlgAnswererHook().replaceFor([&clipped](QMessageBox &dialog) {
         dialog.show();
         for (QAbstractButton *button : dialog.buttons()) {
             if (button->width() < button->sizeHint().width())
@@ -333,7 +334,6 @@ void TestWindowLayouts::questionButtonsShowTheirWholeText()
     });
     ShowMessageDlg(QStringLiteral("¿Desea guardar los cambios?"), QMessageBox::Question,
                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    SetMessageDlgAnswerer({});
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
 }
 

@@ -170,8 +170,8 @@ void TestFormEmail::pictureLeavesAsARelatedPart()
     QVERIFY(server.isRunning());
     const QHash<QString, QVariant> settings{{"SMTPServidor", "127.0.0.1"}, {"SMTPPuerto", server.port()},
                                             {"SMTPEmail", "oficina@parvela.example"}};
-    SetSettingsSource([&settings](const QString &column) { return settings.value(column); });
-    SetMessageDlgAnswerer([](QMessageBox &dialog) {
+    const auto settingsSource = SettingsSourceHook().replaceFor([&settings](const QString &column) { return settings.value(column); });
+    const auto answers = MessageDlgAnswererHook().replaceFor([](QMessageBox &dialog) {
         qWarning() << dialog.text();
         return int(QMessageBox::Ok);
     });
@@ -190,8 +190,6 @@ void TestFormEmail::pictureLeavesAsARelatedPart()
     request.subject = QStringLiteral("Con imagen");
     request.body = QStringLiteral("<html><body><p>Mire:</p></body></html>");
     SendMail(request, environment);
-    SetSettingsSource({});
-    SetMessageDlgAnswerer({});
 
     QCOMPARE(server.receivedCount(), 1);
     const QJsonObject alternative = server.describe(1).value(QStringLiteral("body")).toObject();
@@ -211,9 +209,9 @@ void TestFormEmail::wrongPasswordIsToldAndNothingTypedIsLost()
     const QHash<QString, QVariant> settings{{"SMTPServidor", "127.0.0.1"}, {"SMTPPuerto", server.port()},
                                             {"SMTPTLS", "TLS"},           {"SMTPUsuario", "usuario"},
                                             {"SMTPPassword", "mala"},     {"SMTPEmail", "oficina@parvela.example"}};
-    SetSettingsSource([&settings](const QString &column) { return settings.value(column); });
+    const auto settingsSource = SettingsSourceHook().replaceFor([&settings](const QString &column) { return settings.value(column); });
     QStringList told;
-    SetMessageDlgAnswerer([&told](QMessageBox &dialog) {
+    const auto answers = MessageDlgAnswererHook().replaceFor([&told](QMessageBox &dialog) {
         told << dialog.text();
         return int(QMessageBox::Ok);
     });
@@ -239,8 +237,6 @@ void TestFormEmail::wrongPasswordIsToldAndNothingTypedIsLost()
     MailRequest request;
     request.to = QStringLiteral("ana@x.example");
     SendMail(request, environment);
-    SetSettingsSource({});
-    SetMessageDlgAnswerer({});
 
     QCOMPARE(server.receivedCount(), 0);
     QCOMPARE(told.size(), 1);

@@ -72,6 +72,8 @@ private:
     QTemporaryDir m_dataDir;
     ScriptedComposer *m_composer = nullptr;
     QList<bool> m_answers;
+    std::optional<parvela::system::HookOverride<SettingsSource>> m_settingsSource;
+    std::optional<parvela::system::HookOverride<MessageDlgAnswerer>> m_personAnswers;
 };
 
 void TestSendMail::init()
@@ -86,9 +88,9 @@ void TestSendMail::init()
                   {"SMTPUsuario", ""},
                   {"SMTPPassword", ""},
                   {"SMTPTLS", ""}};
-    SetSettingsSource([this](const QString &column) { return m_settings.value(column); });
+    m_settingsSource.emplace(SettingsSourceHook(), [this](const QString &column) { return m_settings.value(column); });
     m_messages.clear();
-    SetMessageDlgAnswerer([this](QMessageBox &dialog) {
+    m_personAnswers.emplace(MessageDlgAnswererHook(), [this](QMessageBox &dialog) {
         m_messages << dialog.text();
         return int(QMessageBox::Ok);
     });
@@ -96,8 +98,8 @@ void TestSendMail::init()
 
 void TestSendMail::cleanup()
 {
-    SetMessageDlgAnswerer({});
-    SetSettingsSource({});
+    m_personAnswers.reset();
+    m_settingsSource.reset();
 }
 
 MailEnvironment TestSendMail::environment(QList<bool> answers)

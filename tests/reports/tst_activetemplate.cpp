@@ -54,7 +54,6 @@ private slots:
     void cleanup()
     {
         InstallApplicationContext(nullptr);
-        InstallReportTemplateLocator({});
     }
 
     void fromTheFileOrTheTable_data() { testing::addBackEndRows(); }
@@ -65,7 +64,7 @@ private slots:
         QVERIFY(testing::writeFile(dataDir + QStringLiteral("/INFORMES/30.fr3"), templateSaying("from the file")));
         Context context(&scratch.database(), dataDir);
         InstallApplicationContext(&context);
-        InstallReportTemplateLocator(&ActiveTemplateFile);
+        const auto locating = ReportTemplateLocatorHook().replaceFor(&ActiveTemplateFile);
         script::MemoryDataSet settings;
         const QString pdf = dataDir + QStringLiteral("/out.pdf");
         auto run = [&](const QString &path) {

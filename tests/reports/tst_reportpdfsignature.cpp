@@ -80,12 +80,11 @@ void TestReportPdfSignature::signsTheExportsOfSignedReports()
     file.close();
 
     QString message;
-    SetMessageDlgAnswerer([&](QMessageBox &dialog) {
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &dialog) {
         message = dialog.text();
         return int(QMessageBox::Ok);
     });
     const bool signedOrLeft = SignExportedReportPdf(key, pdf, settings, dataDir);
-    SetMessageDlgAnswerer({});
     QCOMPARE(signedOrLeft, message.isEmpty());
 
     QVERIFY(file.open(QIODevice::ReadOnly));

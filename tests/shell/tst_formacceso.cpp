@@ -4,7 +4,11 @@
 #include "core/MessageDialogs.h"
 #include "shell/WinMain.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QTimer>
+#include <QWindow>
 #include <QTest>
 
 class TestFormAcceso : public QObject {
@@ -12,6 +16,7 @@ class TestFormAcceso : public QObject {
 private slots:
     void closing_data();
     void closing();
+    void promptOnScreenAndBlocking();
 };
 
 void TestFormAcceso::closing_data()
@@ -42,7 +47,7 @@ void TestFormAcceso::closing()
     QFETCH(QString, message);
     QFETCH(bool, terminates);
     QStringList shown;
-    SetMessageDlgAnswerer([&](QMessageBox &box) {
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &box) {
         shown << box.text();
         return answer ? answer : int(QMessageBox::Ok);
     });
@@ -58,7 +63,37 @@ void TestFormAcceso::closing()
     QCOMPARE(ApplicationTerminated(), terminates);
     if (!closes)
         QCOMPARE(prompt.EditPassword->text(), typed);   // the typed text stays for another try
-    SetMessageDlgAnswerer({});
+}
+
+// While the prompt's modal loop runs, its window is on the screen with the password editor inside,
+// and it blocks the main window behind it: nobody gets past it without an answer.
+void TestFormAcceso::promptOnScreenAndBlocking()
+{
+    QMainWindow owner;
+    owner.resize(800, 600);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    TFormAcceso prompt(&owner, [] { return QStringLiteral("Secreto 1"); });
+    bool checked = false;
+    QTimer::singleShot(0, &prompt, [&] {
+        checked = true;
+        QWindow *window = prompt.windowHandle();
+        QVERIFY(window && window->isVisible());
+        QVERIFY(!prompt.size().isEmpty());
+        QVERIFY(prompt.rect().contains(prompt.EditPassword->geometry()));
+        QVERIFY(prompt.EditPassword->isVisible());
+        QCOMPARE(QGuiApplication::modalWindow(), window);
+        QCOMPARE(QApplication::activeModalWidget(), &prompt);
+        prompt.EditPassword->setText(QStringLiteral("Secreto 1"));
+        prompt.accept();
+    });
+    // A failed check leaves the loop running: the prompt is then answered here.
+    QTimer::singleShot(2000, &prompt, [&] {
+        prompt.EditPassword->setText(QStringLiteral("Secreto 1"));
+        prompt.accept();
+    });
+    QCOMPARE(prompt.exec(), int(QDialog::Accepted));
+    QVERIFY(checked);
 }
 
 QTEST_MAIN(TestFormAcceso)

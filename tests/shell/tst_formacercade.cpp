@@ -20,7 +20,6 @@ class TestFormAcercaDe : public QObject {
 private slots:
     void cleanup()
     {
-        TFormAcercaDe::setMemorySource(nullptr);
         QLocale::setDefault(QLocale::c());
         SetMainWindowHost(nullptr, nullptr);
     }
@@ -55,7 +54,7 @@ void TestFormAcercaDe::memoryFigures()
     QFETCH(QString, physical);
     QFETCH(QString, inUse);
     QLocale::setDefault(QLocale(locale));
-    TFormAcercaDe::setMemorySource([&] { return SystemMemory{totalBytes, load}; });
+    const auto memory = TFormAcercaDe::memorySourceHook().replaceFor([&] { return SystemMemory{totalBytes, load}; });
     TFormAcercaDe box(nullptr);
     box.TimerSystemTimer();
     QCOMPARE(box.physicalMemoryText(), physical);
@@ -64,7 +63,7 @@ void TestFormAcercaDe::memoryFigures()
 
 void TestFormAcercaDe::figuresWaitForTheFirstTick()
 {
-    TFormAcercaDe::setMemorySource([] { return SystemMemory{8192 * MiB, 40}; });
+    const auto memory = TFormAcercaDe::memorySourceHook().replaceFor([] { return SystemMemory{8192 * MiB, 40}; });
     TFormAcercaDe box(nullptr);
     QCOMPARE(box.physicalMemoryText(), QStringLiteral("0"));
     QTRY_COMPARE_WITH_TIMEOUT(box.memoryLoadText(), QStringLiteral("40 %"), 3000);

@@ -53,7 +53,10 @@ void TestFormMainRibbon::mainWindowShowsTheRibbonAndItsActionsWork()
     const QString previousDir = QDir::currentPath();
     QDir::setCurrent(dir.path());
     QList<QUrl> opened;
-    parvela::ui::setUrlOpener([&](const QUrl &url) { opened << url; });
+    const auto opening = parvela::ui::urlOpenerHook().replaceFor([&](const QUrl &url) {
+        opened << url;
+        return true;
+    });
 
     bool ran = false;
     StartupHooks hooks;
@@ -86,11 +89,12 @@ void TestFormMainRibbon::mainWindowShowsTheRibbonAndItsActionsWork()
         checkMainWindow();
         FormMain->close();
     };
-    SetStartupHooks(hooks);
-    QCOMPARE(RunApplication(), 0);
-    SetStartupHooks({});
-    parvela::ui::setUrlOpener(nullptr);
+    const int exitCode = [&] {
+        const auto answering = StartupHooksHook().replaceFor(hooks);
+        return RunApplication();
+    }();
     QDir::setCurrent(previousDir);
+    QCOMPARE(exitCode, 0);
     QVERIFY(ran);
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(QDir(dir.path()).filePath(QStringLiteral("Ayuda.pdf")))});
 }

@@ -74,24 +74,26 @@ private slots:
     void settingsActionPostsOrCancelsAndShowsTheStoredSkin();
     void suggestionsAddressKeepsAnAmpersandInsideItsValue();
     void statusBarPlacesTheBusyAnimation();
-    void windowsNotBuiltYetSaySo_data();
-    void windowsNotBuiltYetSaySo();
     void webBrowserActionOpensTheWebWindow();
 
 private:
     QTemporaryDir m_dir;
     QList<QUrl> m_opened;
+    std::optional<parvela::system::HookOverride<parvela::ui::UrlOpener>> m_opening;
 };
 
 void TestMainActions::init()
 {
     m_opened.clear();
-    parvela::ui::setUrlOpener([this](const QUrl &url) { m_opened.append(url); });
+    m_opening.emplace(parvela::ui::urlOpenerHook(), [this](const QUrl &url) {
+        m_opened.append(url);
+        return true;
+    });
 }
 
 void TestMainActions::cleanup()
 {
-    parvela::ui::setUrlOpener(nullptr);
+    m_opening.reset();
     parvela::ui::clearSkin();
     LanguageDatabase::instance().close();
     LanguageDatabase::instance().setLanguageColumn(QStringLiteral("Español"));
@@ -320,40 +322,6 @@ QList<QWidget *> newWindows(const QList<QWidget *> &before)
     return shown;
 }
 } // namespace
-
-void TestMainActions::windowsNotBuiltYetSaySo_data()
-{
-    QTest::addColumn<QString>("action");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("settings") << "ActionEmpresas" << "Configuración general...";
-}
-
-// Until those windows are built, each action opens a titled window that says so and leaves the
-// main window free; the settings stay as they were.
-void TestMainActions::windowsNotBuiltYetSaySo()
-{
-    QFETCH(QString, action);
-    QFETCH(QString, title);
-    QTemporaryDir dir;
-    TestMainWindow host(dir.path());
-    MainActions actions(host);
-    host.window()->show();
-    const QList<QWidget *> before = QApplication::topLevelWidgets();
-    actions.action(action)->trigger();
-    const QList<QWidget *> shown = newWindows(before);
-    QCOMPARE(shown.size(), 1);
-    QPointer<QWidget> window = shown.first();
-    QCOMPARE(window->windowTitle(), title);
-    auto *notice = window->findChild<QLabel *>(QStringLiteral("LabelPendiente"));
-    QVERIFY(notice && notice->isVisible());
-    QVERIFY2(notice->text().contains(QStringLiteral("aún no está disponible")), qPrintable(notice->text()));
-    QVERIFY(window->width() >= notice->sizeHint().width() / 2 && window->height() >= notice->sizeHint().height());
-    QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    QVERIFY(!host.calls.contains(QStringLiteral("post")));
-    window->close();
-    QTRY_VERIFY(window.isNull());   // freed when closed
-    runUntilIdle();
-}
 
 // The web browser action opens the web window, a free window of its own each time.
 void TestMainActions::webBrowserActionOpensTheWebWindow()

@@ -116,9 +116,8 @@ public:
             if (FormMain->isVisible())   // the close was refused: the next answer closes it
                 FormMain->close();
         };
-        SetStartupHooks(hooks);
+        const auto answering = StartupHooksHook().replaceFor(hooks);
         outcome.exitCode = RunApplication();
-        SetStartupHooks({});
         return outcome;
     }
 
@@ -372,7 +371,7 @@ void TestStartup::openNotesPadAsksFirstAtClose()
     RunFolder folder;
     QStringList padQuestions;
     QList<int> padAnswers = {QMessageBox::Cancel, QMessageBox::No};
-    SetMessageDlgAnswerer([&](QMessageBox &box) {
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &box) {
         padQuestions << box.text();
         return padAnswers.isEmpty() ? int(QMessageBox::No) : padAnswers.takeFirst();
     });
@@ -386,7 +385,6 @@ void TestStartup::openNotesPadAsksFirstAtClose()
         keptOpen = FormMain->isVisible() && pad->isVisible();
         keptText = pad->PlainText();
     });
-    SetMessageDlgAnswerer({});
     QVERIFY(outcome.reachedLoop);
     QVERIFY(keptOpen);
     QCOMPARE(keptText, QStringLiteral("sin guardar"));

@@ -17,14 +17,14 @@ namespace {
 // Answers every message with the given button and keeps the texts shown.
 struct Answers {
     explicit Answers(int answer = QMessageBox::Ok)
+        : answering(MessageDlgAnswererHook(), [this, answer](QMessageBox &box) {
+              texts << box.text();
+              return answer;
+          })
     {
-        SetMessageDlgAnswerer([this, answer](QMessageBox &box) {
-            texts << box.text();
-            return answer;
-        });
     }
-    ~Answers() { SetMessageDlgAnswerer({}); }
     QStringList texts;
+    parvela::system::HookOverride<MessageDlgAnswerer> answering;
 };
 
 void select(QTextEdit *editor, int start, int end)
@@ -270,9 +270,10 @@ void TestNotesPad::scriptMessageShowsAPad()
         modified = pad->NotesEditor()->document()->isModified();
         QCOMPARE(pad->DocumentFile(), QString());
     };
-    SetStartupHooks(hooks);
-    ShowTextInNotesWindow(QStringLiteral("Resultado del cálculo: 42"));
-    SetStartupHooks({});
+    {
+        const auto answering = StartupHooksHook().replaceFor(hooks);
+        ShowTextInNotesWindow(QStringLiteral("Resultado del cálculo: 42"));
+    }
     QCOMPARE(shownText, QStringLiteral("Resultado del cálculo: 42"));
     QCOMPARE(shownSize.width(), 600);
     QVERIFY(!modified);

@@ -13,7 +13,7 @@ class QvDBFormCuentas;
 class TQvDBFormCuentas : public TQvDBForm {
     Q_OBJECT
 public:
-    explicit TQvDBFormCuentas(QWidget *owner = nullptr);
+    explicit TQvDBFormCuentas(const WindowContext &context, QWidget *owner = nullptr);
     ~TQvDBFormCuentas() override;
 
     Ui::QvDBFormCuentas *ui() const { return m_ui.get(); }

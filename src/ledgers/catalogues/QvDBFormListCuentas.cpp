@@ -1,26 +1,16 @@
 #include "ledgers/catalogues/QvDBFormListCuentas.h"
 
 #include "core/Localization.h"
-#include "platform/ui/GridColumns.h"
+#include "ledgers/listwindow/Ledgers.h"
 #include "ledgers/catalogues/QvDBFormCuentas.h"
 #include "platform/db/DbError.h"
 
-TQvDBFormListCuentas::TQvDBFormListCuentas(QWidget *owner) : TQvDBFormList(owner)
+TQvDBFormListCuentas::TQvDBFormListCuentas(const WindowContext &context, QWidget *owner) : TQvDBFormList(context, owner)
 {
-    setObjectName(QStringLiteral("QvDBFormListCuentas"));
-    MainTable = QStringLiteral("CUENTAS");
-    KeyFieldName = QStringLiteral("ID_CUENTAS");
-    DescriptionField = QStringLiteral("Cuenta");
-    RecordNoun = QStringLiteral("Cuenta");
-    InitialKey = QString();
-    OpenerActionName = QStringLiteral("ActionListCuentas");
-    MasterSql = QStringLiteral("SELECT * FROM CUENTAS\n");
-    EditSql = MasterSql;
-    SetTitle(LocalizeText(QStringLiteral("Cuentas")));
-    RecordForm = new TQvDBFormCuentas(this);
+    Describe(DescriptionOf(Ledger::Accounts));
+    RecordForm = new TQvDBFormCuentas(context, this);
     BindRecordFormDataSources();
-    SetGridColumns(cxGrid1, {{QStringLiteral("ID_CUENTAS"), LocalizeText(QStringLiteral("Cuenta"))},
-                             {QStringLiteral("Descripcion"), LocalizeText(QStringLiteral("Descripción"))}});
+    ShowLedgerColumns();
 }
 
 QString TQvDBFormListCuentas::RegeneratedKey(const QString &)

@@ -6,7 +6,7 @@
 class TQvDBFormListCuentas : public TQvDBFormList {
     Q_OBJECT
 public:
-    explicit TQvDBFormListCuentas(QWidget *owner = nullptr);
+    explicit TQvDBFormListCuentas(const WindowContext &context, QWidget *owner = nullptr);
 
 protected:
     // An account's name is the person's own: a name already taken is refused, never replaced by

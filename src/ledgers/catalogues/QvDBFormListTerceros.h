@@ -7,5 +7,5 @@
 class TQvDBFormListTerceros : public TQvDBFormList {
     Q_OBJECT
 public:
-    explicit TQvDBFormListTerceros(QWidget *owner = nullptr);
+    explicit TQvDBFormListTerceros(const WindowContext &context, QWidget *owner = nullptr);
 };

@@ -1,11 +1,10 @@
 #include "ledgers/catalogues/QvDBFormListTipos.h"
 
-#include "platform/ui/GridColumns.h"
+#include "core/SchemaNames.h"
+#include "ledgers/listwindow/Ledgers.h"
 #include "ledgers/catalogues/QvDBFormTipos.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataGrid.h"
-
-#include "core/Localization.h"
 
 #include <QSqlQuery>
 
@@ -16,27 +15,13 @@ const QColor IncomeColour(0, 128, 0);    // colour value 32768
 
 } // namespace
 
-TQvDBFormListTipos::TQvDBFormListTipos(QWidget *owner) : TQvDBFormList(owner)
+TQvDBFormListTipos::TQvDBFormListTipos(const WindowContext &context, QWidget *owner) : TQvDBFormList(context, owner)
 {
-    setObjectName(QStringLiteral("QvDBFormListTipos"));
-    MainTable = QStringLiteral("CONCEPTOS");
-    KeyFieldName = QStringLiteral("ID_CONCEPTOS");
-    DescriptionField = QStringLiteral("Concepto");
-    RecordNoun = QStringLiteral("concepto");
-    InitialKey = QStringLiteral("1");
-    OpenerActionName = QStringLiteral("ActionListTipos");
-    MasterSql = QStringLiteral("SELECT * FROM CONCEPTOS\n");
-    EditSql = MasterSql;
-    SetTitle(LocalizeText(QStringLiteral("Conceptos habituales")));
-    RecordForm = new TQvDBFormTipos(this);
+    Describe(DescriptionOf(Ledger::Concepts));
+    RecordForm = new TQvDBFormTipos(context, this);
     BindRecordFormDataSources();
     loadConceptosBase();
-    SetGridColumns(cxGrid1,
-                   {{QStringLiteral("ID_CONCEPTOS"), LocalizeText(QStringLiteral("Código")), 0, true},
-                    {QStringLiteral("ID_CONCEPTOS_BASE"), LocalizeText(QStringLiteral("Tipo")), 83},
-                    {QStringLiteral("Concepto"), LocalizeText(QStringLiteral("Concepto")), 209},
-                    {QStringLiteral("Detalle"), LocalizeText(QStringLiteral("Detalle")), 379}},
-                   QStringLiteral("ID_CONCEPTOS_BASE"), Qt::DescendingOrder);
+    ShowLedgerColumns();
     // The grid gives every column its plain look again whenever the rows are read anew.
     connect(cxGrid1->model(), &QAbstractItemModel::modelReset, this, &TQvDBFormListTipos::setTypeDelegate);
     setTypeDelegate();
@@ -44,14 +29,14 @@ TQvDBFormListTipos::TQvDBFormListTipos(QWidget *owner) : TQvDBFormList(owner)
 
 void TQvDBFormListTipos::loadConceptosBase()
 {
-    QSqlQuery query = Connection().run(QStringLiteral("SELECT * FROM CONCEPTOS_BASE"));
+    QSqlQuery query = Connection().run(QStringLiteral("SELECT * FROM ") + schema::table::ConceptTypes);
     while (query.next())
         QueryConceptosBase.insert(query.value(0).toString(), query.value(1).toString());
 }
 
 void TQvDBFormListTipos::setTypeDelegate()
 {
-    const int column = cxGrid1->columnOf(QStringLiteral("ID_CONCEPTOS_BASE"));
+    const int column = cxGrid1->columnOf(schema::column::ConceptType);
     if (column < 0)
         return;
     QAbstractItemDelegate *old = cxGrid1->itemDelegateForColumn(column);

@@ -9,7 +9,7 @@
 class TQvDBFormListTipos : public TQvDBFormList {
     Q_OBJECT
 public:
-    explicit TQvDBFormListTipos(QWidget *owner = nullptr);
+    explicit TQvDBFormListTipos(const WindowContext &context, QWidget *owner = nullptr);
 
     // The operation types (CONCEPTOS_BASE): the name of each type code.
     QHash<QString, QString> QueryConceptosBase;

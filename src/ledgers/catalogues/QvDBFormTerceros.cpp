@@ -1,11 +1,11 @@
 #include "ledgers/catalogues/QvDBFormTerceros.h"
 
-#include "core/DataModuleMain.h"
+#include "core/SchemaNames.h"
+#include "platform/ui/EditorItem.h"
 #include "core/EditorRepository.h"
 #include "core/Localization.h"
 #include "ledgers/listwindow/ListPicker.h"
 #include "ledgers/record/RecordFormButtons.h"
-#include "ledgers/record/RecordLookup.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/ThemeIcons.h"
 #include "ui_QvDBFormTerceros.h"
@@ -16,10 +16,10 @@ using parvela::ui::LayoutArrangement;
 
 namespace {
 
-const QString ConceptKey = QStringLiteral("ID_CONCEPTOS");
-const QString ConceptType = QStringLiteral("ID_CONCEPTOS_BASE");
-const QString ConceptText = QStringLiteral("CONCEPTOSConcepto");
-const QString ConceptDetail = QStringLiteral("CONCEPTOSDetalle");
+using schema::column::ConceptKey;
+using schema::column::ConceptType;
+using schema::column::ConceptText;
+using schema::column::ConceptDetail;
 
 // A text as the field can hold it: a concept's text is longer than its copy in a third party.
 QVariant fitted(const parvela::db::RecordSet &record, const QString &field, const QVariant &value)
@@ -33,21 +33,16 @@ QVariant fitted(const parvela::db::RecordSet &record, const QString &field, cons
 
 } // namespace
 
-TQvDBFormTerceros::TQvDBFormTerceros(QWidget *owner)
-    : TQvDBForm(owner), m_ui(std::make_unique<Ui::QvDBFormTerceros>())
+TQvDBFormTerceros::TQvDBFormTerceros(const WindowContext &context, QWidget *owner)
+    : TQvDBForm(context, owner), m_ui(std::make_unique<Ui::QvDBFormTerceros>())
 {
     QWidget controls;
     m_ui->setupUi(&controls);
     setObjectName(QStringLiteral("QvDBFormTerceros"));
-    MainTable = QStringLiteral("REMITENTES");
-    KeyFieldName = QStringLiteral("ID_REMITENTES");
+    MainTable = schema::table::ThirdParties;
+    KeyFieldName = schema::column::ThirdPartyKey;
     DBEditWeb = mailEditor(QStringLiteral("DBEditWeb"), 60);
     DBEditEmail = mailEditor(QStringLiteral("DBEditEmail"), 60);
-    ConceptLookup = new RecordLookup(m_ui->cxDBLookupComboBoxNombre, QStringLiteral("QueryConceptos"), ConceptKey,
-                                     QStringLiteral("Concepto"), this);
-    AccountLookup = new RecordLookup(m_ui->cxDBLookupComboBoxCuenta, QStringLiteral("QueryCuentas"),
-                                     QStringLiteral("ID_CUENTAS"), QStringLiteral("ID_CUENTAS"), this);
-    connect(ConceptLookup, &RecordLookup::chosen, this, &TQvDBFormTerceros::cxDBLookupComboBox1PropertiesValidate);
     m_ui->cxDBLookupComboBoxNombreButton1->setIcon(parvela::ui::themeIcon(QStringLiteral("list-add")));
     m_ui->cxDBLookupComboBoxNombreButton1->setText(LocalizeText(QStringLiteral("Crear")));
     m_ui->cxDBLookupComboBoxNombreButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -62,6 +57,15 @@ TQvDBFormTerceros::TQvDBFormTerceros(QWidget *owner)
         {m_ui->cxDBTextEdit1, ConceptDetail}};
     for (const auto &[editor, field] : fields)
         m_editors.add(editor, field);
+    m_editors.addLookup(m_ui->cxDBLookupComboBoxNombre, ConceptKey,
+                        context.lookup(QStringLiteral("QueryConceptos"), ConceptKey, QStringLiteral("Concepto")));
+    m_editors.addLookup(m_ui->cxDBLookupComboBoxCuenta, schema::column::AccountKey,
+                        context.lookup(QStringLiteral("QueryCuentas"), schema::column::AccountKey,
+                                       schema::column::AccountKey));
+    m_editors.setEditedHandler([this](QWidget *editor) {
+        if (editor == m_ui->cxDBLookupComboBoxNombre)
+            cxDBLookupComboBox1PropertiesValidate();
+    });
     resize(565, 272);
     LocalizeForm(this);
 }
@@ -71,8 +75,7 @@ TQvDBFormTerceros::~TQvDBFormTerceros() = default;
 // Web and e-mail addresses are links that open the page or write the mail.
 QLineEdit *TQvDBFormTerceros::mailEditor(const QString &name, int maxLength)
 {
-    parvela::ui::EditorItem *item =
-        DataModuleMain ? DataModuleMain->cxEditRepository1->item(QStringLiteral("qvMail")) : nullptr;
+    parvela::ui::EditorItem *item = context().editorItem(QStringLiteral("qvMail"));
     QLineEdit *editor = item ? qobject_cast<QLineEdit *>(item->createEditor(this)) : nullptr;
     if (!editor)
         editor = new QLineEdit(this);
@@ -120,12 +123,10 @@ void TQvDBFormTerceros::FormShow()
 {
     TQvDBForm::FormShow();
     m_editors.show(DataSourceMaster);
-    if (!DataSourceMaster)
+    if (!m_editors.binder())
         return;
-    ConceptLookup->setRecord(DataSourceMaster, ConceptKey);
-    AccountLookup->setRecord(DataSourceMaster, QStringLiteral("ID_CUENTAS"));
-    ConceptLookup->reload();
-    AccountLookup->reload();
+    m_editors.binder()->reloadLookup(m_ui->cxDBLookupComboBoxNombre);
+    m_editors.binder()->reloadLookup(m_ui->cxDBLookupComboBoxCuenta);
 }
 
 void TQvDBFormTerceros::cxDBLookupComboBox1PropertiesValidate()
@@ -135,7 +136,7 @@ void TQvDBFormTerceros::cxDBLookupComboBox1PropertiesValidate()
         return;
     if (record->state() == parvela::db::RecordState::Browse)
         record->edit();
-    const QVariantHash chosen = ConceptLookup->chosenRow();
+    const QVariantHash chosen = m_editors.binder()->lookupRow(m_ui->cxDBLookupComboBoxNombre);
     if (chosen.isEmpty()) {
         for (const QString &field : {ConceptKey, ConceptType, ConceptText, ConceptDetail})
             record->setValue(field, QVariant());
@@ -149,21 +150,22 @@ void TQvDBFormTerceros::OnConceptoButtonClick(int buttonIndex)
     parvela::db::RecordSet *record = DataSourceMaster;
     if (buttonIndex != 1 || !record || !record->isOpen())
         return;
-    const std::optional<QVariantHash> chosen = PickListRow(QStringLiteral("TQvDBFormListTipos"), this);
+    const std::optional<QVariantHash> chosen = PickListRow(QStringLiteral("TQvDBFormListTipos"), context(), this);
     if (!chosen)
         return;
     if (record->state() == parvela::db::RecordState::Browse)
         record->edit();
-    record->setValue(ConceptKey, chosen->value(QStringLiteral("ID_CONCEPTOS")));
+    record->setValue(ConceptKey, chosen->value(schema::column::ConceptKey));
     copyConceptColumns(*chosen);
-    ConceptLookup->reload();
+    if (m_editors.binder())
+        m_editors.binder()->reloadLookup(m_ui->cxDBLookupComboBoxNombre);
 }
 
 // The type, text and detail of the chosen concept (a row by the concepts' column names).
 void TQvDBFormTerceros::copyConceptColumns(const QVariantHash &chosen)
 {
     parvela::db::RecordSet *record = DataSourceMaster;
-    record->setValue(ConceptType, chosen.value(QStringLiteral("ID_CONCEPTOS_BASE")));
+    record->setValue(ConceptType, chosen.value(schema::column::ConceptType));
     record->setValue(ConceptText, fitted(*record, ConceptText, chosen.value(QStringLiteral("Concepto"))));
     record->setValue(ConceptDetail, fitted(*record, ConceptDetail, chosen.value(QStringLiteral("Detalle"))));
 }

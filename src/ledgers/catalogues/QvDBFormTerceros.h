@@ -7,7 +7,6 @@
 #include <memory>
 
 class QLineEdit;
-class RecordLookup;
 
 namespace Ui {
 class QvDBFormTerceros;
@@ -20,14 +19,12 @@ class QvDBFormTerceros;
 class TQvDBFormTerceros : public TQvDBForm {
     Q_OBJECT
 public:
-    explicit TQvDBFormTerceros(QWidget *owner = nullptr);
+    explicit TQvDBFormTerceros(const WindowContext &context, QWidget *owner = nullptr);
     ~TQvDBFormTerceros() override;
 
     Ui::QvDBFormTerceros *ui() const { return m_ui.get(); }
     QLineEdit *DBEditWeb = nullptr;
     QLineEdit *DBEditEmail = nullptr;
-    RecordLookup *ConceptLookup = nullptr;
-    RecordLookup *AccountLookup = nullptr;
 
 public slots:
     // The habitual chosen chosen from the drop-down, or cleared.

@@ -1,5 +1,6 @@
 #include "ledgers/catalogues/QvDBFormTipos.h"
 
+#include "core/SchemaNames.h"
 #include "core/Localization.h"
 #include "ledgers/record/RecordFormButtons.h"
 #include "platform/db/RecordSet.h"
@@ -7,13 +8,13 @@
 
 #include <QRadioButton>
 
-TQvDBFormTipos::TQvDBFormTipos(QWidget *owner) : TQvDBForm(owner), m_ui(std::make_unique<Ui::QvDBFormTipos>())
+TQvDBFormTipos::TQvDBFormTipos(const WindowContext &context, QWidget *owner) : TQvDBForm(context, owner), m_ui(std::make_unique<Ui::QvDBFormTipos>())
 {
     QWidget controls;
     m_ui->setupUi(&controls);
     setObjectName(QStringLiteral("QvDBFormTipos"));
-    MainTable = QStringLiteral("CONCEPTOS");
-    KeyFieldName = QStringLiteral("ID_CONCEPTOS");
+    MainTable = schema::table::Concepts;
+    KeyFieldName = schema::column::ConceptKey;
     m_ui->cxDBRadioGroup1->setColumns(2);
     m_ui->cxDBRadioGroup1->addChoice(LocalizeText(QStringLiteral("Gasto")), QStringLiteral("-"))
         ->setObjectName(QStringLiteral("cxDBRadioGroup1Gasto"));
@@ -27,6 +28,7 @@ TQvDBFormTipos::TQvDBFormTipos(QWidget *owner) : TQvDBForm(owner), m_ui(std::mak
     AddRecordFormButtons(this, m_ui->ButtonAceptar, m_ui->ButtonCancelar);
     m_editors.add(m_ui->DBEditNombre, QStringLiteral("Concepto"));
     m_editors.add(m_ui->cxDBTextEdit1, QStringLiteral("Detalle"));
+    m_editors.addChoices(m_ui->cxDBRadioGroup1, m_ui->cxDBRadioGroup1->choices(), schema::column::ConceptType);
     resize(330, 162);
     LocalizeForm(this);
 }
@@ -39,7 +41,6 @@ void TQvDBFormTipos::FormShow()
     m_editors.show(DataSourceMaster);
     if (!DataSourceMaster)
         return;
-    m_ui->cxDBRadioGroup1->setRecord(DataSourceMaster, QStringLiteral("ID_CONCEPTOS_BASE"));
-    if (RecordMode == 1)
-        DataSourceMaster->setValue(QStringLiteral("ID_CONCEPTOS_BASE"), QStringLiteral("-"));
+    if (Mode == RecordMode::Insert)
+        DataSourceMaster->setValue(schema::column::ConceptType, QStringLiteral("-"));
 }

@@ -13,7 +13,7 @@ class QvDBFormTipos;
 class TQvDBFormTipos : public TQvDBForm {
     Q_OBJECT
 public:
-    explicit TQvDBFormTipos(QWidget *owner = nullptr);
+    explicit TQvDBFormTipos(const WindowContext &context, QWidget *owner = nullptr);
     ~TQvDBFormTipos() override;
 
     Ui::QvDBFormTipos *ui() const { return m_ui.get(); }

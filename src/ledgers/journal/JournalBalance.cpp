@@ -1,5 +1,6 @@
 #include "ledgers/journal/JournalBalance.h"
 
+#include "core/SchemaNames.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/ui/EditorItem.h"
 
@@ -10,8 +11,8 @@ using Micros = KeyOrderedTotals::Micros;
 
 namespace {
 
-const QString KeyColumn = QStringLiteral("ID_DIARIO");
-const QString AmountColumn = QStringLiteral("Importe");
+const QString &KeyColumn = schema::column::EntryKey;
+const QString &AmountColumn = schema::column::Amount;
 constexpr int MicroDecimals = 6;
 
 Micros powerOfTen(int exponent)

@@ -17,6 +17,18 @@ QString JournalKeyPrefix(const QDate &date)
     return year + month + day;
 }
 
+namespace {
+// A candidate key for the day, checked not to have left it.
+QString keyOfTheDay(const QDate &date, const QString &prefix, const QString &candidate)
+{
+    // The successor of the day's last number would be the first key of the next day.
+    if (!candidate.startsWith(prefix))
+        throw JournalDayFull(LocalizeText(QStringLiteral("El día %1 ya tiene todos sus números de apunte ocupados."))
+                                 .arg(QLocale().toString(date, QLocale::ShortFormat)));
+    return candidate;
+}
+} // namespace
+
 QString NextJournalEntryKey(const QDate &date, parvela::db::Database &db, const QString &table,
                             const QString &keyField)
 {
@@ -24,9 +36,10 @@ QString NextJournalEntryKey(const QDate &date, parvela::db::Database &db, const 
     const QString candidate = NextKeyValue(table, keyField, prefix + QLatin1Char('%'), db);
     if (candidate.isEmpty())
         return prefix + QStringLiteral("0001");
-    // The successor of the day's last number would be the first key of the next day.
-    if (!candidate.startsWith(prefix))
-        throw JournalDayFull(LocalizeText(QStringLiteral("El día %1 ya tiene todos sus números de apunte ocupados."))
-                                 .arg(QLocale().toString(date, QLocale::ShortFormat)));
-    return candidate;
+    return keyOfTheDay(date, prefix, candidate);
+}
+
+QString JournalEntryKeyAfter(const QDate &date, const QString &key)
+{
+    return keyOfTheDay(date, JournalKeyPrefix(date), NextCode(key));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SchemaNames.h"
+
 #include <QDate>
 #include <QString>
 #include <stdexcept>
@@ -22,5 +24,10 @@ QString JournalKeyPrefix(const QDate &date);
 // entry, else the successor of the greatest key of the day among its longest keys. Throws
 // JournalDayFull when the successor would leave the day (after 9999), and the database's errors.
 QString NextJournalEntryKey(const QDate &date, parvela::db::Database &db,
-                            const QString &table = QStringLiteral("DIARIO"),
-                            const QString &keyField = QStringLiteral("ID_DIARIO"));
+                            const QString &table = schema::table::Journal,
+                            const QString &keyField = schema::column::EntryKey);
+
+// The key that follows a key of the day, as NextJournalEntryKey gives it once that key is the
+// day's greatest: for a run that holds the journal's write lock and numbers many entries of one day.
+// Throws JournalDayFull as NextJournalEntryKey does.
+QString JournalEntryKeyAfter(const QDate &date, const QString &key);

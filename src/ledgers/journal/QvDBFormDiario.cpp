@@ -1,11 +1,10 @@
 #include "ledgers/journal/QvDBFormDiario.h"
 
-#include "core/DataModuleMain.h"
+#include "core/SchemaNames.h"
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
 #include "ledgers/listwindow/ListPicker.h"
 #include "ledgers/journal/JournalKeys.h"
-#include "ledgers/record/LookupCombo.h"
 #include "ledgers/listwindow/QvDBFormList.h"
 #include "platform/text/MoneyFormat.h"
 #include "platform/db/DbError.h"
@@ -16,6 +15,7 @@
 #include "ui_QvDBFormDiario.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,20 +25,20 @@
 #include <QToolButton>
 
 const QList<std::pair<QString, QString>> ThirdPartyColumns = {
-    {QStringLiteral("ID_REMITENTES"), QStringLiteral("ID_REMITENTES")},
-    {QStringLiteral("REMITENTESNombre"), QStringLiteral("Nombre")},
-    {QStringLiteral("ID_CONCEPTOS"), QStringLiteral("ID_CONCEPTOS")},
-    {QStringLiteral("ID_CONCEPTOS_BASE"), QStringLiteral("ID_CONCEPTOS_BASE")},
-    {QStringLiteral("CONCEPTOSConcepto"), QStringLiteral("CONCEPTOSConcepto")},
-    {QStringLiteral("CONCEPTOSDetalle"), QStringLiteral("CONCEPTOSDetalle")},
-    {QStringLiteral("ID_CUENTAS"), QStringLiteral("ID_CUENTAS")},
+    {schema::column::ThirdPartyKey, schema::column::ThirdPartyKey},
+    {schema::column::ThirdPartyName, QStringLiteral("Nombre")},
+    {schema::column::ConceptKey, schema::column::ConceptKey},
+    {schema::column::ConceptType, schema::column::ConceptType},
+    {schema::column::ConceptText, schema::column::ConceptText},
+    {schema::column::ConceptDetail, schema::column::ConceptDetail},
+    {schema::column::AccountKey, schema::column::AccountKey},
 };
 
 const QList<std::pair<QString, QString>> ConceptColumns = {
-    {QStringLiteral("ID_CONCEPTOS"), QStringLiteral("ID_CONCEPTOS")},
-    {QStringLiteral("ID_CONCEPTOS_BASE"), QStringLiteral("ID_CONCEPTOS_BASE")},
-    {QStringLiteral("CONCEPTOSConcepto"), QStringLiteral("Concepto")},
-    {QStringLiteral("CONCEPTOSDetalle"), QStringLiteral("Detalle")},
+    {schema::column::ConceptKey, schema::column::ConceptKey},
+    {schema::column::ConceptType, schema::column::ConceptType},
+    {schema::column::ConceptText, QStringLiteral("Concepto")},
+    {schema::column::ConceptDetail, QStringLiteral("Detalle")},
 };
 
 namespace {
@@ -46,18 +46,18 @@ namespace {
 const QString Expense = QStringLiteral("-");
 const QString Income = QStringLiteral("+");
 
-bool isInsertOrEdit(int mode)
+bool isInsertOrEdit(RecordMode mode)
 {
-    return mode == 1 || mode == 2;
+    return mode == RecordMode::Insert || mode == RecordMode::Edit;
 }
 
 } // namespace
 
-TQvDBFormDiario::TQvDBFormDiario(QWidget *owner) : TQvDBForm(owner), ui(std::make_unique<Ui::QvDBFormDiario>())
+TQvDBFormDiario::TQvDBFormDiario(const WindowContext &context, QWidget *owner) : TQvDBForm(context, owner), ui(std::make_unique<Ui::QvDBFormDiario>())
 {
     setObjectName(QStringLiteral("QvDBFormDiario"));
-    MainTable = QStringLiteral("DIARIO");
-    KeyFieldName = QStringLiteral("ID_DIARIO");
+    MainTable = schema::table::Journal;
+    KeyFieldName = schema::column::EntryKey;
     auto *editors = new QWidget(this);
     editors->hide();
     ui->setupUi(editors);
@@ -77,12 +77,6 @@ TQvDBFormDiario::TQvDBFormDiario(QWidget *owner) : TQvDBForm(owner), ui(std::mak
     ButtonCrearRemitente = ui->ButtonCrearRemitente;
     ButtonCrearConcepto = ui->ButtonCrearConcepto;
 
-    cxDBLookupComboBoxNombre->setSource(QStringLiteral("QueryRemitentes"), QStringLiteral("ID_REMITENTES"),
-                                        QStringLiteral("Nombre"));
-    cxDBLookupComboBoxConcepto->setSource(QStringLiteral("QueryConceptos"), QStringLiteral("ID_CONCEPTOS"),
-                                          QStringLiteral("Concepto"));
-    cxDBLookupComboBoxCuenta->setSource(QStringLiteral("QueryCuentas"), QStringLiteral("ID_CUENTAS"),
-                                        QStringLiteral("ID_CUENTAS"));
     ui->LabelRemitente->setText(LocalizeText(QStringLiteral("(Comercio, proveedor, otros)")));
     cxDBRadioGroupTipo->setTitle(LocalizeText(QStringLiteral("Tipo de operación")));
     RadioGasto->setText(LocalizeText(QStringLiteral("Gasto")));
@@ -109,12 +103,6 @@ TQvDBFormDiario::TQvDBFormDiario(QWidget *owner) : TQvDBForm(owner), ui(std::mak
         if (!isQuiet() && isVisible())
             cxDBDateEdit1PropertiesValidate();
     });
-    connect(cxDBLookupComboBoxNombre, &QComboBox::activated, this,
-            &TQvDBFormDiario::cxDBLookupComboBoxNombrePropertiesValidate);
-    connect(cxDBLookupComboBoxConcepto, &QComboBox::activated, this,
-            &TQvDBFormDiario::cxDBLookupComboBoxOperacionPropertiesValidate);
-    connect(cxDBLookupComboBoxCuenta, &QComboBox::activated, this,
-            [this] { setField(QStringLiteral("ID_CUENTAS"), cxDBLookupComboBoxCuenta->keyValue()); });
     connect(cxDBCurrencyEdit1, &QLineEdit::editingFinished, this, [this] {
         if (cxDBCurrencyEdit1->isModified())
             cxDBCurrencyEdit1PropertiesValidate();
@@ -177,10 +165,9 @@ void TQvDBFormDiario::placeEditors()
 
 QString TQvDBFormDiario::NextJournalEntryKey(const QDate &date) const
 {
-    parvela::db::Database *db = DataModuleMain ? DataModuleMain->connection() : nullptr;
-    if (!db)
+    if (!context().database)
         throw std::logic_error("the journal window needs the company database");
-    return ::NextJournalEntryKey(date, *db, MainTable, KeyFieldName);
+    return ::NextJournalEntryKey(date, *context().database, MainTable, KeyFieldName);
 }
 
 // ---- the record and the editors ------------------------------------------------------------------
@@ -218,58 +205,73 @@ void TQvDBFormDiario::bindEditors()
     if (!m_binder || &m_binder->recordSet() != DataSourceMaster) {
         m_binder = std::make_unique<parvela::db::FieldBinder>(*DataSourceMaster);
         m_binder->bind(cxDBTextEdit1, KeyFieldName);
-        m_binder->bind(cxDBDateEdit1, QStringLiteral("Fecha"));
-        m_binder->bind(cxDBTextEdit2, QStringLiteral("CONCEPTOSDetalle"));
-        m_binder->bind(cxDBCurrencyEdit1, QStringLiteral("Importe"));
-        connect(DataSourceMaster, &parvela::db::RecordSet::fieldChanged, this,
-                [this] { quietly([this] { showRecordValues(); }); });
+        m_binder->bind(cxDBDateEdit1, schema::column::Date);
+        m_binder->bind(cxDBTextEdit2, schema::column::ConceptDetail);
+        m_binder->bind(cxDBCurrencyEdit1, schema::column::Amount);
+        const WindowContext &window = context();
+        m_binder->bindLookup(cxDBLookupComboBoxNombre, schema::column::ThirdPartyKey,
+                             window.lookup(QStringLiteral("QueryRemitentes"), schema::column::ThirdPartyKey,
+                                           QStringLiteral("Nombre")));
+        m_binder->bindLookup(cxDBLookupComboBoxConcepto, schema::column::ConceptKey,
+                             window.lookup(QStringLiteral("QueryConceptos"), schema::column::ConceptKey,
+                                           QStringLiteral("Concepto")));
+        m_binder->bindLookup(cxDBLookupComboBoxCuenta, schema::column::AccountKey,
+                             window.lookup(QStringLiteral("QueryCuentas"), schema::column::AccountKey,
+                                           schema::column::AccountKey));
+        m_binder->bindChoices(cxDBRadioGroupTipo, {{RadioGasto, Expense}, {RadioIngreso, Income}},
+                              schema::column::ConceptType);
+        bindMoreEditors(*m_binder);
+        connect(m_binder.get(), &parvela::db::FieldBinder::edited, this,
+                [this](QWidget *editor) { personEdited(editor); });
     }
     quietly([this] {
         m_binder->setDecimals(cxDBCurrencyEdit1, CurrencyDecimals());
         m_binder->refresh();
-        showRecordValues();
     });
 }
 
-// The look-ups and the type follow the record (the binder keeps the other editors).
-void TQvDBFormDiario::showRecordValues()
+void TQvDBFormDiario::bindMoreEditors(parvela::db::FieldBinder &)
 {
-    cxDBLookupComboBoxNombre->setKeyValue(field(QStringLiteral("ID_REMITENTES")));
-    cxDBLookupComboBoxConcepto->setKeyValue(field(QStringLiteral("ID_CONCEPTOS")));
-    cxDBLookupComboBoxCuenta->setKeyValue(field(QStringLiteral("ID_CUENTAS")));
-    const QString type = field(QStringLiteral("ID_CONCEPTOS_BASE")).toString();
-    RadioGasto->setAutoExclusive(false);
-    RadioIngreso->setAutoExclusive(false);
-    RadioGasto->setChecked(type == Expense);
-    RadioIngreso->setChecked(type == Income);
-    RadioGasto->setAutoExclusive(true);
-    RadioIngreso->setAutoExclusive(true);
 }
 
 void TQvDBFormDiario::reloadLookups(const QStringList &order)
 {
-    for (const QString &name : order) {
-        for (LookupCombo *lookup : findChildren<LookupCombo *>(name))
-            lookup->reload();
-    }
+    if (!m_binder)
+        return;
+    quietly([&] {
+        for (const QString &name : order) {
+            if (auto *lookup = findChild<QComboBox *>(name))
+                m_binder->reloadLookup(lookup);
+        }
+    });
+}
+
+void TQvDBFormDiario::personEdited(QWidget *editor)
+{
+    if (isQuiet())
+        return;
+    if (editor == cxDBLookupComboBoxNombre)
+        cxDBLookupComboBoxNombrePropertiesValidate();
+    else if (editor == cxDBLookupComboBoxConcepto)
+        cxDBLookupComboBoxOperacionPropertiesValidate();
 }
 
 void TQvDBFormDiario::FormShow()
 {
     TQvDBForm::FormShow();
-    if (RecordMode == 1) {
+    if (Mode == RecordMode::Insert) {
         quietly([this] {
             const QDate day = today();
-            setField(QStringLiteral("Fecha"), QDateTime(day, QTime(0, 0)));
+            setField(schema::column::Date, QDateTime(day, QTime(0, 0)));
             rekey(day);
-            if (field(QStringLiteral("ID_CONCEPTOS_BASE")).toString().isEmpty())
-                setField(QStringLiteral("ID_CONCEPTOS_BASE"), Expense);
+            if (field(schema::column::ConceptType).toString().isEmpty())
+                setField(schema::column::ConceptType, Expense);
         });
     }
-    cxCheckBoxContinuo->setVisible(RecordMode == 1);
+    cxCheckBoxContinuo->setVisible(Mode == RecordMode::Insert);
+    bindEditors();
     reloadLookups({QStringLiteral("cxDBLookupComboBoxConcepto"), QStringLiteral("cxDBLookupComboBoxNombre"),
                    QStringLiteral("cxDBLookupComboBoxCuenta")});
-    bindEditors();
 }
 
 // ---- the handlers --------------------------------------------------------------------------------
@@ -279,7 +281,7 @@ void TQvDBFormDiario::cxDBDateEdit1PropertiesValidate()
     // An emptied date gives no day to key the entry with: the key stays.
     const bool empty = cxDBDateEdit1->dateTime() == cxDBDateEdit1->minimumDateTime();
     const QDate day = empty ? QDate() : cxDBDateEdit1->date();
-    if (isInsertOrEdit(RecordMode) && day.isValid())
+    if (isInsertOrEdit(Mode) && day.isValid())
         rekey(day);
 }
 
@@ -289,8 +291,8 @@ void TQvDBFormDiario::rekey(const QDate &day)
         const QString key = NextJournalEntryKey(day);
         setField(KeyFieldName, key);
         // A new entry's key is one its list may replace when another user takes it first.
-        if (auto *list = qobject_cast<TQvDBFormList *>(parent()); list && RecordMode == 1)
-            list->GeneratedKey = key;
+        if (auto *list = qobject_cast<TQvDBFormList *>(parent()); list && Mode == RecordMode::Insert)
+            list->setGeneratedKey(key);
     } catch (const std::exception &error) {
         ShowMessageDlg(QString::fromUtf8(error.what()), QMessageBox::Critical, QMessageBox::Ok);
     }
@@ -298,8 +300,11 @@ void TQvDBFormDiario::rekey(const QDate &day)
 
 void TQvDBFormDiario::copyColumns(const QVariantHash &row, const QList<std::pair<QString, QString>> &columns)
 {
+    QVariantHash byName;
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        byName.insert(it.key().toUpper(), it.value());
     for (const auto &[target, source] : columns)
-        setField(target, row.value(source.toUpper()));
+        setField(target, byName.value(source.toUpper()));
 }
 
 void TQvDBFormDiario::clearColumns(const QStringList &fields)
@@ -320,43 +325,43 @@ void TQvDBFormDiario::conceptChosen(const QVariantHash &row)
 
 void TQvDBFormDiario::cxDBLookupComboBoxNombrePropertiesValidate()
 {
-    const QVariant key = cxDBLookupComboBoxNombre->keyValue();
-    if (key.isNull())
-        clearColumns({QStringLiteral("ID_REMITENTES"), QStringLiteral("REMITENTESNombre")});
+    const QVariantHash row = m_binder ? m_binder->lookupRow(cxDBLookupComboBoxNombre) : QVariantHash();
+    if (row.isEmpty())
+        clearColumns({schema::column::ThirdPartyKey, schema::column::ThirdPartyName});
     else
-        thirdPartyChosen(cxDBLookupComboBoxNombre->row(key));
+        thirdPartyChosen(row);
 }
 
 void TQvDBFormDiario::cxDBLookupComboBoxOperacionPropertiesValidate()
 {
-    const QVariant key = cxDBLookupComboBoxConcepto->keyValue();
-    if (key.isNull()) {
+    const QVariantHash row = m_binder ? m_binder->lookupRow(cxDBLookupComboBoxConcepto) : QVariantHash();
+    if (row.isEmpty()) {
         QStringList fields;
         for (const auto &column : ConceptColumns)
             fields << column.first;
         clearColumns(fields);
     } else {
-        conceptChosen(cxDBLookupComboBoxConcepto->row(key));
+        conceptChosen(row);
     }
 }
 
 void TQvDBFormDiario::cxDBCurrencyEdit1PropertiesValidate()
 {
     cxDBCurrencyEdit1->setModified(false);
-    const QVariant amount = field(QStringLiteral("Importe"));
+    const QVariant amount = field(schema::column::Amount);
     if (amount.isNull())
         return;
     const double value = amount.toDouble();
-    const QString type = field(QStringLiteral("ID_CONCEPTOS_BASE")).toString();
+    const QString type = field(schema::column::ConceptType).toString();
     if ((type == Income && value < 0) || (type == Expense && value > 0))
-        setField(QStringLiteral("Importe"), -value);
+        setField(schema::column::Amount, -value);
 }
 
 std::optional<QVariantHash> TQvDBFormDiario::pick(const QString &className)
 {
     if (PickerRunner)
         return PickerRunner(className);
-    return PickListRow(className, this);
+    return PickListRow(className, context(), this);
 }
 
 void TQvDBFormDiario::OnButtonClickProperties(QWidget *editor, int index)
@@ -375,23 +380,20 @@ void TQvDBFormDiario::OnButtonClickProperties(QWidget *editor, int index)
     }
     if (!row)
         return;
-    QVariantHash columns;
-    for (auto it = row->cbegin(); it != row->cend(); ++it)
-        columns.insert(it.key().toUpper(), it.value());
-    auto *lookup = thirdParty ? cxDBLookupComboBoxNombre : cxDBLookupComboBoxConcepto;
-    lookup->reload();
+    if (m_binder)
+        m_binder->reloadLookup(thirdParty ? cxDBLookupComboBoxNombre : cxDBLookupComboBoxConcepto);
     if (thirdParty)
-        thirdPartyChosen(columns);
+        thirdPartyChosen(*row);
     else
-        conceptChosen(columns);
+        conceptChosen(*row);
 }
 
 // ---- closing -------------------------------------------------------------------------------------
 
 bool TQvDBFormDiario::amountSignRefused()
 {
-    const QString type = field(QStringLiteral("ID_CONCEPTOS_BASE")).toString();
-    const double value = field(QStringLiteral("Importe")).toDouble();
+    const QString type = field(schema::column::ConceptType).toString();
+    const double value = field(schema::column::Amount).toDouble();
     // Shown as they stand: these two messages are not translated.
     if (type == Income && value < 0) {
         ShowMessageDlg(QStringLiteral("El importe debe ser positivo para un ingreso."), QMessageBox::NoIcon,
@@ -412,8 +414,8 @@ bool TQvDBFormDiario::FormCloseQuery()
     if (result() == QDialog::Accepted && cxDBCurrencyEdit1->isModified())
         cxDBCurrencyEdit1PropertiesValidate();
     bool allowed = TQvDBForm::FormCloseQuery();
-    if (allowed && isInsertOrEdit(RecordMode) && result() == QDialog::Accepted && amountSignRefused())
+    if (allowed && isInsertOrEdit(Mode) && result() == QDialog::Accepted && amountSignRefused())
         allowed = false;
-    CreateAnother = cxCheckBoxContinuo->isChecked() && RecordMode == 1 && allowed && result() == QDialog::Accepted;
+    CreateAnother = cxCheckBoxContinuo->isChecked() && Mode == RecordMode::Insert && allowed && result() == QDialog::Accepted;
     return allowed;
 }

@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-class LookupCombo;
 class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLineEdit;
@@ -33,7 +33,7 @@ class FieldBinder;
 class TQvDBFormDiario : public TQvDBForm {
     Q_OBJECT
 public:
-    explicit TQvDBFormDiario(QWidget *owner = nullptr);
+    explicit TQvDBFormDiario(const WindowContext &context, QWidget *owner = nullptr);
     ~TQvDBFormDiario() override;
 
     // Set at every close attempt: the box ticked, a new entry, and the window closing with OK.
@@ -47,21 +47,6 @@ public:
     // real picker.
     std::function<std::optional<QVariantHash>(const QString &className)> PickerRunner;
 
-    QDateEdit *cxDBDateEdit1 = nullptr;
-    LookupCombo *cxDBLookupComboBoxNombre = nullptr;
-    LookupCombo *cxDBLookupComboBoxConcepto = nullptr;
-    QLineEdit *cxDBTextEdit2 = nullptr;
-    LookupCombo *cxDBLookupComboBoxCuenta = nullptr;
-    QGroupBox *cxDBRadioGroupTipo = nullptr;
-    QRadioButton *RadioGasto = nullptr;
-    QRadioButton *RadioIngreso = nullptr;
-    QLineEdit *cxDBCurrencyEdit1 = nullptr;
-    QCheckBox *cxCheckBoxContinuo = nullptr;
-    QPushButton *ButtonAceptar = nullptr;
-    QPushButton *ButtonCancelar = nullptr;
-    QLineEdit *cxDBTextEdit1 = nullptr;
-    QToolButton *ButtonCrearRemitente = nullptr;
-    QToolButton *ButtonCrearConcepto = nullptr;
 
 public slots:
     // The date editor's value changed by the person.
@@ -75,11 +60,31 @@ public slots:
     void OnButtonClickProperties(QWidget *editor, int index);
 
 protected:
+    // The editors, by the object names they carry.
+    QDateEdit *cxDBDateEdit1 = nullptr;
+    QComboBox *cxDBLookupComboBoxNombre = nullptr;
+    QComboBox *cxDBLookupComboBoxConcepto = nullptr;
+    QLineEdit *cxDBTextEdit2 = nullptr;
+    QComboBox *cxDBLookupComboBoxCuenta = nullptr;
+    QGroupBox *cxDBRadioGroupTipo = nullptr;
+    QRadioButton *RadioGasto = nullptr;
+    QRadioButton *RadioIngreso = nullptr;
+    QLineEdit *cxDBCurrencyEdit1 = nullptr;
+    QCheckBox *cxCheckBoxContinuo = nullptr;
+    QPushButton *ButtonAceptar = nullptr;
+    QPushButton *ButtonCancelar = nullptr;
+    QLineEdit *cxDBTextEdit1 = nullptr;
+    QToolButton *ButtonCrearRemitente = nullptr;
+    QToolButton *ButtonCrearConcepto = nullptr;
+
     void FormShow() override;
     bool FormCloseQuery() override;
 
-    // Puts the editors on the record and the look-ups' rows up to date.
+    // Puts the editors on the record (binding them the first time) and shows its row.
     void bindEditors();
+    // The editors a derived window adds, bound with the journal's when the binder is made.
+    virtual void bindMoreEditors(parvela::db::FieldBinder &binder);
+    // Reads the look-ups' rows again, in that order (by object name).
     void reloadLookups(const QStringList &order);
     // The record's field, as the handlers change it (editing the record first).
     void setField(const QString &field, const QVariant &value);
@@ -90,8 +95,6 @@ protected:
     QDate today() const { return QDate::currentDate(); }
 
     std::unique_ptr<Ui::QvDBFormDiario> ui;
-    // Look-ups beyond the journal's that a derived window adds (reloaded with the others).
-    QList<LookupCombo *> m_extraLookups;
 
     // The window as drawn: its client area and the widths of its editors.
     static constexpr int ClientWidth = 492;
@@ -106,7 +109,7 @@ private:
     void sizeEditors();
     // The entry takes the next key of the day (a refusal is shown, the key stays).
     void rekey(const QDate &day);
-    void showRecordValues();
+    void personEdited(QWidget *editor);
     void copyColumns(const QVariantHash &row, const QList<std::pair<QString, QString>> &columns);
     void clearColumns(const QStringList &fields);
     void thirdPartyChosen(const QVariantHash &row);

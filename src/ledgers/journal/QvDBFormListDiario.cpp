@@ -1,8 +1,9 @@
 #include "ledgers/journal/QvDBFormListDiario.h"
 
-#include "core/DataModuleMain.h"
 #include "core/EditorRepository.h"
 #include "core/Localization.h"
+#include "core/SchemaNames.h"
+#include "ledgers/listwindow/Ledgers.h"
 #include "ledgers/journal/JournalBalance.h"
 #include "ledgers/journal/JournalBalanceDelegate.h"
 #include "ledgers/journal/JournalKeys.h"
@@ -14,75 +15,40 @@
 
 #include <QHeaderView>
 
-namespace {
-
-parvela::ui::EditorItem *moneyTotalItem()
+TQvDBFormListDiario::TQvDBFormListDiario(const WindowContext &context, QWidget *owner)
+    : TQvDBFormListDiario(context, DescriptionOf(Ledger::Journal), owner)
 {
-    return DataModuleMain && DataModuleMain->cxEditRepository1
-               ? DataModuleMain->cxEditRepository1->item(QStringLiteral("qvMoneyTotal"))
-               : nullptr;
 }
 
-} // namespace
-
-TQvDBFormListDiario::TQvDBFormListDiario(QWidget *owner) : TQvDBFormList(owner)
+TQvDBFormListDiario::TQvDBFormListDiario(const WindowContext &context, const LedgerDescription &ledger, QWidget *owner)
+    : TQvDBFormList(context, owner)
 {
-    setObjectName(QStringLiteral("QvDBFormListDiario"));
-    MainTable = QStringLiteral("DIARIO");
-    KeyFieldName = QStringLiteral("ID_DIARIO");
-    RecordNoun = QStringLiteral("diario");
-    OpenerActionName = QStringLiteral("ActionListDiario");
-    // Saldo is no column of the table: a number that is never searched, in whose place the grid
-    // shows the running balance.
-    MasterSql = QStringLiteral("SELECT DIARIO.*, CAST(NULL AS DOUBLE) AS Saldo FROM DIARIO\nORDER BY ID_DIARIO DESC\n");
-    EditSql = QStringLiteral("SELECT * FROM DIARIO\n");
-    SetTitle(LocalizeText(QStringLiteral("Mi diario contable")));
+    Describe(ledger);
     setUpJournalColumns();
-    SetGridColumns(cxGrid1, JournalColumns(86, true), KeyFieldName, Qt::DescendingOrder);
+    ShowLedgerColumns();
     attachRunningBalance();
-    RecordForm = new TQvDBFormDiario(this);
+    RecordForm = new TQvDBFormDiario(context, this);
     BindRecordFormDataSources();
-}
-
-QList<GridColumn> TQvDBFormListDiario::JournalColumns(int dateWidth, bool withBalance)
-{
-    QList<GridColumn> columns = {
-        {QStringLiteral("ID_DIARIO"), LocalizeText(QStringLiteral("Código")), 90, true},
-        {QStringLiteral("Fecha"), LocalizeText(QStringLiteral("Fecha")), dateWidth},
-        {QStringLiteral("ID_CUENTAS"), LocalizeText(QStringLiteral("Cuenta")), 100},
-        {QStringLiteral("CONCEPTOSConcepto"), LocalizeText(QStringLiteral("Concepto")), 156},
-        {QStringLiteral("CONCEPTOSDetalle"), LocalizeText(QStringLiteral("Detalle")), 183},
-        {QStringLiteral("REMITENTESNombre"), LocalizeText(QStringLiteral("Remitente")), 163},
-        {QStringLiteral("Punteado"), LocalizeText(QStringLiteral("Punteado")), 0, true},
-        {QStringLiteral("Importe"), LocalizeText(QStringLiteral("Importe")), 95},
-        {QStringLiteral("Saldo"), LocalizeText(QStringLiteral("Saldo")), 82, !withBalance},
-        {QStringLiteral("ID_REMITENTES"), LocalizeText(QStringLiteral("Cód. Remitente")), 0, true},
-        {QStringLiteral("ID_CONCEPTOS"), LocalizeText(QStringLiteral("Cód. Concepto")), 0, true},
-        {QStringLiteral("ID_CONCEPTOS_BASE"), LocalizeText(QStringLiteral("Cód. base")), 0, true},
-    };
-    if (!withBalance)
-        columns.removeIf([](const GridColumn &column) { return column.name == QLatin1String("Saldo"); });
-    return columns;
 }
 
 void TQvDBFormListDiario::attachRunningBalance()
 {
     // The balance is computed from the rows in view: it is neither sorted nor filtered itself.
-    cxGrid1->setColumnSortingAndFiltering(QStringLiteral("Saldo"), false);
-    m_balance = new JournalBalance(*QueryMaster, moneyTotalItem(), this);
+    cxGrid1->setColumnSortingAndFiltering(schema::column::Balance, false);
+    m_balance = new JournalBalance(*QueryMaster, context().editorItem(QStringLiteral("qvMoneyTotal")), this);
     m_balanceDelegate = new JournalBalanceDelegate(*m_balance, cxGrid1);
     connect(m_balance, &JournalBalance::balancesChanged, cxGrid1->viewport(), [this] { cxGrid1->viewport()->update(); });
     connect(cxGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
-        if (m_balance && section == cxGrid1->columnOf(QStringLiteral("Saldo")))
+        if (m_balance && section == cxGrid1->columnOf(schema::column::Balance))
             m_balance->setColumnVisible(size > 0);
     });
 }
 
 void TQvDBFormListDiario::applyColumnDelegates()
 {
-    if (const int amount = cxGrid1->columnOf(QStringLiteral("Importe")); amount >= 0)
+    if (const int amount = cxGrid1->columnOf(schema::column::Amount); amount >= 0)
         cxGrid1->setItemDelegateForColumn(amount, m_amountDelegate);
-    const int balance = cxGrid1->columnOf(QStringLiteral("Saldo"));
+    const int balance = cxGrid1->columnOf(schema::column::Balance);
     if (!m_balance || balance < 0)
         return;
     cxGrid1->setItemDelegateForColumn(balance, m_balanceDelegate);
@@ -99,7 +65,7 @@ void TQvDBFormListDiario::removeRunningBalance()
 
 void TQvDBFormListDiario::setUpJournalColumns()
 {
-    m_amountDelegate = new NegativeAmountDelegate(moneyTotalItem(), cxGrid1);
+    m_amountDelegate = new NegativeAmountDelegate(context().editorItem(QStringLiteral("qvMoneyTotal")), cxGrid1);
     connect(cxGrid1->browseModel(), &QAbstractItemModel::modelReset, this, &TQvDBFormListDiario::applyColumnDelegates);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/GridColumns.h"
 
 class JournalBalance;
+struct LedgerDescription;
 class JournalBalanceDelegate;
 class NegativeAmountDelegate;
 class TQvDBFormDiario;
@@ -14,7 +15,7 @@ class TQvDBFormDiario;
 class TQvDBFormListDiario : public TQvDBFormList {
     Q_OBJECT
 public:
-    explicit TQvDBFormListDiario(QWidget *owner = nullptr);
+    explicit TQvDBFormListDiario(const WindowContext &context, QWidget *owner = nullptr);
 
     TQvDBFormDiario *entryWindow() const;
     // The running balance of the column "Saldo" (none in a list without it).
@@ -24,14 +25,13 @@ public slots:
     void DataSetInsert1Execute() override;
 
 protected:
+    // A list of entries of another ledger (its description), with the journal's columns and window.
+    TQvDBFormListDiario(const WindowContext &context, const LedgerDescription &ledger, QWidget *owner);
     // A new entry's key until its window gives it its own: the next key of today, so that an empty
     // journal has a key to hold too.
     QString NewKey() override;
-    // The money column of a journal table's view.
+    // The money columns of a journal table's view.
     void setUpJournalColumns();
-    // The columns of the journal's grid as it first shows, in order: the date column as wide as
-    // given; the balance column only where there is one.
-    static QList<GridColumn> JournalColumns(int dateWidth, bool withBalance);
     // A list of entries that are not the journal's shows no running balance.
     void removeRunningBalance();
 

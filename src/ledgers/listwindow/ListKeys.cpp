@@ -1,12 +1,13 @@
 #include "ledgers/listwindow/ListKeys.h"
 
+#include "core/SchemaNames.h"
 #include "core/KeyGeneration.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaCatalog.h"
 
 namespace {
 
-const QString JournalTable = QStringLiteral("DIARIO");
+const QString &JournalTable = schema::table::Journal;
 constexpr int JournalKeyLength = 10;
 constexpr int JournalDayLength = 6;
 

@@ -1,6 +1,6 @@
 #include "ledgers/listwindow/ListPicker.h"
 
-#include "core/ApplicationContext.h"
+#include "core/WindowContext.h"
 #include "ledgers/listwindow/ListWindowFactory.h"
 #include "ledgers/listwindow/QvDBFormList.h"
 #include "platform/db/BrowseSet.h"
@@ -12,29 +12,24 @@ namespace {
 constexpr int PickerWidth = 696;
 constexpr int PickerHeight = 480;
 
-PickerRunner &pickerRunner()
-{
-    static PickerRunner runner;
-    return runner;
-}
-
 // The middle of the main window, or of the caller's window when there is no main window.
-QPoint pickerCentre(QWidget *caller)
+QPoint pickerCentre(const WindowContext &context, QWidget *caller)
 {
-    QWidget *frame = CurrentApplicationContext() ? CurrentApplicationContext()->mainWindow() : (caller ? caller->window() : nullptr);
+    QWidget *frame = context.mainWindow ? context.mainWindow : (caller ? caller->window() : nullptr);
     return frame ? frame->frameGeometry().center() : QPoint();
 }
 
 } // namespace
 
-void SetPickerRunner(PickerRunner runner)
+parvela::system::ProcessHook<PickerRunner> &PickerRunnerHook()
 {
-    pickerRunner() = std::move(runner);
+    static parvela::system::ProcessHook<PickerRunner> hook;
+    return hook;
 }
 
-std::optional<QVariantHash> PickListRow(const QString &className, QWidget *owner)
+std::optional<QVariantHash> PickListRow(const QString &className, const WindowContext &context, QWidget *owner)
 {
-    std::unique_ptr<QWidget> window(CreateListWindow(className, owner));
+    std::unique_ptr<QWidget> window(CreateListWindow(className, context, owner));
     auto *picker = qobject_cast<TQvDBFormList *>(window.get());
     if (!picker)
         return std::nullopt;
@@ -43,18 +38,18 @@ std::optional<QVariantHash> PickListRow(const QString &className, QWidget *owner
     picker->hide();
     picker->resize(PickerWidth, PickerHeight);
     QRect placed(QPoint(), picker->size());
-    placed.moveCenter(pickerCentre(owner));
+    placed.moveCenter(pickerCentre(context, owner));
     picker->move(placed.topLeft());
     picker->setWindowModality(Qt::ApplicationModal);
 
-    const int result = pickerRunner() ? pickerRunner()(*picker) : picker->exec();
+    const int result = PickerRunnerHook() ? PickerRunnerHook()(*picker) : picker->exec();
     if (result != QDialog::Accepted)
         return std::nullopt;
-    const int record = picker->QueryMaster->isOpen() ? picker->QueryMaster->currentRecord() : -1;
+    const int record = picker->browseSet()->isOpen() ? picker->browseSet()->currentRecord() : -1;
     if (record < 0)
         return std::nullopt;
     QVariantHash row;
-    for (int column = 0; column < picker->QueryMaster->columnCount(); ++column)
-        row.insert(picker->QueryMaster->columnName(column), picker->QueryMaster->value(record, column));
+    for (int column = 0; column < picker->browseSet()->columnCount(); ++column)
+        row.insert(picker->browseSet()->columnName(column), picker->browseSet()->value(record, column));
     return row;
 }

@@ -1,5 +1,7 @@
 #include "ledgers/listwindow/ListWindowFactory.h"
 
+#include "ledgers/listwindow/Ledgers.h"
+
 #include "ledgers/catalogues/QvDBFormListCuentas.h"
 #include "ledgers/journal/QvDBFormListDiario.h"
 #include "ledgers/catalogues/QvDBFormListTerceros.h"
@@ -11,31 +13,32 @@
 
 namespace {
 
-using ListMaker = std::function<QWidget *(QWidget *owner)>;
+using ListMaker = std::function<QWidget *(const WindowContext &context, QWidget *owner)>;
 
 template <class List>
 ListMaker maker()
 {
-    return [](QWidget *owner) -> QWidget * { return new List(owner); };
+    return [](const WindowContext &context, QWidget *owner) -> QWidget * { return new List(context, owner); };
 }
 
-// One line per list window class.
-const QHash<QString, ListMaker> &listMakers()
+// One line per ledger: the class of its list window.
+const QHash<Ledger, ListMaker> &listMakers()
 {
-    static const QHash<QString, ListMaker> makers = {
-        {QStringLiteral("TQvDBFormListCuentas"), maker<TQvDBFormListCuentas>()},
-        {QStringLiteral("TQvDBFormListTerceros"), maker<TQvDBFormListTerceros>()},
-        {QStringLiteral("TQvDBFormListTipos"), maker<TQvDBFormListTipos>()},
-        {QStringLiteral("TQvDBFormListDiario"), maker<TQvDBFormListDiario>()},
-        {QStringLiteral("TQvDBFormListVencimientos"), maker<TQvDBFormListVencimientos>()},
+    static const QHash<Ledger, ListMaker> makers = {
+        {Ledger::Accounts, maker<TQvDBFormListCuentas>()},
+        {Ledger::ThirdParties, maker<TQvDBFormListTerceros>()},
+        {Ledger::Concepts, maker<TQvDBFormListTipos>()},
+        {Ledger::Journal, maker<TQvDBFormListDiario>()},
+        {Ledger::PeriodicEntries, maker<TQvDBFormListVencimientos>()},
     };
     return makers;
 }
 
 } // namespace
 
-QWidget *CreateListWindow(const QString &className, QWidget *owner)
+QWidget *CreateListWindow(const QString &className, const WindowContext &context, QWidget *owner)
 {
-    const ListMaker make = listMakers().value(className);
-    return make ? make(owner) : nullptr;
+    const LedgerDescription *ledger = LedgerOfClass(className);
+    const ListMaker make = ledger ? listMakers().value(ledger->ledger) : ListMaker();
+    return make ? make(context, owner) : nullptr;
 }

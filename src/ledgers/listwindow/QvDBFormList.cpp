@@ -1,5 +1,7 @@
 #include "ledgers/listwindow/QvDBFormList.h"
 
+#include "ledgers/listwindow/UserFieldEditors.h"
+
 #include "core/DataModuleMain.h"
 #include "core/ListWindowValues.h"
 #include "core/Localization.h"
@@ -11,6 +13,8 @@
 #include "core/StartupHooks.h"
 #include "ledgers/search/BrowseSearchDataSet.h"
 #include "ledgers/search/FormGenericQuery.h"
+#include "ledgers/listwindow/Ledgers.h"
+#include "platform/ui/GridColumns.h"
 #include "ledgers/listwindow/ListKeys.h"
 #include "ledgers/listwindow/RecordSetScriptDataSet.h"
 #include "platform/db/BrowseSet.h"
@@ -45,10 +49,10 @@ void showError(const QString &message)
 
 } // namespace
 
-TQvDBFormList::TQvDBFormList(QWidget *owner) : TQvDBForm(owner)
+TQvDBFormList::TQvDBFormList(const WindowContext &context, QWidget *owner) : TQvDBForm(context, owner)
 {
     setObjectName(QStringLiteral("QvDBFormList"));
-    InstallListWindowValueReader(&GetGridCurrentValue);
+    ListWindowValueReaderHook().install(&GetGridCurrentValue);
     dxLayoutControl->hide();
     m_catalog = std::make_unique<parvela::db::SchemaCatalog>(Connection());
     QueryMaster = new parvela::db::BrowseSet(Connection(), this);
@@ -69,10 +73,14 @@ TQvDBFormList::~TQvDBFormList()
 
 parvela::db::Database &TQvDBFormList::Connection() const
 {
-    parvela::db::Database *db = DataModuleMain ? DataModuleMain->connection() : nullptr;
-    if (!db)
+    if (!context().database)
         throw std::logic_error("a list window needs the company database");
-    return *db;
+    return *context().database;
+}
+
+QAction *TQvDBFormList::action(const QString &objectName) const
+{
+    return findChild<QAction *>(objectName, Qt::FindDirectChildrenOnly);
 }
 
 QAction *TQvDBFormList::addListAction(const QString &name, const QString &caption, const QString &hint, Handler handler)
@@ -222,6 +230,33 @@ void TQvDBFormList::applyHeaderLook()
     PanelCabeceras->applyLook(look);
 }
 
+void TQvDBFormList::Describe(const LedgerDescription &ledger)
+{
+    m_ledger = &ledger;
+    setObjectName(ledger.objectName);
+    MainTable = ledger.table;
+    KeyFieldName = ledger.keyField;
+    DescriptionField = ledger.descriptionField;
+    RecordNoun = ledger.recordNoun;
+    InitialKey = ledger.initialKey;
+    OpenerActionName = ledger.actionName;
+    MasterSql = ledger.masterSql;
+    EditSql = ledger.editSql;
+    SetTitle(LocalizeText(ledger.caption));
+}
+
+void TQvDBFormList::ShowLedgerColumns()
+{
+    if (!m_ledger)
+        return;
+    QList<GridColumn> columns = m_ledger->columns;
+    for (GridColumn &column : columns) {
+        if (!column.caption.isEmpty())
+            column.caption = LocalizeText(column.caption);
+    }
+    SetGridColumns(cxGrid1, columns, m_ledger->sortColumn, m_ledger->sortOrder);
+}
+
 void TQvDBFormList::SetTitle(const QString &title)
 {
     PanelCabeceras->setTitle(title);
@@ -309,20 +344,40 @@ void TQvDBFormList::FormShow()
             }
         }
     }
+    if (!m_customFieldsApplied)
+        ApplyCustomFieldsToGrid(*this);
     SearchOrigins = FieldOrigins;
     while (SearchOrigins.size() < QueryMaster->columnCount())
         SearchOrigins.append(QString());
+    if (!m_customFieldsApplied)
+        buildCustomFieldEditors();
+    m_customFieldsApplied = true;
     TQvDBForm::FormShow();
     loadFormScript();
     ResetActions();
 }
 
+// The record window gets an editor for each column the user added to the table, and grows to
+// show them.
+void TQvDBFormList::buildCustomFieldEditors()
+{
+    if (!RecordForm || !RecordForm->dxLayoutControl || !ClientDataSetMaster)
+        return;
+    try {
+        BuildCustomFieldEditors(*this, MainTable, *ClientDataSetMaster, *RecordForm->dxLayoutControl);
+    } catch (const DbError &error) {
+        showError(error.message());
+    }
+    const QSize wanted = RecordForm->sizeHint();
+    RecordForm->resize(qMax(RecordForm->width(), wanted.width()), qMax(RecordForm->height(), wanted.height()));
+}
+
 void TQvDBFormList::loadFormScript()
 {
     const QString fileName = objectName() + QStringLiteral(".fs");
-    if (FormScript || !QFileInfo::exists(parvela::text::resolvePath(FormsDataDir(), fileName)))
+    if (FormScript || !QFileInfo::exists(parvela::text::resolvePath(context().dataDir, fileName)))
         return;
-    FormScript = std::make_unique<TQvScript>(FormsDataDir());
+    FormScript = std::make_unique<TQvScript>(context().dataDir);
     FormScript->ClearScript();
     for (QObject *owner : {static_cast<QObject *>(this), static_cast<QObject *>(RecordForm)}) {
         if (!owner)
@@ -355,8 +410,8 @@ void TQvDBFormList::done(int result)
 QVariant TQvDBFormList::callFormScript(const QString &function, const QString &argument)
 {
     const QVariant result = FormScript->CallScriptFunction(function, argument).toVariant();
-    if (DataModuleMain)
-        DataModuleMain->LastScriptResult = result;
+    if (context().module)
+        context().module->LastScriptResult = result;
     return result;
 }
 
@@ -433,8 +488,8 @@ void TQvDBFormList::ActionPrintGridExecute()
 
 void TQvDBFormList::ActionExcelExecute()
 {
-    if (DataModuleMain)
-        DataModuleMain->ExportGrid(cxGrid1);
+    if (context().module)
+        context().module->ExportGrid(cxGrid1);
 }
 
 void TQvDBFormList::cxGrid1DBTableView1CellDblClick()
@@ -517,9 +572,9 @@ QString TQvDBFormList::RegeneratedKey(const QString &refusedKey)
 QVariant GetGridCurrentValue(QWidget *listWindow, const QString &fieldName)
 {
     auto *list = qobject_cast<TQvDBFormList *>(listWindow);
-    if (!list || !list->QueryMaster->isOpen())
+    if (!list || !list->browseSet()->isOpen())
         return {};
-    const int column = list->cxGrid1->columnOf(fieldName);
-    const int record = list->cxGrid1->focusedRecord();
-    return column < 0 || record < 0 ? QVariant() : list->QueryMaster->value(record, column);
+    const int column = list->grid()->columnOf(fieldName);
+    const int record = list->grid()->focusedRecord();
+    return column < 0 || record < 0 ? QVariant() : list->browseSet()->value(record, column);
 }

@@ -13,6 +13,7 @@ class QMenu;
 class QTimer;
 class QToolBar;
 class TQvScript;
+struct LedgerDescription;
 
 namespace parvela::db {
 class BrowseSet;
@@ -31,58 +32,30 @@ class ListHeader;
 // window the list owns. Shown as a tab of the main window's working area, or modally as a picker
 // whose caller reads the chosen row (a picker is not freed when it closes).
 //
-// A concrete list sets MasterSql (its browse SQL) and EditSql (the SELECT of its edit record),
-// MainTable, KeyFieldName, DescriptionField, RecordNoun, InitialKey and OpenerActionName, its title
-// (SetTitle), creates its record window as RecordForm and calls BindRecordFormDataSources.
+// A ledger's list takes its names, queries and title from its description (Describe), creates its
+// record window as RecordForm, calls BindRecordFormDataSources and shows the described columns.
 class TQvDBFormList : public TQvDBForm {
     Q_OBJECT
 public:
-    explicit TQvDBFormList(QWidget *owner = nullptr);
+    explicit TQvDBFormList(const WindowContext &context, QWidget *owner = nullptr);
     ~TQvDBFormList() override;
 
-    // Shown once at the end of the next save of a record, then cleared.
-    QString PendingMessage;
-    // Key refusals answered during the current save; MaxAttempts new keys are tried in the save's
-    // transaction, and one more in a transaction of its own.
-    int ErrorCount = 0;
-    int MaxAttempts = 3;
-    // The column each browse field searches ("TABLE.Column"), by field position; empty: the field.
-    QStringList FieldOrigins;
-    QStringList SearchOrigins;
-    QString OpenerActionName;
+    // The pieces of the window the ledgers and tests reach: the grid, its browse rows, the edit
+    // record (made by BindRecordFormDataSources once the table is known) and an action by its
+    // object name (DataSetInsert1, ActionRefrescar, ...); other children by their object names.
+    parvela::ui::DataGrid *grid() const { return cxGrid1; }
+    parvela::db::BrowseSet *browseSet() const { return QueryMaster; }
+    parvela::db::RecordSet *editRecord() const { return ClientDataSetMaster; }
+    QAction *action(const QString &objectName) const;
+    QString openerActionName() const { return OpenerActionName; }
     // The key the list gave the row under edit (a record window that makes its own key sets it
     // too): only such a key is replaced when the database refuses it as a duplicate.
-    QString GeneratedKey;
-    std::unique_ptr<TQvScript> FormScript;
+    QString generatedKey() const { return GeneratedKey; }
+    void setGeneratedKey(const QString &key) { GeneratedKey = key; }
 
-    parvela::ui::ListHeader *PanelCabeceras = nullptr;
-    QToolBar *dxBarManager1Bar1 = nullptr;
-    QLineEdit *cxTextEditSearch = nullptr;
-    parvela::ui::DataGrid *cxGrid1 = nullptr;
-    QMenu *dxBarPopupMenu1 = nullptr;
-    QTimer *TimerDelay = nullptr;
-    parvela::db::BrowseSet *QueryMaster = nullptr;
-    // The edit record; made by BindRecordFormDataSources once the table is known.
-    parvela::db::RecordSet *ClientDataSetMaster = nullptr;
-
-    QAction *DataSetInsert1 = nullptr;
-    QAction *DataSetVisualizar = nullptr;
-    QAction *DataSetEdit1 = nullptr;
-    QAction *DataSetDelete1 = nullptr;
-    QAction *DataSetCopy = nullptr;
-    QAction *ActionBuscar = nullptr;
-    QAction *ActionRefrescar = nullptr;
-    QAction *ActionSeleccionar = nullptr;
-    QAction *cxGridFirst = nullptr;
-    QAction *cxGridPrior = nullptr;
-    QAction *cxGridNext = nullptr;
-    QAction *cxGridLast = nullptr;
-    QAction *ActionConsultarRegistros = nullptr;
-    QAction *ActionAjustarGrid = nullptr;
-    QAction *ActionPersonalizar = nullptr;
-    QAction *ActionPrintGrid = nullptr;
-    QAction *ActionExcel = nullptr;
-
+    // The ledger's names, queries and title, and later its grid's first arrangement.
+    void Describe(const LedgerDescription &ledger);
+    void ShowLedgerColumns();
     void SetTitle(const QString &title);
     QString Title() const;
     // Makes the edit record of MainTable and binds the record window to it.
@@ -124,6 +97,11 @@ public slots:
     void TimerDelayTimer();
 
 protected:
+    parvela::ui::DataGrid *cxGrid1 = nullptr;
+    parvela::db::BrowseSet *QueryMaster = nullptr;
+    parvela::db::RecordSet *ClientDataSetMaster = nullptr;
+    QString OpenerActionName;
+
     void FormShow() override;
     void FormClose() override;
     bool FormCloseQuery() override { return true; }
@@ -138,6 +116,42 @@ protected:
     virtual QString NewKey();
 
 private:
+    // Shown once at the end of the next save of a record, then cleared.
+    QString PendingMessage;
+    // Key refusals answered during the current save; MaxAttempts new keys are tried in the save's
+    // transaction, and one more in a transaction of its own.
+    int ErrorCount = 0;
+    int MaxAttempts = 3;
+    // The column each browse field searches ("TABLE.Column"), by field position; empty: the field.
+    QStringList FieldOrigins;
+    QStringList SearchOrigins;
+    QString GeneratedKey;
+    std::unique_ptr<TQvScript> FormScript;
+
+    parvela::ui::ListHeader *PanelCabeceras = nullptr;
+    QToolBar *dxBarManager1Bar1 = nullptr;
+    QLineEdit *cxTextEditSearch = nullptr;
+    QMenu *dxBarPopupMenu1 = nullptr;
+    QTimer *TimerDelay = nullptr;
+
+    QAction *DataSetInsert1 = nullptr;
+    QAction *DataSetVisualizar = nullptr;
+    QAction *DataSetEdit1 = nullptr;
+    QAction *DataSetDelete1 = nullptr;
+    QAction *DataSetCopy = nullptr;
+    QAction *ActionBuscar = nullptr;
+    QAction *ActionRefrescar = nullptr;
+    QAction *ActionSeleccionar = nullptr;
+    QAction *cxGridFirst = nullptr;
+    QAction *cxGridPrior = nullptr;
+    QAction *cxGridNext = nullptr;
+    QAction *cxGridLast = nullptr;
+    QAction *ActionConsultarRegistros = nullptr;
+    QAction *ActionAjustarGrid = nullptr;
+    QAction *ActionPersonalizar = nullptr;
+    QAction *ActionPrintGrid = nullptr;
+    QAction *ActionExcel = nullptr;
+
     enum class Operation { View, Insert, Edit, Delete, Copy };
     class SaveHooks;
     friend class SaveHooks;
@@ -153,10 +167,11 @@ private:
     void openSearchDialog(bool shown);
     QVariant callFormScript(const QString &function, const QString &argument);
     void loadFormScript();
+    void buildCustomFieldEditors();
 
     // The pipeline.
     void runOperation(Operation operation);
-    void setRecordMode(int mode);
+    void setRecordMode(RecordMode mode);
     bool loadCurrentRow(const QVariant &key);
     bool prepareInsert();
     bool prepareCopy(const QVariant &key);
@@ -166,14 +181,16 @@ private:
     void mirror(Operation operation, const QVariant &browseKey);
     int showRecordForm(bool readOnly);
     QString operationCaption(Operation operation) const;
-    static int startingMode(Operation operation);
+    static RecordMode startingMode(Operation operation);
     // The busy animation follows the browse set's load.
     void followLoad();
 
     std::unique_ptr<parvela::db::SchemaCatalog> m_catalog;
+    const LedgerDescription *m_ledger = nullptr;
     bool m_operationRunning = false;
     bool m_searchPending = false;
     bool m_showsLoad = false;
+    bool m_customFieldsApplied = false;   // once per window, when first shown
 };
 
 // The value of the list window's grid column bound to the field in the focused row (what the

@@ -26,7 +26,7 @@ using parvela::db::UpdateKind;
 // recomputed, and a quick search held back meanwhile run.
 class TQvDBFormList::OperationScope {
 public:
-    OperationScope(TQvDBFormList &list, int mode) : m_list(list)
+    OperationScope(TQvDBFormList &list, RecordMode mode) : m_list(list)
     {
         m_list.m_operationRunning = true;
         if (m_list.TimerDelay->isActive()) {
@@ -45,7 +45,7 @@ public:
                 record->cancel();
             record->cancelUpdates();
         }
-        m_list.setRecordMode(0);
+        m_list.setRecordMode(RecordMode::View);
         SetBusy(false);
         m_list.m_operationRunning = false;
         m_list.ResetActions();
@@ -102,11 +102,11 @@ private:
     TQvDBFormList &m_list;
 };
 
-void TQvDBFormList::setRecordMode(int mode)
+void TQvDBFormList::setRecordMode(RecordMode mode)
 {
-    RecordMode = mode;
+    Mode = mode;
     if (RecordForm)
-        RecordForm->RecordMode = mode;
+        RecordForm->Mode = mode;
 }
 
 void TQvDBFormList::DataSetInsert1Execute()
@@ -134,20 +134,20 @@ void TQvDBFormList::DataSetCopyExecute()
     runOperation(Operation::Copy);
 }
 
-int TQvDBFormList::startingMode(Operation operation)
+RecordMode TQvDBFormList::startingMode(Operation operation)
 {
     switch (operation) {
     case Operation::Insert:
-        return 1;
+        return RecordMode::Insert;
     case Operation::Edit:
     case Operation::Copy:
-        return 2;
+        return RecordMode::Edit;
     case Operation::Delete:
-        return 3;
+        return RecordMode::Delete;
     case Operation::View:
         break;
     }
-    return 0;
+    return RecordMode::View;
 }
 
 QString TQvDBFormList::operationCaption(Operation operation) const
@@ -244,11 +244,11 @@ bool TQvDBFormList::prepareCopy(const QVariant &key)
 {
     if (!loadCurrentRow(key))
         return false;
-    setRecordMode(1);
+    setRecordMode(RecordMode::Insert);
     GeneratedKey = NewKey();
-    setRecordMode(4);
+    setRecordMode(RecordMode::FillingCopy);
     ClientDataSetMaster->insertCopy(KeyFieldName, GeneratedKey);
-    setRecordMode(1);
+    setRecordMode(RecordMode::Insert);
     ClientDataSetMaster->edit();
     return true;
 }

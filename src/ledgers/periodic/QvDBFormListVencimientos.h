@@ -7,7 +7,7 @@
 class TQvDBFormListVencimientos : public TQvDBFormListDiario {
     Q_OBJECT
 public:
-    explicit TQvDBFormListVencimientos(QWidget *owner = nullptr);
+    explicit TQvDBFormListVencimientos(const WindowContext &context, QWidget *owner = nullptr);
 
 public slots:
     void DataSetInsert1Execute() override;

@@ -1,8 +1,8 @@
 #include "ledgers/periodic/QvDBFormVencimientos.h"
 
+#include "core/SchemaNames.h"
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
-#include "ledgers/record/LookupCombo.h"
 #include "platform/db/FieldBinder.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/LayoutControl.h"
@@ -11,6 +11,7 @@
 #include "ui_QvDBFormVencimientos.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 
@@ -18,19 +19,17 @@ namespace {
 const int DatesWidth = 170;
 }
 
-TQvDBFormVencimientos::TQvDBFormVencimientos(QWidget *owner)
-    : TQvDBFormDiario(owner), m_periodicUi(std::make_unique<Ui::QvDBFormVencimientos>())
+TQvDBFormVencimientos::TQvDBFormVencimientos(const WindowContext &context, QWidget *owner)
+    : TQvDBFormDiario(context, owner), m_periodicUi(std::make_unique<Ui::QvDBFormVencimientos>())
 {
     setObjectName(QStringLiteral("QvDBFormVencimientos"));
-    MainTable = QStringLiteral("DIARIO_PROGRAMADO");
-    KeyFieldName = QStringLiteral("ID_DIARIO");
+    MainTable = schema::table::PeriodicEntries;
+    KeyFieldName = schema::column::EntryKey;
     auto *editors = new QWidget(this);
     editors->hide();
     m_periodicUi->setupUi(editors);
     cxDBLookupComboBoxPeriodicidad = m_periodicUi->cxDBLookupComboBoxPeriodicidad;
     cxDBDateEditInicio = m_periodicUi->cxDBDateEditInicio;
-    cxDBLookupComboBoxPeriodicidad->setSource(QStringLiteral("QueryPeriodicidad"), QStringLiteral("ID_PERIODICIDAD"),
-                                              QStringLiteral("Nombre"));
     // Sized before they are placed: the layout keeps a control of a set width at its start.
     cxDBLookupComboBoxPeriodicidad->setFixedWidth(DatesWidth);
     cxDBDateEditInicio->setFixedWidth(DatesWidth);
@@ -49,8 +48,6 @@ TQvDBFormVencimientos::TQvDBFormVencimientos(QWidget *owner)
     cxCheckBoxContinuo->setChecked(false);
     cxCheckBoxContinuo->hide();
     resize(520, 275);
-    connect(cxDBLookupComboBoxPeriodicidad, &QComboBox::activated, this,
-            [this] { setField(QStringLiteral("Periodicidad"), cxDBLookupComboBoxPeriodicidad->keyValue()); });
 }
 
 TQvDBFormVencimientos::~TQvDBFormVencimientos() = default;
@@ -63,28 +60,25 @@ void TQvDBFormVencimientos::cxDBDateEdit1PropertiesValidate()
 void TQvDBFormVencimientos::FormShow()
 {
     TQvDBForm::FormShow();
-    if (RecordMode == 1) {
+    if (Mode == RecordMode::Insert) {
         quietly([this] {
             const QDateTime start(today(), QTime(0, 0));
-            setField(QStringLiteral("FechaInicio"), start);
-            setField(QStringLiteral("Fecha"), start);
+            setField(schema::column::StartDate, start);
+            setField(schema::column::Date, start);
         });
     }
     cxCheckBoxContinuo->hide();
+    bindEditors();
     reloadLookups({QStringLiteral("cxDBLookupComboBoxConcepto"), QStringLiteral("cxDBLookupComboBoxNombre"),
                    QStringLiteral("cxDBLookupComboBoxPeriodicidad"), QStringLiteral("cxDBLookupComboBoxCuenta")});
-    bindEditors();
-    if (DataSourceMaster && (!m_periodicBinder || &m_periodicBinder->recordSet() != DataSourceMaster)) {
-        m_periodicBinder = std::make_unique<parvela::db::FieldBinder>(*DataSourceMaster);
-        m_periodicBinder->bind(cxDBDateEditInicio, QStringLiteral("FechaInicio"));
-        connect(DataSourceMaster, &parvela::db::RecordSet::fieldChanged, this, [this](const QString &name) {
-            if (name.compare(QStringLiteral("Periodicidad"), Qt::CaseInsensitive) == 0)
-                cxDBLookupComboBoxPeriodicidad->setKeyValue(field(QStringLiteral("Periodicidad")));
-        });
-    }
-    if (m_periodicBinder)
-        m_periodicBinder->refresh();
-    cxDBLookupComboBoxPeriodicidad->setKeyValue(field(QStringLiteral("Periodicidad")));
+}
+
+void TQvDBFormVencimientos::bindMoreEditors(parvela::db::FieldBinder &binder)
+{
+    binder.bind(cxDBDateEditInicio, schema::column::StartDate);
+    binder.bindLookup(cxDBLookupComboBoxPeriodicidad, schema::column::Periodicity,
+                      context().lookup(QStringLiteral("QueryPeriodicidad"), schema::column::PeriodicityKey,
+                                       QStringLiteral("Nombre")));
 }
 
 bool TQvDBFormVencimientos::FormCloseQuery()
@@ -92,8 +86,8 @@ bool TQvDBFormVencimientos::FormCloseQuery()
     if (!TQvDBFormDiario::FormCloseQuery())
         return false;
     // Without a periodicity the entry would be made again at every start.
-    if ((RecordMode == 1 || RecordMode == 2) && result() == QDialog::Accepted
-        && field(QStringLiteral("Periodicidad")).toString().isEmpty()) {
+    if ((Mode == RecordMode::Insert || Mode == RecordMode::Edit) && result() == QDialog::Accepted
+        && field(schema::column::Periodicity).toString().isEmpty()) {
         ShowMessageDlg(LocalizeText(QStringLiteral("Indique la periodicidad del apunte programado.")),
                        QMessageBox::Warning, QMessageBox::Ok);
         return false;

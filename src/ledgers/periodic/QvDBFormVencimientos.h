@@ -13,11 +13,8 @@ class QvDBFormVencimientos;
 class TQvDBFormVencimientos : public TQvDBFormDiario {
     Q_OBJECT
 public:
-    explicit TQvDBFormVencimientos(QWidget *owner = nullptr);
+    explicit TQvDBFormVencimientos(const WindowContext &context, QWidget *owner = nullptr);
     ~TQvDBFormVencimientos() override;
-
-    LookupCombo *cxDBLookupComboBoxPeriodicidad = nullptr;
-    QDateEdit *cxDBDateEditInicio = nullptr;
 
 public slots:
     void cxDBDateEdit1PropertiesValidate() override;
@@ -25,8 +22,10 @@ public slots:
 protected:
     void FormShow() override;
     bool FormCloseQuery() override;
+    void bindMoreEditors(parvela::db::FieldBinder &binder) override;
 
 private:
     std::unique_ptr<Ui::QvDBFormVencimientos> m_periodicUi;
-    std::unique_ptr<parvela::db::FieldBinder> m_periodicBinder;
+    QComboBox *cxDBLookupComboBoxPeriodicidad = nullptr;
+    QDateEdit *cxDBDateEditInicio = nullptr;
 };

@@ -247,6 +247,14 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params) const
     return query;
 }
 
+int Database::executePrepared(QSqlQuery &query, const QVariantList &params) const
+{
+    bindAll(query, params);
+    if (!query.exec())
+        throw failure(query.lastError());
+    return query.numRowsAffected();
+}
+
 int Database::execute(const QString &sql, const QVariantList &params) const
 {
     QSqlQuery query = run(sql, params);

@@ -42,6 +42,9 @@ public:
     QSqlQuery prepare(const QString &sql, bool scrollable = false) const;
     // Prepares, binds the values in order and executes; the query is positioned before its first row.
     QSqlQuery run(const QString &sql, const QVariantList &params = {}) const;
+    // Binds the values in order to a statement made by prepare(), executes it and returns the
+    // number of rows it touched: for a statement run many times.
+    int executePrepared(QSqlQuery &query, const QVariantList &params) const;
     // Executes a statement and returns the number of rows it touched.
     int execute(const QString &sql, const QVariantList &params = {}) const;
     // The first column of the first row, or an invalid QVariant when there is no row.

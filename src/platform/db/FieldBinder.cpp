@@ -4,6 +4,7 @@
 
 #include "platform/db/RecordSet.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -58,6 +59,19 @@ QVariant numberFromText(const QString &text, FieldKind kind)
     return text;   // the set converts it, or leaves it null when it is no number
 }
 
+// A column of a row by its name, without regard to case.
+QVariant columnValue(const QVariantHash &row, const QString &column)
+{
+    const auto exact = row.constFind(column);
+    if (exact != row.cend())
+        return exact.value();
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+            return it.value();
+    }
+    return {};
+}
+
 // Numeric editors take only what can make a number: digits, signs, separators and blanks.
 void restrictToNumbers(QLineEdit *line)
 {
@@ -84,6 +98,128 @@ const FieldBinder::Binding *FieldBinder::bindingOf(QWidget *editor) const
     return nullptr;
 }
 
+FieldBinder::Binding *FieldBinder::bindingOf(QWidget *editor)
+{
+    return const_cast<Binding *>(std::as_const(*this).bindingOf(editor));
+}
+
+bool FieldBinder::sameKey(const QVariant &a, const QVariant &b, FieldKind kind)
+{
+    if (a.isNull() || b.isNull())
+        return false;
+    if (isNumericKind(kind)) {
+        bool aNumber = false;
+        bool bNumber = false;
+        const double x = a.toDouble(&aNumber);
+        const double y = b.toDouble(&bNumber);
+        if (aNumber && bNumber)
+            return x == y;
+    }
+    const QString left = a.toString();
+    const QString right = b.toString();
+    if (left.isEmpty() || right.isEmpty())
+        return false;
+    return left.compare(right, isTextKind(kind) ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+}
+
+bool FieldBinder::addBinding(QWidget *editor, const QString &field)
+{
+    if (!editor || !m_set.field(field) || bindingOf(editor))
+        return false;
+    connect(editor, &QObject::destroyed, this, [this, editor] { unbind(editor); });
+    editor->setProperty(BoundFieldProperty, field);
+    m_bindings.append({editor, field, {}, {}, {}});
+    return true;
+}
+
+bool FieldBinder::bindLookup(QComboBox *combo, const QString &field, Lookup lookup)
+{
+    if (!lookup.rows || !addBinding(combo, field))
+        return false;
+    combo->setEditable(false);
+    m_bindings.last().lookup = std::move(lookup);
+    connect(combo, &QComboBox::activated, this, [this, combo](int index) {
+        const Binding *binding = bindingOf(combo);
+        if (!binding)
+            return;
+        const bool none = index <= 0 || index > binding->rows.size();
+        writeValue(combo, none ? QVariant() : columnValue(binding->rows[index - 1], binding->lookup.keyColumn));
+    });
+    showLookup(m_bindings.last());
+    return true;
+}
+
+bool FieldBinder::bindChoices(QWidget *group, const Choices &choices, const QString &field)
+{
+    if (choices.isEmpty() || !addBinding(group, field))
+        return false;
+    for (const auto &[button, value] : choices) {
+        m_bindings.last().choices.append({button, value});
+        connect(button, &QAbstractButton::clicked, this, [this, group, value = value] {
+            writeValue(group, value);
+            if (const Binding *binding = bindingOf(group))
+                showChoices(*binding);
+        });
+    }
+    showChoices(m_bindings.last());
+    return true;
+}
+
+void FieldBinder::reloadLookup(QComboBox *combo)
+{
+    Binding *binding = bindingOf(combo);
+    if (!binding || !binding->lookup.rows)
+        return;
+    binding->rows = binding->lookup.rows();
+    const QSignalBlocker quiet(combo);
+    combo->clear();
+    combo->addItem(QString());
+    for (const QVariantHash &row : std::as_const(binding->rows))
+        combo->addItem(columnValue(row, binding->lookup.listColumn).toString(), columnValue(row, binding->lookup.keyColumn));
+    showLookup(*binding);
+}
+
+int FieldBinder::lookupIndex(const Binding &binding, const QVariant &key) const
+{
+    const FieldKind kind = m_set.field(binding.field)->kind;
+    for (int row = 0; row < binding.rows.size(); ++row) {
+        if (sameKey(key, columnValue(binding.rows[row], binding.lookup.keyColumn), kind))
+            return row;
+    }
+    return -1;
+}
+
+QVariantHash FieldBinder::lookupRow(QComboBox *combo) const
+{
+    const Binding *binding = bindingOf(combo);
+    if (!binding)
+        return {};
+    const int row = lookupIndex(*binding, m_set.value(binding->field));
+    return row < 0 ? QVariantHash() : binding->rows[row];
+}
+
+void FieldBinder::showLookup(const Binding &binding)
+{
+    auto *combo = static_cast<QComboBox *>(binding.editor.data());
+    const QSignalBlocker quiet(combo);
+    combo->setCurrentIndex(lookupIndex(binding, m_set.value(binding.field)) + 1);
+}
+
+void FieldBinder::showChoices(const Binding &binding)
+{
+    const QVariant value = m_set.value(binding.field);
+    const FieldKind kind = m_set.field(binding.field)->kind;
+    for (const auto &[button, choice] : binding.choices) {
+        if (!button)
+            continue;
+        // Exclusive buttons could not all show unchecked for a value none of them stands for.
+        const bool exclusive = button->autoExclusive();
+        button->setAutoExclusive(false);
+        button->setChecked(sameKey(value, choice, kind));
+        button->setAutoExclusive(exclusive);
+    }
+}
+
 QString FieldBinder::boundField(const QWidget *editor)
 {
     return editor ? editor->property(BoundFieldProperty).toString() : QString();
@@ -91,7 +227,7 @@ QString FieldBinder::boundField(const QWidget *editor)
 
 bool FieldBinder::bind(QWidget *editor, const QString &field)
 {
-    if (!editor || !m_set.field(field))
+    if (!editor || !m_set.field(field) || bindingOf(editor))
         return false;
     const auto written = [this, editor] { write(editor); };
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
@@ -119,9 +255,7 @@ bool FieldBinder::bind(QWidget *editor, const QString &field)
     } else {
         return false;
     }
-    connect(editor, &QObject::destroyed, this, [this, editor] { unbind(editor); });
-    editor->setProperty(BoundFieldProperty, field);
-    m_bindings.append({editor, field});
+    addBinding(editor, field);
     show(m_bindings.last());
     return true;
 }
@@ -168,6 +302,14 @@ void FieldBinder::show(const Binding &binding)
     QWidget *editor = binding.editor;
     if (!editor)
         return;
+    if (binding.lookup.rows) {
+        showLookup(binding);
+        return;
+    }
+    if (!binding.choices.isEmpty()) {
+        showChoices(binding);
+        return;
+    }
     const QVariant value = m_set.value(binding.field);
     const FieldKind kind = m_set.field(binding.field)->kind;
     const bool null = value.isNull();
@@ -225,9 +367,18 @@ void FieldBinder::write(QWidget *editor)
     } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         value = combo->currentText();
     }
+    writeValue(editor, value);
+}
+
+void FieldBinder::writeValue(QWidget *editor, const QVariant &value)
+{
+    const Binding *binding = bindingOf(editor);
+    if (m_showing || !binding || !m_set.isOpen() || m_set.currentIndex() < 0)
+        return;
+    const QString field = binding->field;
     m_writing = editor;
     try {
-        m_set.setValue(binding->field, value);
+        m_set.setValue(field, value);
     } catch (const DbError &) {
         // A set that cannot take the value keeps its own; the editor shows it again.
         m_writing = nullptr;
@@ -235,6 +386,7 @@ void FieldBinder::write(QWidget *editor)
         return;
     }
     m_writing = nullptr;
+    emit edited(editor, field);
 }
 
 } // namespace parvela::db

@@ -135,14 +135,16 @@ void makeSingleFile(const File &copy)
 }
 
 // A rebuilt file may number the rows of a table anew: every text index read from another table
-// (an FTS5 table with external content) is read again.
+// (an FTS5 table with external content) is read again, then merged into one segment so that later
+// writes do not each pay for part of the merging.
 void rebuildTextIndexes(const File &file)
 {
     const QStringList indexes = file.run("SELECT name FROM sqlite_master WHERE type = 'table' "
                                          "AND sql LIKE 'CREATE VIRTUAL TABLE%USING fts5%content=%'");
     for (const QString &name : indexes) {
         const QByteArray quoted = name.toUtf8().replace('"', "\"\"");
-        file.run(QByteArray("INSERT INTO \"" + quoted + "\" (\"" + quoted + "\") VALUES ('rebuild')").constData());
+        for (const char *command : {"rebuild", "optimize"})
+            file.run(QByteArray("INSERT INTO \"" + quoted + "\" (\"" + quoted + "\") VALUES ('" + command + "')").constData());
     }
 }
 

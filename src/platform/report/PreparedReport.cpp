@@ -1,6 +1,7 @@
 #include "platform/report/PreparedReport.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace parvela::report {
 
@@ -28,6 +29,27 @@ QStringList PreparedReport::allTexts() const
             if (item.kind == DisplayItem::Text)
                 texts << text(page, item);
     return texts;
+}
+
+bool PreparedReport::findText(const QString &what, int &page, int &item) const
+{
+    if (what.isEmpty() || m_pages.empty())
+        return false;
+    const int pages = pageCount();
+    int p = std::clamp(page, 0, pages - 1);
+    int i = item + 1;
+    for (int visited = 0; visited <= pages; ++visited, p = (p + 1) % pages, i = 0) {
+        const PreparedPage &current = m_pages.at(size_t(p));
+        for (; i < int(current.items.size()); ++i) {
+            const DisplayItem &candidate = current.items.at(size_t(i));
+            if (candidate.kind == DisplayItem::Text && text(current, candidate).contains(what, Qt::CaseInsensitive)) {
+                page = p;
+                item = i;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 qint64 PreparedReport::memoryBytes() const

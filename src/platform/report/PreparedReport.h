@@ -58,6 +58,9 @@ public:
     QString text(const PreparedPage &page, const DisplayItem &item) const;
     // Every text of the report, in page and drawing order (for finding and for tests).
     QStringList allTexts() const;
+    // The next text item holding what (without regard to case) after the item at (page, item),
+    // both counting from 0, going on from the first page after the last; false when none holds it.
+    bool findText(const QString &what, int &page, int &item) const;
     // The bytes the pages hold (items, texts, looks and pictures), for measuring.
     qint64 memoryBytes() const;
 

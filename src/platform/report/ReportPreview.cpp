@@ -15,6 +15,8 @@ public:
     const PreparedReport *report = nullptr;
     int page = 0;
     double scale = 1;
+    int markedPage = -1;
+    QRectF marked;
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -23,6 +25,10 @@ protected:
         if (!report || page >= report->pageCount())
             return;
         paintPage(painter, *report, page, scale);
+        if (page == markedPage && !marked.isEmpty()) {
+            painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+            painter.fillRect(QRectF(marked.topLeft() * scale, marked.size() * scale), QColor(255, 230, 0));
+        }
     }
 };
 
@@ -73,6 +79,26 @@ void ReportPreview::setZoomMode(ZoomMode mode)
 {
     m_mode = mode;
     layoutPage();
+}
+
+void ReportPreview::setHighlight(int page, const QRectF &area)
+{
+    m_canvas->markedPage = page - 1;
+    m_canvas->marked = area;
+    if (area.isEmpty()) {
+        m_canvas->update();
+        return;
+    }
+    if (page != m_page)
+        setPageNumber(page);
+    m_canvas->update();
+    const QRectF shown(area.topLeft() * m_canvas->scale, area.size() * m_canvas->scale);
+    ensureVisible(int(shown.center().x()), int(shown.center().y()), int(shown.width() / 2) + 40, int(shown.height() / 2) + 40);
+}
+
+QRectF ReportPreview::highlight() const
+{
+    return m_canvas->marked;
 }
 
 void ReportPreview::resizeEvent(QResizeEvent *event)

@@ -29,6 +29,11 @@ public:
     ZoomMode zoomMode() const { return m_mode; }
     void setZoomMode(ZoomMode mode);
 
+    // Marks an area of a page (report pixels), shows that page and scrolls the area into view;
+    // an empty area takes the mark away.
+    void setHighlight(int page, const QRectF &area);
+    QRectF highlight() const;
+
 signals:
     void pageChanged(int page);
 

@@ -36,6 +36,9 @@ struct Expr {
     virtual ~Expr() = default;
     ExprKind kind;
     SourcePos pos;
+    // Set by the resolver: the expression is integer arithmetic on integer literals, constants and
+    // variables declared Integer alone, so it can be computed without building values.
+    bool integral = false;
 };
 using ExprPtr = std::unique_ptr<Expr>;
 

@@ -25,7 +25,6 @@ struct RunClock {
     QElapsedTimer started;
     qint64 nextAskMs = -1;   // -1: not asked yet in this run
     qint64 personMs = 0;     // spent waiting for the person, not counted
-    int ticks = 0;
     bool asking = false;
     qint64 scriptMs() const { return started.elapsed() - personMs; }
 };
@@ -183,15 +182,25 @@ QString Interpreter::currentExceptionMessage()
     return handledExceptions.empty() ? QString() : handledExceptions.back();
 }
 
-void Interpreter::tick()
+namespace {
+// Steps between two looks at the clock of the long-run watch.
+constexpr qint64 stepsBetweenWatches = 1024;
+} // namespace
+
+void Interpreter::resetSteps()
 {
-    ++m_steps;
+    m_steps = 0;
+    m_stepLimit = m_state.budget > 0 ? std::min(m_state.budget + 1, stepsBetweenWatches) : stepsBetweenWatches;
+}
+
+void Interpreter::stepLimitReached()
+{
     if (m_state.budget > 0 && m_steps > m_state.budget)
         throw ScriptAbort(scriptMessage("El script ha superado el número máximo de instrucciones"));
-    if (++runClock.ticks >= 1024) {
-        runClock.ticks = 0;
-        watchLongRun();
-    }
+    watchLongRun();
+    m_stepLimit = m_steps + stepsBetweenWatches;
+    if (m_state.budget > 0)
+        m_stepLimit = std::min(m_stepLimit, m_state.budget + 1);
 }
 
 void Interpreter::watchLongRun()
@@ -232,7 +241,7 @@ void Interpreter::initializeGlobals()
     ActiveRun run(this);
     const Program &program = *m_state.program;
     m_globals.assign(program.globals.size(), Value());
-    m_steps = 0;
+    resetSteps();
     for (const VarDecl &var : program.globals)
         m_globals[size_t(var.slot)] = var.init ? coerceTo(evaluate(*var.init), var.type) : emptyValueOf(var.type);
 }
@@ -246,7 +255,7 @@ Value Interpreter::evaluateConstant(const Expr &expr)
 Value Interpreter::evaluate(const Expr &expr)
 {
     ActiveRun run(this);
-    m_steps = 0;
+    resetSteps();
     std::vector<Value> frame(8);
     FrameScope scope(*this, frame.data());
     try {
@@ -263,7 +272,7 @@ void Interpreter::runMain()
     if (!program.main)
         return;
     ActiveRun run(this);
-    m_steps = 0;
+    resetSteps();
     std::vector<Value> frame(size_t(program.mainFrameSize));
     FrameScope scope(*this, frame.data());
     exec(*program.main);
@@ -273,7 +282,7 @@ Value Interpreter::callRoutine(const Routine &routine, Args &args)
 {
     ActiveRun run(this);
     if (m_callDepth == 0)
-        m_steps = 0;
+        resetSteps();
     const RoutineHeading &h = routine.heading;
     if (args.size() > h.params.size())
         args.resize(h.params.size());
@@ -330,6 +339,8 @@ Interpreter::Flow Interpreter::exec(const Stmt &stmt)
             return execList(static_cast<const CompoundStmt &>(stmt).body);
         case StmtKind::Assign: {
             const auto &s = static_cast<const AssignStmt &>(stmt);
+            if (s.value->integral && assignInteger(*s.target, *s.value))
+                return Flow::Normal;
             assign(*s.target, eval(*s.value));
             return Flow::Normal;
         }
@@ -408,7 +419,10 @@ Interpreter::Flow Interpreter::execFor(const ForStmt &s)
     if (s.down ? from < to : from > to)
         return Flow::Normal;
     for (qint64 i = from;; s.down ? --i : ++i) {
-        slotOf(var) = coerceTo(Value(i), *var.type);
+        if (var.type->base == TypeRef::Base::Integer)
+            slotOf(var).setInteger(i);
+        else
+            slotOf(var) = coerceTo(Value(i), *var.type);
         tick();
         const Flow flow = exec(*s.body);
         if (flow == Flow::Break)
@@ -527,13 +541,6 @@ Value Interpreter::eval(const Expr &expr)
     default:
         return Value();
     }
-}
-
-Value &Interpreter::slotOf(const NameExpr &name)
-{
-    if (name.resolved == NameKind::Local)
-        return m_frame[name.slot];
-    return m_globals[size_t(name.slot)];
 }
 
 Value Interpreter::lookupObject(const QString &key, SourcePos pos)
@@ -838,6 +845,17 @@ Value Interpreter::evalBinary(const BinaryExpr &binary)
         return Value(evalIn(left, *binary.right));
     }
     DepthGuard depth(*this, binary.pos);
+    if (binary.left->integral && binary.right->integral) {
+        qint64 a = 0, b = 0;
+        if (evalInteger(*binary.left, a) && evalInteger(*binary.right, b)) {
+            try {
+                return binaryOperation(binary.op, Value(a), Value(b));
+            } catch (ScriptError &e) {
+                e.setPosIfUnknown(binary.pos);
+                throw;
+            }
+        }
+    }
     const Value left = eval(*binary.left);
     if (left.type() == ValueType::Boolean) {  // boolean evaluation stops as soon as the result is known
         if (binary.op == Op::And && !left.rawInt())
@@ -852,6 +870,63 @@ Value Interpreter::evalBinary(const BinaryExpr &binary)
         e.setPosIfUnknown(binary.pos);
         throw;
     }
+}
+
+bool Interpreter::evalInteger(const Expr &expr, qint64 &out)
+{
+    const Value *held = nullptr;
+    switch (expr.kind) {
+    case ExprKind::Literal:
+        held = &static_cast<const LiteralExpr &>(expr).value;
+        break;
+    case ExprKind::Name: {
+        const auto &name = static_cast<const NameExpr &>(expr);
+        held = name.resolved == NameKind::Constant ? &name.constant : &slotOf(name);
+        break;
+    }
+    case ExprKind::Unary: {
+        qint64 operand = 0;
+        if (!evalInteger(*static_cast<const UnaryExpr &>(expr).operand, operand))
+            return false;
+        out = qint64(0 - quint64(operand));
+        return true;
+    }
+    case ExprKind::Binary: {
+        const auto &binary = static_cast<const BinaryExpr &>(expr);
+        DepthGuard depth(*this, binary.pos);
+        qint64 a = 0, b = 0;
+        if (!evalInteger(*binary.left, a) || !evalInteger(*binary.right, b))
+            return false;
+        try {
+            out = integerArithmetic(binary.op, a, b);
+        } catch (ScriptError &e) {
+            e.setPosIfUnknown(binary.pos);
+            throw;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+    if (held->type() != ValueType::Integer)
+        return false;
+    out = held->rawInt();
+    return true;
+}
+
+bool Interpreter::assignInteger(const Expr &target, const Expr &value)
+{
+    if (target.kind != ExprKind::Name)
+        return false;
+    const auto &name = static_cast<const NameExpr &>(target);
+    if ((name.resolved != NameKind::Local && name.resolved != NameKind::Global) || !name.type
+        || name.type->base != TypeRef::Base::Integer)
+        return false;
+    qint64 result = 0;
+    if (!evalInteger(value, result))
+        return false;
+    slotOf(name).setInteger(result);
+    return true;
 }
 
 bool Interpreter::evalIn(const Value &value, const Expr &setExpr)

@@ -39,6 +39,11 @@ private:
     [[noreturn]] void execRaise(const RaiseStmt &s);
 
     Value eval(const Expr &expr);
+    // Computes an integral expression; false (having changed nothing) when one of its variables
+    // does not hold an integer after all, so that the caller takes the general way.
+    bool evalInteger(const Expr &expr, qint64 &out);
+    // Assigns an integral value to a variable declared Integer; false when either does not apply.
+    bool assignInteger(const Expr &target, const Expr &value);
     Value evalName(const NameExpr &name);
     Value evalWithMember(const NameExpr &name, const std::vector<ExprPtr> *args);
     Value evalCall(const CallExpr &call);
@@ -62,11 +67,23 @@ private:
     void assign(const Expr &target, const Value &value);
     void assignIndex(const IndexExpr &target, const Value &value);
     void assignMember(const MemberExpr &target, const Value &value);
-    Value &slotOf(const NameExpr &name);
+    Value &slotOf(const NameExpr &name)
+    {
+        return name.resolved == NameKind::Local ? m_frame[name.slot] : m_globals[size_t(name.slot)];
+    }
 
     QObject *requireObject(const Value &value, SourcePos pos);
     Value lookupObject(const QString &key, SourcePos pos);
-    void tick();
+    // Counts one step; the budget and the long-run watch are looked at only when the count
+    // reaches m_stepLimit.
+    void tick()
+    {
+        if (++m_steps >= m_stepLimit)
+            stepLimitReached();
+    }
+    void stepLimitReached();
+    // Starts counting the steps of a new run.
+    void resetSteps();
     // Asks the unit's long-run watch, when the run has taken its time, whether to stop.
     void watchLongRun();
 
@@ -76,6 +93,7 @@ private:
     int m_callDepth = 0;
     int m_nesting = 0;
     qint64 m_steps = 0;
+    qint64 m_stepLimit = 0;
 };
 
 // Counts work done by the library (building long texts and arrays) against the instruction budget
@@ -87,6 +105,10 @@ Value coerceTo(const Value &value, const TypeRef &type);
 Value emptyValueOf(const TypeRef &type);
 // Variant arithmetic and comparison, shared with the library.
 Value binaryOperation(Op op, const Value &left, const Value &right);
+// The operators that take two integers to an integer, and their result (wrapping around; a
+// division by zero throws).
+bool isIntegerArithmetic(Op op);
+qint64 integerArithmetic(Op op, qint64 a, qint64 b);
 bool valuesEqual(const Value &left, const Value &right);
 
 } // namespace parvela::script

@@ -58,33 +58,14 @@ Value comparison(Op op, const T &a, const T &b)
 
 Value integerOperation(Op op, qint64 a, qint64 b)
 {
-    switch (op) {
-    case Op::Add: return Value(wrapAdd(a, b));
-    case Op::Sub: return Value(wrapSub(a, b));
-    case Op::Mul: return Value(wrapMul(a, b));
-    case Op::Divide:
+    if (op == Op::Divide) {
         if (b == 0)
             divisionByZero();
         return Value(double(a) / double(b));
-    case Op::IntDiv:
-        if (b == 0)
-            divisionByZero();
-        if (b == -1)
-            return Value(wrapSub(0, a));
-        return Value(a / b);
-    case Op::Mod:
-        if (b == 0)
-            divisionByZero();
-        if (b == -1)
-            return Value(qint64(0));
-        return Value(a % b);
-    case Op::And: return Value(a & b);
-    case Op::Or: return Value(a | b);
-    case Op::Xor: return Value(a ^ b);
-    case Op::Shl: return Value(qint64(quint64(a) << (b & 63)));
-    case Op::Shr: return Value(qint64(quint64(a) >> (b & 63)));
-    default: return comparison(op, a, b);
     }
+    if (isIntegerArithmetic(op))
+        return Value(integerArithmetic(op, a, b));
+    return comparison(op, a, b);
 }
 
 Value realOperation(Op op, double a, double b, const Value &l, const Value &r)
@@ -145,6 +126,40 @@ bool asNumber(const Value &v, Value &out)
     return false;
 }
 } // namespace
+
+bool isIntegerArithmetic(Op op)
+{
+    switch (op) {
+    case Op::Add: case Op::Sub: case Op::Mul: case Op::IntDiv: case Op::Mod:
+    case Op::And: case Op::Or: case Op::Xor: case Op::Shl: case Op::Shr:
+        return true;
+    default:
+        return false;
+    }
+}
+
+qint64 integerArithmetic(Op op, qint64 a, qint64 b)
+{
+    switch (op) {
+    case Op::Add: return wrapAdd(a, b);
+    case Op::Sub: return wrapSub(a, b);
+    case Op::Mul: return wrapMul(a, b);
+    case Op::IntDiv:
+        if (b == 0)
+            divisionByZero();
+        return b == -1 ? wrapSub(0, a) : a / b;
+    case Op::Mod:
+        if (b == 0)
+            divisionByZero();
+        return b == -1 ? 0 : a % b;
+    case Op::And: return a & b;
+    case Op::Or: return a | b;
+    case Op::Xor: return a ^ b;
+    case Op::Shl: return qint64(quint64(a) << (b & 63));
+    case Op::Shr: return qint64(quint64(a) >> (b & 63));
+    default: return 0;
+    }
+}
 
 bool valuesEqual(const Value &left, const Value &right)
 {

@@ -1,4 +1,5 @@
 #include "platform/script/Resolver.h"
+#include "platform/script/Interpreter.h"
 
 namespace parvela::script {
 
@@ -443,6 +444,32 @@ void Resolver::resolveExpr(Expr &expr, bool asTarget)
         resolveExpr(*static_cast<RangeExpr &>(expr).low);
         resolveExpr(*static_cast<RangeExpr &>(expr).high);
         break;
+    }
+    expr.integral = isIntegral(expr);
+}
+
+bool Resolver::isIntegral(const Expr &expr)
+{
+    switch (expr.kind) {
+    case ExprKind::Literal:
+        return static_cast<const LiteralExpr &>(expr).value.type() == ValueType::Integer;
+    case ExprKind::Name: {
+        const auto &name = static_cast<const NameExpr &>(expr);
+        if (name.resolved == NameKind::Constant)
+            return name.constant.type() == ValueType::Integer;
+        return (name.resolved == NameKind::Local || name.resolved == NameKind::Global) && name.type
+            && name.type->base == TypeRef::Base::Integer;
+    }
+    case ExprKind::Unary: {
+        const auto &unary = static_cast<const UnaryExpr &>(expr);
+        return unary.op == Op::Neg && unary.operand->integral;
+    }
+    case ExprKind::Binary: {
+        const auto &binary = static_cast<const BinaryExpr &>(expr);
+        return isIntegerArithmetic(binary.op) && binary.left->integral && binary.right->integral;
+    }
+    default:
+        return false;
     }
 }
 

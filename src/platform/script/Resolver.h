@@ -36,6 +36,7 @@ private:
     void resolveStmt(Stmt &stmt);
     void resolveStmts(std::vector<StmtPtr> &stmts);
     void resolveExpr(Expr &expr, bool asTarget = false);
+    static bool isIntegral(const Expr &expr);
     void resolveName(NameExpr &name, bool asTarget);
     bool bindStatic(NameExpr &name, bool asTarget);
     void checkCall(CallExpr &call);

@@ -66,6 +66,17 @@ public:
     const std::shared_ptr<ObjectHandle> &handle() const { return m_object; }
     const std::shared_ptr<ArrayData> &arrayData() const { return m_array; }
 
+    // Stores an integer in place, sparing the copy of a whole value when nothing is held on the heap.
+    void setInteger(qint64 i)
+    {
+        if (m_type == ValueType::String || m_type == ValueType::Object || m_type == ValueType::Array) {
+            *this = Value(i);
+            return;
+        }
+        m_type = ValueType::Integer;
+        m_int = i;
+    }
+
     // Conversions; each throws ScriptError when the value cannot be converted.
     bool toBool() const;
     qint64 toInt() const;       // doubles round half to even, as variants do

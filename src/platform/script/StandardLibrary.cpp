@@ -12,14 +12,6 @@
 namespace parvela::script {
 
 namespace {
-std::function<void(const QString &)> &showMessageHandler()
-{
-    static std::function<void(const QString &)> handler = [](const QString &text) {
-        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-            QMessageBox::information(nullptr, QCoreApplication::applicationName(), text);
-    };
-    return handler;
-}
 
 [[noreturn]] void conversionError(const char *message, const QString &text)
 {
@@ -28,9 +20,13 @@ std::function<void(const QString &)> &showMessageHandler()
 
 } // namespace
 
-void setShowMessageHandler(std::function<void(const QString &)> handler)
+parvela::system::ProcessHook<std::function<void(const QString &)>> &showMessageHook()
 {
-    showMessageHandler() = std::move(handler);
+    static parvela::system::ProcessHook<std::function<void(const QString &)>> hook([](const QString &text) {
+        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+            QMessageBox::information(nullptr, QCoreApplication::applicationName(), text);
+    });
+    return hook;
 }
 
 void registerConversionRoutines(ScriptUnit &u)
@@ -86,7 +82,7 @@ void registerConversionRoutines(ScriptUnit &u)
         return Value(v.isObject() && v.handle() && !v.handle()->object.isNull());
     });
     u.addRoutine(QStringLiteral("ShowMessage"), 1, 1, [](Args &a) {
-        showMessageHandler()(a[0].toString());
+        showMessageHook()(a[0].toString());
         return Value();
     }, 0, false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/script/ScriptUnit.h"
+#include "platform/system/ProcessHook.h"
 
 #include <functional>
 
@@ -12,7 +13,7 @@ namespace parvela::script {
 const ScriptUnit &standardUnit();
 
 // Where ShowMessage shows its text (a plain message box unless the host says otherwise).
-void setShowMessageHandler(std::function<void(const QString &)> handler);
+parvela::system::ProcessHook<std::function<void(const QString &)>> &showMessageHook();
 
 // Parts of the library, registered by standardUnit().
 void registerConversionRoutines(ScriptUnit &unit);

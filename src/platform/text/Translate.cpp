@@ -2,22 +2,15 @@
 
 namespace parvela::text {
 
-namespace {
-Translator &installed()
+parvela::system::ProcessHook<Translator> &translatorHook()
 {
-    static Translator translator;
-    return translator;
-}
-} // namespace
-
-void setTranslator(Translator translator)
-{
-    installed() = std::move(translator);
+    static parvela::system::ProcessHook<Translator> hook;
+    return hook;
 }
 
 QString translate(const QString &spanish)
 {
-    const Translator &translator = installed();
+    const Translator &translator = translatorHook().function();
     return translator ? translator(spanish) : spanish;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/ProcessHook.h"
+
 #include <QString>
 #include <functional>
 
@@ -9,7 +11,7 @@ namespace parvela::text {
 // application's translation once it has installed its translator; until then they stand as written.
 using Translator = std::function<QString(const QString &)>;
 
-void setTranslator(Translator translator);
+parvela::system::ProcessHook<Translator> &translatorHook();
 QString translate(const QString &spanish);
 
 } // namespace parvela::text

@@ -39,6 +39,11 @@ QColor colorFromColorRef(qint64 value, const QPalette &palette)
     return QColor(int(bits & 0xFF), int((bits >> 8) & 0xFF), int((bits >> 16) & 0xFF));
 }
 
+qint64 colorRefFromColor(const QColor &color)
+{
+    return qint64(color.red()) | (qint64(color.green()) << 8) | (qint64(color.blue()) << 16);
+}
+
 QImage horizontalGradient(int width, const QColor &from, const QColor &to, int steps)
 {
     width = qMax(width, 0);

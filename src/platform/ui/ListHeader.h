@@ -12,6 +12,8 @@ namespace parvela::ui {
 // A colour kept as a 32-bit integer with red in the lowest byte; a value with the top bit set names
 // a system colour by its index, taken from the palette.
 QColor colorFromColorRef(qint64 value, const QPalette &palette);
+// The colour as that integer (red in the lowest byte).
+qint64 colorRefFromColor(const QColor &color);
 
 // A horizontal gradient of width + 1 columns from one colour to the other in the given number of
 // steps; equal colours give one plain colour. One pixel high: stretched over the area it fills.

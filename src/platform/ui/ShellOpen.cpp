@@ -1,6 +1,7 @@
 #include "platform/ui/ShellOpen.h"
 
-#include <QDesktopServices>
+#include "platform/ui/UrlOpener.h"
+
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QRegularExpression>
@@ -8,12 +9,6 @@
 namespace parvela::ui {
 
 namespace {
-
-UrlOpener &opener()
-{
-    static UrlOpener installed;
-    return installed;
-}
 
 bool isRunnable(const QFileInfo &file)
 {
@@ -78,12 +73,7 @@ bool openWithShell(const QString &text)
     const ShellOpenRequest request = classifyShellTarget(text);
     if (request.target == ShellTarget::Refused)
         return false;
-    return opener() ? opener()(request.url) : QDesktopServices::openUrl(request.url);
-}
-
-void setUrlOpener(UrlOpener installed)
-{
-    opener() = std::move(installed);
+    return openUrl(request.url);
 }
 
 } // namespace parvela::ui

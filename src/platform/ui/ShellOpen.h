@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QUrl>
-#include <functional>
 
 namespace parvela::ui {
 
@@ -21,12 +20,8 @@ struct ShellOpenRequest {
 // executable nor a launcher is a file.
 ShellOpenRequest classifyShellTarget(const QString &text);
 
-// Opens what the text names with the desktop's handler, when it may be opened; returns false when
-// refused or when the desktop could not open it.
+// Opens what the text names through the URL opener (UrlOpener.h), when it may be opened; returns
+// false when refused or when it could not be opened.
 bool openWithShell(const QString &text);
-
-// The desktop's opener (QDesktopServices::openUrl); tests put a recorder in its place.
-using UrlOpener = std::function<bool(const QUrl &)>;
-void setUrlOpener(UrlOpener opener);
 
 } // namespace parvela::ui

@@ -4,25 +4,15 @@
 
 namespace parvela::ui {
 
-namespace {
-UrlOpenerFunction &currentOpener()
+parvela::system::ProcessHook<UrlOpener> &urlOpenerHook()
 {
-    static UrlOpenerFunction opener;
-    return opener;
-}
-} // namespace
-
-void openUrl(const QUrl &url)
-{
-    if (currentOpener())
-        currentOpener()(url);
-    else
-        QDesktopServices::openUrl(url);
+    static parvela::system::ProcessHook<UrlOpener> hook([](const QUrl &url) { return QDesktopServices::openUrl(url); });
+    return hook;
 }
 
-void setUrlOpener(UrlOpenerFunction opener)
+bool openUrl(const QUrl &url)
 {
-    currentOpener() = std::move(opener);
+    return urlOpenerHook()(url);
 }
 
 } // namespace parvela::ui

@@ -9,6 +9,7 @@
 #include "support/TestMainWindow.h"
 
 #include "ledgers/listwindow/ListPicker.h"
+#include "ledgers/listwindow/Ledgers.h"
 #include "ledgers/listwindow/ListWindowFactory.h"
 #include "ledgers/catalogues/QvDBFormCuentas.h"
 #include "ledgers/catalogues/QvDBFormListCuentas.h"
@@ -32,7 +33,6 @@ using namespace listfixture;
 class TestCatalogues : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup();
     void newRowKeys_data();
     void newRowKeys();
     void createsTheCatalogues_data();
@@ -58,14 +58,10 @@ namespace {
 // The messages the person reads; No to a question, OK to the rest.
 struct Messages {
     QStringList seen;
-    Messages()
-    {
-        SetMessageDlgAnswerer([this](QMessageBox &dialog) {
-            seen << dialog.text();
-            return int(dialog.standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
-        });
-    }
-    ~Messages() { SetMessageDlgAnswerer({}); }
+    parvela::system::HookOverride<MessageDlgAnswerer> answers{MessageDlgAnswererHook(), [this](QMessageBox &dialog) {
+        seen << dialog.text();
+        return int(dialog.standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
+    }};
 };
 
 // The person at a record window: does what the step says, then presses OK (true) or Cancel.
@@ -103,7 +99,7 @@ void choose(QComboBox *combo, const QString &text)
 
 void focusKey(TQvDBFormList &list, const QVariant &key)
 {
-    list.cxGrid1->focusRecord(list.QueryMaster->findRecord(list.KeyFieldName, key));
+    list.grid()->focusRecord(list.browseSet()->findRecord(list.KeyFieldName, key));
 }
 
 QVariantList row(Company &company, const QString &sql, const QVariantList &params = {})
@@ -127,10 +123,6 @@ void seedConcepts(Company &company)
 
 } // namespace
 
-void TestCatalogues::cleanup()
-{
-    SetPickerRunner({});
-}
 
 void TestCatalogues::newRowKeys_data()
 {
@@ -165,7 +157,7 @@ void TestCatalogues::newRowKeys()
     Company company;
     for (const QString &statement : seed)
         company.db().execute(statement);
-    std::unique_ptr<QWidget> window(CreateListWindow(className, nullptr));
+    std::unique_ptr<QWidget> window(CreateListWindow(className, company.context(), nullptr));
     auto *list = qobject_cast<TQvDBFormList *>(window.get());
     QVERIFY(list);
     list->show();
@@ -175,7 +167,7 @@ void TestCatalogues::newRowKeys()
     QString shownName = "none";
     list->RecordFormRunner = [&](TQvDBForm &form) {
         form.show();
-        shownKey = list->ClientDataSetMaster->value(list->KeyFieldName).toString();
+        shownKey = list->editRecord()->value(list->KeyFieldName).toString();
         if (auto *gasto = form.findChild<QRadioButton *>("cxDBRadioGroup1Gasto"))
             shownType = gasto->isChecked() ? "-" : "?";
         if (auto *name = form.findChild<QLineEdit *>("DBEditCuenta"))
@@ -183,7 +175,7 @@ void TestCatalogues::newRowKeys()
         form.reject();
         return form.result();
     };
-    list->DataSetInsert1->trigger();
+    list->action("DataSetInsert1")->trigger();
     QCOMPARE(shownKey, key);
     if (className == "TQvDBFormListTipos")   // a new concept opens as an expense
         QCOMPARE(shownType, QStringLiteral("-"));
@@ -203,19 +195,19 @@ void TestCatalogues::createsTheCatalogues()
     Messages messages;
 
     // An account.
-    TQvDBFormListCuentas accounts;
+    TQvDBFormListCuentas accounts(company.context());
     accounts.show();
     attend<TQvDBFormCuentas>(accounts, [](TQvDBFormCuentas &window, int) {
         type(window.findChild<QLineEdit *>("DBEditCuenta"), "Banco");
         type(window.findChild<QLineEdit *>("cxDBTextEditDescripcion"), "Cuenta corriente");
         return true;
     });
-    accounts.DataSetInsert1->trigger();
+    accounts.action("DataSetInsert1")->trigger();
     QCOMPARE(row(company, "SELECT ID_CUENTAS, Descripcion FROM CUENTAS"), (QVariantList{"Banco", "Cuenta corriente"}));
-    QVERIFY(accounts.QueryMaster->findRecord("ID_CUENTAS", "Banco") >= 0);
+    QVERIFY(accounts.browseSet()->findRecord("ID_CUENTAS", "Banco") >= 0);
 
     // A concept, an income.
-    TQvDBFormListTipos concepts;
+    TQvDBFormListTipos concepts(company.context());
     concepts.show();
     attend<TQvDBFormTipos>(concepts, [](TQvDBFormTipos &window, int) {
         window.findChild<QGroupBox *>("cxDBRadioGroup1")->findChild<QRadioButton *>("cxDBRadioGroup1Ingreso")->click();
@@ -223,16 +215,16 @@ void TestCatalogues::createsTheCatalogues()
         type(window.findChild<QLineEdit *>("cxDBTextEdit1"), "Mensual");
         return true;
     });
-    concepts.DataSetInsert1->trigger();
+    concepts.action("DataSetInsert1")->trigger();
     QCOMPARE(row(company, "SELECT ID_CONCEPTOS, ID_CONCEPTOS_BASE, Concepto, Detalle FROM CONCEPTOS"),
              (QVariantList{1, "+", "Nómina", "Mensual"}));
 
     // A third party whose habitual concept is made in a concepts picker opened from its window.
-    TQvDBFormListTerceros thirdParties;
+    TQvDBFormListTerceros thirdParties(company.context());
     thirdParties.show();
     QPointer<TQvDBFormList> picker;
     QWidget *pickerOwner = nullptr;
-    SetPickerRunner([&](TQvDBFormList &list) {
+    const auto picking = PickerRunnerHook().replaceFor([&](TQvDBFormList &list) {
         picker = &list;
         pickerOwner = list.parentWidget();
         list.show();
@@ -241,7 +233,7 @@ void TestCatalogues::createsTheCatalogues()
             type(window.findChild<QLineEdit *>("cxDBTextEdit1"), "Supermercado");
             return true;
         });
-        list.DataSetInsert1->trigger();
+        list.action("DataSetInsert1")->trigger();
         list.cxGrid1DBTableView1CellDblClick();   // chooses the new, focused row
         return list.result();
     });
@@ -257,11 +249,11 @@ void TestCatalogues::createsTheCatalogues()
         type(window.findChild<QLineEdit *>("cxDBTextEdit1"), "Fruta y verdura");
         return true;
     });
-    thirdParties.DataSetInsert1->trigger();
+    thirdParties.action("DataSetInsert1")->trigger();
     QCOMPARE(row(company, "SELECT ID_REMITENTES, Nombre, Email, ID_CONCEPTOS, ID_CONCEPTOS_BASE, CONCEPTOSConcepto, "
                           "CONCEPTOSDetalle, ID_CUENTAS FROM REMITENTES"),
              (QVariantList{"000001", "Mercado Central", "compras@example.org", 2, "-", "Compra", "Fruta y verdura", "Banco"}));
-    QVERIFY(thirdParties.QueryMaster->findRecord("ID_REMITENTES", "000001") >= 0);
+    QVERIFY(thirdParties.browseSet()->findRecord("ID_REMITENTES", "000001") >= 0);
     QVERIFY(messages.seen.isEmpty());
 }
 
@@ -279,9 +271,9 @@ void TestCatalogues::habitualConceptFromTheDropDown()
                          "CONCEPTOSConcepto, CONCEPTOSDetalle, ID_CUENTAS) "
                          "VALUES ('000001', 'Empresa', 5, '+', 'Nómina', 'Mensual', 'Caja')");
     Messages messages;
-    TQvDBFormListTerceros list;
+    TQvDBFormListTerceros list(company.context());
     list.show();
-    list.ActionRefrescar->trigger();
+    list.action("ActionRefrescar")->trigger();
     focusKey(list, "000001");
     const QString select = "SELECT ID_CONCEPTOS, ID_CONCEPTOS_BASE, CONCEPTOSConcepto, CONCEPTOSDetalle, ID_CUENTAS "
                            "FROM REMITENTES";
@@ -292,7 +284,7 @@ void TestCatalogues::habitualConceptFromTheDropDown()
         choose(window.findChild<QComboBox *>("cxDBLookupComboBoxNombre"), "Compra");
         return true;
     });
-    list.DataSetEdit1->trigger();
+    list.action("DataSetEdit1")->trigger();
     QCOMPARE(row(company, select), (QVariantList{6, "-", "Compra", "Supermercado", "Caja"}));
 
     // Cleared: the concept, its type, text and detail go; the account stays.
@@ -300,7 +292,7 @@ void TestCatalogues::habitualConceptFromTheDropDown()
         choose(window.findChild<QComboBox *>("cxDBLookupComboBoxNombre"), "");
         return true;
     });
-    list.DataSetEdit1->trigger();
+    list.action("DataSetEdit1")->trigger();
     const QVariantList cleared = row(company, select);
     QCOMPARE(cleared.size(), 5);
     for (int column = 0; column < 4; ++column)
@@ -314,7 +306,7 @@ void TestCatalogues::habitualConceptFromTheDropDown()
         choose(window.findChild<QComboBox *>("cxDBLookupComboBoxNombre"), longText);
         return true;
     });
-    list.DataSetEdit1->trigger();
+    list.action("DataSetEdit1")->trigger();
     QCOMPARE(row(company, "SELECT ID_CONCEPTOS, CONCEPTOSConcepto FROM REMITENTES"), (QVariantList{9, longText.left(50)}));
     QVERIFY(messages.seen.isEmpty());
 }
@@ -331,15 +323,15 @@ void TestCatalogues::cancelledPickerCopiesNothing()
     company.db().execute("INSERT INTO REMITENTES (ID_REMITENTES, Nombre, ID_CONCEPTOS, ID_CONCEPTOS_BASE, CONCEPTOSConcepto) "
                          "VALUES ('000001', 'Empresa', 5, '+', 'Nómina')");
     Messages messages;
-    TQvDBFormListTerceros list;
+    TQvDBFormListTerceros list(company.context());
     list.show();
-    list.ActionRefrescar->trigger();
+    list.action("ActionRefrescar")->trigger();
     focusKey(list, "000001");
     QPointer<TQvDBFormList> picker;
-    SetPickerRunner([&](TQvDBFormList &shown) {
+    const auto picking = PickerRunnerHook().replaceFor([&](TQvDBFormList &shown) {
         picker = &shown;
         shown.show();
-        shown.ActionRefrescar->trigger();
+        shown.action("ActionRefrescar")->trigger();
         focusKey(shown, 6);
         shown.reject();
         return shown.result();
@@ -348,7 +340,7 @@ void TestCatalogues::cancelledPickerCopiesNothing()
         window.findChild<QToolButton *>("cxDBLookupComboBoxNombreButton1")->click();
         return true;
     });
-    list.DataSetEdit1->trigger();
+    list.action("DataSetEdit1")->trigger();
     QVERIFY(picker.isNull());
     QCOMPARE(row(company, "SELECT ID_CONCEPTOS, ID_CONCEPTOS_BASE, CONCEPTOSConcepto FROM REMITENTES"),
              (QVariantList{5, "+", "Nómina"}));
@@ -383,10 +375,10 @@ void TestCatalogues::accountNameTakenIsRefused()
     company.db().execute("INSERT INTO CUENTAS (ID_CUENTAS, Descripcion) VALUES ('Visa 1', 'tarjeta')");
     std::unique_ptr<parvela::db::Database> otherUser = company.scratch.openAnother();
     Messages messages;
-    TQvDBFormListCuentas list;
+    TQvDBFormListCuentas list(company.context());
     list.show();
-    list.ActionRefrescar->trigger();
-    const int rows = list.QueryMaster->recordCount();
+    list.action("ActionRefrescar")->trigger();
+    const int rows = list.browseSet()->recordCount();
     QString offered;
     QStringList shownAgain;
     attend<TQvDBFormCuentas>(list, [&](TQvDBFormCuentas &window, int show) {
@@ -403,7 +395,7 @@ void TestCatalogues::accountNameTakenIsRefused()
             otherUser->execute("INSERT INTO CUENTAS (ID_CUENTAS) VALUES (?)", {takenMeanwhile});
         return true;
     });
-    list.DataSetInsert1->trigger();
+    list.action("DataSetInsert1")->trigger();
     const QString name = typed.isNull() ? offered : typed;
     QCOMPARE(offered, QStringLiteral("Visa 2"));
     QCOMPARE(messages.seen.size(), 2);   // the refusal, then the question as the window is cancelled
@@ -412,7 +404,7 @@ void TestCatalogues::accountNameTakenIsRefused()
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM CUENTAS WHERE Descripcion = 'nueva'").toInt(), 0);
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM CUENTAS").toInt(), takenMeanwhile.isEmpty() ? 2 : 3);
     QCOMPARE(company.scalar("SELECT Descripcion FROM CUENTAS WHERE ID_CUENTAS = 'Caja'").toString(), QStringLiteral("efectivo"));
-    QCOMPARE(list.QueryMaster->recordCount(), rows);
+    QCOMPARE(list.browseSet()->recordCount(), rows);
     QVERIFY(!list.Connection().inTransaction());
 }
 
@@ -431,9 +423,9 @@ void TestCatalogues::editCopyDelete()
     Messages messages;
 
     // Edit an account, renaming it.
-    TQvDBFormListCuentas accounts;
+    TQvDBFormListCuentas accounts(company.context());
     accounts.show();
-    accounts.ActionRefrescar->trigger();
+    accounts.action("ActionRefrescar")->trigger();
     focusKey(accounts, "Caixa d'Estalvis");
     attend<TQvDBFormCuentas>(accounts, [](TQvDBFormCuentas &window, int) {
         [&] { QCOMPARE(window.findChild<QLineEdit *>("DBEditCuenta")->text(), QStringLiteral("Caixa d'Estalvis")); }();
@@ -441,9 +433,9 @@ void TestCatalogues::editCopyDelete()
         type(window.findChild<QLineEdit *>("cxDBTextEditDescripcion"), "libreta");
         return true;
     });
-    accounts.DataSetEdit1->trigger();
+    accounts.action("DataSetEdit1")->trigger();
     QCOMPARE(row(company, "SELECT ID_CUENTAS, Descripcion FROM CUENTAS"), (QVariantList{"Caixa", "libreta"}));
-    QVERIFY(accounts.QueryMaster->findRecord("ID_CUENTAS", "Caixa") >= 0);
+    QVERIFY(accounts.browseSet()->findRecord("ID_CUENTAS", "Caixa") >= 0);
 
     // Copy it: the person names the copy.
     attend<TQvDBFormCuentas>(accounts, [](TQvDBFormCuentas &window, int) {
@@ -451,40 +443,40 @@ void TestCatalogues::editCopyDelete()
         type(window.findChild<QLineEdit *>("DBEditCuenta"), "Ahorro");
         return true;
     });
-    accounts.DataSetCopy->trigger();
+    accounts.action("DataSetCopy")->trigger();
     QCOMPARE(row(company, "SELECT ID_CUENTAS, Descripcion FROM CUENTAS WHERE ID_CUENTAS = 'Ahorro'"),
              (QVariantList{"Ahorro", "libreta"}));
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM CUENTAS").toInt(), 2);
 
     // Copy an income concept: a new key, and it opens as an expense.
-    TQvDBFormListTipos concepts;
+    TQvDBFormListTipos concepts(company.context());
     concepts.show();
-    concepts.ActionRefrescar->trigger();
+    concepts.action("ActionRefrescar")->trigger();
     focusKey(concepts, 5);
     attend<TQvDBFormTipos>(concepts, [](TQvDBFormTipos &window, int) {
         [&] { QCOMPARE(window.findChild<QLineEdit *>("DBEditNombre")->text(), QStringLiteral("Nómina")); }();
         type(window.findChild<QLineEdit *>("DBEditNombre"), "Paga extra");
         return true;
     });
-    concepts.DataSetCopy->trigger();
+    concepts.action("DataSetCopy")->trigger();
     QCOMPARE(row(company, "SELECT ID_CONCEPTOS, ID_CONCEPTOS_BASE, Concepto, Detalle FROM CONCEPTOS WHERE ID_CONCEPTOS = 7"),
              (QVariantList{7, "-", "Paga extra", "Mensual"}));
     QCOMPARE(row(company, "SELECT ID_CONCEPTOS_BASE, Concepto FROM CONCEPTOS WHERE ID_CONCEPTOS = 5"),
              (QVariantList{"+", "Nómina"}));
 
     // Delete a third party: the window shows it read-only.
-    TQvDBFormListTerceros thirdParties;
+    TQvDBFormListTerceros thirdParties(company.context());
     thirdParties.show();
-    thirdParties.ActionRefrescar->trigger();
+    thirdParties.action("ActionRefrescar")->trigger();
     focusKey(thirdParties, "000002");
     attend<TQvDBFormTerceros>(thirdParties, [](TQvDBFormTerceros &window, int) {
         [&] { QVERIFY(!window.findChild<QLineEdit *>("DBEditNombre")->isEnabled()); }();
         [&] { QVERIFY(!window.findChild<QToolButton *>("cxDBLookupComboBoxNombreButton1")->isEnabled()); }();
         return true;
     });
-    thirdParties.DataSetDelete1->trigger();
+    thirdParties.action("DataSetDelete1")->trigger();
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM REMITENTES").toInt(), 1);
-    QCOMPARE(thirdParties.QueryMaster->findRecord("ID_REMITENTES", "000002"), -1);
+    QCOMPARE(thirdParties.browseSet()->findRecord("ID_REMITENTES", "000002"), -1);
     QVERIFY(thirdParties.RecordForm->findChild<QLineEdit *>("DBEditNombre")->isEnabled());
     QVERIFY(messages.seen.isEmpty());
 }
@@ -500,20 +492,20 @@ void TestCatalogues::conceptTypesInTheirColours()
     company.db().execute("INSERT INTO CONCEPTOS (ID_CONCEPTOS, ID_CONCEPTOS_BASE, Concepto) VALUES (1, '-', 'Luz')");
     company.db().execute("INSERT INTO CONCEPTOS (ID_CONCEPTOS, ID_CONCEPTOS_BASE, Concepto) VALUES (2, '+', 'Nómina')");
     company.db().execute("INSERT INTO CONCEPTOS (ID_CONCEPTOS, ID_CONCEPTOS_BASE, Concepto) VALUES (3, '?', 'Otro')");
-    TQvDBFormListTipos list;
+    TQvDBFormListTipos list(company.context());
     list.show();
-    list.ActionRefrescar->trigger();
-    const int column = list.cxGrid1->columnOf("ID_CONCEPTOS_BASE");
-    auto *delegate = qobject_cast<ConceptTypeDelegate *>(list.cxGrid1->itemDelegateForColumn(column));
+    list.action("ActionRefrescar")->trigger();
+    const int column = list.grid()->columnOf("ID_CONCEPTOS_BASE");
+    auto *delegate = qobject_cast<ConceptTypeDelegate *>(list.grid()->itemDelegateForColumn(column));
     QVERIFY(delegate);
-    const QColor plain = list.cxGrid1->palette().color(QPalette::Text);
+    const QColor plain = list.grid()->palette().color(QPalette::Text);
     const QList<std::tuple<int, QString, QColor>> expected = {
         {1, "Gasto", QColor(255, 0, 0)}, {2, "Ingreso", QColor(0, 128, 0)}, {3, "?", plain}};
     for (const auto &[key, text, colour] : expected) {
-        const int record = list.QueryMaster->findRecord("ID_CONCEPTOS", key);
-        const QModelIndex index = list.cxGrid1->model()->index(list.QueryMaster->viewRowOf(record), column);
+        const int record = list.browseSet()->findRecord("ID_CONCEPTOS", key);
+        const QModelIndex index = list.grid()->model()->index(list.browseSet()->viewRowOf(record), column);
         QStyleOptionViewItem option;
-        option.palette = list.cxGrid1->palette();
+        option.palette = list.grid()->palette();
         delegate->initStyleOption(&option, index);
         QCOMPARE(option.text, text);
         QCOMPARE(option.palette.color(QPalette::Text), colour);
@@ -528,17 +520,18 @@ void TestCatalogues::factoryMakesTheListWindows_data()
 void TestCatalogues::factoryMakesTheListWindows()
 {
     Company company;
-    const QList<QPair<QString, QString>> lists = {{"TQvDBFormListCuentas", "CUENTAS"},
-                                                  {"TQvDBFormListTerceros", "REMITENTES"},
-                                                  {"TQvDBFormListTipos", "CONCEPTOS"}};
-    for (const auto &[className, table] : lists) {
-        std::unique_ptr<QWidget> window(CreateListWindow(className, nullptr));
+    // Every ledger's list is made from its description, its record window on the same table.
+    for (const LedgerDescription &ledger : LedgerDescriptions()) {
+        std::unique_ptr<QWidget> window(CreateListWindow(ledger.className, company.context(), nullptr));
         auto *list = qobject_cast<TQvDBFormList *>(window.get());
-        QVERIFY2(list, qPrintable(className));
-        QCOMPARE(list->MainTable, table);
-        QCOMPARE(list->RecordForm->MainTable, table);
+        QVERIFY2(list, qPrintable(ledger.className));
+        QCOMPARE(list->metaObject()->className(), ledger.className);
+        QCOMPARE(list->objectName(), ledger.objectName);
+        QCOMPARE(list->MainTable, ledger.table);
+        QCOMPARE(list->RecordForm->MainTable, ledger.table);
+        QCOMPARE(list->openerActionName(), ledger.actionName);
     }
-    QCOMPARE(CreateListWindow("TQvDBFormListNinguna", nullptr), nullptr);
+    QCOMPARE(CreateListWindow("TQvDBFormListNinguna", WindowContext(), nullptr), nullptr);
 }
 
 void TestCatalogues::ribbonOpensTheCatalogues_data()
@@ -559,7 +552,7 @@ void TestCatalogues::ribbonOpensTheCatalogues()
         actions.action(actionName)->trigger();
         auto *list = qobject_cast<TQvDBFormList *>(actions.listWindow(actionName));
         QVERIFY2(list, qPrintable(actionName));
-        QCOMPARE(list->OpenerActionName, actionName);
+        QCOMPARE(list->openerActionName(), actionName);
         QCOMPARE(list->windowTitle(), caption);
         QVERIFY(!list->IsPicker());
     }

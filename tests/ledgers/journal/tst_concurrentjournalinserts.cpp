@@ -34,12 +34,12 @@ int runProgram(const QString &database, int program)
     module.setConnection(db.get());
     module.setDataDir(folder.path());
     DataModuleMain = &module;
-    SetMessageDlgAnswerer([](QMessageBox &dialog) {
+    const auto answers = MessageDlgAnswererHook().replaceFor([](QMessageBox &dialog) {
         return int(dialog.standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
     });
     QTextStream out(stdout);
     {
-        TestList list("DIARIO", "ID_DIARIO", "CONCEPTOSConcepto", "2512120001");
+        TestList list({db.get(), nullptr, folder.path(), nullptr, &module}, "DIARIO", "ID_DIARIO", "CONCEPTOSConcepto", "2512120001");
         list.show();
         for (int entry = 0; entry < EntriesEach; ++entry) {
             const QString text = entryText(program, entry);
@@ -57,7 +57,7 @@ int runProgram(const QString &database, int program)
                 return window.result();
             };
             list.DataSetInsert1Execute();
-            const int record = list.QueryMaster->findRecord("CONCEPTOSConcepto", text);
+            const int record = list.browseSet()->findRecord("CONCEPTOSConcepto", text);
             out << (record >= 0 ? "saved " : "failed ") << text << '\n';
         }
         list.reject();

@@ -8,19 +8,20 @@
 #include "ledgers/journal/JournalBalance.h"
 #include "ledgers/journal/JournalBalanceDelegate.h"
 #include "ledgers/journal/JournalKeys.h"
-#include "ledgers/record/LookupCombo.h"
 #include "platform/ui/NegativeAmountDelegate.h"
 #include "ledgers/journal/QvDBFormDiario.h"
 #include "ledgers/journal/QvDBFormListDiario.h"
 #include "ledgers/periodic/QvDBFormListVencimientos.h"
 #include "ledgers/periodic/QvDBFormVencimientos.h"
-#include "ledgers/periodic/ScheduledEntries.h"
+#include "ledgers/periodic/PeriodicEntries.h"
 #include "platform/db/BrowseModel.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/SqlDates.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QMdiArea>
 #include <QRadioButton>
@@ -40,6 +41,8 @@ private slots:
     void amountSign();
     void amountBeforeConceptIsRefused_data();
     void amountBeforeConceptIsRefused();
+    void escapeClosesOnlyTheDropDown_data() { parvela::testing::addBackEndRows(); }
+    void escapeClosesOnlyTheDropDown();
     void detailLongerThanItsColumnIsRefused_data() { parvela::testing::addBackEndRows(); }
     void detailLongerThanItsColumnIsRefused();
     void fullDayOpensNoWindow_data();
@@ -52,6 +55,9 @@ private slots:
     void balanceColumn();
     void periodicEntryMadeAndGenerated_data();
     void periodicEntryMadeAndGenerated();
+
+private:
+    std::optional<parvela::system::HookOverride<SettingsSource>> m_settings;
 };
 
 namespace {
@@ -65,10 +71,11 @@ struct Clerk {
     int shows = 0;
     QStringList messages;   // all but the question on closing a changed entry with Cancel
     int questions = 0;
+    std::optional<parvela::system::HookOverride<MessageDlgAnswerer>> answers;
 
     void attendTo(TQvDBFormList &list)
     {
-        SetMessageDlgAnswerer([this](QMessageBox &dialog) {
+        answers.emplace(MessageDlgAnswererHook(), [this](QMessageBox &dialog) {
             if (dialog.standardButtons() & QMessageBox::No) {
                 ++questions;
                 return int(QMessageBox::No);
@@ -82,17 +89,16 @@ struct Clerk {
             ++shows;
             while (window.isVisible() && !steps.isEmpty()) {
                 const bool ok = steps.takeFirst()(window);
-                (ok ? window.ButtonAceptar : window.ButtonCancelar)->click();
+                window.findChild<QPushButton *>(ok ? "ButtonAceptar" : "ButtonCancelar")->click();
             }
             if (window.isVisible())
-                window.ButtonCancelar->click();
+                window.findChild<QPushButton *>("ButtonCancelar")->click();
             return window.result();
         };
     }
-    ~Clerk() { SetMessageDlgAnswerer({}); }
 };
 
-void choose(LookupCombo *lookup, const QString &key)
+void choose(QComboBox *lookup, const QString &key)
 {
     int index = 0;
     for (int i = 1; i < lookup->count(); ++i) {
@@ -106,8 +112,8 @@ void choose(LookupCombo *lookup, const QString &key)
 
 void typeAmount(TQvDBFormDiario &window, const QString &amount)
 {
-    window.cxDBCurrencyEdit1->selectAll();
-    QTest::keyClicks(window.cxDBCurrencyEdit1, amount);
+    window.findChild<QLineEdit *>("cxDBCurrencyEdit1")->selectAll();
+    QTest::keyClicks(window.findChild<QLineEdit *>("cxDBCurrencyEdit1"), amount);
 }
 
 QString todayKey(int sequence)
@@ -156,10 +162,10 @@ struct Desk {
     template <class List>
     List *open()
     {
-        auto *list = new List;
+        auto *list = new List(company.context());
         area.addSubWindow(list);
         list->show();
-        list->ActionRefrescar->trigger();
+        list->action("ActionRefrescar")->trigger();
         clerk.attendTo(*list);
         return list;
     }
@@ -179,14 +185,14 @@ public:
 
 void TestJournalWindows::init()
 {
-    SetSettingsSource([](const QString &column) {
+    m_settings.emplace(SettingsSourceHook(), [](const QString &column) {
         return column == QLatin1String("VerTodos") ? QVariant(true) : QVariant();
     });
 }
 
 void TestJournalWindows::cleanup()
 {
-    SetSettingsSource({});
+    m_settings.reset();
 }
 
 void TestJournalWindows::entriesThroughTheWindow_data()
@@ -214,20 +220,22 @@ void TestJournalWindows::entriesThroughTheWindow()
     };
     clerk.steps = {
         [&](TQvDBFormDiario &w) {
-            shownAsNew = w.cxDBDateEdit1->date() == QDate::currentDate() && w.RadioGasto->isChecked()
-                         && w.cxCheckBoxContinuo->isVisible() && w.cxDBTextEdit1->text() == todayKey(16);
-            choose(w.cxDBLookupComboBoxNombre, "000001");
+            shownAsNew = w.findChild<QDateEdit *>("cxDBDateEdit1")->date() == QDate::currentDate()
+                         && w.findChild<QRadioButton *>("RadioGasto")->isChecked()
+                         && w.findChild<QCheckBox *>("cxCheckBoxContinuo")->isVisible()
+                         && w.findChild<QLineEdit *>("cxDBTextEdit1")->text() == todayKey(16);
+            choose(w.findChild<QComboBox *>("cxDBLookupComboBoxNombre"), "000001");
             typeAmount(w, "1200");
             return true;
         },
         [&](TQvDBFormDiario &w) {
-            w.ButtonCrearConcepto->click();
+            w.findChild<QToolButton *>("ButtonCrearConcepto")->click();
             typeAmount(w, "25");
             return true;
         },
         [&](TQvDBFormDiario &) { return false; },
     };
-    list->DataSetInsert1->trigger();
+    list->action("DataSetInsert1")->trigger();
     QVERIFY(shownAsNew);
     QCOMPARE(clerk.shows, 3);
     QCOMPARE(clerk.questions, 1);   // the third, cancelled, asks whether to save
@@ -241,7 +249,7 @@ void TestJournalWindows::entriesThroughTheWindow()
     QCOMPARE(second.value(0).toDouble(), -25.0);
     QCOMPARE(second.mid(3, 4), (QVariantList{1, "-", "Luz", "Factura"}));
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM DIARIO").toInt(), 18);
-    QCOMPARE(list->QueryMaster->recordCount(), 18);
+    QCOMPARE(list->browseSet()->recordCount(), 18);
 }
 
 void TestJournalWindows::amountSign_data()
@@ -269,12 +277,12 @@ void TestJournalWindows::amountSign()
     Clerk &clerk = desk.clerk;
     clerk.steps = {[&](TQvDBFormDiario &w) {
         if (!conceptKey.isEmpty())
-            choose(w.cxDBLookupComboBoxConcepto, conceptKey);
+            choose(w.findChild<QComboBox *>("cxDBLookupComboBoxConcepto"), conceptKey);
         typeAmount(w, QLocale().decimalPoint() == "," ? typed : QString(typed).replace(',', '.'));
-        emit w.cxDBCurrencyEdit1->editingFinished();
+        emit w.findChild<QLineEdit *>("cxDBCurrencyEdit1")->editingFinished();
         return true;
     }};
-    list->DataSetInsert1->trigger();
+    list->action("DataSetInsert1")->trigger();
     QVERIFY2(clerk.messages.isEmpty(), qPrintable(clerk.messages.join('\n')));
     QCOMPARE(company.scalar("SELECT Importe FROM DIARIO").toDouble(), stored);
 }
@@ -296,18 +304,54 @@ void TestJournalWindows::amountBeforeConceptIsRefused()
     clerk.steps = {
         [&](TQvDBFormDiario &w) {
             typeAmount(w, "40");
-            emit w.cxDBCurrencyEdit1->editingFinished();   // -40: an expense
-            choose(w.cxDBLookupComboBoxConcepto, "2");      // an income
+            emit w.findChild<QLineEdit *>("cxDBCurrencyEdit1")->editingFinished();   // -40: an expense
+            choose(w.findChild<QComboBox *>("cxDBLookupComboBoxConcepto"), "2");      // an income
             return true;
         },
         [&](TQvDBFormDiario &w) {
-            keptAmount = w.cxDBCurrencyEdit1->text();
+            keptAmount = w.findChild<QLineEdit *>("cxDBCurrencyEdit1")->text();
             return false;
         },
     };
-    list->DataSetInsert1->trigger();
+    list->action("DataSetInsert1")->trigger();
     QCOMPARE(clerk.messages.value(0), QStringLiteral("El importe debe ser positivo para un ingreso."));
     QCOMPARE(keptAmount.toDouble(), -40.0);
+    QCOMPARE(company.scalar("SELECT COUNT(*) FROM DIARIO").toInt(), 0);
+}
+
+// Escape on an open drop-down closes the drop-down only: the entry window stays, nothing is asked
+// and nothing is stored until OK.
+void TestJournalWindows::escapeClosesOnlyTheDropDown()
+{
+    Desk desk;
+    Company &company = desk.company;
+    auto *list = desk.open<TQvDBFormListDiario>();
+    Clerk &clerk = desk.clerk;
+    bool popupShown = false;
+    bool popupClosed = false;
+    bool windowStayed = false;
+    int questionsAfterEscape = -1;
+    clerk.steps = {
+        [&](TQvDBFormDiario &w) {
+            auto *lookup = w.findChild<QComboBox *>("cxDBLookupComboBoxConcepto");
+            w.activateWindow();
+            if (!QTest::qWaitForWindowActive(&w))
+                return false;
+            lookup->setFocus();
+            lookup->showPopup();
+            popupShown = lookup->view()->isVisible();
+            QTest::keyClick(lookup->view(), Qt::Key_Escape);
+            popupClosed = !lookup->view()->isVisible();
+            windowStayed = w.isVisible();
+            questionsAfterEscape = clerk.questions;
+            return false;
+        },
+    };
+    list->action("DataSetInsert1")->trigger();
+    QVERIFY(popupShown);
+    QVERIFY(popupClosed);
+    QVERIFY(windowStayed);
+    QCOMPARE(questionsAfterEscape, 0);
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM DIARIO").toInt(), 0);
 }
 
@@ -322,18 +366,18 @@ void TestJournalWindows::detailLongerThanItsColumnIsRefused()
     QString kept;
     clerk.steps = {
         [&](TQvDBFormDiario &w) {
-            choose(w.cxDBLookupComboBoxConcepto, "1");
+            choose(w.findChild<QComboBox *>("cxDBLookupComboBoxConcepto"), "1");
             typeAmount(w, "40");
-            w.cxDBTextEdit2->selectAll();
-            QTest::keyClicks(w.cxDBTextEdit2, typed);
+            w.findChild<QLineEdit *>("cxDBTextEdit2")->selectAll();
+            QTest::keyClicks(w.findChild<QLineEdit *>("cxDBTextEdit2"), typed);
             return true;
         },
         [&](TQvDBFormDiario &w) {
-            kept = w.cxDBTextEdit2->text();
+            kept = w.findChild<QLineEdit *>("cxDBTextEdit2")->text();
             return false;
         },
     };
-    list->DataSetInsert1->trigger();
+    list->action("DataSetInsert1")->trigger();
     QCOMPARE(clerk.messages.value(0),
              QStringLiteral("El campo «Detalle» admite como máximo 255 caracteres y el texto escrito tiene 390."));
     QCOMPARE(kept, typed);
@@ -352,7 +396,7 @@ void TestJournalWindows::fullDayOpensNoWindow()
     Desk desk;
     addEntry(desk.company, todayKey(9999), QDate::currentDate().toString(Qt::ISODate) + "T00:00:00", 1.0);
     auto *list = desk.open<TQvDBFormListDiario>();
-    list->DataSetInsert1->trigger();
+    list->action("DataSetInsert1")->trigger();
     QCOMPARE(desk.clerk.shows, 0);
     QCOMPARE(desk.clerk.messages.size(), 1);
     QCOMPARE(desk.company.scalar("SELECT COUNT(*) FROM DIARIO").toInt(), 1);
@@ -375,41 +419,41 @@ void TestJournalWindows::copyEditDelete()
     auto *list = desk.open<TQvDBFormListDiario>();
     Clerk &clerk = desk.clerk;
 
-    list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_DIARIO", "2508120001"));
+    list->grid()->focusRecord(list->browseSet()->findRecord("ID_DIARIO", "2508120001"));
     clerk.steps = {[](TQvDBFormDiario &) { return true; }};
-    list->DataSetCopy->trigger();
+    list->action("DataSetCopy")->trigger();
     QCOMPARE(row(company, "DIARIO", todayKey(1), {"Importe", "ID_CONCEPTOS_BASE"}), (QVariantList{500.0, "+"}));
     QCOMPARE(parvela::db::parseDateValue(row(company, "DIARIO", todayKey(1), {"Fecha"}).value(0)).date(),
              QDate::currentDate());
 
     // An edit that leaves the date keeps the key.
-    list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_DIARIO", "2508120001"));
+    list->grid()->focusRecord(list->browseSet()->findRecord("ID_DIARIO", "2508120001"));
     clerk.steps = {[](TQvDBFormDiario &w) {
         typeAmount(w, "600");
         return true;
     }};
-    list->DataSetEdit1->trigger();
+    list->action("DataSetEdit1")->trigger();
     QCOMPARE(row(company, "DIARIO", "2508120001", {"Importe"}), QVariantList{600.0});
 
-    list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_DIARIO", "2508130001"));
+    list->grid()->focusRecord(list->browseSet()->findRecord("ID_DIARIO", "2508130001"));
     bool boxHidden = false;
     clerk.steps = {[&](TQvDBFormDiario &w) {
-        boxHidden = !w.cxCheckBoxContinuo->isVisible();
-        w.cxDBDateEdit1->setDate(QDate(2009, 8, 12));
+        boxHidden = !w.findChild<QCheckBox *>("cxCheckBoxContinuo")->isVisible();
+        w.findChild<QDateEdit *>("cxDBDateEdit1")->setDate(QDate(2009, 8, 12));
         return true;
     }};
-    list->DataSetEdit1->trigger();
+    list->action("DataSetEdit1")->trigger();
     QVERIFY(boxHidden);
     QVERIFY(row(company, "DIARIO", "2508130001", {"Importe"}).isEmpty());
     QCOMPARE(row(company, "DIARIO", "0908120010", {"Importe"}), QVariantList{-7.0});
     QCOMPARE(parvela::db::parseDateValue(row(company, "DIARIO", "0908120010", {"Fecha"}).value(0)).date(),
              QDate(2009, 8, 12));
-    QCOMPARE(list->QueryMaster->findRecord("ID_DIARIO", "2508130001"), -1);
-    QVERIFY(list->QueryMaster->findRecord("ID_DIARIO", "0908120010") >= 0);
+    QCOMPARE(list->browseSet()->findRecord("ID_DIARIO", "2508130001"), -1);
+    QVERIFY(list->browseSet()->findRecord("ID_DIARIO", "0908120010") >= 0);
 
-    list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_DIARIO", "0908120009"));
+    list->grid()->focusRecord(list->browseSet()->findRecord("ID_DIARIO", "0908120009"));
     clerk.steps = {[](TQvDBFormDiario &) { return true; }};
-    list->DataSetDelete1->trigger();
+    list->action("DataSetDelete1")->trigger();
     QVERIFY(row(company, "DIARIO", "0908120009", {"Importe"}).isEmpty());
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM DIARIO").toInt(), 3);
     QVERIFY2(clerk.messages.isEmpty(), qPrintable(clerk.messages.join('\n')));
@@ -430,19 +474,19 @@ void TestJournalWindows::thirdPartyWithoutHabitualOperation()
     Clerk &clerk = desk.clerk;
     QStringList filledAfterChoice;
     clerk.steps = {[&](TQvDBFormDiario &w) {
-        choose(w.cxDBLookupComboBoxConcepto, "1");
-        choose(w.cxDBLookupComboBoxCuenta, "Caja");
-        choose(w.cxDBLookupComboBoxNombre, "000002");
+        choose(w.findChild<QComboBox *>("cxDBLookupComboBoxConcepto"), "1");
+        choose(w.findChild<QComboBox *>("cxDBLookupComboBoxCuenta"), "Caja");
+        choose(w.findChild<QComboBox *>("cxDBLookupComboBoxNombre"), "000002");
         for (const char *name : {"ID_CONCEPTOS", "ID_CONCEPTOS_BASE", "CONCEPTOSConcepto", "ID_CUENTAS"}) {
             if (!w.DataSourceMaster->value(name).isNull())
                 filledAfterChoice << name;
         }
-        choose(w.cxDBLookupComboBoxConcepto, "1");
-        choose(w.cxDBLookupComboBoxNombre, "");
+        choose(w.findChild<QComboBox *>("cxDBLookupComboBoxConcepto"), "1");
+        choose(w.findChild<QComboBox *>("cxDBLookupComboBoxNombre"), "");
         typeAmount(w, "8");
         return true;
     }};
-    list->DataSetInsert1->trigger();
+    list->action("DataSetInsert1")->trigger();
     QCOMPARE(filledAfterChoice, QStringList());
     const QVariantList stored = row(company, "DIARIO", todayKey(1),
                                     {"ID_REMITENTES", "ID_CONCEPTOS", "ID_CONCEPTOS_BASE", "ID_CUENTAS", "Importe"});
@@ -469,15 +513,15 @@ void TestJournalWindows::balanceColumn()
     addEntry(company, "2508130001", "2025-08-13T00:00:00", 5.0, "+");
     company.db().execute("UPDATE DIARIO SET CONCEPTOSConcepto = 'Luz' WHERE ID_DIARIO <> '2508120002'");
     auto *list = desk.open<TQvDBFormListDiario>();
-    const int column = list->cxGrid1->columnOf("Saldo");
+    const int column = list->grid()->columnOf("Saldo");
     QVERIFY(column >= 0);
-    QVERIFY(qobject_cast<JournalBalanceDelegate *>(list->cxGrid1->itemDelegateForColumn(column)));
+    QVERIFY(qobject_cast<JournalBalanceDelegate *>(list->grid()->itemDelegateForColumn(column)));
     // Negative amounts are drawn red.
-    const int amountColumn = list->cxGrid1->columnOf("Importe");
-    QVERIFY(qobject_cast<NegativeAmountDelegate *>(list->cxGrid1->itemDelegateForColumn(amountColumn)));
+    const int amountColumn = list->grid()->columnOf("Importe");
+    QVERIFY(qobject_cast<NegativeAmountDelegate *>(list->grid()->itemDelegateForColumn(amountColumn)));
     auto amountColour = [&](const QString &key) {
-        const int record = list->QueryMaster->findRecord("ID_DIARIO", key);
-        QAbstractItemModel *model = list->cxGrid1->model();
+        const int record = list->browseSet()->findRecord("ID_DIARIO", key);
+        QAbstractItemModel *model = list->grid()->model();
         int row = 0;
         while (row < model->rowCount() && model->index(row, 0).data(parvela::db::BrowseModel::RecordRole).toInt() != record)
             ++row;
@@ -488,7 +532,7 @@ void TestJournalWindows::balanceColumn()
     QCOMPARE(amountColour("2508120002"), QColor(Qt::red));
     QVERIFY(amountColour("2508120001") != QColor(Qt::red));
     auto balanceOf = [&](const QString &key) {
-        return list->runningBalance()->value(list->QueryMaster->findRecord("ID_DIARIO", key)).value_or(-999.0);
+        return list->runningBalance()->value(list->browseSet()->findRecord("ID_DIARIO", key)).value_or(-999.0);
     };
     QCOMPARE(balanceOf("2508120001"), 10.0);
     QCOMPARE(balanceOf("2508120002"), -20.0);
@@ -496,23 +540,23 @@ void TestJournalWindows::balanceColumn()
 
     Clerk &clerk = desk.clerk;
     clerk.steps = {[](TQvDBFormDiario &w) {
-        choose(w.cxDBLookupComboBoxConcepto, "1");
+        choose(w.findChild<QComboBox *>("cxDBLookupComboBoxConcepto"), "1");
         typeAmount(w, "100");
         return true;
     }};
-    list->DataSetInsert1->trigger();
+    list->action("DataSetInsert1")->trigger();
     QCOMPARE(balanceOf(todayKey(1)), -115.0);
 
-    list->cxTextEditSearch->setText("Luz");
+    list->findChild<QLineEdit *>("cxTextEditSearch")->setText("Luz");
     list->TimerDelayTimer();
     QVERIFY2(clerk.messages.isEmpty(), qPrintable(clerk.messages.join('\n')));
-    QCOMPARE(list->QueryMaster->recordCount(), 3);
+    QCOMPARE(list->browseSet()->recordCount(), 3);
     QCOMPARE(balanceOf("2508130001"), 15.0);
     QCOMPARE(balanceOf(todayKey(1)), -85.0);
 
     auto *periodic = desk.open<TQvDBFormListVencimientos>();
     QCOMPARE(periodic->runningBalance(), nullptr);
-    QCOMPARE(periodic->cxGrid1->columnOf("Saldo"), -1);
+    QCOMPARE(periodic->grid()->columnOf("Saldo"), -1);
 }
 
 void TestJournalWindows::periodicEntryMadeAndGenerated_data()
@@ -534,20 +578,21 @@ void TestJournalWindows::periodicEntryMadeAndGenerated()
             auto &periodic = static_cast<TQvDBFormVencimientos &>(w);
             opened = periodic.dxLayoutControl->shownItems().mid(0, 3)
                          == QStringList{"ItemPeriodicidad", "ItemFechaInicio", "ItemFecha"}
-                     && periodic.cxDBDateEditInicio->date() == QDate::currentDate()
-                     && w.cxDBDateEdit1->date() == QDate::currentDate() && w.cxDBTextEdit1->text() == "000001"
-                     && !w.cxCheckBoxContinuo->isVisible();
-            w.cxDBDateEdit1->setDate(QDate::currentDate().addDays(-1));   // never re-keys
-            choose(w.cxDBLookupComboBoxConcepto, "1");
+                     && periodic.findChild<QDateEdit *>("cxDBDateEditInicio")->date() == QDate::currentDate()
+                     && w.findChild<QDateEdit *>("cxDBDateEdit1")->date() == QDate::currentDate()
+                     && w.findChild<QLineEdit *>("cxDBTextEdit1")->text() == "000001"
+                     && !w.findChild<QCheckBox *>("cxCheckBoxContinuo")->isVisible();
+            w.findChild<QDateEdit *>("cxDBDateEdit1")->setDate(QDate::currentDate().addDays(-1));   // never re-keys
+            choose(w.findChild<QComboBox *>("cxDBLookupComboBoxConcepto"), "1");
             typeAmount(w, "50");
             return true;
         },
         [&](TQvDBFormDiario &w) {
-            choose(static_cast<TQvDBFormVencimientos &>(w).cxDBLookupComboBoxPeriodicidad, "Mensual");
+            choose(w.findChild<QComboBox *>("cxDBLookupComboBoxPeriodicidad"), "Mensual");
             return true;
         },
     };
-    list->DataSetInsert1->trigger();
+    list->action("DataSetInsert1")->trigger();
     QVERIFY(opened);
     QCOMPARE(clerk.messages, QStringList{"Indique la periodicidad del apunte programado."});
     QCOMPARE(clerk.shows, 1);
@@ -555,7 +600,7 @@ void TestJournalWindows::periodicEntryMadeAndGenerated()
     QCOMPARE(row(company, "DIARIO_PROGRAMADO", "000001", {"Periodicidad", "Importe", "ID_CONCEPTOS"}),
              (QVariantList{"Mensual", -50.0, 1}));
 
-    const ScheduledEntriesRun run = GenerateDueEntries(company.db(), QDate::currentDate());
+    const PeriodicEntriesRun run = GenerateDueEntries(company.db(), QDate::currentDate());
     QCOMPARE(run.generated, 1);
     QCOMPARE(row(company, "DIARIO", todayKey(1), {"Importe", "CONCEPTOSConcepto"}), (QVariantList{-50.0, "Luz"}));
     QCOMPARE(parvela::db::parseDateValue(row(company, "DIARIO", todayKey(1), {"Fecha"}).value(0)).date(), due);

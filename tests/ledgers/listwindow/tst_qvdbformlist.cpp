@@ -43,6 +43,9 @@ private slots:
     void scriptStoppedByThePersonLeavesTheWindowWorking();
     void printActionPreviewsTheGrid_data();
     void printActionPreviewsTheGrid();
+
+private:
+    std::optional<parvela::system::HookOverride<SettingsSource>> m_settings;
 };
 
 namespace {
@@ -55,9 +58,9 @@ void seed(Company &company)
     company.db().execute("INSERT INTO REMITENTES (ID_REMITENTES, Nombre) VALUES ('000002', 'Berta')");
 }
 
-std::unique_ptr<TestList> thirdParties(QWidget *owner = nullptr)
+std::unique_ptr<TestList> thirdParties(Company &company, QWidget *owner = nullptr)
 {
-    return std::make_unique<TestList>("REMITENTES", "ID_REMITENTES", "Nombre", "000001", owner);
+    return std::make_unique<TestList>(company.context(), "REMITENTES", "ID_REMITENTES", "Nombre", "000001", owner);
 }
 
 // The test list's window script in the data folder.
@@ -71,8 +74,8 @@ void writeListScript(Company &company, const char *text)
 QStringList enabledActions(const TestList &list)
 {
     QStringList names;
-    for (QAction *action : {list.DataSetInsert1, list.DataSetEdit1, list.DataSetDelete1, list.DataSetCopy,
-                            list.ActionSeleccionar, list.ActionBuscar, list.ActionRefrescar}) {
+    for (QAction *action : {list.action("DataSetInsert1"), list.action("DataSetEdit1"), list.action("DataSetDelete1"), list.action("DataSetCopy"),
+                            list.action("ActionSeleccionar"), list.action("ActionBuscar"), list.action("ActionRefrescar")}) {
         if (action->isEnabled())
             names << action->objectName();
     }
@@ -84,14 +87,14 @@ QStringList enabledActions(const TestList &list)
 void TestQvDBFormList::init()
 {
     showAll = false;
-    SetSettingsSource([](const QString &column) {
+    m_settings.emplace(SettingsSourceHook(), [](const QString &column) {
         return column == QLatin1String("VerTodos") ? QVariant(showAll) : QVariant();
     });
 }
 
 void TestQvDBFormList::cleanup()
 {
-    SetSettingsSource({});
+    m_settings.reset();
 }
 
 void TestQvDBFormList::actionsFollowTheRows_data()
@@ -120,14 +123,14 @@ void TestQvDBFormList::actionsFollowTheRows()
     showAll = showAllRows;
     QMdiArea area;
     area.show();
-    auto list = thirdParties();
+    auto list = thirdParties(company);
     if (!picker)
         area.addSubWindow(list.get());
     list->show();
     QCOMPARE(enabledActions(*list), enabled);
     // Enter edits in a tab and selects in a picker; never both.
-    QCOMPARE(list->DataSetEdit1->shortcuts().isEmpty(), picker);
-    QCOMPARE(list->ActionSeleccionar->shortcuts().isEmpty(), !picker);
+    QCOMPARE(list->action("DataSetEdit1")->shortcuts().isEmpty(), picker);
+    QCOMPARE(list->action("ActionSeleccionar")->shortcuts().isEmpty(), !picker);
     if (!picker)
         list.release();   // the working area frees it
 }
@@ -143,22 +146,22 @@ void TestQvDBFormList::endToEnd()
     seed(company);
     QMdiArea area;
     area.show();
-    auto *list = thirdParties().release();
+    auto *list = thirdParties(company).release();
     QPointer<TestList> alive(list);
     area.addSubWindow(list);
     list->show();
-    QCOMPARE(list->QueryMaster->recordCount(), 0);   // opened empty
-    list->ActionRefrescar->trigger();
-    QCOMPARE(list->QueryMaster->recordCount(), 2);
+    QCOMPARE(list->browseSet()->recordCount(), 0);   // opened empty
+    list->action("ActionRefrescar")->trigger();
+    QCOMPARE(list->browseSet()->recordCount(), 2);
 
     Person person;
     person.attendTo(*list);
     // Create.
     person.names = {"Carmen"};
-    list->DataSetInsert1->trigger();
+    list->action("DataSetInsert1")->trigger();
     QCOMPARE(company.scalar("SELECT Nombre FROM REMITENTES WHERE ID_REMITENTES = '000003'").toString(), QStringLiteral("Carmen"));
     QCOMPARE(list->RecordForm->windowTitle(), QStringLiteral("Crear : Prueba"));
-    QCOMPARE(list->QueryMaster->value(list->QueryMaster->currentRecord(), "ID_REMITENTES").toString(), QStringLiteral("000003"));
+    QCOMPARE(list->browseSet()->value(list->browseSet()->currentRecord(), "ID_REMITENTES").toString(), QStringLiteral("000003"));
 
     // View: every editor is read-only while the window shows, and editable again afterwards.
     bool readOnlyWhileShown = false;
@@ -170,7 +173,7 @@ void TestQvDBFormList::endToEnd()
                              && window.EditNombre->text() == QLatin1String("Carmen");
         return runner(form);
     };
-    list->DataSetVisualizar->trigger();
+    list->action("DataSetVisualizar")->trigger();
     QVERIFY(readOnlyWhileShown);
     QVERIFY(list->window().EditNombre->isEnabled());
     person.attendTo(*list);
@@ -178,16 +181,16 @@ void TestQvDBFormList::endToEnd()
     // Edit, copy, delete.
     person.shows = 0;
     person.names = {"Carmen Ruiz"};
-    list->DataSetEdit1->trigger();
+    list->action("DataSetEdit1")->trigger();
     person.shows = 0;
     person.names = {"Copia de Carmen"};
-    list->DataSetCopy->trigger();
+    list->action("DataSetCopy")->trigger();
     QCOMPARE(company.scalar("SELECT Nombre FROM REMITENTES WHERE ID_REMITENTES = '000004'").toString(),
              QStringLiteral("Copia de Carmen"));
-    list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_REMITENTES", "000001"));
+    list->grid()->focusRecord(list->browseSet()->findRecord("ID_REMITENTES", "000001"));
     person.shows = 0;
     person.names = {""};
-    list->DataSetDelete1->trigger();
+    list->action("DataSetDelete1")->trigger();
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM REMITENTES").toInt(), 3);
     QCOMPARE(company.scalar("SELECT Nombre FROM REMITENTES WHERE ID_REMITENTES = '000003'").toString(),
              QStringLiteral("Carmen Ruiz"));
@@ -195,24 +198,24 @@ void TestQvDBFormList::endToEnd()
 
     // The grid holds what the table holds, without reading it again.
     QStringList shown;
-    list->QueryMaster->forEachRecord([&](int record) {
-        shown << list->QueryMaster->value(record, "ID_REMITENTES").toString() + '=' + list->QueryMaster->value(record, "Nombre").toString();
+    list->browseSet()->forEachRecord([&](int record) {
+        shown << list->browseSet()->value(record, "ID_REMITENTES").toString() + '=' + list->browseSet()->value(record, "Nombre").toString();
     });
     shown.sort();
     QCOMPARE(shown, (QStringList{"000002=Berta", "000003=Carmen Ruiz", "000004=Copia de Carmen"}));
-    list->ActionConsultarRegistros->trigger();
+    list->action("ActionConsultarRegistros")->trigger();
     QCOMPARE(person.messages, QStringList{"Está visualizando 3 filas."});
 
     // Closing the tab stores the grid layout and frees the window.
-    list->cxGrid1->horizontalHeader()->resizeSection(2, 181);
+    list->grid()->horizontalHeader()->resizeSection(2, 181);
     list->close();
     QTRY_VERIFY(alive.isNull());
     QFile layout(company.folder.filePath("layout.ini"));
     QVERIFY(layout.open(QIODevice::ReadOnly));
     QVERIFY(layout.readAll().contains("[QvDBFormListPrueba.cxGrid1]"));
-    auto reopened = thirdParties();
+    auto reopened = thirdParties(company);
     reopened->show();
-    QCOMPARE(reopened->cxGrid1->horizontalHeader()->sectionSize(2), 181);
+    QCOMPARE(reopened->grid()->horizontalHeader()->sectionSize(2), 181);
     reopened->reject();
 }
 
@@ -225,14 +228,14 @@ void TestQvDBFormList::quickSearchWaitsForTheLastKey()
 {
     Company company;
     seed(company);
-    auto list = thirdParties();
+    auto list = thirdParties(company);
     list->show();
-    QSignalSpy searches(list->QueryMaster, &parvela::db::BrowseSet::reset);
-    QTest::keyClicks(list->cxTextEditSearch, "ber");
+    QSignalSpy searches(list->browseSet(), &parvela::db::BrowseSet::reset);
+    QTest::keyClicks(list->findChild<QLineEdit *>("cxTextEditSearch"), "ber");
     QCOMPARE(searches.count(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(searches.count(), 1, 2000);
-    QCOMPARE(list->QueryMaster->recordCount(), 1);
-    QCOMPARE(list->QueryMaster->value(list->QueryMaster->currentRecord(), "Nombre").toString(), QStringLiteral("Berta"));
+    QCOMPARE(list->browseSet()->recordCount(), 1);
+    QCOMPARE(list->browseSet()->value(list->browseSet()->currentRecord(), "Nombre").toString(), QStringLiteral("Berta"));
     QTest::qWait(700);
     QCOMPARE(searches.count(), 1);
     list->reject();
@@ -247,25 +250,25 @@ void TestQvDBFormList::quickSearchNeverRunsUnderAnOperation()
 {
     Company company;
     seed(company);
-    auto list = thirdParties();
+    auto list = thirdParties(company);
     list->show();
-    list->ActionRefrescar->trigger();
-    list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_REMITENTES", "000001"));
+    list->action("ActionRefrescar")->trigger();
+    list->grid()->focusRecord(list->browseSet()->findRecord("ID_REMITENTES", "000001"));
     Person person;
     person.names = {"Ana Ruiz"};
     person.attendTo(*list);
     QString sqlWhileEditing;
     person.beforeOk = [&](int) {
         QTest::qWait(700);   // longer than the search's delay
-        sqlWhileEditing = list->QueryMaster->sql();
+        sqlWhileEditing = list->browseSet()->sql();
     };
-    QTest::keyClicks(list->cxTextEditSearch, "ber");
-    list->DataSetEdit1->trigger();
+    QTest::keyClicks(list->findChild<QLineEdit *>("cxTextEditSearch"), "ber");
+    list->action("DataSetEdit1")->trigger();
     QCOMPARE(sqlWhileEditing, list->MasterSql);
     QCOMPARE(company.scalar("SELECT Nombre FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString(), QStringLiteral("Ana Ruiz"));
     // The search held back runs once the operation is over.
-    QTRY_COMPARE_WITH_TIMEOUT(list->QueryMaster->recordCount(), 1, 2000);
-    QCOMPARE(list->QueryMaster->value(list->QueryMaster->currentRecord(), "Nombre").toString(), QStringLiteral("Berta"));
+    QTRY_COMPARE_WITH_TIMEOUT(list->browseSet()->recordCount(), 1, 2000);
+    QCOMPARE(list->browseSet()->value(list->browseSet()->currentRecord(), "Nombre").toString(), QStringLiteral("Berta"));
     list->reject();
 }
 
@@ -276,25 +279,26 @@ void TestQvDBFormList::sortedListSearchedAndRefreshed()
     seed(company);
     company.db().execute("INSERT INTO REMITENTES (ID_REMITENTES, Nombre) VALUES ('000003', 'Carlos')");
     showAll = true;
-    auto list = thirdParties();
+    auto list = thirdParties(company);
     list->show();
-    const int name = list->cxGrid1->columnOf("Nombre");
-    list->cxGrid1->horizontalHeader()->sectionClicked(name);
-    list->cxGrid1->horizontalHeader()->sectionClicked(name);
+    const int name = list->grid()->columnOf("Nombre");
+    list->grid()->horizontalHeader()->sectionClicked(name);
+    list->grid()->horizontalHeader()->sectionClicked(name);
     const auto names = [&list, name] {
         QStringList shown;
-        for (int row = 0; row < list->cxGrid1->model()->rowCount(); ++row)
-            shown << list->cxGrid1->model()->index(row, name).data().toString();
+        for (int row = 0; row < list->grid()->model()->rowCount(); ++row)
+            shown << list->grid()->model()->index(row, name).data().toString();
         return shown;
     };
     QCOMPARE(names(), (QStringList{"Carlos", "Berta", "Ana"}));
-    QSignalSpy searches(list->QueryMaster, &parvela::db::BrowseSet::reset);
-    QTest::keyClicks(list->cxTextEditSearch, "a");
+    QSignalSpy searches(list->browseSet(), &parvela::db::BrowseSet::reset);
+    QTest::keyClicks(list->findChild<QLineEdit *>("cxTextEditSearch"), "a");
     QTRY_VERIFY_WITH_TIMEOUT(!searches.isEmpty(), 2000);
-    QCOMPARE(names(), (QStringList{"Carlos", "Berta", "Ana"}));
-    list->cxTextEditSearch->setText("r");
+    QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{"Carlos", "Berta", "Ana"}), 2000);   // read in the background
+    list->findChild<QLineEdit *>("cxTextEditSearch")->setText("r");
     QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{"Carlos", "Berta"}), 2000);
-    list->ActionRefrescar->trigger();
+    list->action("ActionRefrescar")->trigger();
+    list->browseSet()->ensureLoaded();   // the rows are read in the background
     QCOMPARE(names(), (QStringList{"Carlos", "Berta", "Ana"}));
     list->reject();
 }
@@ -309,16 +313,16 @@ void TestQvDBFormList::pickerSelectsTheRow()
     Company company;
     seed(company);
     showAll = true;
-    auto list = thirdParties();
+    auto list = thirdParties(company);
     list->show();
-    list->cxGrid1->focusRecord(list->QueryMaster->findRecord("ID_REMITENTES", "000002"));
+    list->grid()->focusRecord(list->browseSet()->findRecord("ID_REMITENTES", "000002"));
     QCOMPARE(GetGridCurrentValue(list.get(), "nombre").toString(), QStringLiteral("Berta"));
     QVERIFY(GetGridCurrentValue(list.get(), "NoSuchField").isNull());
     list->cxGrid1DBTableView1CellDblClick();
     QCOMPARE(list->result(), int(QDialog::Accepted));
     QVERIFY(!list->isVisible());
     // The caller reads the chosen row after the picker closed.
-    QCOMPARE(list->QueryMaster->value(list->QueryMaster->currentRecord(), "Nombre").toString(), QStringLiteral("Berta"));
+    QCOMPARE(list->browseSet()->value(list->browseSet()->currentRecord(), "Nombre").toString(), QStringLiteral("Berta"));
 }
 
 void TestQvDBFormList::windowScriptHearsTheRecordWindow_data()
@@ -334,7 +338,7 @@ void TestQvDBFormList::windowScriptHearsTheRecordWindow()
                              "function DataChange(Arg: string): string;\n"
                              "begin Result := Arg + ClientDataSetMaster.FieldByName('Nombre').AsString; end;\n"
                              "begin end.\n");
-    auto list = thirdParties();
+    auto list = thirdParties(company);
     list->show();
     QStringList heard;
     const auto lastResult = [] { return DataModuleMain->LastScriptResult.toString(); };
@@ -348,7 +352,7 @@ void TestQvDBFormList::windowScriptHearsTheRecordWindow()
         heard << lastResult();
         return window.result();
     };
-    list->DataSetInsert1->trigger();
+    list->action("DataSetInsert1")->trigger();
     QCOMPARE(heard, (QStringList{"show Tabla=REMITENTES, Clave=", "DataSet=ClientDataSetMaster, Field=Nombre\nEva",
                                  "close Tabla=REMITENTES, Clave="}));
     list->reject();
@@ -364,15 +368,15 @@ void TestQvDBFormList::scriptStoppedByThePersonLeavesTheWindowWorking()
                              "begin end.\n");
     SetScriptStopOfferDelay(200);
     QStringList questions;
-    SetMessageDlgAnswerer([&](QMessageBox &dialog) {
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &dialog) {
         questions << dialog.text();
         return int(QMessageBox::Yes);
     });
     QStringList errors;
     StartupHooks hooks;
     hooks.showException = [&](const QString &message) { errors << message; };
-    SetStartupHooks(hooks);
-    auto list = thirdParties();
+    const auto answering = StartupHooksHook().replaceFor(hooks);
+    auto list = thirdParties(company);
     list->show();
     list->RecordFormRunner = [&](TQvDBForm &form) {
         auto &window = static_cast<RecordWindow &>(form);
@@ -381,9 +385,7 @@ void TestQvDBFormList::scriptStoppedByThePersonLeavesTheWindowWorking()
         window.ButtonAceptar->click();
         return window.result();
     };
-    list->DataSetInsert1->trigger();
-    SetStartupHooks({});
-    SetMessageDlgAnswerer({});
+    list->action("DataSetInsert1")->trigger();
     SetScriptStopOfferDelay(5000);
     QCOMPARE(questions.size(), 1);
     QCOMPARE(errors.size(), 1);

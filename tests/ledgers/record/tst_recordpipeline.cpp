@@ -66,20 +66,20 @@ QString storedKeyOf(Company &company, const QString &name)
 // The browse row of the key, or -1.
 int browseRecord(TestList &list, const QString &key)
 {
-    return list.QueryMaster->findRecord(list.KeyFieldName, key);
+    return list.browseSet()->findRecord(list.KeyFieldName, key);
 }
 
 void focusKey(TestList &list, const QString &key)
 {
-    list.cxGrid1->focusRecord(browseRecord(list, key));
-    QCOMPARE(list.QueryMaster->value(list.QueryMaster->currentRecord(), list.KeyFieldName).toString(), key);
+    list.grid()->focusRecord(browseRecord(list, key));
+    QCOMPARE(list.browseSet()->value(list.browseSet()->currentRecord(), list.KeyFieldName).toString(), key);
 }
 
 void verifyAtRest(TestList &list)
 {
     QVERIFY(!list.Connection().inTransaction());
-    QCOMPARE(list.RecordMode, 0);
-    QCOMPARE(list.RecordForm->RecordMode, 0);
+    QCOMPARE(list.Mode, RecordMode::View);
+    QCOMPARE(list.RecordForm->Mode, RecordMode::View);
     QVERIFY(!list.HasUnsavedChanges());
     QVERIFY(!list.OperationRunning());
 }
@@ -127,10 +127,10 @@ void TestRecordPipeline::saves()
     Company company;
     seedThirdParties(company);
     refuseName(company);
-    TestList list("REMITENTES", "ID_REMITENTES", "Nombre", "000001");
+    TestList list(company.context(), "REMITENTES", "ID_REMITENTES", "Nombre", "000001");
     list.ActionRefrescarExecute();
     focusKey(list, "000001");
-    const int rowsBefore = list.QueryMaster->recordCount();
+    const int rowsBefore = list.browseSet()->recordCount();
 
     Person person;
     person.names = names;
@@ -138,17 +138,17 @@ void TestRecordPipeline::saves()
     person.beforeOk = [&](int show) {
         if (show == 0 && keyRefusals > 0) {
             // Another user stores the key this window was given while it is open.
-            otherUser->execute("INSERT INTO REMITENTES (ID_REMITENTES) VALUES (?)", {list.GeneratedKey});
+            otherUser->execute("INSERT INTO REMITENTES (ID_REMITENTES) VALUES (?)", {list.generatedKey()});
             list.othersTakeKeys = keyRefusals - 1;
         }
     };
     person.attendTo(list);
     if (operation == "insert")
-        list.DataSetInsert1->trigger();
+        list.action("DataSetInsert1")->trigger();
     else if (operation == "copy")
-        list.DataSetCopy->trigger();
+        list.action("DataSetCopy")->trigger();
     else
-        list.DataSetEdit1->trigger();
+        list.action("DataSetEdit1")->trigger();
 
     const QString lastName = names.last().isNull() ? names.first() : names.last();
     QCOMPARE(person.shows, names.size());
@@ -158,11 +158,11 @@ void TestRecordPipeline::saves()
     if (!storedKey.isEmpty()) {
         const int record = browseRecord(list, storedKey);
         QVERIFY(record >= 0);
-        QCOMPARE(list.QueryMaster->value(record, "Nombre").toString(), lastName);
-        QCOMPARE(list.QueryMaster->currentRecord(), record);
-        QCOMPARE(list.QueryMaster->recordCount(), rowsBefore + (operation == "edit" ? 0 : 1));
+        QCOMPARE(list.browseSet()->value(record, "Nombre").toString(), lastName);
+        QCOMPARE(list.browseSet()->currentRecord(), record);
+        QCOMPARE(list.browseSet()->recordCount(), rowsBefore + (operation == "edit" ? 0 : 1));
     } else {
-        QCOMPARE(list.QueryMaster->recordCount(), rowsBefore);
+        QCOMPARE(list.browseSet()->recordCount(), rowsBefore);
     }
     if (operation == "copy")   // the source row is unchanged
         QCOMPARE(company.scalar("SELECT Nombre FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString(), QStringLiteral("Ana"));
@@ -180,19 +180,19 @@ void TestRecordPipeline::journalKeyStaysInItsDay()
     Company company;
     for (const QString key : {"2508120001", "2508120002", "2508150001"})
         company.db().execute("INSERT INTO DIARIO (ID_DIARIO, CONCEPTOSConcepto) VALUES (?, 'x')", {key});
-    TestList list("DIARIO", "ID_DIARIO", "CONCEPTOSConcepto", "");
+    TestList list(company.context(), "DIARIO", "ID_DIARIO", "CONCEPTOSConcepto", "");
     list.ActionRefrescarExecute();
     Person person;
     person.names = {"Cobro"};
     std::unique_ptr<parvela::db::Database> otherUser = company.scratch.openAnother();
     person.beforeOk = [&](int) {
         // The entry window keys the entry by its date, and another user stores that key first.
-        list.ClientDataSetMaster->setValue("ID_DIARIO", "2508120003");
-        list.GeneratedKey = "2508120003";
+        list.editRecord()->setValue("ID_DIARIO", "2508120003");
+        list.setGeneratedKey("2508120003");
         otherUser->execute("INSERT INTO DIARIO (ID_DIARIO) VALUES ('2508120003')");
     };
     person.attendTo(list);
-    list.DataSetInsert1->trigger();
+    list.action("DataSetInsert1")->trigger();
     QCOMPARE(company.scalar("SELECT ID_DIARIO FROM DIARIO WHERE CONCEPTOSConcepto = 'Cobro'").toString(),
              QStringLiteral("2508120004"));
     QVERIFY(person.messages.isEmpty());
@@ -211,13 +211,13 @@ void TestRecordPipeline::editedKeyIsNeverReplaced()
     Company company;
     company.db().execute("INSERT INTO CUENTAS (ID_CUENTAS, Descripcion) VALUES ('Caja', 'a')");
     company.db().execute("INSERT INTO CUENTAS (ID_CUENTAS, Descripcion) VALUES ('Banco', 'b')");
-    TestList list("CUENTAS", "ID_CUENTAS", "ID_CUENTAS", "");
+    TestList list(company.context(), "CUENTAS", "ID_CUENTAS", "ID_CUENTAS", "");
     list.ActionRefrescarExecute();
     focusKey(list, "Banco");
     Person person;
     person.names = {"Caja", QString()};
     person.attendTo(list);
-    list.DataSetEdit1->trigger();
+    list.action("DataSetEdit1")->trigger();
     QCOMPARE(person.messages.size(), 2);   // the refusal, then the question as the window is cancelled
     QCOMPARE(person.messages.last(), QStringLiteral("¿Desea guardar los cambios?"));
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM CUENTAS").toInt(), 2);
@@ -236,21 +236,21 @@ void TestRecordPipeline::keysWithApostrophes()
     company.db().execute("INSERT INTO CUENTAS (ID_CUENTAS, Descripcion) VALUES ('Caixa d''Estalvis', 'a')");
     company.db().execute("INSERT INTO CUENTAS (ID_CUENTAS, Descripcion) VALUES ('x'' OR ''1''=''1', 'b')");
     company.db().execute("INSERT INTO CUENTAS (ID_CUENTAS, Descripcion) VALUES ('Banco', 'c')");
-    TestList list("CUENTAS", "ID_CUENTAS", "Descripcion", "");
+    TestList list(company.context(), "CUENTAS", "ID_CUENTAS", "Descripcion", "");
     list.ActionRefrescarExecute();
     Person person;
     person.names = {"cambiada", "borrada"};
     person.attendTo(list);
     focusKey(list, "Caixa d'Estalvis");
-    list.DataSetEdit1->trigger();
+    list.action("DataSetEdit1")->trigger();
     QCOMPARE(company.scalar("SELECT Descripcion FROM CUENTAS WHERE ID_CUENTAS = ?", {"Caixa d'Estalvis"}).toString(),
              QStringLiteral("cambiada"));
     focusKey(list, "x' OR '1'='1");
-    list.DataSetDelete1->trigger();
+    list.action("DataSetDelete1")->trigger();
     QVERIFY(person.messages.isEmpty());
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM CUENTAS").toInt(), 2);
     QCOMPARE(browseRecord(list, "x' OR '1'='1"), -1);
-    QCOMPARE(list.QueryMaster->value(browseRecord(list, "Caixa d'Estalvis"), "Descripcion").toString(),
+    QCOMPARE(list.browseSet()->value(browseRecord(list, "Caixa d'Estalvis"), "Descripcion").toString(),
              QStringLiteral("cambiada"));
     verifyAtRest(list);
 }
@@ -265,7 +265,7 @@ void TestRecordPipeline::rowDeletedUnderneath()
     for (const QString operation : {"edit", "view", "delete", "copy"}) {
         Company company;
         seedThirdParties(company);
-        TestList list("REMITENTES", "ID_REMITENTES", "Nombre", "000001");
+        TestList list(company.context(), "REMITENTES", "ID_REMITENTES", "Nombre", "000001");
         list.ActionRefrescarExecute();
         focusKey(list, "000002");
         company.scratch.openAnother()->execute("DELETE FROM REMITENTES WHERE ID_REMITENTES = '000002'");
@@ -273,13 +273,13 @@ void TestRecordPipeline::rowDeletedUnderneath()
         person.names = {"Nadie"};
         person.attendTo(list);
         if (operation == "edit")
-            list.DataSetEdit1->trigger();
+            list.action("DataSetEdit1")->trigger();
         else if (operation == "view")
-            list.DataSetVisualizar->trigger();
+            list.action("DataSetVisualizar")->trigger();
         else if (operation == "delete")
-            list.DataSetDelete1->trigger();
+            list.action("DataSetDelete1")->trigger();
         else
-            list.DataSetCopy->trigger();
+            list.action("DataSetCopy")->trigger();
         QCOMPARE(person.messages, QStringList{"El registro ha sido eliminado."});
         QCOMPARE(person.shows, 0);
         QCOMPARE(company.scalar("SELECT COUNT(*) FROM REMITENTES").toInt(), 1);
@@ -298,13 +298,13 @@ void TestRecordPipeline::refusedDeleteKeepsItsRow()
     Company company;
     seedThirdParties(company);
     refuseName(company);
-    TestList list("REMITENTES", "ID_REMITENTES", "Nombre", "000001");
+    TestList list(company.context(), "REMITENTES", "ID_REMITENTES", "Nombre", "000001");
     list.ActionRefrescarExecute();
     focusKey(list, "000002");
     Person person;
     person.names = {"", QString()};
     person.attendTo(list);
-    list.DataSetDelete1->trigger();
+    list.action("DataSetDelete1")->trigger();
     QCOMPARE(person.shows, 2);
     QCOMPARE(person.messages.size(), 1);
     QVERIFY(person.messages.first().contains("Baja rechazada"));
@@ -322,16 +322,16 @@ void TestRecordPipeline::cancelledInsertWritesNothing()
 {
     Company company;
     seedThirdParties(company);
-    TestList list("REMITENTES", "ID_REMITENTES", "Nombre", "000001");
+    TestList list(company.context(), "REMITENTES", "ID_REMITENTES", "Nombre", "000001");
     list.ActionRefrescarExecute();
     Person person;
     person.names = {QString()};
     person.attendTo(list);
-    list.DataSetInsert1->trigger();
+    list.action("DataSetInsert1")->trigger();
     // The new row's key is pending from the start: closing without OK asks first.
     QCOMPARE(person.messages, QStringList{"¿Desea guardar los cambios?"});
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM REMITENTES").toInt(), 2);
-    QCOMPARE(list.QueryMaster->recordCount(), 2);
+    QCOMPARE(list.browseSet()->recordCount(), 2);
     verifyAtRest(list);
 }
 

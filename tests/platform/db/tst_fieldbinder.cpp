@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -20,9 +21,25 @@ private slots:
     void foreignEditorsAndFieldsAreRefused();
     void typedAmountsAreNeverDropped_data();
     void typedAmountsAreNeverDropped();
+    void keysAreComparedAsTheDatabaseDoes_data();
+    void keysAreComparedAsTheDatabaseDoes();
+    void lookupShowsAndWritesKeys();
+    void choicesShowAndWriteValues();
     void moneyShowsInOneForm_data();
     void moneyShowsInOneForm();
 };
+
+namespace {
+
+void setOneRow(RecordSet &set, const QVariantList &values)
+{
+    std::vector<RecordSet::Record> rows(1);
+    rows[0].values = values;
+    rows[0].original = values;
+    set.setRecords(rows);
+}
+
+} // namespace
 
 void TestFieldBinder::editorsFollowTheRowAndWriteBack()
 {
@@ -163,6 +180,80 @@ void TestFieldBinder::typedAmountsAreNeverDropped()
     QTest::keyClicks(&amount, typed);   // a person's keys: the editor refuses what can make no number
     QCOMPARE(set.value("Importe"), stored);
     QLocale::setDefault(previous);
+}
+
+
+void TestFieldBinder::keysAreComparedAsTheDatabaseDoes_data()
+{
+    QTest::addColumn<QVariant>("a");
+    QTest::addColumn<QVariant>("b");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("text ignores case") << QVariant("Caja") << QVariant("CAJA") << int(FieldKind::Text) << true;
+    QTest::newRow("text differs") << QVariant("Caja") << QVariant("Cajas") << int(FieldKind::Text) << false;
+    QTest::newRow("number by value") << QVariant("2") << QVariant(2.0) << int(FieldKind::Integer) << true;
+    QTest::newRow("empty is no key") << QVariant("") << QVariant("") << int(FieldKind::Text) << false;
+    QTest::newRow("null is no key") << QVariant() << QVariant() << int(FieldKind::Integer) << false;
+}
+
+void TestFieldBinder::keysAreComparedAsTheDatabaseDoes()
+{
+    QFETCH(QVariant, a);
+    QFETCH(QVariant, b);
+    QFETCH(int, kind);
+    QFETCH(bool, same);
+    QCOMPARE(FieldBinder::sameKey(a, b, FieldKind(kind)), same);
+}
+
+void TestFieldBinder::lookupShowsAndWritesKeys()
+{
+    RecordSet set({{"Cuenta", FieldKind::Text, 20}});
+    setOneRow(set, {"caja"});
+    QList<QVariantHash> accounts = {{{"ID_CUENTAS", "Banco"}, {"Descripcion", "Cuenta corriente"}},
+                                    {{"ID_CUENTAS", "Caja"}, {"Descripcion", "Efectivo"}}};
+    QComboBox combo;
+    FieldBinder binder(set);
+    QVERIFY(binder.bindLookup(&combo, "Cuenta", {[&] { return accounts; }, "id_cuentas", "Descripcion"}));
+    QVERIFY(!binder.bindLookup(&combo, "Cuenta", {[&] { return accounts; }, "ID_CUENTAS", "Descripcion"}));
+    binder.reloadLookup(&combo);
+    QCOMPARE(combo.count(), 3);
+    QCOMPARE(combo.currentText(), QStringLiteral("Efectivo"));   // the stored key in another case
+    QCOMPARE(binder.lookupRow(&combo).value("Descripcion").toString(), QStringLiteral("Efectivo"));
+
+    QSignalSpy edited(&binder, &FieldBinder::edited);
+    combo.setCurrentIndex(1);
+    emit combo.activated(1);
+    QCOMPARE(set.value("Cuenta").toString(), QStringLiteral("Banco"));
+    QCOMPARE(edited.size(), 1);
+    combo.setCurrentIndex(0);
+    emit combo.activated(0);   // the empty line
+    QVERIFY(set.value("Cuenta").isNull());
+    QVERIFY(binder.lookupRow(&combo).isEmpty());
+
+    // A row added elsewhere shows after a reload; a key no row has shows the empty line.
+    accounts.append({{"ID_CUENTAS", "Tarjeta"}, {"Descripcion", "Crédito"}});
+    set.setValue("Cuenta", "TARJETA");
+    binder.reloadLookup(&combo);
+    QCOMPARE(combo.currentText(), QStringLiteral("Crédito"));
+    set.setValue("Cuenta", "Hucha");
+    QCOMPARE(combo.currentIndex(), 0);
+}
+
+void TestFieldBinder::choicesShowAndWriteValues()
+{
+    RecordSet set({{"Tipo", FieldKind::Text, 1}});
+    setOneRow(set, {"+"});
+    QWidget group;
+    auto *expense = new QRadioButton(&group);
+    auto *income = new QRadioButton(&group);
+    FieldBinder binder(set);
+    QVERIFY(binder.bindChoices(&group, {{expense, "-"}, {income, "+"}}, "Tipo"));
+    QVERIFY(income->isChecked());
+    expense->click();
+    QCOMPARE(set.value("Tipo").toString(), QStringLiteral("-"));
+    QVERIFY(!income->isChecked());
+    set.setValue("Tipo", "x");   // a value no choice stands for checks none
+    QVERIFY(!expense->isChecked() && !income->isChecked());
 }
 
 void TestFieldBinder::moneyShowsInOneForm_data()

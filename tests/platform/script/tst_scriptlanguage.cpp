@@ -57,6 +57,10 @@ void TestScriptLanguage::snippets_data()
     row("real division", fn("begin Result := 7 / 2; end;"), "3,5");
     row("unary minus and parentheses", fn("begin Result := -(2 + 3) * -2; end;"), "10");
     row("comparison chain with and", fn("begin Result := (1 < 2) and (3 >= 3) and not (2 = 3); end;"), "True");
+    row("integers wrap around", fn("var a, b: integer; begin a := 4611686018427387904; b := a + a; Result := IntToStr(b) + ' ' + IntToStr(b div -1) + ' ' + IntToStr(b mod -1) + ' ' + IntToStr(-b); end;"),
+        "-9223372036854775808 -9223372036854775808 0 -9223372036854775808");
+    row("integer loop with every operator", fn("const K = 3; var i, t: integer; begin t := 0; for i := 1 to 10 do t := t xor (i shl K) + -i; Result := t + (64 shr 2) * 0 + (t and 0) or 0; end;"), "49");
+    row("integer variable given a real stays integer", fn("var i: integer; v: Variant; begin v := 2.5; i := 1; i := i + v; Result := i; end;"), "4");
     row("short-circuit or", fn("var x: integer; begin x := 0; Result := (x = 0) or (10 div x > 1); end;"), "True");
     row("bitwise on integers", fn("begin Result := (12 and 10) + (12 or 3) + (5 xor 1) + (1 shl 4); end;"), "43");
     row("string join and quotes", fn("begin Result := 'it''s' + ' ' + 'ok'; end;"), "it's ok");
@@ -117,6 +121,7 @@ void TestScriptLanguage::snippets_data()
     row("wrong argument count", fn("begin Result := Copy('a'); end;"), "compile 2:21");
     row("break outside a loop", fn("begin break; end;"), "compile 2:7");
     row("division by zero at run time", fn("var z: integer; begin z := 0;\n  Result := 1 div z; end;"), "error 3:15");
+    row("division by zero in integer arithmetic", fn("var i, z: integer; begin z := 0;\n  i := 2 + 1 div z; end;"), "error 3:14");
     row("nil object", fn("var l: TStringList; begin Result := l.Count; end;"), "error 2:39");
     row("undeclared member", fn("var l: TStringList; begin l := TStringList.Create; Result := l.Nothing; end;"), "error 2:64");
     row("type conversion error", fn("var i: integer; begin i := 'abc'; end;"), "error 2:23");

@@ -2,8 +2,8 @@
 // the day, which entries are due, one entry per due entry and start, failures that stop nothing,
 // and two programs starting together on one database.
 #include "ledgers/journal/JournalKeys.h"
-#include "ledgers/periodic/ScheduleAdvance.h"
-#include "ledgers/periodic/ScheduledEntries.h"
+#include "ledgers/periodic/PeriodicAdvance.h"
+#include "ledgers/periodic/PeriodicEntries.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlDates.h"
 #include "support/BackEnds.h"
@@ -90,7 +90,7 @@ private:
 
 } // namespace
 
-class TestScheduledEntries : public QObject {
+class TestPeriodicEntries : public QObject {
     Q_OBJECT
 private slots:
     void advance_data();
@@ -99,6 +99,8 @@ private slots:
     void journalKeys();
     void fullDayIsRefused_data() { testing::addBackEndRows(); }
     void fullDayIsRefused();
+    void dayFillingUpDuringARun_data() { testing::addBackEndRows(); }
+    void dayFillingUpDuringARun();
     void dueEntries_data();
     void dueEntries();
     void oneEntryPerDueEntryAndStart_data() { testing::addBackEndRows(); }
@@ -113,7 +115,7 @@ private slots:
     void lockedDatabaseStopsAtTheFirstRefusal();
 };
 
-void TestScheduledEntries::advance_data()
+void TestPeriodicEntries::advance_data()
 {
     QTest::addColumn<QString>("periodicity");
     QTest::addColumn<QString>("next");
@@ -139,19 +141,19 @@ void TestScheduledEntries::advance_data()
     QTest::newRow("empty") << "" << "2025-01-31 00:00" << "2025-06-01 00:00" << "2025-01-31 00:00" << "2025-06-01 00:00";
 }
 
-void TestScheduledEntries::advance()
+void TestPeriodicEntries::advance()
 {
     QFETCH(QString, periodicity);
     QFETCH(QString, next);
     QFETCH(QString, end);
     QFETCH(QString, nextAfter);
     QFETCH(QString, endAfter);
-    const ScheduleDates after = AdvanceSchedule(periodicity, {at(next), at(end)});
+    const PeriodicDates after = AdvancePeriodicDates(periodicity, {at(next), at(end)});
     QCOMPARE(shown(after.next), nextAfter);
     QCOMPARE(shown(after.end), endAfter);
 }
 
-void TestScheduledEntries::journalKeys_data()
+void TestPeriodicEntries::journalKeys_data()
 {
     QTest::addColumn<QString>("backEnd");
     QTest::addColumn<QStringList>("stored");
@@ -172,7 +174,7 @@ void TestScheduledEntries::journalKeys_data()
     });
 }
 
-void TestScheduledEntries::journalKeys()
+void TestPeriodicEntries::journalKeys()
 {
     QFETCH(QStringList, stored);
     QFETCH(QDate, date);
@@ -183,20 +185,20 @@ void TestScheduledEntries::journalKeys()
     QCOMPARE(NextJournalEntryKey(date, company.db()), expected);
 }
 
-void TestScheduledEntries::fullDayIsRefused()
+void TestPeriodicEntries::fullDayIsRefused()
 {
     Company company("fullday");
     company.addJournal("2508129999");
     QVERIFY_THROWS_EXCEPTION(JournalDayFull, NextJournalEntryKey(Today, company.db()));
     company.addPeriodic("000001", "2025-08-12 00:00:00", "Mensual");
-    const ScheduledEntriesRun run = GenerateDueEntries(company.db(), Today);
+    const PeriodicEntriesRun run = GenerateDueEntries(company.db(), Today);
     QCOMPARE(run.generated, 0);
     QCOMPARE(run.failures.size(), 1);
     QCOMPARE(company.journalKeys(), QStringList{"2508129999"});
     QCOMPARE(company.periodicDate("000001"), QStringLiteral("2025-08-12 00:00"));
 }
 
-void TestScheduledEntries::dueEntries_data()
+void TestPeriodicEntries::dueEntries_data()
 {
     QTest::addColumn<QString>("backEnd");
     QTest::addColumn<QString>("next");
@@ -216,20 +218,20 @@ void TestScheduledEntries::dueEntries_data()
     forEveryBackEnd("no date", row("", "", false));
 }
 
-void TestScheduledEntries::dueEntries()
+void TestPeriodicEntries::dueEntries()
 {
     QFETCH(QString, next);
     QFETCH(QString, end);
     QFETCH(bool, due);
     Company company("due");
     company.addPeriodic("000001", next, "Mensual", end);
-    const ScheduledEntriesRun run = GenerateDueEntries(company.db(), Today);
+    const PeriodicEntriesRun run = GenerateDueEntries(company.db(), Today);
     QVERIFY(run.failures.isEmpty());
     QCOMPARE(run.generated, due ? 1 : 0);
     QCOMPARE(company.journalCount(), run.generated);
 }
 
-void TestScheduledEntries::oneEntryPerDueEntryAndStart()
+void TestPeriodicEntries::oneEntryPerDueEntryAndStart()
 {
     Company company("generate");
     for (int i = 1; i <= 4; ++i)
@@ -244,7 +246,7 @@ void TestScheduledEntries::oneEntryPerDueEntryAndStart()
     for (const QString key : {"000001", "000002", "000003", "000004", "000005"})
         company.db().execute("UPDATE DIARIO_PROGRAMADO SET referencia = ? WHERE ID_DIARIO = ?", {"R-" + key, key});
 
-    const ScheduledEntriesRun first = GenerateDueEntries(company.db(), Today);
+    const PeriodicEntriesRun first = GenerateDueEntries(company.db(), Today);
     QVERIFY(first.failures.isEmpty());
     QCOMPARE(first.generated, 4);
     QSqlQuery made = company.db().run("SELECT ID_DIARIO, Fecha, Importe, REMITENTESNombre, ID_CONCEPTOS, CONCEPTOSDetalle,"
@@ -271,15 +273,30 @@ void TestScheduledEntries::oneEntryPerDueEntryAndStart()
 
     // The same day again: the entry still behind catches up one more period, the unknown
     // periodicity makes one more, the others none.
-    const ScheduledEntriesRun second = GenerateDueEntries(company.db(), Today);
+    const PeriodicEntriesRun second = GenerateDueEntries(company.db(), Today);
     QCOMPARE(second.generated, 2);
     QCOMPARE(company.journalKeys().mid(8), (QStringList{"2508120009", "2508120010"}));
     QCOMPARE(company.periodicDate("000001"), QStringLiteral("2025-08-30 00:00"));
-    const ScheduledEntriesRun third = GenerateDueEntries(company.db(), Today);
+    const PeriodicEntriesRun third = GenerateDueEntries(company.db(), Today);
     QCOMPARE(third.generated, 1);
 }
 
-void TestScheduledEntries::failingEntryStopsNothing()
+// The keys given one after another in a run stop at the day's last number as a single key does.
+void TestPeriodicEntries::dayFillingUpDuringARun()
+{
+    Company company("fillsup");
+    company.addJournal("2508129998");
+    for (const QString key : {"000001", "000002", "000003"})
+        company.addPeriodic(key, "2025-08-12 00:00:00", "Mensual");
+    const PeriodicEntriesRun run = GenerateDueEntries(company.db(), Today);
+    QCOMPARE(run.generated, 1);
+    QCOMPARE(run.failures.size(), 2);
+    QCOMPARE(company.journalKeys(), (QStringList{"2508129998", "2508129999"}));
+    QCOMPARE(company.periodicDate("000001"), QStringLiteral("2025-09-12 00:00"));
+    QCOMPARE(company.periodicDate("000003"), QStringLiteral("2025-08-12 00:00"));
+}
+
+void TestPeriodicEntries::failingEntryStopsNothing()
 {
     Company company("failing");
     // A column the journal requires and one periodic entry leaves empty.
@@ -289,7 +306,7 @@ void TestScheduledEntries::failingEntryStopsNothing()
         company.addPeriodic(key, "2025-08-01 00:00:00", "Mensual");
     company.db().execute("UPDATE DIARIO_PROGRAMADO SET Lote = 7 WHERE ID_DIARIO <> '000002'");
 
-    const ScheduledEntriesRun run = GenerateDueEntries(company.db(), Today);
+    const PeriodicEntriesRun run = GenerateDueEntries(company.db(), Today);
     QCOMPARE(run.generated, 2);
     QCOMPARE(run.failures.size(), 1);
     QCOMPARE(run.failures.first().key, QStringLiteral("000002"));
@@ -301,13 +318,13 @@ void TestScheduledEntries::failingEntryStopsNothing()
 
     // Mended, it is made at the next start.
     company.db().execute("UPDATE DIARIO_PROGRAMADO SET Lote = 8 WHERE ID_DIARIO = '000002'");
-    const ScheduledEntriesRun next = GenerateDueEntries(company.db(), Today);
+    const PeriodicEntriesRun next = GenerateDueEntries(company.db(), Today);
     QCOMPARE(next.generated, 1);
     QVERIFY(next.failures.isEmpty());
     QCOMPARE(company.db().scalar("SELECT Lote FROM DIARIO WHERE ID_DIARIO = '2508120003'").toInt(), 8);
 }
 
-void TestScheduledEntries::concurrentStartsMakeEachEntryOnce()
+void TestPeriodicEntries::concurrentStartsMakeEachEntryOnce()
 {
     Company company("race");
     constexpr int Entries = 60;
@@ -326,8 +343,8 @@ void TestScheduledEntries::concurrentStartsMakeEachEntryOnce()
     auto second = std::async(std::launch::async, startProgram);
     QVERIFY(first.wait_for(std::chrono::minutes(2)) == std::future_status::ready);
     QVERIFY(second.wait_for(std::chrono::minutes(2)) == std::future_status::ready);
-    const ScheduledEntriesRun a = first.get();
-    const ScheduledEntriesRun b = second.get();
+    const PeriodicEntriesRun a = first.get();
+    const PeriodicEntriesRun b = second.get();
     QVERIFY(a.failures.isEmpty() && b.failures.isEmpty());
     QCOMPARE(a.generated + b.generated, Entries);
 
@@ -341,7 +358,7 @@ void TestScheduledEntries::concurrentStartsMakeEachEntryOnce()
 
 // Another program saves the key of the day that the generation has just computed: the entry is
 // made under the day's next key.
-void TestScheduledEntries::keyTakenMeanwhileIsGivenAgainInTheDay()
+void TestPeriodicEntries::keyTakenMeanwhileIsGivenAgainInTheDay()
 {
     Company company("rekey");
     company.addPeriodic("000001", "2025-08-01 00:00:00", "Mensual");
@@ -356,7 +373,7 @@ void TestScheduledEntries::keyTakenMeanwhileIsGivenAgainInTheDay()
     QTest::qWait(300);   // the generation now waits for the other program's key
     other->commit();
     QVERIFY(generation.wait_for(std::chrono::minutes(1)) == std::future_status::ready);
-    const ScheduledEntriesRun run = generation.get();
+    const PeriodicEntriesRun run = generation.get();
     QVERIFY(run.failures.isEmpty());
     QCOMPARE(run.generated, 1);
     QCOMPARE(company.journalKeys(), (QStringList{"2508120001", "2508120002"}));
@@ -366,7 +383,7 @@ void TestScheduledEntries::keyTakenMeanwhileIsGivenAgainInTheDay()
 // Another program keeps the database (or the periodic entries' rows) locked for the whole start:
 // the generation gives up at the first refusal instead of waiting again for every entry, and the
 // entries stay due for the next start.
-void TestScheduledEntries::lockedDatabaseStopsAtTheFirstRefusal()
+void TestPeriodicEntries::lockedDatabaseStopsAtTheFirstRefusal()
 {
     Company company("locked");
     for (const QString key : {"000001", "000002", "000003"})
@@ -380,7 +397,7 @@ void TestScheduledEntries::lockedDatabaseStopsAtTheFirstRefusal()
         return GenerateDueEntries(*connection, Today);
     });
     QVERIFY(generation.wait_for(std::chrono::minutes(2)) == std::future_status::ready);
-    const ScheduledEntriesRun run = generation.get();
+    const PeriodicEntriesRun run = generation.get();
     other->rollback();
     QCOMPARE(run.generated, 0);
     QVERIFY(run.failures.isEmpty());
@@ -388,10 +405,10 @@ void TestScheduledEntries::lockedDatabaseStopsAtTheFirstRefusal()
     QCOMPARE(company.journalCount(), 0);
     QCOMPARE(company.periodicDate("000003"), QStringLiteral("2025-08-01 00:00"));
 
-    const ScheduledEntriesRun next = GenerateDueEntries(company.db(), Today);
+    const PeriodicEntriesRun next = GenerateDueEntries(company.db(), Today);
     QCOMPARE(next.generated, 3);
     QCOMPARE(next.leftLocked, 0);
 }
 
-QTEST_GUILESS_MAIN(TestScheduledEntries)
-#include "tst_scheduledentries.moc"
+QTEST_GUILESS_MAIN(TestPeriodicEntries)
+#include "tst_periodicentries.moc"

@@ -89,7 +89,7 @@ public:
         hooks.showException = [](const QString &message) { throw std::runtime_error(message.toStdString()); };
         hooks.showMessage = [](const QString &, QMessageBox::Icon, QMessageBox::StandardButtons) { return int(QMessageBox::Ok); };
         hooks.running = [] { FormMain->close(); };
-        SetStartupHooks(hooks);
+        const auto answering = StartupHooksHook().replaceFor(hooks);
         QTimer answerer;
         answerer.setInterval(0);
         QObject::connect(&answerer, &QTimer::timeout, [] {
@@ -98,7 +98,6 @@ public:
         });
         answerer.start();
         RunApplication();
-        SetStartupHooks({});
     }
 
 private:

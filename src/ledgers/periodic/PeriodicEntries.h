@@ -10,14 +10,14 @@ class Database;
 
 // A periodic entry that could not be turned into a journal entry: it stays as it was, due again at
 // the next start.
-struct ScheduledEntryFailure {
+struct PeriodicEntryFailure {
     QString key;       // the periodic entry's ID_DIARIO
     QString message;
 };
 
-struct ScheduledEntriesRun {
+struct PeriodicEntriesRun {
     int generated = 0;
-    QList<ScheduledEntryFailure> failures;
+    QList<PeriodicEntryFailure> failures;
     // The due entries not tried because another program held the database locked: the run stopped
     // at the first refusal and they stay due for the next start.
     int leftLocked = 0;
@@ -32,9 +32,9 @@ struct ScheduledEntriesRun {
 // the same day. An entry that fails is rolled back alone and listed; the others go on, unless the
 // database is locked by another program: then the run stops at once (leftLocked). Throws only
 // when the due entries cannot be read, or on SQLite when the whole cannot be committed.
-ScheduledEntriesRun GenerateDueEntries(parvela::db::Database &db, const QDate &today);
+PeriodicEntriesRun GenerateDueEntries(parvela::db::Database &db, const QDate &today);
 
 // The main window's generation at its first show, on its connection and today's date. When it made
 // entries the splash window goes first and their number is shown; entries that failed are reported
 // after that. Returns the number of entries made.
-int GenerateScheduledEntries();
+int GeneratePeriodicEntries();

@@ -1,15 +1,17 @@
-#include "ledgers/periodic/ScheduledEntries.h"
+#include "ledgers/periodic/PeriodicEntries.h"
 
+#include "core/SchemaNames.h"
 #include "core/ApplicationContext.h"
 #include "core/FormMainHelpers.h"
 #include "core/Localization.h"
 #include "core/StartupHooks.h"
 #include "ledgers/journal/JournalKeys.h"
-#include "ledgers/periodic/ScheduleAdvance.h"
+#include "ledgers/periodic/PeriodicAdvance.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlDates.h"
 #include "platform/db/TransactionGuard.h"
 
+#include <QHash>
 #include <QSqlRecord>
 #include <optional>
 
@@ -21,11 +23,11 @@ using parvela::db::TransactionGuard;
 
 namespace {
 
-const QString JournalTable = QStringLiteral("DIARIO");
-const QString KeyColumn = QStringLiteral("ID_DIARIO");
-const QString NextDateColumn = QStringLiteral("Fecha");
-const QString EndDateColumn = QStringLiteral("FechaFin");
-const QString PeriodicityColumn = QStringLiteral("Periodicidad");
+const QString &JournalTable = schema::table::Journal;
+const QString &KeyColumn = schema::column::EntryKey;
+const QString &NextDateColumn = schema::column::Date;
+const QString &EndDateColumn = schema::column::EndDate;
+const QString &PeriodicityColumn = schema::column::Periodicity;
 // How often one entry is tried again after its journal key was taken or the database was busy.
 constexpr int Attempts = 5;
 constexpr int ReportedFailures = 10;
@@ -56,11 +58,13 @@ QList<QSqlRecord> loadDueEntries(Database &db, const QDate &today)
     return rows;
 }
 
-// The journal row made from a periodic entry: every journal column that the periodic entries also
-// have, in the journal's order, then the key.
-class JournalInsert {
+// Writes the entries of one run. Each statement is prepared once and run again for every entry.
+// Inside SQLite's one transaction for the run, which holds the write lock so that no other program
+// adds journal entries meanwhile, the day's keys are counted on in memory from the first one read.
+class EntryWriter {
 public:
-    JournalInsert(const Database &db, const QSqlRecord &periodic)
+    EntryWriter(Database &db, const QSqlRecord &periodic, const QDate &today)
+        : m_db(db), m_today(today), m_countKeysInMemory(db.inTransaction())
     {
         const QSqlRecord journal = db.connection().record(JournalTable);
         QStringList columns;
@@ -72,73 +76,106 @@ public:
             m_sources << periodic.indexOf(name);
         }
         columns << db.dialect().quoteIdentifier(KeyColumn);
-        m_sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(db.dialect().quoteIdentifier(JournalTable), columns.join(QStringLiteral(", ")),
-                         QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+        m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(db.dialect().quoteIdentifier(JournalTable), columns.join(QStringLiteral(", ")),
+                               QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
     }
 
-    void run(Database &db, const QSqlRecord &periodic, const QString &key) const
+    // Moves the entry on only while it is still due with the next date that was read; false when
+    // another program got there first. The row stays locked until the transaction ends.
+    bool claim(const QSqlRecord &row, const PeriodicDates &before, const PeriodicDates &after)
     {
+        QStringList assignments;
         QVariantList values;
+        if (after.next != before.next) {
+            assignments << NextDateColumn + QStringLiteral(" = ?");
+            values << parvela::db::canonicalDateText(after.next);
+        }
+        if (after.end != before.end) {
+            assignments << EndDateColumn + QStringLiteral(" = ?");
+            values << parvela::db::canonicalDateText(after.end);
+        }
+        if (assignments.isEmpty())   // an unknown periodicity: still locked, nothing changes
+            assignments << NextDateColumn + QStringLiteral(" = ") + NextDateColumn;
+        values << row.value(KeyColumn) << row.value(NextDateColumn);
+        const QString sql = QStringLiteral("UPDATE DIARIO_PROGRAMADO SET %1"
+                                           " WHERE ID_DIARIO = ? AND Fecha = ? AND (Fecha < FechaFin OR FechaFin IS NULL)")
+                                .arg(assignments.join(QStringLiteral(", ")));
+        return m_db.executePrepared(statement(sql), values) == 1;
+    }
+
+    // The journal row made from a periodic entry: every journal column that the periodic entries
+    // also have, in the journal's order, then the day's next key.
+    void insert(const QSqlRecord &periodic)
+    {
+        m_pendingKey = m_countKeysInMemory && !m_lastKey.isEmpty() ? JournalEntryKeyAfter(m_today, m_lastKey)
+                                                                   : NextJournalEntryKey(m_today, m_db);
+        QVariantList values;
+        values.reserve(m_sources.size() + 1);
         for (const int source : m_sources)
             values << periodic.value(source);
-        values << key;
-        db.execute(m_sql, values);
+        values << m_pendingKey;
+        m_db.executePrepared(statement(m_insertSql), values);
+    }
+
+    // The entry just inserted is kept: its key is now the day's greatest.
+    void entryKept()
+    {
+        if (m_countKeysInMemory)
+            m_lastKey = m_pendingKey;
+    }
+
+    // After a failure the day's keys are read again, and the statements prepared again (the
+    // connection may have been opened anew).
+    void forget()
+    {
+        m_lastKey.clear();
+        m_statements.clear();
     }
 
 private:
-    QString m_sql;
-    QList<int> m_sources;
-};
+    QSqlQuery &statement(const QString &sql)
+    {
+        auto found = m_statements.find(sql);
+        if (found == m_statements.end())
+            found = m_statements.insert(sql, m_db.prepare(sql));
+        return *found;
+    }
 
-// Moves the entry on only while it is still due with the next date that was read; false when
-// another program got there first. The row stays locked until the transaction ends.
-bool claim(Database &db, const QSqlRecord &row, const ScheduleDates &before, const ScheduleDates &after)
-{
-    QStringList assignments;
-    QVariantList values;
-    if (after.next != before.next) {
-        assignments << NextDateColumn + QStringLiteral(" = ?");
-        values << parvela::db::canonicalDateText(after.next);
-    }
-    if (after.end != before.end) {
-        assignments << EndDateColumn + QStringLiteral(" = ?");
-        values << parvela::db::canonicalDateText(after.end);
-    }
-    if (assignments.isEmpty())   // an unknown periodicity: still locked, nothing changes
-        assignments << NextDateColumn + QStringLiteral(" = ") + NextDateColumn;
-    values << row.value(KeyColumn) << row.value(NextDateColumn);
-    return db.execute(QStringLiteral("UPDATE DIARIO_PROGRAMADO SET %1"
-                                     " WHERE ID_DIARIO = ? AND Fecha = ? AND (Fecha < FechaFin OR FechaFin IS NULL)")
-                          .arg(assignments.join(QStringLiteral(", "))),
-                      values)
-           == 1;
-}
+    Database &m_db;
+    const QDate m_today;
+    const bool m_countKeysInMemory;
+    QString m_insertSql;
+    QList<int> m_sources;
+    QHash<QString, QSqlQuery> m_statements;
+    QString m_lastKey, m_pendingKey;
+};
 
 enum class EntryOutcome { Generated, TakenElsewhere };
 
 // Moves the entry on and writes its journal entry, all or nothing: in a transaction of its own, or
 // in a savepoint of the batch's transaction.
-EntryOutcome generateEntry(Database &db, const JournalInsert &insert, const QSqlRecord &row, const QDate &today)
+EntryOutcome generateEntry(Database &db, EntryWriter &writer, const QSqlRecord &row)
 {
-    const ScheduleDates before{storedDate(row.value(NextDateColumn)), storedDate(row.value(EndDateColumn))};
+    const PeriodicDates before{storedDate(row.value(NextDateColumn)), storedDate(row.value(EndDateColumn))};
     if (!before.next.isValid())
         throw std::runtime_error(LocalizeText(QStringLiteral("La próxima fecha «%1» no es una fecha válida."))
                                      .arg(row.value(NextDateColumn).toString())
                                      .toStdString());
-    const ScheduleDates after = AdvanceSchedule(row.value(PeriodicityColumn).toString(), before);
+    const PeriodicDates after = AdvancePeriodicDates(row.value(PeriodicityColumn).toString(), before);
     if (db.inTransaction()) {
         SavepointGuard savepoint(db, QStringLiteral("apunte_programado"));
-        if (!claim(db, row, before, after))
+        if (!writer.claim(row, before, after))
             return EntryOutcome::TakenElsewhere;
-        insert.run(db, row, NextJournalEntryKey(today, db));
+        writer.insert(row);
         savepoint.release();
+        writer.entryKept();
         return EntryOutcome::Generated;
     }
     TransactionGuard transaction(db);
-    if (!claim(db, row, before, after))
+    if (!writer.claim(row, before, after))
         return EntryOutcome::TakenElsewhere;
-    insert.run(db, row, NextJournalEntryKey(today, db));
+    writer.insert(row);
     transaction.commit();
     return EntryOutcome::Generated;
 }
@@ -166,29 +203,30 @@ QString failureMessage(const std::exception &error)
 }
 
 // False when the database is locked by another program: the entry stays due, and so do the rest.
-bool generateWithRetries(Database &db, const JournalInsert &insert, const QSqlRecord &row, const QDate &today,
-                         ScheduledEntriesRun &run)
+bool generateWithRetries(Database &db, EntryWriter &writer, const QSqlRecord &row, PeriodicEntriesRun &run)
 {
     for (int attempt = 1;; ++attempt) {
         try {
-            if (generateEntry(db, insert, row, today) == EntryOutcome::Generated)
+            if (generateEntry(db, writer, row) == EntryOutcome::Generated)
                 ++run.generated;
             return true;
         } catch (const DbError &error) {
+            writer.forget();
             if (lockedByAnotherProgram(error))
                 return false;
             if (worthRetrying(error) && attempt < Attempts)
                 continue;
-            run.failures << ScheduledEntryFailure{row.value(KeyColumn).toString(), failureMessage(error)};
+            run.failures << PeriodicEntryFailure{row.value(KeyColumn).toString(), failureMessage(error)};
             return true;
         } catch (const std::exception &error) {
-            run.failures << ScheduledEntryFailure{row.value(KeyColumn).toString(), failureMessage(error)};
+            writer.forget();
+            run.failures << PeriodicEntryFailure{row.value(KeyColumn).toString(), failureMessage(error)};
             return true;
         }
     }
 }
 
-QString failureReport(const QList<ScheduledEntryFailure> &failures)
+QString failureReport(const QList<PeriodicEntryFailure> &failures)
 {
     QStringList lines{LocalizeText(QStringLiteral("No se han podido generar estos apuntes programados; quedan como estaban y se volverán a intentar en el próximo inicio:"))};
     for (qsizetype i = 0; i < failures.size() && i < ReportedFailures; ++i)
@@ -200,13 +238,12 @@ QString failureReport(const QList<ScheduledEntryFailure> &failures)
 
 } // namespace
 
-ScheduledEntriesRun GenerateDueEntries(Database &db, const QDate &today)
+PeriodicEntriesRun GenerateDueEntries(Database &db, const QDate &today)
 {
-    ScheduledEntriesRun run;
+    PeriodicEntriesRun run;
     const QList<QSqlRecord> due = loadDueEntries(db, today);
     if (due.isEmpty())
         return run;
-    const JournalInsert insert(db, due.first());
     // SQLite writes one file: one commit for them all costs one sync instead of one per entry, and
     // holding the write lock throughout, no other program takes a key or an entry meanwhile.
     std::optional<TransactionGuard> batch;
@@ -220,8 +257,9 @@ ScheduledEntriesRun GenerateDueEntries(Database &db, const QDate &today)
             return run;
         }
     }
+    EntryWriter writer(db, due.first(), today);
     for (qsizetype i = 0; i < due.size(); ++i) {
-        if (!generateWithRetries(db, insert, due[i], today, run)) {
+        if (!generateWithRetries(db, writer, due[i], run)) {
             run.leftLocked = int(due.size() - i);
             break;
         }
@@ -231,12 +269,12 @@ ScheduledEntriesRun GenerateDueEntries(Database &db, const QDate &today)
     return run;
 }
 
-int GenerateScheduledEntries()
+int GeneratePeriodicEntries()
 {
     Database *db = CurrentApplicationContext() ? CurrentApplicationContext()->database() : nullptr;
     if (db == nullptr || !db->isOpen())
         return 0;
-    ScheduledEntriesRun run;
+    PeriodicEntriesRun run;
     try {
         run = GenerateDueEntries(*db, QDate::currentDate());
     } catch (const std::exception &error) {

@@ -5,7 +5,7 @@
 
 // The two dates of a periodic entry that the generation reads and moves: the next date on which it
 // falls due and the end date before which it is due (invalid: no end).
-struct ScheduleDates {
+struct PeriodicDates {
     QDateTime next;
     QDateTime end;
 };
@@ -15,4 +15,4 @@ struct ScheduleDates {
 // "Semestral" and "Anual" 1, 2, 3, 6 and 12 calendar months (a day the target month lacks becomes
 // its last day); "Una vez" keeps the next date and ends the entry the day before it; any other
 // periodicity changes nothing. The time of day stays.
-ScheduleDates AdvanceSchedule(const QString &periodicity, const ScheduleDates &dates);
+PeriodicDates AdvancePeriodicDates(const QString &periodicity, const PeriodicDates &dates);

@@ -1,4 +1,4 @@
-#include "ledgers/periodic/ScheduleAdvance.h"
+#include "ledgers/periodic/PeriodicAdvance.h"
 
 #include <QHash>
 
@@ -28,13 +28,13 @@ const QHash<QString, Period> &periods()
 
 } // namespace
 
-ScheduleDates AdvanceSchedule(const QString &periodicity, const ScheduleDates &dates)
+PeriodicDates AdvancePeriodicDates(const QString &periodicity, const PeriodicDates &dates)
 {
     if (!dates.next.isValid())
         return dates;
     const QDate day = dates.next.date();
     const QTime time = dates.next.time();
-    ScheduleDates after = dates;
+    PeriodicDates after = dates;
     if (periodicity == QLatin1String("Una vez")) {
         after.end = onDay(day.addDays(-1), time);
         return after;

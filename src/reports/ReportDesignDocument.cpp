@@ -1,0 +1,210 @@
+#include "reports/ReportDesignDocument.h"
+
+#include "core/Localization.h"
+#include "platform/report/TemplateXml.h"
+
+#include <QSet>
+#include <QUndoCommand>
+#include <cmath>
+#include <functional>
+
+using parvela::report::TemplateNode;
+
+namespace {
+
+QString numberText(double value)
+{
+    return QString::number(value, 'g', 12);
+}
+
+void collectNames(const TemplateNode &node, QSet<QString> &names)
+{
+    if (node.has(QStringLiteral("Name")))
+        names.insert(node.attr(QStringLiteral("Name")).toLower());
+    for (const TemplateNode &child : node.children)
+        collectNames(child, names);
+}
+
+} // namespace
+
+// One step of the undo stack: the tree's state before and after a change of one element's subtree
+// (the parent for adding and removing, the element for attribute changes).
+class TemplateEdit : public QUndoCommand {
+public:
+    TemplateEdit(ReportDesignDocument &document, TemplatePath path, const QString &text,
+                 const std::function<void(TemplateNode &)> &change)
+        : QUndoCommand(text), m_document(document), m_path(std::move(path))
+    {
+        TemplateNode *node = m_document.mutableNode(m_path);
+        m_before = *node;
+        TemplateNode after = *node;
+        change(after);
+        m_after = std::move(after);
+    }
+    void redo() override { apply(m_after); }
+    void undo() override { apply(m_before); }
+
+private:
+    void apply(const TemplateNode &state)
+    {
+        *m_document.mutableNode(m_path) = state;
+        emit m_document.changed();
+    }
+
+    ReportDesignDocument &m_document;
+    TemplatePath m_path;
+    TemplateNode m_before;
+    TemplateNode m_after;
+};
+
+ReportDesignDocument::ReportDesignDocument(TemplateNode root, QObject *parent) : QObject(parent), m_root(std::move(root))
+{
+}
+
+const TemplateNode *ReportDesignDocument::node(const TemplatePath &path) const
+{
+    const TemplateNode *current = &m_root;
+    for (int index : path) {
+        if (index < 0 || index >= int(current->children.size()))
+            return nullptr;
+        current = &current->children.at(size_t(index));
+    }
+    return current;
+}
+
+TemplateNode *ReportDesignDocument::mutableNode(const TemplatePath &path)
+{
+    return const_cast<TemplateNode *>(node(path));
+}
+
+std::vector<TemplatePath> ReportDesignDocument::pages() const
+{
+    std::vector<TemplatePath> out;
+    for (int i = 0; i < int(m_root.children.size()); ++i)
+        if (m_root.children.at(size_t(i)).name.compare(QLatin1String("TfrxReportPage"), Qt::CaseInsensitive) == 0)
+            out.push_back({i});
+    return out;
+}
+
+bool ReportDesignDocument::isBand(const TemplateNode &node)
+{
+    return node.name.startsWith(QLatin1String("Tfrx")) &&
+           (node.name.endsWith(QLatin1String("Data")) || node.name.endsWith(QLatin1String("Header")) ||
+            node.name.endsWith(QLatin1String("Footer")) || node.name.endsWith(QLatin1String("Title")) ||
+            node.name.endsWith(QLatin1String("Summary")) || node.name == QLatin1String("TfrxChild"));
+}
+
+std::vector<TemplatePath> ReportDesignDocument::children(const TemplatePath &parent) const
+{
+    std::vector<TemplatePath> out;
+    const TemplateNode *owner = node(parent);
+    if (!owner)
+        return out;
+    for (int i = 0; i < int(owner->children.size()); ++i) {
+        const TemplateNode &child = owner->children.at(size_t(i));
+        if (child.has(QStringLiteral("Name")) && (parent.size() != 1 || isBand(child))) {
+            TemplatePath path = parent;
+            path.push_back(i);
+            out.push_back(path);
+        }
+    }
+    return out;
+}
+
+QRectF ReportDesignDocument::geometry(const TemplateNode &node)
+{
+    return {node.number(QStringLiteral("Left")), node.number(QStringLiteral("Top")), node.number(QStringLiteral("Width")),
+            node.number(QStringLiteral("Height"))};
+}
+
+double ReportDesignDocument::snap(double value)
+{
+    return std::round(value / gridStep) * gridStep;
+}
+
+QString ReportDesignDocument::freeName(const QString &className) const
+{
+    QString base = className;
+    base.remove(QStringLiteral("Tfrx"));
+    base.remove(QStringLiteral("View"));
+    QSet<QString> taken;
+    collectNames(m_root, taken);
+    for (int i = 1;; ++i)
+        if (!taken.contains((base + QString::number(i)).toLower()))
+            return base + QString::number(i);
+}
+
+TemplatePath ReportDesignDocument::addBand(const TemplatePath &page, const QString &className, double height)
+{
+    double top = 0;
+    for (const TemplatePath &band : children(page)) {
+        const TemplateNode *existing = node(band);
+        top = std::max(top, existing->number(QStringLiteral("Top")) + existing->number(QStringLiteral("Height")) + 20);
+    }
+    TemplateNode band;
+    band.name = className;
+    band.setAttr(QStringLiteral("Name"), freeName(className));
+    band.setAttr(QStringLiteral("Left"), QStringLiteral("0"));
+    band.setAttr(QStringLiteral("Top"), numberText(snap(top)));
+    band.setAttr(QStringLiteral("Width"), numberText(node(page)->number(QStringLiteral("PaperWidth"), 210) * 96 / 25.4));
+    band.setAttr(QStringLiteral("Height"), numberText(snap(height)));
+    TemplatePath added = page;
+    added.push_back(int(node(page)->children.size()));
+    m_undo.push(new TemplateEdit(*this, page, LocalizeText(QStringLiteral("Añadir banda")),
+                                 [band](TemplateNode &owner) { owner.children.push_back(band); }));
+    return added;
+}
+
+TemplatePath ReportDesignDocument::addObject(const TemplatePath &band, const QString &className, const QRectF &rect)
+{
+    TemplateNode object;
+    object.name = className;
+    object.setAttr(QStringLiteral("Name"), freeName(className));
+    object.setAttr(QStringLiteral("Left"), numberText(snap(rect.left())));
+    object.setAttr(QStringLiteral("Top"), numberText(snap(rect.top())));
+    object.setAttr(QStringLiteral("Width"), numberText(snap(rect.width())));
+    object.setAttr(QStringLiteral("Height"), numberText(snap(rect.height())));
+    TemplatePath added = band;
+    added.push_back(int(node(band)->children.size()));
+    m_undo.push(new TemplateEdit(*this, band, LocalizeText(QStringLiteral("Añadir objeto")),
+                                 [object](TemplateNode &owner) { owner.children.push_back(object); }));
+    return added;
+}
+
+void ReportDesignDocument::setGeometry(const TemplatePath &path, const QRectF &rect)
+{
+    const QRectF snapped(snap(rect.left()), snap(rect.top()), std::max(gridStep, snap(rect.width())),
+                         std::max(gridStep, snap(rect.height())));
+    if (snapped == geometry(*node(path)))
+        return;
+    m_undo.push(new TemplateEdit(*this, path, LocalizeText(QStringLiteral("Mover")), [snapped](TemplateNode &element) {
+        element.setAttr(QStringLiteral("Left"), numberText(snapped.left()));
+        element.setAttr(QStringLiteral("Top"), numberText(snapped.top()));
+        element.setAttr(QStringLiteral("Width"), numberText(snapped.width()));
+        element.setAttr(QStringLiteral("Height"), numberText(snapped.height()));
+    }));
+}
+
+void ReportDesignDocument::setAttribute(const TemplatePath &path, const QString &name, const QString &value)
+{
+    if (node(path)->attr(name) == value && node(path)->has(name))
+        return;
+    m_undo.push(new TemplateEdit(*this, path, LocalizeText(QStringLiteral("Cambiar propiedad")),
+                                 [name, value](TemplateNode &element) { element.setAttr(name, value); }));
+}
+
+void ReportDesignDocument::remove(const TemplatePath &path)
+{
+    if (path.empty())
+        return;
+    TemplatePath parent(path.begin(), path.end() - 1);
+    const int index = path.back();
+    m_undo.push(new TemplateEdit(*this, parent, LocalizeText(QStringLiteral("Eliminar")),
+                                 [index](TemplateNode &owner) { owner.children.erase(owner.children.begin() + index); }));
+}
+
+QByteArray ReportDesignDocument::save()
+{
+    m_undo.setClean();
+    return parvela::report::writeTemplate(m_root);
+}

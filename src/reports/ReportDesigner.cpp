@@ -1,0 +1,328 @@
+#include "reports/ReportDesigner.h"
+
+#include "core/Localization.h"
+#include "core/MessageDialogs.h"
+#include "reports/PropertyEditors.h"
+#include "reports/ReportScriptEditor.h"
+#include "platform/report/TemplateXml.h"
+
+#include <QAction>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using parvela::report::TemplateNode;
+
+namespace {
+
+constexpr int pathRole = Qt::UserRole + 1;
+constexpr double bandGap = 20;  // the canvas shows bands apart, each under its caption
+
+QVariant pathValue(const TemplatePath &path)
+{
+    QVariantList list;
+    for (int index : path)
+        list << index;
+    return list;
+}
+
+TemplatePath pathOf(const QVariant &value)
+{
+    TemplatePath path;
+    for (const QVariant &index : value.toList())
+        path.push_back(index.toInt());
+    return path;
+}
+
+// An object on the canvas: selected with a click, moved with the mouse, resized from its lower right
+// corner; the change goes to the document when the mouse is released.
+class ObjectItem : public QGraphicsRectItem {
+public:
+    ObjectItem(ReportDesigner &designer, TemplatePath path, const QRectF &rect, const QPointF &bandOrigin)
+        : QGraphicsRectItem(rect), m_designer(designer), m_path(std::move(path)), m_origin(bandOrigin)
+    {
+        setFlags(ItemIsSelectable | ItemIsMovable);
+        setPos(bandOrigin);
+        setBrush(QColor(255, 255, 255, 200));
+        setPen(QPen(Qt::darkGray, 0));
+    }
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override
+    {
+        m_resizing = (rect().bottomRight() - event->pos()).manhattanLength() < 8;
+        QGraphicsRectItem::mousePressEvent(event);
+        m_designer.selectFromCanvas(m_path);
+    }
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override
+    {
+        if (!m_resizing)
+            return QGraphicsRectItem::mouseMoveEvent(event);
+        setRect(QRectF(rect().topLeft(), event->pos()).normalized());
+    }
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override
+    {
+        QGraphicsRectItem::mouseReleaseEvent(event);
+        // The canvas is drawn again after the change, this item with it: the change waits until
+        // the mouse event is over.
+        const QRectF placed = rect().translated(pos() - m_origin);
+        ReportDesigner *designer = &m_designer;
+        const TemplatePath path = m_path;
+        QMetaObject::invokeMethod(designer, [designer, path, placed] { designer->document().setGeometry(path, placed); },
+                                  Qt::QueuedConnection);
+    }
+
+private:
+    ReportDesigner &m_designer;
+    TemplatePath m_path;
+    QPointF m_origin;
+    bool m_resizing = false;
+};
+
+const char *const bandKinds[] = {"TfrxReportTitle", "TfrxPageHeader", "TfrxMasterData", "TfrxDetailData", "TfrxGroupHeader",
+                                 "TfrxGroupFooter", "TfrxPageFooter", "TfrxReportSummary", "TfrxChild"};
+const char *const objectKinds[] = {"TfrxMemoView", "TfrxLineView", "TfrxShapeView", "TfrxPictureView", "TfrxSysMemoView"};
+
+} // namespace
+
+ReportDesigner::ReportDesigner(ReportDesignDocument &document, Saver save, Previewer preview, QWidget *parent)
+    : QDialog(parent), m_document(document), m_save(std::move(save)), m_preview(std::move(preview)),
+      m_tree(new QTreeWidget(this)), m_scene(new QGraphicsScene(this)), m_view(new QGraphicsView(m_scene, this)),
+      m_properties(new QTableWidget(0, 2, this)), m_scriptEditor(new ReportScriptEditor(this)), m_script(m_scriptEditor->editor())
+{
+    setObjectName(QStringLiteral("frxDesigner1"));
+    setWindowTitle(LocalizeText(QStringLiteral("Diseñar informe")));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    resize(1200, 800);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    buildToolBar(layout);
+
+    m_tree->setObjectName(QStringLiteral("DesignerTree"));
+    m_tree->setHeaderHidden(true);
+    m_view->setObjectName(QStringLiteral("DesignerCanvas"));
+    m_view->setBackgroundBrush(palette().dark());
+    m_properties->setObjectName(QStringLiteral("DesignerProperties"));
+    m_properties->setHorizontalHeaderLabels({LocalizeText(QStringLiteral("Propiedad")), LocalizeText(QStringLiteral("Valor"))});
+    m_properties->horizontalHeader()->setStretchLastSection(true);
+    m_properties->verticalHeader()->hide();
+    m_properties->setItemDelegateForColumn(1, m_editors = new PropertyEditors(this));
+    m_script->setPlainText(m_document.root().attr(QStringLiteral("ScriptText")));
+
+    auto *tabs = new QTabWidget(this);
+    auto *splitter = new QSplitter(this);
+    splitter->addWidget(m_tree);
+    splitter->addWidget(m_view);
+    splitter->addWidget(m_properties);
+    splitter->setSizes({240, 700, 260});
+    tabs->addTab(splitter, LocalizeText(QStringLiteral("Diseño")));
+    tabs->addTab(m_scriptEditor, LocalizeText(QStringLiteral("Código")));
+    layout->addWidget(tabs, 1);
+
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (!m_filling && item)
+            select(pathOf(item->data(0, pathRole)));
+    });
+    connect(m_properties, &QTableWidget::cellChanged, this, &ReportDesigner::propertyEdited);
+    connect(m_script, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_filling)
+            m_document.setAttribute({}, QStringLiteral("ScriptText"), m_script->toPlainText());
+    });
+    connect(&m_document, &ReportDesignDocument::changed, this, &ReportDesigner::rebuild);
+    if (!m_document.pages().empty())
+        m_selected = m_document.pages().front();
+    rebuild();
+}
+
+void ReportDesigner::buildToolBar(QVBoxLayout *layout)
+{
+    auto *bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QAction *undo = m_document.undoStack()->createUndoAction(this, LocalizeText(QStringLiteral("Deshacer")));
+    undo->setObjectName(QStringLiteral("ActionDeshacer"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction *redo = m_document.undoStack()->createRedoAction(this, LocalizeText(QStringLiteral("Rehacer")));
+    redo->setObjectName(QStringLiteral("ActionRehacer"));
+    redo->setShortcut(QKeySequence::Redo);
+    bar->addAction(undo);
+    bar->addAction(redo);
+    bar->addSeparator();
+
+    auto *bands = new QMenu(this);
+    for (const char *kind : bandKinds)
+        bands->addAction(QString::fromLatin1(kind).mid(4), this, [this, kind] {
+            if (!currentPage().empty())
+                select(m_document.addBand(currentPage(), QString::fromLatin1(kind), 40));
+        });
+    auto *objects = new QMenu(this);
+    for (const char *kind : objectKinds)
+        objects->addAction(QString::fromLatin1(kind).mid(4), this, [this, kind] {
+            if (!currentBand().empty())
+                select(m_document.addObject(currentBand(), QString::fromLatin1(kind), QRectF(8, 4, 120, 20)));
+        });
+    for (auto [caption, menu] : {std::pair{QStringLiteral("Añadir banda"), bands}, std::pair{QStringLiteral("Añadir objeto"), objects}}) {
+        auto *button = new QToolButton(bar);
+        button->setText(LocalizeText(caption));
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        bar->addWidget(button);
+    }
+    bar->addAction(LocalizeText(QStringLiteral("Eliminar")), this, [this] {
+        if (m_selected.size() > 1) {
+            const TemplatePath gone = m_selected;
+            m_selected.pop_back();
+            m_document.remove(gone);
+        }
+    });
+    bar->addSeparator();
+    bar->addAction(LocalizeText(QStringLiteral("Vista previa")), this, [this] { m_preview(parvela::report::writeTemplate(m_document.root())); });
+    QAction *saveAction = bar->addAction(LocalizeText(QStringLiteral("Guardar")), this, [this] { save(); });
+    saveAction->setObjectName(QStringLiteral("ActionGuardar"));
+    saveAction->setShortcut(QKeySequence::Save);
+    layout->addWidget(bar);
+}
+
+void ReportDesigner::setDataSets(const QMap<QString, QStringList> &fields)
+{
+    m_editors->setDataSets(fields);
+}
+
+bool ReportDesigner::save()
+{
+    return m_save(m_document.save());
+}
+
+void ReportDesigner::reject()
+{
+    if (m_document.isModified()) {
+        const int answer = ShowMessageDlg(LocalizeText(QStringLiteral("¿Desea guardar los cambios?")), QMessageBox::Question,
+                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !save()))
+            return;
+    }
+    QDialog::reject();
+}
+
+TemplatePath ReportDesigner::currentPage() const
+{
+    return m_selected.empty() ? TemplatePath{} : TemplatePath{m_selected.front()};
+}
+
+TemplatePath ReportDesigner::currentBand() const
+{
+    return m_selected.size() >= 2 ? TemplatePath{m_selected.at(0), m_selected.at(1)} : TemplatePath{};
+}
+
+void ReportDesigner::select(const TemplatePath &path)
+{
+    if (!m_document.node(path))
+        return;
+    m_selected = path;
+    rebuild();
+}
+
+void ReportDesigner::selectFromCanvas(const TemplatePath &path)
+{
+    m_selected = path;
+    m_filling = true;
+    fillTree();
+    fillProperties();
+    m_filling = false;
+}
+
+void ReportDesigner::rebuild()
+{
+    while (!m_selected.empty() && !m_document.node(m_selected))
+        m_selected.pop_back();
+    m_filling = true;
+    fillTree();
+    fillCanvas();
+    fillProperties();
+    const QString script = m_document.root().attr(QStringLiteral("ScriptText"));
+    if (m_script->toPlainText() != script)
+        m_script->setPlainText(script);
+    m_filling = false;
+}
+
+void ReportDesigner::fillTree()
+{
+    m_tree->clear();
+    const std::function<void(QTreeWidgetItem *, const TemplatePath &)> add = [&](QTreeWidgetItem *parent, const TemplatePath &path) {
+        const TemplateNode *element = m_document.node(path);
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
+        item->setText(0, element->attr(QStringLiteral("Name")) + QStringLiteral(" (") + element->name.mid(4) + QLatin1Char(')'));
+        item->setData(0, pathRole, pathValue(path));
+        if (path == m_selected)
+            m_tree->setCurrentItem(item);
+        if (path.size() < 3)
+            for (const TemplatePath &child : m_document.children(path))
+                add(item, child);
+    };
+    for (const TemplatePath &page : m_document.pages())
+        add(nullptr, page);
+    m_tree->expandAll();
+}
+
+void ReportDesigner::fillCanvas()
+{
+    m_scene->clear();
+    const TemplatePath page = currentPage();
+    if (page.empty())
+        return;
+    double y = 0;
+    const QFont caption(QStringLiteral("Sans"), 7);
+    for (const TemplatePath &bandPath : m_document.children(page)) {
+        const TemplateNode *band = m_document.node(bandPath);
+        const double width = std::max(200.0, band->number(QStringLiteral("Width"), 718));
+        const double height = band->number(QStringLiteral("Height"));
+        m_scene->addSimpleText(band->attr(QStringLiteral("Name")) + QStringLiteral(": ") + band->name.mid(4), caption)->setPos(0, y);
+        y += 12;
+        auto *area = m_scene->addRect(0, y, width, height, QPen(bandPath == m_selected ? Qt::blue : Qt::gray, 0), QColor(250, 250, 245));
+        area->setData(0, pathValue(bandPath));
+        for (const TemplatePath &objectPath : m_document.children(bandPath)) {
+            auto *item = new ObjectItem(*this, objectPath, ReportDesignDocument::geometry(*m_document.node(objectPath)), QPointF(0, y));
+            item->setToolTip(m_document.node(objectPath)->attr(QStringLiteral("Text")));
+            item->setSelected(objectPath == m_selected);
+            m_scene->addItem(item);
+            auto *label = m_scene->addSimpleText(m_document.node(objectPath)->attr(QStringLiteral("Text")), caption);
+            label->setParentItem(item);
+            label->setPos(item->rect().topLeft() + QPointF(2, 2));
+        }
+        y += height + bandGap - 12;
+    }
+}
+
+void ReportDesigner::fillProperties()
+{
+    m_properties->setRowCount(0);
+    const TemplateNode *element = m_document.node(m_selected);
+    if (!element || m_selected.empty())
+        return;
+    m_properties->setRowCount(int(element->attributes.size()));
+    for (int row = 0; row < int(element->attributes.size()); ++row) {
+        auto *name = new QTableWidgetItem(element->attributes.at(row).first);
+        name->setFlags(Qt::ItemIsEnabled);
+        m_properties->setItem(row, 0, name);
+        m_properties->setItem(row, 1, new QTableWidgetItem(element->attributes.at(row).second));
+    }
+}
+
+void ReportDesigner::propertyEdited(int row, int column)
+{
+    if (m_filling || column != 1)
+        return;
+    const QString name = m_properties->item(row, 0)->text();
+    const QString value = m_properties->item(row, 1)->text();
+    QMetaObject::invokeMethod(this, [this, name, value] { m_document.setAttribute(m_selected, name, value); }, Qt::QueuedConnection);
+}

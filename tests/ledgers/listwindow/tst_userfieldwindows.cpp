@@ -1,0 +1,215 @@
+// The columns a user adds to a table, in its list window and record window: captions in the grid,
+// an editor per column bound to the edited row, read-only when disabled, found by a search, and
+// look-ups that run one SELECT with parameters taken from the edited row.
+#include "ledgers/ListWindowFixture.h"
+#include "ledgers/listwindow/UserFieldEditors.h"
+#include "ledgers/settings/UserFieldSchema.h"
+#include "platform/db/BrowseSet.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/LayoutControl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTableView>
+#include <QToolBar>
+
+using namespace listfixture;
+
+class TestUserFieldWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void editedShownAndSearched_data() { parvela::testing::addBackEndRows(); }
+    void editedShownAndSearched();
+    void lookupFollowsTheEditedRow_data() { parvela::testing::addBackEndRows(); }
+    void lookupFollowsTheEditedRow();
+    void subGridRowsKeptInTheirField_data() { parvela::testing::addBackEndRows(); }
+    void subGridRowsKeptInTheirField();
+    void lookupSqlIsOneSelect_data();
+    void lookupSqlIsOneSelect();
+};
+
+namespace {
+
+void define(Company &company, const QString &column, const QString &kind, const QString &caption,
+            const QString &values = {}, bool disabled = false)
+{
+    userfields::FieldDefinition field;
+    field.table = QStringLiteral("REMITENTES");
+    field.column = column;
+    field.kind = kind;
+    field.caption = caption;
+    field.values = values;
+    field.disabled = disabled;
+    userfields::addField(company.db(), field);
+}
+
+void seed(Company &company)
+{
+    for (const auto &[key, name, city] : {std::tuple{"000001", "Ana", "Madrid"}, std::tuple{"000002", "Luis", "Madrid"},
+                                          std::tuple{"000003", "Eva", "Soria"}})
+        company.db().execute(QStringLiteral("INSERT INTO REMITENTES (ID_REMITENTES, Nombre, Ciudad) VALUES (?, ?, ?)"),
+                             {QString::fromLatin1(key), QString::fromLatin1(name), QString::fromLatin1(city)});
+}
+
+TestList *openList(Company &company, QMdiArea &area)
+{
+    auto *list = new TestList(company.context(), "REMITENTES", "ID_REMITENTES", "Nombre", "000001");
+    area.addSubWindow(list);
+    list->show();
+    list->action("ActionRefrescar")->trigger();
+    return list;
+}
+
+} // namespace
+
+void TestUserFieldWindows::editedShownAndSearched()
+{
+    Company company;
+    seed(company);
+    define(company, "Notas", "Texto", "Observaciones");
+    define(company, "Historia", "Memo", "Historia");
+    define(company, "Alta", "Fecha", "Fecha de alta");
+    define(company, "Activo", "Sí/No", "Activo");
+    define(company, "Codigo", "Texto", "Código interno", QString(), true);
+    QMdiArea area;
+    area.show();
+    TestList *list = openList(company, area);
+    QPointer<TestList> alive(list);
+
+    QCOMPARE(list->grid()->columnCaption("Notas"), QStringLiteral("Observaciones"));
+    parvela::ui::LayoutControl *layout = list->RecordForm->dxLayoutControl;
+    QVERIFY(layout->itemControl("LayoutREMITENTESNotas"));
+    QCOMPARE(layout->itemLabel("LayoutREMITENTESAlta")->text(), QStringLiteral("Fecha de alta:"));
+    QVERIFY(!layout->itemLabel("LayoutREMITENTESActivo") || layout->itemLabel("LayoutREMITENTESActivo")->text().isEmpty());
+    QVERIFY(!list->RecordForm->findChild<QWidget *>("REMITENTESCodigo")->isEnabled());
+
+    Person person;
+    person.attendTo(*list);
+    person.names = {"Ana"};
+    person.beforeOk = [&](int) {
+        QTest::keyClicks(list->RecordForm->findChild<QLineEdit *>("REMITENTESNotas"), QStringLiteral("007 zafiro"));
+        list->RecordForm->findChild<QPlainTextEdit *>("REMITENTESHistoria")->setPlainText(QStringLiteral("007"));
+        list->RecordForm->findChild<QDateEdit *>("REMITENTESAlta")->setDate(QDate(2026, 3, 4));
+        list->RecordForm->findChild<QCheckBox *>("REMITENTESActivo")->click();
+    };
+    list->grid()->focusFirstRow();
+    list->action("DataSetEdit1")->trigger();
+    QVERIFY2(person.messages.isEmpty(), qPrintable(person.messages.join('\n')));
+    QCOMPARE(company.scalar("SELECT Notas FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString(),
+             QStringLiteral("007 zafiro"));
+    QVERIFY(company.scalar("SELECT Alta FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString().startsWith("2026-03-04"));
+    QCOMPARE(company.scalar("SELECT Historia FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString(), QStringLiteral("007"));
+    QCOMPARE(company.scalar("SELECT Activo FROM REMITENTES WHERE ID_REMITENTES = '000001'").toInt(), 1);
+    const int record = list->browseSet()->currentRecord();
+    QCOMPARE(list->browseSet()->value(record, "Notas").toString(), QStringLiteral("007 zafiro"));
+
+    // The quick search looks in the user's text column too.
+    list->findChild<QLineEdit *>("cxTextEditSearch")->setText(QStringLiteral("zafiro"));
+    list->TimerDelayTimer();
+    QCOMPARE(list->browseSet()->recordCount(), 1);
+    QCOMPARE(list->browseSet()->value(0, "ID_REMITENTES").toString(), QStringLiteral("000001"));
+    area.closeAllSubWindows();
+}
+
+// The look-up's choices are the rows its SELECT gives for the edited row's own values.
+void TestUserFieldWindows::lookupFollowsTheEditedRow()
+{
+    Company company;
+    seed(company);
+    define(company, "Vecino", "Texto", "Vecino", "SELECT ID_REMITENTES, Nombre FROM REMITENTES WHERE Ciudad = :Ciudad");
+    QMdiArea area;
+    area.show();
+    TestList *list = openList(company, area);
+    auto *lookup = list->RecordForm->findChild<QComboBox *>("REMITENTESVecino");
+    QVERIFY(lookup);
+    QStringList before;
+    QStringList after;
+    Person person;
+    person.attendTo(*list);
+    person.names = {"Ana"};
+    person.beforeOk = [&](int) {
+        for (int i = 0; i < lookup->count(); ++i)
+            before << lookup->itemText(i);
+        list->editRecord()->setValue("Ciudad", "Soria");
+        for (int i = 0; i < lookup->count(); ++i)
+            after << lookup->itemText(i);
+        lookup->setCurrentIndex(1);
+        emit lookup->activated(1);
+    };
+    list->grid()->focusFirstRow();
+    list->action("DataSetEdit1")->trigger();
+    QCOMPARE(before, (QStringList{"", "Ana", "Luis"}));
+    QCOMPARE(after, (QStringList{"", "Eva"}));
+    QCOMPARE(company.scalar("SELECT Vecino FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString(), QStringLiteral("000003"));
+    area.closeAllSubWindows();
+}
+
+// A memo holding a data packet template is a grid of rows written to the field when the record
+// window closes, and read back at its next show; a column the template hides stays hidden.
+void TestUserFieldWindows::subGridRowsKeptInTheirField()
+{
+    Company company;
+    seed(company);
+    const QString packet = QStringLiteral(
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+        "<FIELD attrname=\"Linea\" fieldtype=\"string\" WIDTH=\"20\"/><FIELD attrname=\"Oculta\" fieldtype=\"string\" WIDTH=\"5\"/>"
+        "</FIELDS><PARAMS><PARAM Name=\"ostraneOcultaVisible\" Value=\"False\"/><PARAM Name=\"ostraneLineaLabel\" Value=\"Línea\"/>"
+        "</PARAMS></METADATA><ROWDATA></ROWDATA></DATAPACKET>");
+    define(company, "Lineas", "Memo", "Líneas", packet);
+    QMdiArea area;
+    area.show();
+    TestList *list = openList(company, area);
+    auto *grid = list->RecordForm->findChild<QTableView *>("REMITENTESLineas");
+    QVERIFY(grid);
+    QVERIFY(!grid->property("Hint").toString().contains("ostrane"));
+    QStringList seen;
+    Person person;
+    person.attendTo(*list);
+    person.names = {"Ana", "Ana"};
+    person.beforeOk = [&](int show) {
+        QAbstractItemModel *model = grid->model();
+        seen << QString::number(model->rowCount()) + (show == 0 ? QString() : model->index(0, 0).data().toString());
+        if (show == 0) {
+            list->RecordForm->findChild<QToolBar *>()->actions().first()->trigger();
+            model->setData(model->index(0, 0), QStringLiteral("primera"));
+            seen << model->headerData(0, Qt::Horizontal).toString() + (grid->isColumnHidden(1) ? " hidden" : " shown");
+        }
+    };
+    list->grid()->focusFirstRow();
+    list->action("DataSetEdit1")->trigger();
+    const QString stored = company.scalar("SELECT Lineas FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString();
+    QVERIFY2(stored.contains("primera"), qPrintable(stored));
+    list->grid()->focusFirstRow();
+    list->action("DataSetEdit1")->trigger();
+    QCOMPARE(seen, (QStringList{"0", "Línea hidden", "1primera"}));
+    area.closeAllSubWindows();
+}
+
+void TestUserFieldWindows::lookupSqlIsOneSelect_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QStringList>("parameters");
+    QTest::newRow("select with parameters") << "select a from t where c = :C and d = :Dia;" << true << QStringList{"C", "Dia"};
+    QTest::newRow("quoted colon and semicolon") << "SELECT a FROM t WHERE b = ':x;'" << true << QStringList{};
+    QTest::newRow("delete") << "DELETE FROM t" << false << QStringList{};
+    QTest::newRow("two statements") << "SELECT 1 FROM t; DELETE FROM t" << false << QStringList{};
+}
+
+void TestUserFieldWindows::lookupSqlIsOneSelect()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, accepted);
+    QFETCH(QStringList, parameters);
+    QStringList names;
+    QCOMPARE(!ReadOnlyLookupSql(sql, &names).isEmpty(), accepted);
+    QCOMPARE(names, parameters);
+}
+
+QTEST_MAIN(TestUserFieldWindows)
+#include "tst_userfieldwindows.moc"
