@@ -34,7 +34,7 @@ struct LoadedJournal {
     {
         list.show();
         list.ActionRefrescarExecute();
-        list.QueryMaster->ensureLoaded();
+        list.browseSet()->ensureLoaded();
     }
     CompanyCopy company;
     JournalList list;
@@ -54,7 +54,7 @@ double residentMegabytes()
 
 void paintFirstPageAlone(benchmark::State &state)
 {
-    ui::GridPrinter printer(journal->list.cxGrid1, Title);
+    ui::GridPrinter printer(journal->list.grid(), Title);
     const QSize pixels = (printer.pageSize() * (96.0 / 72.0)).toSize();
     for (auto _ : state) {
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -67,7 +67,7 @@ void paintFirstPageAlone(benchmark::State &state)
 
 // The journal's print preview as the print action opens it, shown with its first page painted.
 struct ShownPreview {
-    ShownPreview() : printer(journal->list.cxGrid1, Title), window(printer, Title)
+    ShownPreview() : printer(journal->list.grid(), Title), window(printer, Title)
     {
         window.show();
         QApplication::processEvents();
@@ -113,7 +113,7 @@ void previewPaging(benchmark::State &state)
 void listToPdf(benchmark::State &state)
 {
     QTemporaryDir dir;
-    ui::GridPrinter printer(journal->list.cxGrid1, Title);
+    ui::GridPrinter printer(journal->list.grid(), Title);
     for (auto _ : state)
         ui::writePdf(printer, dir.filePath(QStringLiteral("diario.pdf")), Title);
     state.counters["pages"] = printer.pageCount();
@@ -124,11 +124,11 @@ void listToPdf(benchmark::State &state)
 void barePdfLoop(benchmark::State &state)
 {
     QTemporaryDir dir;
-    ui::GridPrinter printer(journal->list.cxGrid1, Title);
+    ui::GridPrinter printer(journal->list.grid(), Title);
     const int pages = printer.pageCount();
     const int bands = printer.columnBandCount();
     const int perPage = printer.rowsPerPage();
-    const QAbstractItemModel *model = journal->list.cxGrid1->model();
+    const QAbstractItemModel *model = journal->list.grid()->model();
     const int columns = model->columnCount();
     const int columnsPerBand = (columns + bands - 1) / bands;
     for (auto _ : state) {
