@@ -407,7 +407,7 @@ void TestQvDBFormList::printActionPreviewsTheGrid()
     Company company;
     seed(company);
     showAll = true;
-    auto list = thirdParties();
+    auto list = thirdParties(company);
     list->show();
     QString title;
     int pages = 0;
@@ -420,7 +420,7 @@ void TestQvDBFormList::printActionPreviewsTheGrid()
         }
     });
     poll.start(20);
-    list->ActionPrintGrid->trigger();
+    list->findChild<QAction *>(QStringLiteral("ActionPrintGrid"))->trigger();
     QCOMPARE(title, QStringLiteral("Vista Preliminar"));
     QVERIFY(pages > 0);
 }
