@@ -8,6 +8,7 @@
 #include "platform/report/TemplateXml.h"
 #include "platform/script/SqlQueryDataSet.h"
 #include "support/CompanyData.h"
+#include "support/JournalTemplate.h"
 #include "support/RunFigures.h"
 
 #include <benchmark/benchmark.h>
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -31,17 +31,6 @@ int entries()
 {
     const int fromEnvironment = qEnvironmentVariableIntValue("PARVELA_BENCH_REPORT_ENTRIES");
     return fromEnvironment > 0 ? fromEnvironment : 100000;
-}
-
-// The delivered journal template in Spanish, its text marks resolved as the build resolves them.
-report::TemplateNode journalTemplate()
-{
-    QFile file(CompanyData::sourceDir() + QStringLiteral("/data/reports/30.fr3"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("no data/reports/30.fr3 in the source tree");
-    QString text = QString::fromUtf8(file.readAll());
-    text.replace(QRegularExpression(QStringLiteral(R"(\{\{('?)(.*?)\1\}\})")), QStringLiteral("\\1\\2\\1"));
-    return report::readTemplate(text.toUtf8(), QStringLiteral("30.fr3"));
 }
 
 struct Company {

@@ -4,12 +4,12 @@
 #include "platform/report/TemplateXml.h"
 #include "reports/ReportDesigner.h"
 #include "support/CompanyData.h"
+#include "support/JournalTemplate.h"
 #include "support/RunFigures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTimer>
 #include <cstdio>
 
@@ -17,16 +17,6 @@ using namespace parvela;
 using namespace parvela::bench;
 
 namespace {
-
-report::TemplateNode journalTemplate()
-{
-    QFile file(CompanyData::sourceDir() + QStringLiteral("/data/reports/30.fr3"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("no data/reports/30.fr3 in the source tree");
-    QString text = QString::fromUtf8(file.readAll());
-    text.replace(QRegularExpression(QStringLiteral(R"(\{\{('?)(.*?)\1\}\})")), QStringLiteral("\\1\\2\\1"));
-    return report::readTemplate(text.toUtf8(), QStringLiteral("30.fr3"));
-}
 
 // The longest gap between two ticks of a 5 ms timer, in milliseconds.
 class Watchdog {

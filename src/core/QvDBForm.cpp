@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using parvela::db::RecordSet;
@@ -254,4 +255,17 @@ void TQvDBForm::saveCompanion(QAbstractItemView *grid, RecordSet *companion)
     if (DataSourceMaster->state() == parvela::db::RecordState::Browse)
         DataSourceMaster->edit();
     DataSourceMaster->setValue(field, xml);
+}
+
+void TQvDBForm::MakeOkCancelButtons(QPushButton *&ok, QPushButton *&cancel)
+{
+    ok = new QPushButton(QStringLiteral("&Aceptar"), this);
+    ok->setObjectName(QStringLiteral("ButtonAceptar"));
+    ok->setProperty("Tag", 0);
+    ok->setDefault(true);
+    cancel = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cancel->setObjectName(QStringLiteral("ButtonCancelar"));
+    cancel->setProperty("Tag", 1);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -31,6 +31,8 @@ class RecordSet;
 // FormCloseQuery (a refusal keeps the window open) and then FormClose.
 //
 // The window keeps the context it was built with; its files go to the context's data folder.
+class QPushButton;
+
 class TQvDBForm : public QDialog {
     Q_OBJECT
 public:
@@ -95,6 +97,9 @@ protected:
     void StoreRestoreEmbeddedData(bool save);
     void FocusFirstLayoutItem();
     void SendNotification(const QString &event);
+    // The closing buttons of a dialog built in code: ButtonAceptar (the default, glyph 0, accepts)
+    // and ButtonCancelar (glyph 1, rejects); the caller places them.
+    void MakeOkCancelButtons(QPushButton *&ok, QPushButton *&cancel);
     QString GridLayoutSection(const QWidget *grid) const;
 
 private:

@@ -39,15 +39,7 @@ TFormAcceso::TFormAcceso(QWidget *owner, std::function<QString()> storedPassword
     EditPassword->setObjectName(QStringLiteral("EditPassword"));
     EditPassword->setEchoMode(QLineEdit::Password);
     EditPassword->setMinimumWidth(157);
-    ButtonAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    ButtonAceptar->setObjectName(QStringLiteral("ButtonAceptar"));
-    ButtonAceptar->setProperty("Tag", 0);
-    ButtonAceptar->setDefault(true);
-    ButtonCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    ButtonCancelar->setObjectName(QStringLiteral("ButtonCancelar"));
-    ButtonCancelar->setProperty("Tag", 1);
-    connect(ButtonAceptar, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ButtonCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    MakeOkCancelButtons(ButtonAceptar, ButtonCancelar);
 
     // The controls go above the inherited layout control, inside the window's own layout: a second
     // layout set on the window would be refused, leaving the window without a size, and a window

@@ -4,7 +4,7 @@
 
 namespace {
 
-using Wide = __int128;
+__extension__ typedef __int128 Wide;
 
 Wide power10(int exponent)
 {

@@ -31,7 +31,7 @@ public:
     bool operator==(const CalcDecimal &other) const = default;
 
 private:
-    using Wide = __int128;
+    __extension__ typedef __int128 Wide;
     CalcDecimal(Wide mantissa, int scale) : m_mantissa(mantissa), m_scale(scale) {}
     // Rounds to `Digits` significant digits and drops trailing zeros; nothing when too large.
     static std::optional<CalcDecimal> normalized(Wide mantissa, int scale);

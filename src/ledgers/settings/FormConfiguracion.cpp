@@ -67,15 +67,7 @@ TFormConfiguracion::TFormConfiguracion(QWidget *owner, SettingsRow &settings, pa
     FieldsPage = new FieldDefinitionsPage(database, this);
     PageControl->addTab(FieldsPage, QStringLiteral("Campos adicionales"));
 
-    ButtonAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    ButtonAceptar->setObjectName(QStringLiteral("ButtonAceptar"));
-    ButtonAceptar->setProperty("Tag", 0);
-    ButtonAceptar->setDefault(true);
-    ButtonCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    ButtonCancelar->setObjectName(QStringLiteral("ButtonCancelar"));
-    ButtonCancelar->setProperty("Tag", 1);
-    connect(ButtonAceptar, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ButtonCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    MakeOkCancelButtons(ButtonAceptar, ButtonCancelar);
 
     // The base window's layout holds the (hidden) layout control; the pages and buttons go below it.
     auto *layout = qobject_cast<QVBoxLayout *>(this->layout());
