@@ -36,7 +36,8 @@ QList<GridColumn> entryKeyColumns()
 
 LedgerDescription journal()
 {
-    LedgerDescription d{Ledger::Journal};
+    LedgerDescription d;
+    d.ledger = Ledger::Journal;
     d.className = QStringLiteral("TQvDBFormListDiario");
     d.objectName = QStringLiteral("QvDBFormListDiario");
     d.actionName = QStringLiteral("ActionListDiario");
@@ -56,7 +57,8 @@ LedgerDescription journal()
 
 LedgerDescription periodicEntries()
 {
-    LedgerDescription d{Ledger::PeriodicEntries};
+    LedgerDescription d;
+    d.ledger = Ledger::PeriodicEntries;
     d.className = QStringLiteral("TQvDBFormListVencimientos");
     d.objectName = QStringLiteral("QvDBFormListVencimientos");
     d.actionName = QStringLiteral("ActionListVencimientos");
@@ -76,7 +78,8 @@ LedgerDescription periodicEntries()
 
 LedgerDescription thirdParties()
 {
-    LedgerDescription d{Ledger::ThirdParties};
+    LedgerDescription d;
+    d.ledger = Ledger::ThirdParties;
     d.className = QStringLiteral("TQvDBFormListTerceros");
     d.objectName = QStringLiteral("QvDBFormListTerceros");
     d.actionName = QStringLiteral("ActionListTerceros");
@@ -117,7 +120,8 @@ LedgerDescription thirdParties()
 
 LedgerDescription concepts()
 {
-    LedgerDescription d{Ledger::Concepts};
+    LedgerDescription d;
+    d.ledger = Ledger::Concepts;
     d.className = QStringLiteral("TQvDBFormListTipos");
     d.objectName = QStringLiteral("QvDBFormListTipos");
     d.actionName = QStringLiteral("ActionListTipos");
@@ -140,7 +144,8 @@ LedgerDescription concepts()
 
 LedgerDescription accounts()
 {
-    LedgerDescription d{Ledger::Accounts};
+    LedgerDescription d;
+    d.ledger = Ledger::Accounts;
     d.className = QStringLiteral("TQvDBFormListCuentas");
     d.objectName = QStringLiteral("QvDBFormListCuentas");
     d.actionName = QStringLiteral("ActionListCuentas");

@@ -57,9 +57,10 @@ void MonthNavigator::setSelectedDate(const QDate &date)
     if (!date.isValid())
         return;
     m_selected = date;
-    const QDate month(date.year(), date.month(), 1);
-    if (month < m_first || month >= m_first.addMonths(int(m_months.size())))
-        m_first = month;
+    // The month shown first moves only when the date lies outside the months shown.
+    const bool shown = m_first.isValid() && date >= m_first && date < m_first.addMonths(int(m_months.size()));
+    if (!shown)
+        m_first = QDate(date.year(), date.month(), 1);
     showMonths();
     emit selectionChanged(date);
 }
