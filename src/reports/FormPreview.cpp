@@ -11,7 +11,8 @@
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportPainter.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/report/ReportPages.h"
+#include "platform/ui/PagePreview.h"
 #include "platform/report/TemplateXml.h"
 #include "platform/script/DataSetAdapter.h"
 #include "platform/text/PathResolver.h"
@@ -92,7 +93,9 @@ TFormPreview::TFormPreview(QWidget *owner, const QString &addressBookSql, const 
     resize(979, 564);
     setFont(QFont(QStringLiteral("Tahoma")));
 
-    m_preview = new report::ReportPreview(this);
+    m_preview = new ui::PagePreview(this);
+    m_preview->setObjectName(QStringLiteral("frxPreview"));
+    m_preview->fitWidth();
     m_status = new QLabel(this);
     buildRibbon();
     auto *splitter = new QSplitter(Qt::Horizontal, this);
@@ -115,9 +118,9 @@ TFormPreview::TFormPreview(QWidget *owner, const QString &addressBookSql, const 
     layout->addWidget(splitter, 1);
     layout->addWidget(statusBar);
 
-    connect(m_preview, &report::ReportPreview::pageChanged, this, [this] { UpdatePageStatus(); });
+    connect(m_preview, &ui::PagePreview::currentPageChanged, this, [this] { UpdatePageStatus(); });
     connect(m_engine.get(), &report::ReportEngine::pageReady, this, [this] {
-        m_preview->refresh();
+        showReportPages(*m_preview, &m_engine->prepared(), &m_mark);
         UpdatePageStatus();
     });
     m_modelTimer.setObjectName(QStringLiteral("Timer1"));
@@ -182,25 +185,25 @@ void TFormPreview::buildRibbon()
 
     ui::RibbonGroup *zoom = page->addGroup(QStringLiteral("Zoom"));
     zoom->addLargeButton(makeAction("ActionReducir", QStringLiteral("Reducir"), {}, "zoom-out",
-                                    [this] { m_preview->setZoom(m_preview->zoom() - 0.1); }));
+                                    [this] { m_preview->zoomOut(); }));
     zoom->addLargeButton(makeAction("ActionAmpliar", QStringLiteral("Ampliar"), {}, "zoom-in",
-                                    [this] { m_preview->setZoom(m_preview->zoom() + 0.1); }));
+                                    [this] { m_preview->zoomIn(); }));
     zoom->beginRun();
     zoom->addLargeButton(makeAction("ActionZoom100", QStringLiteral("100%"), QStringLiteral("Zoom al 100%"), "zoom-original",
-                                    [this] { m_preview->setZoom(1); }));
+                                    [this] { m_preview->setZoom(100); }));
     zoom->addLargeButton(makeAction("ActionZoomFit", QStringLiteral("Ajustar página"), QStringLiteral("Zoom hasta ajustar la página"),
-                                    "zoom-fit-best", [this] { m_preview->setZoomMode(report::ReportPreview::ZoomMode::WholePage); }));
+                                    "zoom-fit-best", [this] { m_preview->fitPage(); }));
     zoom->addLargeButton(makeAction("ActionZoomWidth", QStringLiteral("Ancho de página"),
                                     QStringLiteral("Zoom hasta ajustar el ancho de página"), "zoom-fit-width",
-                                    [this] { m_preview->setZoomMode(report::ReportPreview::ZoomMode::PageWidth); }));
+                                    [this] { m_preview->fitWidth(); }));
 
     const auto goTo = [this](int page) {
-        m_preview->setPageNumber(page);
+        m_preview->setCurrentPage(page - 1);
         UpdatePageStatus();
     };
     ui::RibbonGroup *pages = page->addGroup(QStringLiteral("Vista previa"));
     pages->addLargeButton(makeAction("ActionAnterior", QStringLiteral("Página anterior"), {}, "go-previous",
-                                     [this, goTo] { goTo(m_preview->pageNumber() - 1); }));
+                                     [this, goTo] { goTo(m_preview->currentPage()); }));
     pages->addLargeButton(makeAction("ActionBuscar", QStringLiteral("Buscar"), {}, "edit-find", [this] {
         bool ok = false;
         const QString text = QInputDialog::getText(this, LocalizeText(QStringLiteral("Buscar")), LocalizeText(QStringLiteral("Texto:")),
@@ -209,7 +212,7 @@ void TFormPreview::buildRibbon()
             QMessageBox::information(this, windowTitle(), LocalizeText(QStringLiteral("No se ha encontrado el texto.")));
     }));
     pages->addLargeButton(makeAction("ActionSiguiente", QStringLiteral("Página siguiente"), {}, "go-next",
-                                     [this, goTo] { goTo(m_preview->pageNumber() + 1); }));
+                                     [this, goTo] { goTo(m_preview->currentPage() + 2); }));
     makeAction("ActionPrimera", QStringLiteral("Primera"), QStringLiteral("Primera página"), "go-first", [goTo] { goTo(1); });
     makeAction("ActionUltima", QStringLiteral("Última"), QStringLiteral("Última página"), "go-last",
                [this, goTo] { goTo(m_preview->pageCount()); });
@@ -312,12 +315,12 @@ void TFormPreview::ExecuteReport(const QString &templatePath, bool exportReport,
 
 bool TFormPreview::prepareAndShow()
 {
-    m_preview->setReport(&m_engine->prepared());
-    m_preview->setHighlight(0, QRectF());
+    m_mark = {};
+    showReportPages(*m_preview, &m_engine->prepared(), &m_mark);
     m_findPage = 0;
     m_findItem = -1;
     const bool prepared = m_engine->prepare();
-    m_preview->refresh();
+    showReportPages(*m_preview, &m_engine->prepared(), &m_mark);
     UpdatePageStatus();
     return prepared;
 }
@@ -454,8 +457,9 @@ void TFormPreview::showPagesOver(QWidget *owner)
     QDialog pages(owner);
     pages.setWindowTitle(LocalizeText(QStringLiteral("Vista previa")));
     pages.setGeometry(owner->geometry());
-    auto *view = new report::ReportPreview(&pages);
-    view->setReport(&m_engine->prepared());
+    auto *view = new ui::PagePreview(&pages);
+    view->fitWidth();
+    showReportPages(*view, &m_engine->prepared());
     auto *layout = new QVBoxLayout(&pages);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
@@ -498,15 +502,17 @@ void TFormPreview::showTemplate(report::TemplateNode root, const QString &file)
 bool TFormPreview::find(const QString &text)
 {
     const report::PreparedReport &prepared = m_engine->prepared();
-    int page = m_findItem < 0 ? m_preview->pageNumber() - 1 : m_findPage;
+    int page = m_findItem < 0 ? m_preview->currentPage() : m_findPage;
     int item = m_findItem;
     if (!prepared.findText(text, page, item)) {
-        m_preview->setHighlight(0, QRectF());
+        m_mark = {};
+        showMark(*m_preview, m_mark);
         return false;
     }
     m_findPage = page;
     m_findItem = item;
-    m_preview->setHighlight(page + 1, prepared.page(page).items.at(size_t(item)).rect());
+    m_mark = {page, prepared.page(page).items.at(size_t(item)).rect()};
+    showMark(*m_preview, m_mark);
     UpdatePageStatus();
     return true;
 }
@@ -518,7 +524,7 @@ QString TFormPreview::pageStatus() const
 
 void TFormPreview::UpdatePageStatus()
 {
-    m_status->setText(LocalizeText(QStringLiteral("Página ")) + QString::number(m_preview->pageNumber()) +
+    m_status->setText(LocalizeText(QStringLiteral("Página ")) + QString::number(m_preview->currentPage() + 1) +
                       LocalizeText(QStringLiteral(" de ")) + QString::number(m_preview->pageCount()));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/report/ReportPages.h"
 #include "platform/report/TemplateNode.h"
 #include "reports/ReportModels.h"
 #include "reports/ReportTemplateStore.h"
@@ -27,14 +28,14 @@ class Database;
 }
 namespace parvela::report {
 class ReportEngine;
-class ReportPreview;
 } // namespace parvela::report
 namespace parvela::script {
 class DataSetAdapter;
 }
 namespace parvela::ui {
+class PagePreview;
 class RibbonBar;
-}
+} // namespace parvela::ui
 
 // The report window: one per request. It takes its templates from files or from the table INFORMES
 // (decided when it is made), binds the caller's data sets as frxDBDataset1, frxDBDataset2, ... and
@@ -60,7 +61,9 @@ public:
     QString reportKey() const { return m_reportKey; }
     const ReportTemplateStore &store() const { return m_store; }
     parvela::report::ReportEngine &engine() const { return *m_engine; }
-    parvela::report::ReportPreview *preview() const { return m_preview; }
+    parvela::ui::PagePreview *preview() const { return m_preview; }
+    // The area of the found text, in report pixels; empty when nothing is marked.
+    QRectF highlight() const { return m_mark.area; }
     QTimer *modelTimer() { return &m_modelTimer; }
     void setFileAsker(FileAsker asker) { m_askFile = std::move(asker); }
     // The preview is shown without waiting for the person (tests drive it, then close it).
@@ -135,7 +138,8 @@ private:
     int m_findItem = -1;
 
     parvela::ui::RibbonBar *m_ribbon = nullptr;
-    parvela::report::ReportPreview *m_preview = nullptr;
+    parvela::ui::PagePreview *m_preview = nullptr;
+    parvela::report::PageMark m_mark;
     QLabel *m_status = nullptr;
     QWidget *m_modelsPanel = nullptr;
     QTreeWidget *m_tree = nullptr;

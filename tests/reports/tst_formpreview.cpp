@@ -3,7 +3,7 @@
 // Eliminar) on files and on both back ends.
 #include "core/MessageDialogs.h"
 #include "platform/report/ReportEngine.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/ui/PagePreview.h"
 #include "reports/FormPreview.h"
 #include "reports/ReportDesigner.h"
 #include "reports/ReportScriptEditor.h"
@@ -104,14 +104,14 @@ void TestFormPreview::pagesStatusZoomAndFind()
     QCOMPARE(window->pageStatus(), QStringLiteral("Página 3 de 3"));
     trigger(*window, "ActionZoom100");
     trigger(*window, "ActionAmpliar");
-    QCOMPARE(window->preview()->zoom(), 1.1);
+    QCOMPARE(window->preview()->zoom(), 110);
 
     trigger(*window, "ActionPrimera");
     QVERIFY(window->find(QStringLiteral("fila 2")));
     QCOMPARE(window->pageStatus(), QStringLiteral("Página 2 de 3"));
-    QVERIFY(!window->preview()->highlight().isEmpty());
+    QVERIFY(!window->highlight().isEmpty());
     QVERIFY(!window->find(QStringLiteral("no está")));
-    QVERIFY(window->preview()->highlight().isEmpty());
+    QVERIFY(window->highlight().isEmpty());
 }
 
 void TestFormPreview::missingTemplateIsSaid()

@@ -3,9 +3,10 @@
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportPainter.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/report/ReportPages.h"
 #include "platform/report/TemplateXml.h"
 #include "platform/text/Translate.h"
+#include "platform/ui/PagePreview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +26,7 @@ namespace parvela::report {
 using text::translate;
 
 ReportPreviewWindow::ReportPreviewWindow(QWidget *parent)
-    : QDialog(parent), m_preview(new ReportPreview(this)), m_status(new QLabel(this))
+    : QDialog(parent), m_preview(new ui::PagePreview(this)), m_status(new QLabel(this))
 {
     setObjectName(QStringLiteral("FormPreview"));
     setWindowTitle(translate(QStringLiteral("Vista preliminar")));
@@ -50,20 +51,20 @@ ReportPreviewWindow::ReportPreviewWindow(QWidget *parent)
     if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(exportAction)))
         button->setPopupMode(QToolButton::MenuButtonPopup);
     bar->addSeparator();
-    addAction(bar, "ActionReducir", translate(QStringLiteral("Reducir")), "zoom-out", [this] { m_preview->setZoom(m_preview->zoom() - 0.1); });
-    addAction(bar, "ActionAmpliar", translate(QStringLiteral("Ampliar")), "zoom-in", [this] { m_preview->setZoom(m_preview->zoom() + 0.1); });
-    addAction(bar, "ActionZoom100", QStringLiteral("100%"), "zoom-original", [this] { m_preview->setZoom(1); });
+    addAction(bar, "ActionReducir", translate(QStringLiteral("Reducir")), "zoom-out", [this] { m_preview->zoomOut(); });
+    addAction(bar, "ActionAmpliar", translate(QStringLiteral("Ampliar")), "zoom-in", [this] { m_preview->zoomIn(); });
+    addAction(bar, "ActionZoom100", QStringLiteral("100%"), "zoom-original", [this] { m_preview->setZoom(100); });
     addAction(bar, "ActionZoomFit", translate(QStringLiteral("Ajustar página")), "zoom-fit-best",
-              [this] { m_preview->setZoomMode(ReportPreview::ZoomMode::WholePage); });
+              [this] { m_preview->fitPage(); });
     addAction(bar, "ActionZoomWidth", translate(QStringLiteral("Ancho de página")), "zoom-fit-width",
-              [this] { m_preview->setZoomMode(ReportPreview::ZoomMode::PageWidth); });
+              [this] { m_preview->fitWidth(); });
     bar->addSeparator();
-    addAction(bar, "ActionPrimera", translate(QStringLiteral("Primera")), "go-first", [this] { m_preview->setPageNumber(1); });
+    addAction(bar, "ActionPrimera", translate(QStringLiteral("Primera")), "go-first", [this] { m_preview->setCurrentPage(0); });
     addAction(bar, "ActionAnterior", translate(QStringLiteral("Página anterior")), "go-previous",
-              [this] { m_preview->setPageNumber(m_preview->pageNumber() - 1); });
+              [this] { m_preview->priorPage(); });
     addAction(bar, "ActionSiguiente", translate(QStringLiteral("Página siguiente")), "go-next",
-              [this] { m_preview->setPageNumber(m_preview->pageNumber() + 1); });
-    addAction(bar, "ActionUltima", translate(QStringLiteral("Última")), "go-last", [this] { m_preview->setPageNumber(m_preview->pageCount()); });
+              [this] { m_preview->nextPage(); });
+    addAction(bar, "ActionUltima", translate(QStringLiteral("Última")), "go-last", [this] { m_preview->setCurrentPage(m_preview->pageCount() - 1); });
     bar->addSeparator();
     addAction(bar, "ActionSalir", translate(QStringLiteral("Cerrar")), "window-close", [this] { reject(); });
 
@@ -78,7 +79,8 @@ ReportPreviewWindow::ReportPreviewWindow(QWidget *parent)
     layout->addWidget(bar);
     layout->addWidget(m_preview, 1);
     layout->addWidget(statusBar);
-    connect(m_preview, &ReportPreview::pageChanged, this, [this] { updatePageStatus(); });
+    m_preview->fitWidth();
+    connect(m_preview, &ui::PagePreview::currentPageChanged, this, [this] { updatePageStatus(); });
     updatePageStatus();
 }
 
@@ -99,19 +101,19 @@ void ReportPreviewWindow::setReport(const PreparedReport *report, const QString 
 {
     m_report = report;
     m_title = title;
-    m_preview->setReport(report);
+    showReportPages(*m_preview, report);
     updatePageStatus();
 }
 
 void ReportPreviewWindow::pagesAdded()
 {
-    m_preview->refresh();
+    showReportPages(*m_preview, m_report);
     updatePageStatus();
 }
 
 void ReportPreviewWindow::updatePageStatus()
 {
-    m_status->setText(translate(QStringLiteral("Página ")) + QString::number(m_preview->pageNumber()) + translate(QStringLiteral(" de "))
+    m_status->setText(translate(QStringLiteral("Página ")) + QString::number(m_preview->currentPage() + 1) + translate(QStringLiteral(" de "))
                       + QString::number(m_preview->pageCount()));
 }
 

@@ -7,10 +7,13 @@ class QAction;
 class QLabel;
 class QToolBar;
 
+namespace parvela::ui {
+class PagePreview;
+}
+
 namespace parvela::report {
 
 class PreparedReport;
-class ReportPreview;
 
 // A window with the pages of a report: page buttons, zoom, print (with or without the print
 // dialog) and export to the eight formats. Captions pass through the application's translation.
@@ -22,7 +25,7 @@ public:
     void setReport(const PreparedReport *report, const QString &title);
     // More pages were made: the status and the buttons follow.
     void pagesAdded();
-    ReportPreview *preview() const { return m_preview; }
+    ui::PagePreview *preview() const { return m_preview; }
 
     void print(bool showDialog);
     // Asks for a file name and writes the report in the format (an ExportFormat index).
@@ -32,7 +35,7 @@ private:
     QAction *addAction(QToolBar *bar, const char *name, const QString &caption, const char *icon, std::function<void()> run);
     void updatePageStatus();
 
-    ReportPreview *m_preview;
+    ui::PagePreview *m_preview;
     QLabel *m_status;
     const PreparedReport *m_report = nullptr;
     QString m_title;

@@ -16,6 +16,7 @@ PagePreview::PagePreview(QWidget *parent) : QAbstractScrollArea(parent)
 {
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(40);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { noteCurrentPage(); });
 }
 
 void PagePreview::setPages(int pageCount, const QSizeF &pageSize, PagePainter painter)
@@ -25,6 +26,8 @@ void PagePreview::setPages(int pageCount, const QSizeF &pageSize, PagePainter pa
     m_painter = std::move(painter);
     m_painted = 0;
     updateScrollRange();
+    applyFit();
+    noteCurrentPage();
     viewport()->update();
 }
 
@@ -37,6 +40,12 @@ QSizeF PagePreview::pagePixels() const
 qreal PagePreview::pagePitch() const { return pagePixels().height() + PageGap; }
 
 void PagePreview::setZoom(int percent)
+{
+    m_fit = Fit::None;
+    applyZoom(percent);
+}
+
+void PagePreview::applyZoom(int percent)
 {
     const int zoom = std::clamp(percent, MinimumZoom, MaximumZoom);
     if (zoom == m_zoom)
@@ -51,20 +60,24 @@ void PagePreview::setZoom(int percent)
 
 void PagePreview::fitPage()
 {
-    if (m_pageSize.isEmpty())
-        return;
-    const QSizeF atHundred = m_pageSize * (logicalDpiX() / 72.0);
-    const qreal across = (viewport()->width() - 2 * PageGap) / atHundred.width();
-    const qreal down = (viewport()->height() - 2 * PageGap) / atHundred.height();
-    setZoom(int(std::floor(std::min(across, down) * 100)));
+    m_fit = Fit::Page;
+    applyFit();
 }
 
 void PagePreview::fitWidth()
 {
-    if (m_pageSize.isEmpty())
+    m_fit = Fit::Width;
+    applyFit();
+}
+
+void PagePreview::applyFit()
+{
+    if (m_fit == Fit::None || m_pageSize.isEmpty())
         return;
-    const qreal across = (viewport()->width() - 2 * PageGap) / (m_pageSize.width() * logicalDpiX() / 72.0);
-    setZoom(int(std::floor(across * 100)));
+    const QSizeF atHundred = m_pageSize * (logicalDpiX() / 72.0);
+    const qreal across = (viewport()->width() - 2 * PageGap) / atHundred.width();
+    const qreal down = (viewport()->height() - 2 * PageGap) / atHundred.height();
+    applyZoom(int(std::floor((m_fit == Fit::Page ? std::min(across, down) : across) * 100)));
 }
 
 int PagePreview::currentPage() const
@@ -82,6 +95,34 @@ void PagePreview::setCurrentPage(int page)
     verticalScrollBar()->setValue(int(std::lround(page * pagePitch())));
 }
 
+void PagePreview::showArea(int page, const QRectF &area)
+{
+    if (m_pageCount == 0)
+        return;
+    page = std::clamp(page, 0, m_pageCount - 1);
+    setCurrentPage(page);
+    const qreal factor = pagePixels().width() / m_pageSize.width();
+    const qreal bottom = page * pagePitch() + PageGap + area.bottom() * factor + PageGap;
+    QScrollBar *down = verticalScrollBar();
+    if (bottom > down->value() + viewport()->height())
+        down->setValue(int(bottom) - viewport()->height());
+    const qreal right = PageGap + area.right() * factor + PageGap;
+    QScrollBar *across = horizontalScrollBar();
+    if (right > across->value() + viewport()->width())
+        across->setValue(int(right) - viewport()->width());
+    else if (area.left() * factor < across->value())
+        across->setValue(int(area.left() * factor));
+}
+
+void PagePreview::noteCurrentPage()
+{
+    const int page = currentPage();
+    if (page == m_shownPage)
+        return;
+    m_shownPage = page;
+    emit currentPageChanged(page);
+}
+
 void PagePreview::updateScrollRange()
 {
     const QSizeF page = pagePixels();
@@ -96,6 +137,7 @@ void PagePreview::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollRange();
+    applyFit();
 }
 
 // Only the pages that meet the view are painted.

@@ -2,7 +2,7 @@
 // modes; the page is drawn.
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPainter.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/ui/PagePreview.h"
 #include "platform/report/ReportPreviewWindow.h"
 #include "platform/report/TemplateXml.h"
 #include "platform/script/MemoryDataSet.h"
@@ -47,19 +47,19 @@ private slots:
         QCOMPARE(status(), QStringLiteral("Página 3 de 3"));
         trigger("ActionPrimera");
         trigger("ActionAnterior");
-        QCOMPARE(window.preview()->pageNumber(), 1);
+        QCOMPARE(window.preview()->currentPage() + 1, 1);
 
         trigger("ActionZoom100");
-        QCOMPARE(window.preview()->zoom(), 1.0);
+        QCOMPARE(window.preview()->zoom(), 100);
         trigger("ActionAmpliar");
-        QCOMPARE(window.preview()->zoom(), 1.1);
+        QCOMPARE(window.preview()->zoom(), 110);
         trigger("ActionZoomFit");
-        const double whole = window.preview()->zoom();
+        const int whole = window.preview()->zoom();
         trigger("ActionZoomWidth");
         QVERIFY(window.preview()->zoom() > whole);  // a page is taller than wide
 
         // The page is drawn: dark text on the white sheet.
-        const QImage shot = window.preview()->widget()->grab().toImage();
+        const QImage shot = window.preview()->viewport()->grab().toImage();
         int dark = 0;
         for (int y = 0; y < shot.height() / 4; ++y)
             for (int x = 0; x < shot.width() / 2; ++x)
