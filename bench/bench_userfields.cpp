@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "support/CompanyCopy.h"
 #include "support/CompanyData.h"
+#include "support/JournalList.h"
 #include "support/RunFigures.h"
 
 #include <benchmark/benchmark.h>
@@ -26,7 +27,6 @@ using namespace parvela::bench;
 namespace {
 
 constexpr int Entries = 1000000;
-
 
 // Ten columns of the seven kinds, filled on every entry.
 void addTenUserColumns(db::Database &database)
@@ -48,19 +48,6 @@ void addTenUserColumns(db::Database &database)
         "Comentario = 'observación larga del apunte', Lote = 'L' || substr(ID_DIARIO, 7)"));
 }
 
-class JournalList : public TQvDBFormList {
-public:
-    explicit JournalList(const WindowContext &context) : TQvDBFormList(context)
-    {
-        setObjectName(QStringLiteral("QvDBFormListDiario"));
-        MainTable = QStringLiteral("DIARIO");
-        KeyFieldName = QStringLiteral("ID_DIARIO");
-        MasterSql = QStringLiteral("SELECT * FROM DIARIO\nORDER BY ID_DIARIO DESC\n");
-        RecordForm = new TQvDBForm(context, this);
-        BindRecordFormDataSources();
-        resize(845, 367);
-    }
-};
 
 void loadList(benchmark::State &state, bool userColumns)
 {
