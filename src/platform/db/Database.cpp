@@ -5,6 +5,7 @@
 #include "platform/db/SqlScript.h"
 #include "platform/db/SqliteFunctions.h"
 #include "platform/text/Translate.h"
+#include "platform/ui/PersonActions.h"
 
 #include <sqlite3.h>
 #include <fcntl.h>
@@ -156,12 +157,19 @@ DbError Database::noteError(const DbError &error) const
 {
     if (error.kind() != DbErrorKind::ConnectionLost)
         return error;
-    m_lost = true;
+    return rememberLoss(error);
+}
+
+DbError Database::rememberLoss(const DbError &error) const
+{
     m_inTransaction = false;
+    m_lost = true;
+    m_lostInAction = ui::currentPersonAction();
+    if (!m_lostMessage.isEmpty())
+        return DbError(DbErrorKind::ConnectionLost, m_lostMessage, error.nativeCode());
     const QString said = tr("El servidor de base de datos no responde o se ha perdido la conexión con él. Inténtelo de nuevo en unos momentos.");
-    if (error.message().startsWith(said))
-        return error;
-    return DbError(DbErrorKind::ConnectionLost, said + QStringLiteral("\n\n") + error.message(), error.nativeCode());
+    m_lostMessage = error.message().startsWith(said) ? error.message() : said + QStringLiteral("\n\n") + error.message();
+    return DbError(DbErrorKind::ConnectionLost, m_lostMessage, error.nativeCode());
 }
 
 DbError Database::failure(const QSqlError &error, const QString &context) const
@@ -173,15 +181,18 @@ void Database::reconnectIfLost() const
 {
     if (!m_lost)
         return;
+    if (m_lostInAction && m_lostInAction == ui::currentPersonAction())
+        throw DbError(DbErrorKind::ConnectionLost, m_lostMessage);
     QSqlDatabase db = connection();
     db.close();
     m_lost = false;
     try {
         const_cast<Database *>(this)->connectMariaDb();
     } catch (const DbError &error) {
-        m_lost = true;
-        throw DbError(DbErrorKind::ConnectionLost, error.message(), error.nativeCode());
+        throw rememberLoss(error);
     }
+    m_lostMessage.clear();
+    m_lostInAction.reset();
 }
 
 void Database::reopen()
@@ -273,14 +284,29 @@ void Database::executeScript(const QString &script) const
 {
     const QStringList statements = splitStatements(script);
     for (const QString &statement : statements) {
+        reconnectIfLost();
         QSqlQuery query(connection());
         if (!query.exec(statement))
-            throw DbError::fromSql(query.lastError());
+            throw failure(query.lastError());
     }
 }
 
+QStringList Database::names(const QString &sql, const QVariantList &params) const
+{
+    QSqlQuery query = run(sql, params);
+    QStringList result;
+    while (query.next())
+        result.append(query.value(0).toString());
+    return result;
+}
+
+// On the server the catalogue is read by statements, so that a silent or lost server is told as
+// such instead of looking like a database without tables.
 QStringList Database::tables() const
 {
+    if (m_dialect.isMariaDb())
+        return names(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
+                                    "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE'"));
     return connection().tables(QSql::Tables);
 }
 
@@ -291,6 +317,11 @@ bool Database::hasTable(const QString &name) const
 
 bool Database::hasColumn(const QString &table, const QString &column) const
 {
+    if (m_dialect.isMariaDb())
+        return names(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS "
+                                    "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+                     {table})
+            .contains(column, Qt::CaseInsensitive);
     const QSqlRecord record = connection().record(table);
     for (int i = 0; i < record.count(); ++i) {
         if (record.fieldName(i).compare(column, Qt::CaseInsensitive) == 0)
