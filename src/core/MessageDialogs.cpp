@@ -73,30 +73,13 @@ parvela::system::ProcessHook<MessageDlgAnswerer> &MessageDlgAnswererHook()
     return hook;
 }
 
-namespace {
-
-// A message that only tells (one button), shown again within the same action of the person, is
-// not shown twice: work that goes on after a failure meets the same failure (a lost server).
-bool toldAlready(const QString &text, QMessageBox::StandardButtons buttons)
+int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons,
+                   const QString &details)
 {
-    static QString lastText;
-    static std::optional<quint64> lastAction;
-    if (buttons != QMessageBox::Ok)
-        return false;
-    const std::optional<quint64> action = parvela::ui::currentPersonAction();
-    const bool repeated = action && action == lastAction && text == lastText;
-    lastText = text;
-    lastAction = action;
-    return repeated;
-}
-
-} // namespace
-
-int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons)
-{
-    if (toldAlready(text, buttons))
+    if (buttons == QMessageBox::Ok && parvela::ui::toldInThisAction(text))
         return QMessageBox::Ok;
     QMessageBox dialog(type, MessageDlgCaption(type), text, buttons);
+    dialog.setDetailedText(details);
     for (QAbstractButton *button : dialog.buttons()) {
         const QString translated = MessageDlgButtonText(dialog.standardButton(button));
         if (!translated.isEmpty())

@@ -169,6 +169,7 @@ DbError Database::rememberLoss(const DbError &error) const
         return DbError(DbErrorKind::ConnectionLost, m_lostMessage, error.nativeCode());
     const QString said = tr("El servidor de base de datos no responde o se ha perdido la conexión con él. Inténtelo de nuevo en unos momentos.");
     m_lostMessage = error.message().startsWith(said) ? error.message() : said + QStringLiteral("\n\n") + error.message();
+    ui::tellOncePerAction(m_lostMessage);
     return DbError(DbErrorKind::ConnectionLost, m_lostMessage, error.nativeCode());
 }
 

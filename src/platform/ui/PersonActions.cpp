@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QThread>
 
 namespace parvela::ui {
@@ -47,6 +48,37 @@ std::optional<quint64> currentPersonAction()
         QObject::connect(counter, &QObject::destroyed, [] { counter = nullptr; });
     }
     return counter->number();
+}
+
+namespace {
+
+// The messages told once per action, each with the action that told it last.
+QHash<QString, std::optional<quint64>> &onceMessages()
+{
+    static QHash<QString, std::optional<quint64>> messages;
+    return messages;
+}
+
+} // namespace
+
+void tellOncePerAction(const QString &message)
+{
+    constexpr int Kept = 32;
+    if (onceMessages().size() >= Kept)
+        onceMessages().clear();
+    if (!onceMessages().contains(message))
+        onceMessages().insert(message, std::nullopt);
+}
+
+bool toldInThisAction(const QString &message)
+{
+    const auto found = onceMessages().find(message);
+    if (found == onceMessages().end())
+        return false;
+    const std::optional<quint64> action = currentPersonAction();
+    const bool told = action && *found == action;
+    *found = action;
+    return told;
 }
 
 } // namespace parvela::ui

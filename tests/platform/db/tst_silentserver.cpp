@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/RowSource.h"
 #include "platform/db/SchemaCatalog.h"
+#include "platform/ui/PersonActions.h"
 #include "support/BackEnds.h"
 
 #include <csignal>
@@ -96,7 +97,7 @@ private slots:
     void cleanupTestCase();
     void everyStatementToldAsLostOnceAndTheNextActionRecovers_data();
     void everyStatementToldAsLostOnceAndTheNextActionRecovers();
-    void theSameFailureIsShownOncePerAction();
+    void aLostServerIsShownOncePerAction();
 
 private:
     std::unique_ptr<OwnServer> m_server;
@@ -184,22 +185,25 @@ void TestSilentServer::everyStatementToldAsLostOnceAndTheNextActionRecovers()
     QVERIFY(program->scalar(QStringLiteral("SELECT @@SESSION.sql_mode")).toString().contains(QStringLiteral("NO_BACKSLASH_ESCAPES")));
 }
 
-void TestSilentServer::theSameFailureIsShownOncePerAction()
+void TestSilentServer::aLostServerIsShownOncePerAction()
 {
     int shown = 0;
     const auto answers = MessageDlgAnswererHook().replaceFor([&shown](QMessageBox &) {
         ++shown;
         return int(QMessageBox::Ok);
     });
+    ui::tellOncePerAction(QStringLiteral("perdida"));
     nextAction();
     ShowMessageDlg(QStringLiteral("perdida"), QMessageBox::Critical, QMessageBox::Ok);
     ShowMessageDlg(QStringLiteral("perdida"), QMessageBox::Critical, QMessageBox::Ok);
     QCOMPARE(shown, 1);
+    // Other messages are all shown.
     ShowMessageDlg(QStringLiteral("otra"), QMessageBox::Critical, QMessageBox::Ok);
-    QCOMPARE(shown, 2);
-    nextAction();
     ShowMessageDlg(QStringLiteral("otra"), QMessageBox::Critical, QMessageBox::Ok);
     QCOMPARE(shown, 3);
+    nextAction();
+    ShowMessageDlg(QStringLiteral("perdida"), QMessageBox::Critical, QMessageBox::Ok);
+    QCOMPARE(shown, 4);
 }
 
 QTEST_MAIN(TestSilentServer)
