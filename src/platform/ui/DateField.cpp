@@ -155,9 +155,9 @@ QString DateField::caption() const
 
 void DateField::refuse()
 {
-    const QString message = text::translate(QStringLiteral("«%1» no es una fecha válida para «%2». Escriba la fecha como %3 "
-                                                           "o pulse Esc para recuperar la que tenía."))
-                                .arg(text(), caption(), text::shortDateText(QDate::currentDate(), QLocale()));
+    const QString message
+        = text::translate(QStringLiteral("«%1» no es una fecha válida para «%2». Escriba la fecha como %3 o pulse Esc para recuperar la que tenía."))
+              .arg(text(), caption(), text::shortDateText(QDate::currentDate(), QLocale()));
     refusalHook()(this, message);
     // A cell editor closes with its cell; a field keeps the person's text and the focus.
     if (!insideItemView() && isVisible()) {
