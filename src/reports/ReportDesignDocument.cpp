@@ -173,9 +173,15 @@ TemplatePath ReportDesignDocument::addObject(const TemplatePath &band, const QSt
 
 void ReportDesignDocument::setGeometry(const TemplatePath &path, const QRectF &rect)
 {
-    const QRectF snapped(snap(rect.left()), snap(rect.top()), std::max(gridStep, snap(rect.width())),
-                         std::max(gridStep, snap(rect.height())));
-    if (snapped == geometry(*node(path)))
+    // Only what was moved or resized goes onto the grid: a value left as it was stays exactly as
+    // stored, so selecting an object or moving it never changes its size.
+    const QRectF stored = geometry(*node(path));
+    const auto placed = [](double wanted, double was, double least) {
+        return qFuzzyCompare(1 + wanted, 1 + was) ? was : std::max(least, snap(wanted));
+    };
+    const QRectF snapped(placed(rect.left(), stored.left(), -1e9), placed(rect.top(), stored.top(), -1e9),
+                         placed(rect.width(), stored.width(), gridStep), placed(rect.height(), stored.height(), gridStep));
+    if (snapped == stored)
         return;
     m_undo.push(new TemplateEdit(*this, path, LocalizeText(QStringLiteral("Mover")), [snapped](TemplateNode &element) {
         element.setAttr(QStringLiteral("Left"), numberText(snapped.left()));

@@ -28,6 +28,8 @@ namespace {
 
 constexpr int pathRole = Qt::UserRole + 1;
 constexpr double bandGap = 20;  // the canvas shows bands apart, each under its caption
+// The report's script is kept in this attribute of the template's root, where the engine reads it.
+const QString scriptAttribute = QStringLiteral("ScriptText.Text");
 
 QVariant pathValue(const TemplatePath &path)
 {
@@ -118,7 +120,7 @@ ReportDesigner::ReportDesigner(ReportDesignDocument &document, Saver save, Previ
     m_properties->horizontalHeader()->setStretchLastSection(true);
     m_properties->verticalHeader()->hide();
     m_properties->setItemDelegateForColumn(1, m_editors = new PropertyEditors(this));
-    m_script->setPlainText(m_document.root().attr(QStringLiteral("ScriptText")));
+    m_script->setPlainText(m_document.root().attr(scriptAttribute));
 
     auto *tabs = new QTabWidget(this);
     auto *splitter = new QSplitter(this);
@@ -137,7 +139,7 @@ ReportDesigner::ReportDesigner(ReportDesignDocument &document, Saver save, Previ
     connect(m_properties, &QTableWidget::cellChanged, this, &ReportDesigner::propertyEdited);
     connect(m_script, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_filling)
-            m_document.setAttribute({}, QStringLiteral("ScriptText"), m_script->toPlainText());
+            m_document.setAttribute({}, scriptAttribute, m_script->toPlainText());
     });
     connect(&m_document, &ReportDesignDocument::changed, this, &ReportDesigner::rebuild);
     if (!m_document.pages().empty())
@@ -249,7 +251,7 @@ void ReportDesigner::rebuild()
     fillTree();
     fillCanvas();
     fillProperties();
-    const QString script = m_document.root().attr(QStringLiteral("ScriptText"));
+    const QString script = m_document.root().attr(scriptAttribute);
     if (m_script->toPlainText() != script)
         m_script->setPlainText(script);
     m_filling = false;
