@@ -86,6 +86,14 @@ std::vector<TemplatePath> ReportDesignDocument::pages() const
     return out;
 }
 
+TemplatePath ReportDesignDocument::dataPage() const
+{
+    for (int i = 0; i < int(m_root.children.size()); ++i)
+        if (m_root.children.at(size_t(i)).name.compare(QLatin1String("TfrxDataPage"), Qt::CaseInsensitive) == 0)
+            return {i};
+    return {};
+}
+
 bool ReportDesignDocument::isBand(const TemplateNode &node)
 {
     return node.name.startsWith(QLatin1String("Tfrx")) &&
@@ -100,9 +108,11 @@ std::vector<TemplatePath> ReportDesignDocument::children(const TemplatePath &par
     const TemplateNode *owner = node(parent);
     if (!owner)
         return out;
+    // A report page holds bands and other elements (the designer leaves those alone).
+    const bool bandsOnly = owner->name.compare(QLatin1String("TfrxReportPage"), Qt::CaseInsensitive) == 0;
     for (int i = 0; i < int(owner->children.size()); ++i) {
         const TemplateNode &child = owner->children.at(size_t(i));
-        if (child.has(QStringLiteral("Name")) && (parent.size() != 1 || isBand(child))) {
+        if (child.has(QStringLiteral("Name")) && (!bandsOnly || isBand(child))) {
             TemplatePath path = parent;
             path.push_back(i);
             out.push_back(path);
@@ -189,6 +199,30 @@ void ReportDesignDocument::setGeometry(const TemplatePath &path, const QRectF &r
         element.setAttr(QStringLiteral("Width"), numberText(snapped.width()));
         element.setAttr(QStringLiteral("Height"), numberText(snapped.height()));
     }));
+}
+
+TemplatePath ReportDesignDocument::addQuery(const QString &name, const QString &sql)
+{
+    TemplateNode query;
+    query.name = QStringLiteral("TfrxADOQuery");
+    query.setAttr(QStringLiteral("Name"), freeName(query.name));
+    query.setAttr(QStringLiteral("UserName"), name);
+    query.setAttr(QStringLiteral("SQL.Text"), sql);
+    TemplatePath page = dataPage();
+    if (page.empty()) {
+        TemplateNode data;
+        data.name = QStringLiteral("TfrxDataPage");
+        data.setAttr(QStringLiteral("Name"), freeName(QStringLiteral("Data")));
+        data.children.push_back(query);
+        m_undo.push(new TemplateEdit(*this, {}, LocalizeText(QStringLiteral("Añadir consulta")),
+                                     [data](TemplateNode &root) { root.children.push_back(data); }));
+        return {int(m_root.children.size()) - 1, 0};
+    }
+    TemplatePath added = page;
+    added.push_back(int(node(page)->children.size()));
+    m_undo.push(new TemplateEdit(*this, page, LocalizeText(QStringLiteral("Añadir consulta")),
+                                 [query](TemplateNode &owner) { owner.children.push_back(query); }));
+    return added;
 }
 
 void ReportDesignDocument::setAttribute(const TemplatePath &path, const QString &name, const QString &value)
