@@ -118,15 +118,19 @@ public:
         for (const QString &name : m_parameters)
             values << (m_record.field(name) ? m_record.value(name) : QVariant());
         m_loading = true;
+        clear();
+        addItem(QString(), QVariant());
         try {
+            QList<std::pair<QString, QVariant>> choices;
             parvela::db::runGuarded(m_database, m_sql, [&](parvela::db::Database &database) {
-                clear();
-                addItem(QString(), QVariant());
+                choices.clear();
                 QSqlQuery query = database.run(m_sql, values);
                 const int columns = query.record().count();
                 while (query.next())
-                    addItem(query.value(columns > 1 ? 1 : 0).toString(), query.value(0));
+                    choices.append({query.value(columns > 1 ? 1 : 0).toString(), query.value(0)});
             });
+            for (const auto &[text, key] : choices)
+                addItem(text, key);
         } catch (const parvela::db::DbError &error) {
             ShowMessageDlg(error.message(), QMessageBox::Critical, QMessageBox::Ok);
         }
