@@ -9,6 +9,7 @@
 #include "platform/text/PathResolver.h"
 #include "platform/ui/ApplicationKeyFilter.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateField.h"
 #include "platform/ui/DropDownEscape.h"
 #include "platform/ui/LayoutStore.h"
 
@@ -43,6 +44,7 @@ TQvDBForm::TQvDBForm(const WindowContext &context, QWidget *owner) : QDialog(own
     parvela::ui::ApplicationKeyFilter::moveOnEnter(this);
     parvela::ui::KeepEscapeInDropDowns();
 
+    TellDateRefusalsByMessage();
     SetBusy(true);
     LocalizeForm(this);
 }
@@ -145,6 +147,12 @@ void TQvDBForm::done(int result)
 {
     if (m_closing)
         return;
+    // A date still being typed counts: OK takes it or stops at a text that is no date; closing
+    // otherwise takes it when it is a date, so that the question on changes knows of it.
+    if (result == QDialog::Accepted && !parvela::ui::DateField::commitAll(this))
+        return;
+    if (result != QDialog::Accepted)
+        parvela::ui::DateField::commitReadable(this);
     setResult(result);
     if (!FormCloseQuery())
         return;

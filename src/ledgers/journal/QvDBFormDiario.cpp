@@ -11,13 +11,13 @@
 #include "platform/db/FieldBinder.h"
 #include "platform/db/RecordSet.h"
 #include "platform/db/SqlDates.h"
+#include "platform/ui/DateField.h"
 #include "platform/ui/ThemeIcons.h"
 
 #include "ui_QvDBFormDiario.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,9 +99,8 @@ TQvDBFormDiario::TQvDBFormDiario(const WindowContext &context, QWidget *owner) :
 
     connect(ButtonAceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonCancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cxDBDateEdit1, &QDateEdit::dateTimeChanged, this, [this] {
-        // Only the person's changes count: not a row loaded or shown while the window is hidden.
-        if (!isQuiet() && isVisible())
+    connect(cxDBDateEdit1, &parvela::ui::DateField::dateEdited, this, [this] {
+        if (!isQuiet())
             cxDBDateEdit1PropertiesValidate();
     });
     connect(cxDBCurrencyEdit1, &QLineEdit::editingFinished, this, [this] {
@@ -285,8 +284,7 @@ void TQvDBFormDiario::FormShow()
 void TQvDBFormDiario::cxDBDateEdit1PropertiesValidate()
 {
     // An emptied date gives no day to key the entry with: the key stays.
-    const bool empty = cxDBDateEdit1->dateTime() == cxDBDateEdit1->minimumDateTime();
-    const QDate day = empty ? QDate() : cxDBDateEdit1->date();
+    const QDate day = cxDBDateEdit1->date();
     if (!isInsertOrEdit(Mode) || !day.isValid())
         return;
     // An entry put back on the day it was stored under keeps the key it was stored with.
