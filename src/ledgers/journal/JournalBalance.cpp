@@ -94,13 +94,13 @@ bool JournalBalance::ensureBuilt()
     std::vector<char> shown(std::size_t(m_set.store().rowCount()), 0);
     for (int record : m_set.viewOrder())
         shown[std::size_t(record)] = 1;
-    std::vector<KeyOrderedTotals::Item> items;
-    items.reserve(m_set.viewOrder().size());
+    std::vector<int> records;
+    records.reserve(m_set.viewOrder().size());
     for (int record : m_set.dataOrder()) {
         if (shown[std::size_t(record)])
-            items.push_back(itemOf(record));
+            records.push_back(record);
     }
-    m_totals.build(m_set.store().pool(m_keyColumn), items);
+    m_totals.build(m_set.store().pool(m_keyColumn), records, [this](int record) { return itemOf(record); });
     m_built = true;
     return true;
 }

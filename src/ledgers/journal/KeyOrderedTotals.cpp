@@ -76,19 +76,71 @@ int KeyOrderedTotals::compareKeys(uint32_t a, uint32_t b) const
     return compareOrdinal(x, y);
 }
 
-void KeyOrderedTotals::build(const parvela::db::TextPool &pool, const std::vector<Item> &items)
+void KeyOrderedTotals::build(const parvela::db::TextPool &pool, const std::vector<int> &records,
+                             const std::function<Item(int record)> &itemOf)
 {
     clear();
     m_pool = &pool;
-    std::vector<SortItem> sorted;
-    sorted.reserve(items.size());
     int lastRecord = -1;
-    for (const Item &item : items) {
-        const QByteArrayView key = item.keyId == NullKey ? QByteArrayView() : pool.bytes(item.keyId);
-        sorted.push_back(sortItem(key, item.keyId, item.record));
-        lastRecord = std::max(lastRecord, item.record);
+    for (int record : records)
+        lastRecord = std::max(lastRecord, record);
+    m_keyOf.assign(std::size_t(lastRecord + 1), Absent);
+    m_amountOf.assign(std::size_t(lastRecord + 1), 0);
+    m_totalOf.assign(std::size_t(lastRecord + 1), 0);
+    for (int record : records) {
+        const Item item = itemOf(record);
+        m_keyOf[std::size_t(record)] = item.keyId;
+        m_amountOf[std::size_t(record)] = item.amount;
     }
-    const auto less = [this](const SortItem &a, const SortItem &b) {
+    m_ordered.reserve(records.size());
+    if (!orderAsGiven(records))
+        orderBySorting(records);
+    // Each run of equal keys shares the total that includes all of them.
+    Micros running = 0;
+    for (std::size_t first = 0; first < m_ordered.size();) {
+        std::size_t end = first;
+        do {
+            running += m_amountOf[std::size_t(m_ordered[end].record)];
+            ++end;
+        } while (end < m_ordered.size() && compareKeys(m_ordered[end].keyId, m_ordered[first].keyId) == 0);
+        for (std::size_t i = first; i < end; ++i)
+            m_totalOf[std::size_t(m_ordered[i].record)] = running;
+        first = end;
+    }
+}
+
+// Records that come in key order or its reverse (the journal loads newest key first) are taken as
+// they are, with no sort and nothing held on the way.
+bool KeyOrderedTotals::orderAsGiven(const std::vector<int> &records)
+{
+    const auto keyAt = [&](std::size_t i) { return m_keyOf[std::size_t(records[i])]; };
+    bool ascending = true, descending = true;
+    for (std::size_t i = 1; i < records.size() && (ascending || descending); ++i) {
+        const int order = compareKeys(keyAt(i - 1), keyAt(i));
+        ascending = ascending && order <= 0;
+        descending = descending && order >= 0;
+    }
+    if (!ascending && !descending)
+        return false;
+    if (ascending) {
+        for (int record : records)
+            m_ordered.push_back({m_keyOf[std::size_t(record)], record});
+    } else {
+        for (auto it = records.rbegin(); it != records.rend(); ++it)
+            m_ordered.push_back({m_keyOf[std::size_t(*it)], *it});
+    }
+    return true;
+}
+
+void KeyOrderedTotals::orderBySorting(const std::vector<int> &records)
+{
+    std::vector<SortItem> sorted;
+    sorted.reserve(records.size());
+    for (int record : records) {
+        const uint32_t keyId = m_keyOf[std::size_t(record)];
+        sorted.push_back(sortItem(keyId == NullKey ? QByteArrayView() : m_pool->bytes(keyId), keyId, record));
+    }
+    std::sort(sorted.begin(), sorted.end(), [this](const SortItem &a, const SortItem &b) {
         if (a.high != b.high)
             return a.high < b.high;
         if (a.low != b.low)
@@ -100,41 +152,9 @@ void KeyOrderedTotals::build(const parvela::db::TextPool &pool, const std::vecto
             return a.length < b.length;
         }
         return a.record < b.record;
-    };
-    // The journal arrives newest key first; a reversal then sorts it.
-    if (!std::is_sorted(sorted.begin(), sorted.end(), less)) {
-        std::reverse(sorted.begin(), sorted.end());
-        if (!std::is_sorted(sorted.begin(), sorted.end(), less))
-            std::sort(sorted.begin(), sorted.end(), less);
-    }
-
-    m_keyOf.assign(std::size_t(lastRecord + 1), Absent);
-    m_amountOf.assign(std::size_t(lastRecord + 1), 0);
-    m_totalOf.assign(std::size_t(lastRecord + 1), 0);
-    for (const Item &item : items) {
-        m_keyOf[std::size_t(item.record)] = item.keyId;
-        m_amountOf[std::size_t(item.record)] = item.amount;
-    }
-    m_ordered.reserve(sorted.size());
+    });
     for (const SortItem &item : sorted)
         m_ordered.push_back({item.keyId, item.record});
-
-    // Each run of equal keys shares the total that includes all of them.
-    const auto sameKey = [this](const SortItem &a, const SortItem &b) {
-        return a.high == b.high && a.low == b.low && a.length == b.length
-               && (a.length <= HeadBytes || compareKeys(a.keyId, b.keyId) == 0);
-    };
-    Micros running = 0;
-    for (std::size_t first = 0; first < sorted.size();) {
-        std::size_t end = first;
-        do {
-            running += m_amountOf[std::size_t(sorted[end].record)];
-            ++end;
-        } while (end < sorted.size() && sameKey(sorted[end], sorted[first]));
-        for (std::size_t i = first; i < end; ++i)
-            m_totalOf[std::size_t(sorted[i].record)] = running;
-        first = end;
-    }
 }
 
 bool KeyOrderedTotals::contains(int record) const

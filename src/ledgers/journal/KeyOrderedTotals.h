@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace parvela::db {
@@ -12,8 +13,8 @@ class TextPool;
 // QString compares), so records with equal keys share one total. Amounts are held exactly as whole
 // millionths, so no rounding error builds up however often they change.
 //
-// Reading a total costs O(1). Building sorts once (in O(n) when the records come in key order or
-// its reverse, as the journal loads them); inserting, changing or removing one record costs a
+// Reading a total costs O(1). Building sorts once (no sort at all when the records come in key order
+// or its reverse, as the journal loads them); inserting, changing or removing one record costs a
 // binary search and one pass over the totals of the later keys, with no sort.
 class KeyOrderedTotals {
 public:
@@ -31,9 +32,10 @@ public:
     // The amount as whole millionths; a NaN, an infinity or an amount beyond MaxAmount adds nothing.
     static Micros toMicros(double amount);
 
-    // Holds exactly these records (keys read from the pool, which must outlive the totals or the
-    // next build); the items may come in any order.
-    void build(const parvela::db::TextPool &pool, const std::vector<Item> &items);
+    // Holds exactly these records, each one's key and amount given by itemOf (keys read from the
+    // pool, which must outlive the totals or the next build); the records may come in any order.
+    void build(const parvela::db::TextPool &pool, const std::vector<int> &records,
+               const std::function<Item(int record)> &itemOf);
     void clear();
 
     bool contains(int record) const;
@@ -55,6 +57,8 @@ private:
     static constexpr uint32_t Absent = 0xfffffffeu;
 
     int compareKeys(uint32_t a, uint32_t b) const;
+    bool orderAsGiven(const std::vector<int> &records);
+    void orderBySorting(const std::vector<int> &records);
     std::size_t lowerBound(uint32_t keyId) const;
     std::size_t upperBound(uint32_t keyId) const;
     std::size_t slotOf(int record) const;
