@@ -61,6 +61,7 @@ KeyOrderedTotals::Micros KeyOrderedTotals::toMicros(double amount)
 void KeyOrderedTotals::clear()
 {
     m_pool = nullptr;
+    m_building = false;
     m_ordered = {};
     m_keyOf = {};
     m_amountOf = {};
@@ -79,67 +80,71 @@ int KeyOrderedTotals::compareKeys(uint32_t a, uint32_t b) const
 void KeyOrderedTotals::build(const parvela::db::TextPool &pool, const std::vector<int> &records,
                              const std::function<Item(int record)> &itemOf)
 {
+    startBuild(pool);
+    for (int record : records)
+        append(itemOf(record));
+    finishBuild();
+}
+
+void KeyOrderedTotals::startBuild(const parvela::db::TextPool &pool)
+{
     clear();
     m_pool = &pool;
-    int lastRecord = -1;
-    for (int record : records)
-        lastRecord = std::max(lastRecord, record);
-    m_keyOf.assign(std::size_t(lastRecord + 1), Absent);
-    m_amountOf.assign(std::size_t(lastRecord + 1), 0);
-    m_totalOf.assign(std::size_t(lastRecord + 1), 0);
-    for (int record : records) {
-        const Item item = itemOf(record);
-        m_keyOf[std::size_t(record)] = item.keyId;
-        m_amountOf[std::size_t(record)] = item.amount;
+    m_building = true;
+    m_ascending = m_descending = true;
+    m_equalKeys = false;
+}
+
+// Taken as they come: whether they come in key order (or its reverse) is seen on the way, so that
+// the end needs no sort.
+void KeyOrderedTotals::append(const Item &item)
+{
+    if (!m_building || item.record < 0 || contains(item.record))
+        return;
+    if (!m_ordered.empty()) {
+        const int order = compareKeys(m_ordered.back().keyId, item.keyId);
+        m_ascending = m_ascending && order <= 0;
+        m_descending = m_descending && order >= 0;
+        m_equalKeys = m_equalKeys || order == 0;
     }
-    m_ordered.reserve(records.size());
-    if (!orderAsGiven(records))
-        orderBySorting(records);
+    reserveRecord(item.record);
+    m_keyOf[std::size_t(item.record)] = item.keyId;
+    m_amountOf[std::size_t(item.record)] = item.amount;
+    m_ordered.push_back({item.keyId, item.record});
+}
+
+void KeyOrderedTotals::finishBuild()
+{
+    if (!m_building)
+        return;
+    m_building = false;
+    if (m_descending && !m_ascending)
+        std::reverse(m_ordered.begin(), m_ordered.end());
+    else if (!m_ascending)
+        sortOrdered();
     // Each run of equal keys shares the total that includes all of them.
+    const bool sorted = m_ascending || m_descending;
+    const bool runs = !sorted || m_equalKeys;
+    m_totalOf.assign(m_keyOf.size(), 0);
     Micros running = 0;
     for (std::size_t first = 0; first < m_ordered.size();) {
         std::size_t end = first;
         do {
             running += m_amountOf[std::size_t(m_ordered[end].record)];
             ++end;
-        } while (end < m_ordered.size() && compareKeys(m_ordered[end].keyId, m_ordered[first].keyId) == 0);
+        } while (runs && end < m_ordered.size() && compareKeys(m_ordered[end].keyId, m_ordered[first].keyId) == 0);
         for (std::size_t i = first; i < end; ++i)
             m_totalOf[std::size_t(m_ordered[i].record)] = running;
         first = end;
     }
 }
 
-// Records that come in key order or its reverse (the journal loads newest key first) are taken as
-// they are, with no sort and nothing held on the way.
-bool KeyOrderedTotals::orderAsGiven(const std::vector<int> &records)
-{
-    const auto keyAt = [&](std::size_t i) { return m_keyOf[std::size_t(records[i])]; };
-    bool ascending = true, descending = true;
-    for (std::size_t i = 1; i < records.size() && (ascending || descending); ++i) {
-        const int order = compareKeys(keyAt(i - 1), keyAt(i));
-        ascending = ascending && order <= 0;
-        descending = descending && order >= 0;
-    }
-    if (!ascending && !descending)
-        return false;
-    if (ascending) {
-        for (int record : records)
-            m_ordered.push_back({m_keyOf[std::size_t(record)], record});
-    } else {
-        for (auto it = records.rbegin(); it != records.rend(); ++it)
-            m_ordered.push_back({m_keyOf[std::size_t(*it)], *it});
-    }
-    return true;
-}
-
-void KeyOrderedTotals::orderBySorting(const std::vector<int> &records)
+void KeyOrderedTotals::sortOrdered()
 {
     std::vector<SortItem> sorted;
-    sorted.reserve(records.size());
-    for (int record : records) {
-        const uint32_t keyId = m_keyOf[std::size_t(record)];
-        sorted.push_back(sortItem(keyId == NullKey ? QByteArrayView() : m_pool->bytes(keyId), keyId, record));
-    }
+    sorted.reserve(m_ordered.size());
+    for (const Slot &slot : m_ordered)
+        sorted.push_back(sortItem(slot.keyId == NullKey ? QByteArrayView() : m_pool->bytes(slot.keyId), slot.keyId, slot.record));
     std::sort(sorted.begin(), sorted.end(), [this](const SortItem &a, const SortItem &b) {
         if (a.high != b.high)
             return a.high < b.high;
@@ -153,8 +158,8 @@ void KeyOrderedTotals::orderBySorting(const std::vector<int> &records)
         }
         return a.record < b.record;
     });
-    for (const SortItem &item : sorted)
-        m_ordered.push_back({item.keyId, item.record});
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        m_ordered[i] = {sorted[i].keyId, sorted[i].record};
 }
 
 bool KeyOrderedTotals::contains(int record) const

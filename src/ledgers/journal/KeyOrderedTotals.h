@@ -36,6 +36,12 @@ public:
     // pool, which must outlive the totals or the next build); the records may come in any order.
     void build(const parvela::db::TextPool &pool, const std::vector<int> &records,
                const std::function<Item(int record)> &itemOf);
+    // The same in steps, as the records arrive: start, append each record once, finish. Until
+    // finished nothing is held (contains is true of the records appended, totals are 0).
+    void startBuild(const parvela::db::TextPool &pool);
+    void append(const Item &item);
+    void finishBuild();
+    bool isBuilding() const { return m_building; }
     void clear();
 
     bool contains(int record) const;
@@ -57,8 +63,7 @@ private:
     static constexpr uint32_t Absent = 0xfffffffeu;
 
     int compareKeys(uint32_t a, uint32_t b) const;
-    bool orderAsGiven(const std::vector<int> &records);
-    void orderBySorting(const std::vector<int> &records);
+    void sortOrdered();
     std::size_t lowerBound(uint32_t keyId) const;
     std::size_t upperBound(uint32_t keyId) const;
     std::size_t slotOf(int record) const;
@@ -66,6 +71,8 @@ private:
     void reserveRecord(int record);
 
     const parvela::db::TextPool *m_pool = nullptr;
+    bool m_building = false;
+    bool m_ascending = true, m_descending = true, m_equalKeys = false;   // of the records appended
     std::vector<Slot> m_ordered;        // by key
     std::vector<uint32_t> m_keyOf;      // by record: the key held, or Absent
     std::vector<Micros> m_amountOf;     // by record

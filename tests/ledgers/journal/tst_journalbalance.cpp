@@ -196,6 +196,15 @@ void TestJournalBalance::noBalanceUntilEveryRowIsLoaded()
     QVERIFY(!set.isLoading());
     QCOMPARE(balance.text(newest), QStringLiteral("3.000,00 €"));
     QCOMPARE(balance.text(set.recordAt(set.rowCount() - 1)), QStringLiteral("1,00 €"));
+
+    // Followed as the rows arrive, in whatever places a sort of the view gives them.
+    set.open(BrowseSql);
+    set.sortBy(set.columnIndex(QStringLiteral("ID_DIARIO")), Qt::AscendingOrder);
+    QVERIFY(set.isLoading());
+    QVERIFY(changed.wait(10000));
+    QCOMPARE(balance.text(set.recordAt(0)), QStringLiteral("1,00 €"));
+    QCOMPARE(balance.text(set.recordAt(1499)), QStringLiteral("1.500,00 €"));
+    QCOMPARE(balance.text(set.recordAt(2999)), QStringLiteral("3.000,00 €"));
 }
 
 void TestJournalBalance::followsTheMirror_data()
