@@ -55,6 +55,14 @@ KeyOrderedTotals::Micros KeyOrderedTotals::toMicros(double amount)
 {
     if (!std::isfinite(amount) || std::fabs(amount) > MaxAmount)
         return 0;
+    // Below 2^52 every half is a double, so the product rounded to a double lies on the same side
+    // of it as the exact product: its nearest whole number is the same, but for an exact tie.
+    const double scaled = amount * 1e6;
+    if (std::fabs(scaled) < 4.0e15) {
+        const double whole = std::nearbyint(scaled);
+        if (std::fabs(scaled - whole) != 0.5)
+            return Micros(static_cast<long long>(whole));
+    }
     return Micros(std::nearbyintl(static_cast<long double>(amount) * 1e6L));
 }
 
