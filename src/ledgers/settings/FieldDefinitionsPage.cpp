@@ -251,9 +251,8 @@ QString FieldDefinitionsPage::failureText(const parvela::db::DbError &error)
 {
     if (error.kind() != parvela::db::DbErrorKind::Busy)
         return error.message();
-    return LocalizeText(QStringLiteral("La tabla está en uso en otra sesión y no se ha podido cambiar. Inténtelo de nuevo "
-                                       "cuando esa sesión termine."))
-           + QStringLiteral("\n\n") + error.message();
+    const QString inUse = QStringLiteral("La tabla está en uso en otra sesión y no se ha podido cambiar. Inténtelo de nuevo cuando esa sesión termine.");
+    return LocalizeText(inUse) + QStringLiteral("\n\n") + error.message();
 }
 
 // Stores the row; a refusal shows its message and leaves the row as it is, to be completed or cancelled.
