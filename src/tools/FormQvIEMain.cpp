@@ -1,6 +1,7 @@
 #include "tools/FormQvIEMain.h"
 
 #include "core/Localization.h"
+#include "core/MessageDialogs.h"
 #include "platform/ui/ThemeIcons.h"
 #include "tools/WebAddress.h"
 
@@ -10,6 +11,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -47,6 +49,24 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override { return isBrowsableUrl(url); }
+    // A page's own alerts and questions in the program's message dialog, in the person's language.
+    void javaScriptAlert(const QUrl &, const QString &message) override
+    {
+        ShowMessageDlg(message, QMessageBox::Information, QMessageBox::Ok);
+    }
+    bool javaScriptConfirm(const QUrl &, const QString &message) override
+    {
+        return ShowMessageDlg(message, QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    }
+    bool javaScriptPrompt(const QUrl &, const QString &message, const QString &defaultValue, QString *result) override
+    {
+        bool accepted = false;
+        const QString answer = QInputDialog::getText(QWebEngineView::forPage(this), MessageDlgCaption(QMessageBox::Question), message,
+                                                     QLineEdit::Normal, defaultValue, &accepted);
+        if (accepted && result)
+            *result = answer;
+        return accepted;
+    }
 };
 } // namespace
 

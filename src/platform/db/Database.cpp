@@ -36,6 +36,20 @@ QString tr(const char *text)
     return text::translate(QString::fromUtf8(text));
 }
 
+bool folderWritable(const QString &folder)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+// A database works in its folder: its journal or its write-ahead files are made there.
+DbError readOnlyFolder(const QString &path, const QString &folder, const QString &nativeCode = {})
+{
+    return DbError(DbErrorKind::OpenFailed,
+                   tr("No se puede abrir la base de datos «%1» porque la carpeta «%2» es de solo lectura: la base de datos necesita crear en ella sus archivos de trabajo. Dé permiso de escritura en la carpeta.")
+                       .arg(path, folder),
+                   nativeCode);
+}
+
 } // namespace
 
 Database::Database(const ConnectionSpec &spec, QString name)
@@ -72,6 +86,14 @@ void Database::openSqlite()
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     db.setConnectOptions(options);
     connectSqlite();
+    // Working files left beside the database (by a program that ended without closing it) let it
+    // be read in a read-only folder, but nothing could be saved: said at once, as for a clean one.
+    // (A connection opened again keeps working as far as the folder lets it.)
+    const QString folder = QFileInfo(m_spec.filePath).absolutePath();
+    if (!m_spec.readOnly && !folderWritable(folder)) {
+        db.close();
+        throw readOnlyFolder(m_spec.filePath, folder);
+    }
 }
 
 void Database::connectSqlite()
@@ -103,21 +125,17 @@ void Database::connectSqlite()
                           error.nativeErrorCode());
         // A database in write-ahead mode keeps two working files beside it, which a folder without
         // write permission does not let it make.
-        const QString folder = file.absolutePath();
         const int primaryCode = error.nativeErrorCode().toInt() & 0xFF;
         const bool refusedToWrite = primaryCode == SQLITE_CANTOPEN || primaryCode == SQLITE_READONLY;
-        if (refusedToWrite && ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0)
-            throw DbError(DbErrorKind::OpenFailed,
-                          tr("No se puede abrir la base de datos «%1» porque la carpeta «%2» es de solo lectura: la base de datos necesita crear en ella sus archivos de trabajo. Dé permiso de escritura en la carpeta.")
-                              .arg(m_spec.filePath, folder),
-                          error.nativeErrorCode());
+        if (refusedToWrite && !folderWritable(file.absolutePath()))
+            throw readOnlyFolder(m_spec.filePath, file.absolutePath(), error.nativeErrorCode());
         throw DbError(DbErrorKind::OpenFailed,
                       tr("El archivo «%1» no es una base de datos válida: %2")
                           .arg(m_spec.filePath, error.databaseText()),
                       error.nativeErrorCode());
     }
-    // Write-ahead logging lets readers and one writer work at once; a read-only folder keeps the
-    // file's own journal mode, and so does a file opened only to be read.
+    // Write-ahead logging lets readers and one writer work at once; a file opened only to be read
+    // keeps its own journal mode.
     if (!m_spec.readOnly)
         probe.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
 }

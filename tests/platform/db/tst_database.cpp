@@ -25,6 +25,7 @@ private slots:
     void openRefusesMissingAndForeignFiles();
     void unsupportedTypeSaysSo();
     void companyDatabaseIsNeverMadeFromAnEmptyFile();
+    void readOnlyFolderIsNamed_data();
     void readOnlyFolderIsNamed();
 
     void duplicateKeyIsToldApart_data() { testing::addBackEndRows(); }
@@ -127,14 +128,30 @@ void TestDatabase::companyDatabaseIsNeverMadeFromAnEmptyFile()
 }
 
 // A database in write-ahead mode in a folder the user may not write to: the message says that the
-// folder is read-only, not that the file is no database.
+// folder is read-only, not that the file is no database; also when working files were left beside
+// it (which let it be read but never saved).
+void TestDatabase::readOnlyFolderIsNamed_data()
+{
+    QTest::addColumn<bool>("leftovers");
+    QTest::newRow("clean") << false;
+    QTest::newRow("working files left") << true;
+}
+
 void TestDatabase::readOnlyFolderIsNamed()
 {
+    QFETCH(bool, leftovers);
     QTemporaryDir dir;
     const QString path = dir.filePath("DB.mdb");
     QFile(path).open(QIODevice::WriteOnly);
-    Database::open(ConnectionSpec::sqliteFile(path))->execute("CREATE TABLE t (a INTEGER)");
+    {
+        auto db = Database::open(ConnectionSpec::sqliteFile(path));
+        db->execute("CREATE TABLE t (a INTEGER)");
+        for (const char *suffix : {"-wal", "-shm"})
+            QVERIFY(!leftovers || QFile::copy(path + suffix, dir.filePath(QStringLiteral("kept") + suffix)));
+    }
     QVERIFY(!QFile::exists(path + "-wal"));
+    for (const char *suffix : {"-wal", "-shm"})
+        QVERIFY(!leftovers || QFile::rename(dir.filePath(QStringLiteral("kept") + suffix), path + suffix));
     QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     QString message;
     {
