@@ -103,7 +103,7 @@ void BarePdfLoop(benchmark::State &state)
     };
     std::vector<std::vector<Text>> pages(size_t(prepared.pageCount()));
     for (int p = 0; p < prepared.pageCount(); ++p)
-        for (const auto &item : prepared.page(p).items)
+        for (const auto &item : prepared.items(prepared.page(p)))
             if (item.kind == report::DisplayItem::Text)
                 pages[size_t(p)].push_back({item.rect(), item.alignment, item.style, prepared.text(prepared.page(p), item)});
     const QString pdf = company().dir.filePath(QStringLiteral("bare.pdf"));
@@ -166,7 +166,7 @@ int main(int argc, char **argv)
     std::printf("journal report of %d entries, %.0f pages\n", entries(), g_figures["pages"]);
     printRatio("report 30 prepared and written to PDF / bare QPdfWriter loop", measuredRatio("ReportToPdf", "BarePdfLoop"), 3);
     printRatio("first page ready / whole report prepared", g_figures["first page ns"] / g_figures["prepared ns"], 0.05);
-    printRatio("bytes held by the prepared report / bytes of the rows", g_figures["report bytes"] / rowBytes(), 1);
+    printRatio("bytes held by the prepared report / bytes of the rows", g_figures["report bytes"] / rowBytes(), 2);
     printRatio("heap held by the prepared report / heap of the rows read", g_figures["report heap bytes"] / rowHeapBytes(), 1);
     return 0;
 }

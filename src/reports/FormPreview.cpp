@@ -511,7 +511,7 @@ bool TFormPreview::find(const QString &text)
     }
     m_findPage = page;
     m_findItem = item;
-    m_mark = {page, prepared.page(page).items.at(size_t(item)).rect()};
+    m_mark = {page, prepared.item(prepared.page(page), item).rect()};
     showMark(*m_preview, m_mark);
     UpdatePageStatus();
     return true;

@@ -46,7 +46,7 @@ QStringList lines(const report::PreparedReport &prepared)
     for (int p = 0; p < prepared.pageCount(); ++p) {
         const auto &page = prepared.page(p);
         float y = -1;
-        for (const auto &item : page.items) {
+        for (const auto &item : prepared.items(page)) {
             if (item.kind != report::DisplayItem::Text || item.textLength == 0)
                 continue;
             const QString text = prepared.text(page, item);
@@ -111,7 +111,7 @@ private slots:
             QVERIFY2(got.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + got.join(QLatin1Char('\n'))));
         // An expense is drawn in red.
         const auto &page = engine.prepared().page(0);
-        for (const auto &item : page.items)
+        for (const auto &item : engine.prepared().items(page))
             if (engine.prepared().text(page, item) == QLatin1String("-80,50"))
                 QCOMPARE(engine.prepared().style(item.style).textColor, QColor(Qt::red));
     }
@@ -127,7 +127,7 @@ private slots:
             QVERIFY2(got.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + got.join(QLatin1Char('\n'))));
         // The chart: one bar per month and series, the income bars of equal height.
         std::vector<float> heights;
-        for (const auto &item : engine.prepared().page(0).items)
+        for (const auto &item : engine.prepared().items(engine.prepared().page(0)))
             if (item.kind == report::DisplayItem::Rectangle && item.width > 10)
                 heights.push_back(item.height);
         QCOMPARE(heights.size(), size_t(4));

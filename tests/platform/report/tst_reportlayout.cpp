@@ -48,7 +48,7 @@ QList<QStringList> pageTexts(const PreparedReport &prepared)
     QList<QStringList> pages;
     for (int p = 0; p < prepared.pageCount(); ++p) {
         QStringList texts;
-        for (const DisplayItem &item : prepared.page(p).items)
+        for (const DisplayItem &item : prepared.items(prepared.page(p)))
             if (item.kind == DisplayItem::Text)
                 texts << prepared.text(prepared.page(p), item);
         pages << texts;
@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(pages.at(1), QStringList({"H2", "Col", "R5", "R6", "R7", "R8", "Página 2 de 3"}));
         QCOMPARE(pages.at(2), QStringList({"H3", "Col", "R9", "R10", "Página 3 de 3"}));
         // The footer sits at the bottom of each page.
-        const auto &last = f.engine.prepared().page(2).items.back();
+        const auto last = f.engine.prepared().items(f.engine.prepared().page(2)).back();
         QVERIFY(std::abs(last.y - (50 * 96 / 25.4 - 20)) < 0.01);
     }
 
@@ -162,7 +162,7 @@ private slots:
                                         "DataSetName=\"frxDBDataset1\" Stretched=\"True\""));
         Fixture f(xml, {QStringLiteral("T")}, {{longText}, {QStringLiteral("corto")}});
         QVERIFY(f.engine.prepare());
-        const auto &items = f.engine.prepared().page(0).items;
+        const auto items = f.engine.prepared().items(f.engine.prepared().page(0));
         QCOMPARE(items.size(), size_t(2));
         QVERIFY2(items[0].height > 60, qPrintable(QString::number(items[0].height)));
         QCOMPARE(items[1].y, items[0].y + items[0].height);  // the next row starts below the grown one
@@ -208,11 +208,11 @@ private slots:
         f.data.setData({QStringLiteral("V"), QStringLiteral("D"), QStringLiteral("G")}, {{-1.0, QVariant(), QString()}, {2.0, QVariant(), QString()}});
         QVERIFY(f.engine.prepare());
         const PreparedReport &prepared = f.engine.prepared();
-        QCOMPARE(prepared.style(prepared.page(0).items.at(0).style).textColor, QColor(Qt::red));
-        QCOMPARE(prepared.style(prepared.page(0).items.at(4).style).textColor, QColor(Qt::black));
+        QCOMPARE(prepared.style(prepared.item(prepared.page(0), 0).style).textColor, QColor(Qt::red));
+        QCOMPARE(prepared.style(prepared.item(prepared.page(0), 4).style).textColor, QColor(Qt::black));
         // The highlight element of newer files: the fill of the value above 1.
-        QVERIFY(!prepared.style(prepared.page(0).items.at(1).style).fillColor.isValid());
-        QCOMPARE(prepared.style(prepared.page(0).items.at(5).style).fillColor, QColor(Qt::green));
+        QVERIFY(!prepared.style(prepared.item(prepared.page(0), 1).style).fillColor.isValid());
+        QCOMPARE(prepared.style(prepared.item(prepared.page(0), 5).style).fillColor, QColor(Qt::green));
     }
 
     void scriptThatNeverEndsIsStopped()
@@ -282,7 +282,7 @@ private slots:
         Fixture f(xml);
         QVERIFY(f.engine.prepare());
         const PreparedReport &prepared = f.engine.prepared();
-        const auto &items = prepared.page(0).items;
+        const auto items = prepared.items(prepared.page(0));
         QCOMPARE(items.size(), size_t(3));
         QCOMPARE(items[0].kind, DisplayItem::Picture);
         QCOMPARE(prepared.picture(int(items[0].textStart)).size(), QSize(8, 4));
