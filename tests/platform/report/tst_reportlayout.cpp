@@ -225,6 +225,43 @@ private slots:
         QCOMPARE(f.engine.prepared().pageCount(), 0);
     }
 
+    // While the pages are made the thread's events run; what they do cannot pull the template or
+    // the pages from under the layout, and a stop ends it at the next band.
+    void engineRefusesReentryAndStops()
+    {
+        Fixture f(report(band("TfrxMasterData", "MasterData1", 0, 30, memo("M", "R[<frxDBDataset1.\"N\">]"), "DataSetName=\"frxDBDataset1\"")),
+                  {QStringLiteral("N")}, numberedRows(200));
+        const TemplateNode other = readTemplate(report(QString()).toUtf8(), QStringLiteral("other.fr3"));
+        int refused = 0;
+        const auto connection = connect(&f.engine, &ReportEngine::pageReady, this, [&](int page) {
+            QVERIFY(f.engine.isPreparing());
+            for (const std::function<void()> &reentry : std::initializer_list<std::function<void()>>{
+                     [&] { f.engine.clear(); }, [&] { f.engine.loadTemplate(other, QStringLiteral("other.fr3")); },
+                     [&] { f.engine.prepare(); }}) {
+                try {
+                    reentry();
+                } catch (const ReportError &) {
+                    ++refused;
+                }
+            }
+            if (page == 0)
+                QCOMPARE(refused, 3);
+        });
+        QVERIFY(f.engine.prepare());
+        QVERIFY(!f.engine.isPreparing());
+        QCOMPARE(f.engine.fileName(), QStringLiteral("test.fr3"));
+        QCOMPARE(f.engine.prepared().allTexts().size(), 200);
+        const int pages = f.engine.prepared().pageCount();
+        QVERIFY(pages > 3);
+        disconnect(connection);
+
+        // Stopped when the first page is done: the row that began the next page is its only one.
+        connect(&f.engine, &ReportEngine::pageReady, &f.engine, &ReportEngine::stop);
+        QVERIFY(!f.engine.prepare());
+        QCOMPARE(f.engine.prepared().pageCount(), 2);
+        QCOMPARE(f.engine.prepared().page(1).itemCount(), 1);
+    }
+
     // The person's answer in a dialog page reaches the template's query as a bound parameter; a
     // cancelled dialog stops the report.
     void dialogAnswersReachTheQuery()
