@@ -7,7 +7,9 @@
 #include "platform/db/FieldBinder.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/PathResolver.h"
+#include "platform/ui/ApplicationKeyFilter.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateField.h"
 #include "platform/ui/DropDownEscape.h"
 #include "platform/ui/LayoutStore.h"
 
@@ -39,7 +41,10 @@ TQvDBForm::TQvDBForm(const WindowContext &context, QWidget *owner) : QDialog(own
     connect(ActionClose, &QAction::triggered, this, &TQvDBForm::ActionCloseExecute);
     addAction(ActionLayout);
     addAction(ActionClose);
+    parvela::ui::ApplicationKeyFilter::moveOnEnter(this);
+    parvela::ui::KeepEscapeInDropDowns();
 
+    TellDateRefusalsByMessage();
     SetBusy(true);
     LocalizeForm(this);
 }
@@ -88,7 +93,6 @@ void TQvDBForm::showEvent(QShowEvent *event)
     if (m_showHandled)
         return;
     m_showHandled = true;
-    parvela::ui::KeepEscapeInDropDowns();
     const QSize laidOut = size();
     FormShow();
     // A dialog that FormShow's script opened (a question, a message) ran the event loop while this
@@ -143,6 +147,12 @@ void TQvDBForm::done(int result)
 {
     if (m_closing)
         return;
+    // A date still being typed counts: OK takes it or stops at a text that is no date; closing
+    // otherwise takes it when it is a date, so that the question on changes knows of it.
+    if (result == QDialog::Accepted && !parvela::ui::DateField::commitAll(this))
+        return;
+    if (result != QDialog::Accepted)
+        parvela::ui::DateField::commitReadable(this);
     setResult(result);
     if (!FormCloseQuery())
         return;

@@ -17,6 +17,7 @@
 #include "platform/ui/ApplicationKeyFilter.h"
 #include "platform/ui/BusyAnimation.h"
 #include "platform/ui/BusyState.h"
+#include "platform/ui/DropDownEscape.h"
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/ThemeIcons.h"
 #include "platform/ui/UrlOpener.h"
@@ -157,6 +158,7 @@ MainActions::MainActions(MainWindowHost &host, QObject *parent)
     m_keyFilter->help = [this] { action(QStringLiteral("ActionAyuda"))->trigger(); };
     m_keyFilter->spellCheck = [](QWidget *focused) { SpellCheckActiveControl(focused); };
     qApp->installEventFilter(m_keyFilter);
+    parvela::ui::KeepEscapeInDropDowns();
 
     SetMainWindowHost(&m_host, m_busy);
 }

@@ -10,13 +10,14 @@
 #include "platform/db/DbError.h"
 #include "platform/db/FieldBinder.h"
 #include "platform/db/RecordSet.h"
+#include "platform/db/SqlDates.h"
+#include "platform/ui/DateField.h"
 #include "platform/ui/ThemeIcons.h"
 
 #include "ui_QvDBFormDiario.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,9 +99,8 @@ TQvDBFormDiario::TQvDBFormDiario(const WindowContext &context, QWidget *owner) :
 
     connect(ButtonAceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonCancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cxDBDateEdit1, &QDateEdit::dateTimeChanged, this, [this] {
-        // Only the person's changes count: not a row loaded or shown while the window is hidden.
-        if (!isQuiet() && isVisible())
+    connect(cxDBDateEdit1, &parvela::ui::DateField::dateEdited, this, [this] {
+        if (!isQuiet())
             cxDBDateEdit1PropertiesValidate();
     });
     connect(cxDBCurrencyEdit1, &QLineEdit::editingFinished, this, [this] {
@@ -202,32 +202,37 @@ void TQvDBFormDiario::bindEditors()
 {
     if (!DataSourceMaster)
         return;
-    if (!m_binder || &m_binder->recordSet() != DataSourceMaster) {
-        m_binder = std::make_unique<parvela::db::FieldBinder>(*DataSourceMaster);
-        m_binder->bind(cxDBTextEdit1, KeyFieldName);
-        m_binder->bind(cxDBDateEdit1, schema::column::Date);
-        m_binder->bind(cxDBTextEdit2, schema::column::ConceptDetail);
-        m_binder->bind(cxDBCurrencyEdit1, schema::column::Amount);
-        const WindowContext &window = context();
-        m_binder->bindLookup(cxDBLookupComboBoxNombre, schema::column::ThirdPartyKey,
-                             window.lookup(QStringLiteral("QueryRemitentes"), schema::column::ThirdPartyKey,
-                                           QStringLiteral("Nombre")));
-        m_binder->bindLookup(cxDBLookupComboBoxConcepto, schema::column::ConceptKey,
-                             window.lookup(QStringLiteral("QueryConceptos"), schema::column::ConceptKey,
-                                           QStringLiteral("Concepto")));
-        m_binder->bindLookup(cxDBLookupComboBoxCuenta, schema::column::AccountKey,
-                             window.lookup(QStringLiteral("QueryCuentas"), schema::column::AccountKey,
-                                           schema::column::AccountKey));
-        m_binder->bindChoices(cxDBRadioGroupTipo, {{RadioGasto, Expense}, {RadioIngreso, Income}},
-                              schema::column::ConceptType);
-        bindMoreEditors(*m_binder);
-        connect(m_binder.get(), &parvela::db::FieldBinder::edited, this,
-                [this](QWidget *editor) { personEdited(editor); });
-    }
+    // Binding fills the editors from the row; that is no change of the person's.
     quietly([this] {
+        if (!m_binder || &m_binder->recordSet() != DataSourceMaster)
+            makeBinder();
         m_binder->setDecimals(cxDBCurrencyEdit1, CurrencyDecimals());
         m_binder->refresh();
     });
+}
+
+void TQvDBFormDiario::makeBinder()
+{
+    m_binder = std::make_unique<parvela::db::FieldBinder>(*DataSourceMaster);
+    m_binder->bind(cxDBTextEdit1, KeyFieldName);
+    m_binder->bind(cxDBDateEdit1, schema::column::Date);
+    m_binder->bind(cxDBTextEdit2, schema::column::ConceptDetail);
+    m_binder->bind(cxDBCurrencyEdit1, schema::column::Amount);
+    const WindowContext &window = context();
+    m_binder->bindLookup(cxDBLookupComboBoxNombre, schema::column::ThirdPartyKey,
+                         window.lookup(QStringLiteral("QueryRemitentes"), schema::column::ThirdPartyKey,
+                                       QStringLiteral("Nombre")));
+    m_binder->bindLookup(cxDBLookupComboBoxConcepto, schema::column::ConceptKey,
+                         window.lookup(QStringLiteral("QueryConceptos"), schema::column::ConceptKey,
+                                       QStringLiteral("Concepto")));
+    m_binder->bindLookup(cxDBLookupComboBoxCuenta, schema::column::AccountKey,
+                         window.lookup(QStringLiteral("QueryCuentas"), schema::column::AccountKey,
+                                       schema::column::AccountKey));
+    m_binder->bindChoices(cxDBRadioGroupTipo, {{RadioGasto, Expense}, {RadioIngreso, Income}},
+                          schema::column::ConceptType);
+    bindMoreEditors(*m_binder);
+    connect(m_binder.get(), &parvela::db::FieldBinder::edited, this,
+            [this](QWidget *editor) { personEdited(editor); });
 }
 
 void TQvDBFormDiario::bindMoreEditors(parvela::db::FieldBinder &)
@@ -279,10 +284,16 @@ void TQvDBFormDiario::FormShow()
 void TQvDBFormDiario::cxDBDateEdit1PropertiesValidate()
 {
     // An emptied date gives no day to key the entry with: the key stays.
-    const bool empty = cxDBDateEdit1->dateTime() == cxDBDateEdit1->minimumDateTime();
-    const QDate day = empty ? QDate() : cxDBDateEdit1->date();
-    if (isInsertOrEdit(Mode) && day.isValid())
-        rekey(day);
+    const QDate day = cxDBDateEdit1->date();
+    if (!isInsertOrEdit(Mode) || !day.isValid())
+        return;
+    // An entry put back on the day it was stored under keeps the key it was stored with.
+    if (Mode == RecordMode::Edit && DataSourceMaster
+        && parvela::db::parseDateValue(DataSourceMaster->oldValue(schema::column::Date)).date() == day) {
+        setField(KeyFieldName, DataSourceMaster->oldValue(KeyFieldName));
+        return;
+    }
+    rekey(day);
 }
 
 void TQvDBFormDiario::rekey(const QDate &day)
