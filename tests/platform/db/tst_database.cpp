@@ -27,6 +27,7 @@ private slots:
     void companyDatabaseIsNeverMadeFromAnEmptyFile();
     void readOnlyFolderIsNamed_data();
     void readOnlyFolderIsNamed();
+    void fullDatabaseIsToldInThePersonsLanguage();
 
     void duplicateKeyIsToldApart_data() { testing::addBackEndRows(); }
     void duplicateKeyIsToldApart();
@@ -165,6 +166,27 @@ void TestDatabase::readOnlyFolderIsNamed()
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY2(message.contains("solo lectura") && message.contains(dir.path()), qPrintable(message));
     QVERIFY(!message.contains("no es una base de datos"));
+}
+
+// A database that can grow no more (its page limit reached, as a full disk looks to SQLite) is told
+// in the person's language first, the library's own words after.
+void TestDatabase::fullDatabaseIsToldInThePersonsLanguage()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("DB.mdb");
+    QFile(path).open(QIODevice::WriteOnly);
+    auto db = Database::open(ConnectionSpec::sqliteFile(path));
+    db->execute("CREATE TABLE t (a TEXT)");
+    const int pages = db->scalar("PRAGMA page_count").toInt();
+    db->scalar(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 2));
+    try {
+        for (int i = 0; i < 100; ++i)
+            db->execute("INSERT INTO t VALUES (?)", {QString(4000, 'x')});
+        QFAIL("the page limit was never reached");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().startsWith("No queda espacio en el disco"), qPrintable(e.message()));
+        QVERIFY2(e.message().contains("database or disk is full"), qPrintable(e.message()));
+    }
 }
 
 void TestDatabase::unsupportedTypeSaysSo()
