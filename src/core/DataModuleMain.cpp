@@ -57,7 +57,8 @@ const QStringList QueryNames = {
     QStringLiteral("QueryProductos"),  QStringLiteral("QueryPaises"),     QStringLiteral("QueryProvincias"),
     QStringLiteral("QueryClientes"),   QStringLiteral("QueryProveedores")};
 
-// Every editor that takes text is checked as the user types once it gets the focus.
+// Every editor that takes text is checked as the user types once it gets the focus, but for editors
+// of code (scripts, SQL), which say so with the property spellCheck set to false.
 class SpellAttacher : public QObject {
 public:
     SpellAttacher(parvela::spell::SpellChecker *checker) : m_checker(checker) {}
@@ -65,7 +66,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusIn) {
+        if (event->type() == QEvent::FocusIn && watched->property("spellCheck") != QVariant(false)) {
             if (auto *rich = qobject_cast<QTextEdit *>(watched); rich && !rich->isReadOnly())
                 parvela::spell::SpellHighlighter::attach(rich->document(), m_checker);
             else if (auto *plain = qobject_cast<QPlainTextEdit *>(watched); plain && !plain->isReadOnly())

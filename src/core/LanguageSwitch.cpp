@@ -3,6 +3,7 @@
 
 #include "core/ApplicationContext.h"
 #include "core/MessageDialogs.h"
+#include "platform/text/NamesLocale.h"
 #include "platform/ui/HintSuppressor.h"
 
 #include <QApplication>
@@ -118,6 +119,8 @@ void SetLanguage(const QString &name)
     if (ApplicationContext *context = CurrentApplicationContext())
         context->languageCodeChanged(language->code);
     switchQtTexts(*language);
+    // Month and day names in the language; numbers and dates keep the program's own formats.
+    parvela::text::setNamesLocale(QLocale(language->qtTranslation.isEmpty() ? QStringLiteral("en") : language->qtTranslation));
 }
 
 QString CurrentLanguageName()

@@ -1,6 +1,7 @@
 #include "core/MessageDialogs.h"
 
 #include "core/Localization.h"
+#include "platform/ui/DateField.h"
 
 #include <QAbstractButton>
 #include <QHash>
@@ -85,4 +86,14 @@ int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::Sta
     if (MessageDlgAnswererHook())
         return MessageDlgAnswererHook()(dialog);
     return dialog.exec();
+}
+
+void TellDateRefusalsByMessage()
+{
+    static const bool installed = [] {
+        parvela::ui::DateField::refusalHook().install(
+            [](parvela::ui::DateField *, const QString &message) { ShowMessageDlg(message, QMessageBox::Warning, QMessageBox::Ok); });
+        return true;
+    }();
+    Q_UNUSED(installed);
 }

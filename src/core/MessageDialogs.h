@@ -23,3 +23,7 @@ QString MessageDlgButtonText(QMessageBox::StandardButton button);
 // returns the button to act as pressed. Empty: the modal dialog.
 using MessageDlgAnswerer = std::function<int(QMessageBox &dialog)>;
 parvela::system::ProcessHook<MessageDlgAnswerer> &MessageDlgAnswererHook();
+
+// Date fields tell the person of a text that is no date through the common message dialog (once
+// for the whole run; later calls do nothing).
+void TellDateRefusalsByMessage();

@@ -8,6 +8,7 @@
 #include "platform/db/RecordSet.h"
 #include "platform/text/PathResolver.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateField.h"
 #include "platform/ui/DropDownEscape.h"
 #include "platform/ui/LayoutStore.h"
 
@@ -40,6 +41,7 @@ TQvDBForm::TQvDBForm(const WindowContext &context, QWidget *owner) : QDialog(own
     addAction(ActionLayout);
     addAction(ActionClose);
 
+    TellDateRefusalsByMessage();
     SetBusy(true);
     LocalizeForm(this);
 }
@@ -143,6 +145,12 @@ void TQvDBForm::done(int result)
 {
     if (m_closing)
         return;
+    // A date still being typed counts: OK takes it or stops at a text that is no date; closing
+    // otherwise takes it when it is a date, so that the question on changes knows of it.
+    if (result == QDialog::Accepted && !parvela::ui::DateField::commitAll(this))
+        return;
+    if (result != QDialog::Accepted)
+        parvela::ui::DateField::commitReadable(this);
     setResult(result);
     if (!FormCloseQuery())
         return;

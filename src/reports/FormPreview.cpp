@@ -18,6 +18,7 @@
 #include "platform/text/PathResolver.h"
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/ThemeIcons.h"
+#include "platform/report/ReportPreviewWindow.h"
 #include "reports/ReportDesigner.h"
 #include "reports/ReportKey.h"
 #include "reports/ReportPdfSignature.h"
@@ -449,20 +450,17 @@ void TFormPreview::designReport()
     showTemplate(report::readTemplateFile(file), file);
 }
 
-// The pages made, in a window of their own over the designer, until it is closed.
+// The pages made, in a window of their own over the designer with a report window's paging and
+// zoom, until it is closed.
 void TFormPreview::showPagesOver(QWidget *owner)
 {
     if (!owner || !m_modal)
         return;
-    QDialog pages(owner);
+    report::ReportPreviewWindow pages(owner);
     pages.setWindowTitle(LocalizeText(QStringLiteral("Vista previa")));
     pages.setGeometry(owner->geometry());
-    auto *view = new ui::PagePreview(&pages);
-    view->fitWidth();
-    showReportPages(*view, &m_engine->prepared());
-    auto *layout = new QVBoxLayout(&pages);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
+    pages.setReport(&m_engine->prepared(), windowTitle());
+    pages.preview()->fitWidth();
     pages.exec();
 }
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QHBoxLayout>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -70,6 +71,22 @@ private:
     QColor m_color;
 };
 
+// The value of another property of the same element, as the table shows it.
+QString siblingValue(const QModelIndex &index, const QStringList &names)
+{
+    const QAbstractItemModel *model = index.model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (names.contains(model->index(row, 0).data().toString(), Qt::CaseInsensitive))
+            if (const QString value = model->index(row, 1).data().toString(); !value.isEmpty())
+                return value;
+    return {};
+}
+
+bool named(const QString &property, const char *name)
+{
+    return property.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
 QComboBox *listEditor(const QStringList &items, bool editable, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
@@ -100,6 +117,15 @@ PropertyEditors::Kind PropertyEditors::kindOf(const QString &property)
         return Kind::DataSet;
     if (property.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0)
         return Kind::DataText;
+    if (named(property, "DataField"))
+        return Kind::DataField;
+    if (named(property, "Child"))
+        return Kind::ChildBand;
+    for (const char *flag : {"Stretched", "StartNewPage", "PrintOnFirstPage", "PrintOnLastPage", "ReprintOnNewPage"})
+        if (named(property, flag))
+            return Kind::Flag;
+    if (named(property, "SQL.Text") || named(property, "Parameters"))
+        return Kind::LongText;
     return Kind::Text;
 }
 
@@ -143,6 +169,17 @@ QWidget *PropertyEditors::createEditor(QWidget *parent, const QStyleOptionViewIt
                 fields << QStringLiteral("[<%1.\"%2\">]").arg(set.key(), field);
         return listEditor(fields, true, parent);
     }
+    case Kind::DataField:
+        return listEditor(m_dataSets.value(siblingValue(index, {QStringLiteral("DataSet"), QStringLiteral("DataSetName")})), true, parent);
+    case Kind::ChildBand:
+        return listEditor(QStringList{QString()} + m_childBands, false, parent);
+    case Kind::Flag:
+        return listEditor({QStringLiteral("True"), QStringLiteral("False")}, false, parent);
+    case Kind::LongText: {
+        auto *text = new QPlainTextEdit(parent);
+        text->setProperty("spellCheck", false);  // SQL is no prose
+        return text;
+    }
     case Kind::Text:
         break;
     }
@@ -160,6 +197,8 @@ void PropertyEditors::setEditorData(QWidget *editor, const QModelIndex &index) c
         font->setCurrentFont(QFont(value));
     else if (auto *box = qobject_cast<QComboBox *>(editor))
         box->setCurrentText(value);
+    else if (auto *text = qobject_cast<QPlainTextEdit *>(editor))
+        text->setPlainText(value);
     else
         QStyledItemDelegate::setEditorData(editor, index);
 }
@@ -174,6 +213,16 @@ void PropertyEditors::setModelData(QWidget *editor, QAbstractItemModel *model, c
         model->setData(index, font->currentFont().family());
     else if (auto *box = qobject_cast<QComboBox *>(editor))
         model->setData(index, box->currentText());
+    else if (auto *text = qobject_cast<QPlainTextEdit *>(editor))
+        model->setData(index, text->toPlainText());
     else
         QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void PropertyEditors::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    // SQL and parameters get room for several lines below their row.
+    if (qobject_cast<QPlainTextEdit *>(editor))
+        editor->resize(editor->width(), std::max(editor->height(), 8 * option.rect.height()));
 }

@@ -86,6 +86,14 @@ std::vector<TemplatePath> ReportDesignDocument::pages() const
     return out;
 }
 
+TemplatePath ReportDesignDocument::dataPage() const
+{
+    for (int i = 0; i < int(m_root.children.size()); ++i)
+        if (m_root.children.at(size_t(i)).name.compare(QLatin1String("TfrxDataPage"), Qt::CaseInsensitive) == 0)
+            return {i};
+    return {};
+}
+
 bool ReportDesignDocument::isBand(const TemplateNode &node)
 {
     return node.name.startsWith(QLatin1String("Tfrx")) &&
@@ -100,9 +108,11 @@ std::vector<TemplatePath> ReportDesignDocument::children(const TemplatePath &par
     const TemplateNode *owner = node(parent);
     if (!owner)
         return out;
+    // A report page holds bands and other elements (the designer leaves those alone).
+    const bool bandsOnly = owner->name.compare(QLatin1String("TfrxReportPage"), Qt::CaseInsensitive) == 0;
     for (int i = 0; i < int(owner->children.size()); ++i) {
         const TemplateNode &child = owner->children.at(size_t(i));
-        if (child.has(QStringLiteral("Name")) && (parent.size() != 1 || isBand(child))) {
+        if (child.has(QStringLiteral("Name")) && (!bandsOnly || isBand(child))) {
             TemplatePath path = parent;
             path.push_back(i);
             out.push_back(path);
@@ -173,9 +183,15 @@ TemplatePath ReportDesignDocument::addObject(const TemplatePath &band, const QSt
 
 void ReportDesignDocument::setGeometry(const TemplatePath &path, const QRectF &rect)
 {
-    const QRectF snapped(snap(rect.left()), snap(rect.top()), std::max(gridStep, snap(rect.width())),
-                         std::max(gridStep, snap(rect.height())));
-    if (snapped == geometry(*node(path)))
+    // Only what was moved or resized goes onto the grid: a value left as it was stays exactly as
+    // stored, so selecting an object or moving it never changes its size.
+    const QRectF stored = geometry(*node(path));
+    const auto placed = [](double wanted, double was, double least) {
+        return qFuzzyCompare(1 + wanted, 1 + was) ? was : std::max(least, snap(wanted));
+    };
+    const QRectF snapped(placed(rect.left(), stored.left(), -1e9), placed(rect.top(), stored.top(), -1e9),
+                         placed(rect.width(), stored.width(), gridStep), placed(rect.height(), stored.height(), gridStep));
+    if (snapped == stored)
         return;
     m_undo.push(new TemplateEdit(*this, path, LocalizeText(QStringLiteral("Mover")), [snapped](TemplateNode &element) {
         element.setAttr(QStringLiteral("Left"), numberText(snapped.left()));
@@ -183,6 +199,30 @@ void ReportDesignDocument::setGeometry(const TemplatePath &path, const QRectF &r
         element.setAttr(QStringLiteral("Width"), numberText(snapped.width()));
         element.setAttr(QStringLiteral("Height"), numberText(snapped.height()));
     }));
+}
+
+TemplatePath ReportDesignDocument::addQuery(const QString &name, const QString &sql)
+{
+    TemplateNode query;
+    query.name = QStringLiteral("TfrxADOQuery");
+    query.setAttr(QStringLiteral("Name"), freeName(query.name));
+    query.setAttr(QStringLiteral("UserName"), name);
+    query.setAttr(QStringLiteral("SQL.Text"), sql);
+    TemplatePath page = dataPage();
+    if (page.empty()) {
+        TemplateNode data;
+        data.name = QStringLiteral("TfrxDataPage");
+        data.setAttr(QStringLiteral("Name"), freeName(QStringLiteral("Data")));
+        data.children.push_back(query);
+        m_undo.push(new TemplateEdit(*this, {}, LocalizeText(QStringLiteral("Añadir consulta")),
+                                     [data](TemplateNode &root) { root.children.push_back(data); }));
+        return {int(m_root.children.size()) - 1, 0};
+    }
+    TemplatePath added = page;
+    added.push_back(int(node(page)->children.size()));
+    m_undo.push(new TemplateEdit(*this, page, LocalizeText(QStringLiteral("Añadir consulta")),
+                                 [query](TemplateNode &owner) { owner.children.push_back(query); }));
+    return added;
 }
 
 void ReportDesignDocument::setAttribute(const TemplatePath &path, const QString &name, const QString &value)

@@ -24,8 +24,10 @@ public:
     const parvela::report::TemplateNode *node(const TemplatePath &path) const;
     QUndoStack *undoStack() { return &m_undo; }
     bool isModified() const { return !m_undo.isClean(); }
-    // The paths of the design pages (TfrxReportPage), of a page's bands and of a band's objects.
+    // The paths of the design pages (TfrxReportPage), of a page's bands and of a band's objects; the
+    // data page (TfrxDataPage, empty when the template has none) and its queries.
     std::vector<TemplatePath> pages() const;
+    TemplatePath dataPage() const;
     std::vector<TemplatePath> children(const TemplatePath &parent) const;
     static bool isBand(const parvela::report::TemplateNode &node);
     static QRectF geometry(const parvela::report::TemplateNode &node);
@@ -35,6 +37,9 @@ public:
     TemplatePath addBand(const TemplatePath &page, const QString &className, double height);
     TemplatePath addObject(const TemplatePath &band, const QString &className, const QRectF &rect);
     void setGeometry(const TemplatePath &path, const QRectF &rect);
+    // A query of the data page (made when the template has none) that bands and memos can name by
+    // `name`; its SQL text and parameters are edited as its properties.
+    TemplatePath addQuery(const QString &name, const QString &sql);
     void setAttribute(const TemplatePath &path, const QString &name, const QString &value);
     void remove(const TemplatePath &path);
 

@@ -2,8 +2,10 @@
 
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
+#include "reports/DesignProperties.h"
 #include "reports/PropertyEditors.h"
 #include "reports/ReportScriptEditor.h"
+#include "platform/report/ReportModel.h"
 #include "platform/report/TemplateXml.h"
 
 #include <QAction>
@@ -27,7 +29,10 @@ using parvela::report::TemplateNode;
 namespace {
 
 constexpr int pathRole = Qt::UserRole + 1;
-constexpr double bandGap = 20;  // the canvas shows bands apart, each under its caption
+constexpr double pixelsPerMm = 96 / 25.4;
+constexpr double captionRoom = 130;  // left of the page, where the bands' names stand
+// The report's script is kept in this attribute of the template's root, where the engine reads it.
+const QString scriptAttribute = QStringLiteral("ScriptText.Text");
 
 QVariant pathValue(const TemplatePath &path)
 {
@@ -52,7 +57,7 @@ public:
     ObjectItem(ReportDesigner &designer, TemplatePath path, const QRectF &rect, const QPointF &bandOrigin)
         : QGraphicsRectItem(rect), m_designer(designer), m_path(std::move(path)), m_origin(bandOrigin)
     {
-        setFlags(ItemIsSelectable | ItemIsMovable);
+        setFlags(ItemIsSelectable | ItemIsMovable | ItemClipsChildrenToShape);
         setPos(bandOrigin);
         setBrush(QColor(255, 255, 255, 200));
         setPen(QPen(Qt::darkGray, 0));
@@ -90,8 +95,9 @@ private:
     bool m_resizing = false;
 };
 
-const char *const bandKinds[] = {"TfrxReportTitle", "TfrxPageHeader", "TfrxMasterData", "TfrxDetailData", "TfrxGroupHeader",
-                                 "TfrxGroupFooter", "TfrxPageFooter", "TfrxReportSummary", "TfrxChild"};
+const char *const bandKinds[] = {"TfrxReportTitle", "TfrxPageHeader", "TfrxHeader", "TfrxMasterData", "TfrxDetailData",
+                                 "TfrxFooter", "TfrxGroupHeader", "TfrxGroupFooter", "TfrxPageFooter", "TfrxReportSummary",
+                                 "TfrxChild"};
 const char *const objectKinds[] = {"TfrxMemoView", "TfrxLineView", "TfrxShapeView", "TfrxPictureView", "TfrxSysMemoView"};
 
 } // namespace
@@ -118,7 +124,7 @@ ReportDesigner::ReportDesigner(ReportDesignDocument &document, Saver save, Previ
     m_properties->horizontalHeader()->setStretchLastSection(true);
     m_properties->verticalHeader()->hide();
     m_properties->setItemDelegateForColumn(1, m_editors = new PropertyEditors(this));
-    m_script->setPlainText(m_document.root().attr(QStringLiteral("ScriptText")));
+    m_script->setPlainText(m_document.root().attr(scriptAttribute));
 
     auto *tabs = new QTabWidget(this);
     auto *splitter = new QSplitter(this);
@@ -137,7 +143,7 @@ ReportDesigner::ReportDesigner(ReportDesignDocument &document, Saver save, Previ
     connect(m_properties, &QTableWidget::cellChanged, this, &ReportDesigner::propertyEdited);
     connect(m_script, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_filling)
-            m_document.setAttribute({}, QStringLiteral("ScriptText"), m_script->toPlainText());
+            m_document.setAttribute({}, scriptAttribute, m_script->toPlainText());
     });
     connect(&m_document, &ReportDesignDocument::changed, this, &ReportDesigner::rebuild);
     if (!m_document.pages().empty())
@@ -161,10 +167,7 @@ void ReportDesigner::buildToolBar(QVBoxLayout *layout)
 
     auto *bands = new QMenu(this);
     for (const char *kind : bandKinds)
-        bands->addAction(QString::fromLatin1(kind).mid(4), this, [this, kind] {
-            if (!currentPage().empty())
-                select(m_document.addBand(currentPage(), QString::fromLatin1(kind), 40));
-        });
+        bands->addAction(QString::fromLatin1(kind).mid(4), this, [this, kind] { addBand(QString::fromLatin1(kind)); });
     auto *objects = new QMenu(this);
     for (const char *kind : objectKinds)
         objects->addAction(QString::fromLatin1(kind).mid(4), this, [this, kind] {
@@ -178,6 +181,9 @@ void ReportDesigner::buildToolBar(QVBoxLayout *layout)
         button->setPopupMode(QToolButton::InstantPopup);
         bar->addWidget(button);
     }
+    bar->addAction(LocalizeText(QStringLiteral("Añadir consulta")), this, [this] {
+        select(m_document.addQuery(QStringLiteral("Consulta"), QStringLiteral("SELECT ")));
+    })->setObjectName(QStringLiteral("ActionAñadirConsulta"));
     bar->addAction(LocalizeText(QStringLiteral("Eliminar")), this, [this] {
         if (m_selected.size() > 1) {
             const TemplatePath gone = m_selected;
@@ -214,14 +220,33 @@ void ReportDesigner::reject()
     QDialog::reject();
 }
 
+// A band goes below the page's last one; a child band becomes the child of the band selected when it
+// has none yet, so that it prints after it.
+TemplatePath ReportDesigner::addBand(const QString &className)
+{
+    const TemplatePath page = currentPage();
+    if (page.empty())
+        return {};
+    const TemplatePath parent = currentBand();
+    const TemplatePath added = m_document.addBand(page, className, 40);
+    if (className == QLatin1String("TfrxChild") && !parent.empty() && m_document.node(parent)->attr(QStringLiteral("Child")).isEmpty())
+        m_document.setAttribute(parent, QStringLiteral("Child"), m_document.node(added)->attr(QStringLiteral("Name")));
+    select(added);
+    return added;
+}
+
 TemplatePath ReportDesigner::currentPage() const
 {
-    return m_selected.empty() ? TemplatePath{} : TemplatePath{m_selected.front()};
+    if (!m_selected.empty() && m_document.node({m_selected.front()})->name.compare(QLatin1String("TfrxReportPage"), Qt::CaseInsensitive) == 0)
+        return {m_selected.front()};
+    return m_document.pages().empty() ? TemplatePath{} : m_document.pages().front();
 }
 
 TemplatePath ReportDesigner::currentBand() const
 {
-    return m_selected.size() >= 2 ? TemplatePath{m_selected.at(0), m_selected.at(1)} : TemplatePath{};
+    if (m_selected.size() < 2 || TemplatePath{m_selected.front()} != currentPage())
+        return {};
+    return TemplatePath{m_selected.at(0), m_selected.at(1)};
 }
 
 void ReportDesigner::select(const TemplatePath &path)
@@ -249,7 +274,12 @@ void ReportDesigner::rebuild()
     fillTree();
     fillCanvas();
     fillProperties();
-    const QString script = m_document.root().attr(QStringLiteral("ScriptText"));
+    QStringList childBands;
+    for (const TemplatePath &band : m_document.children(currentPage()))
+        if (m_document.node(band)->name == QLatin1String("TfrxChild"))
+            childBands << m_document.node(band)->attr(QStringLiteral("Name"));
+    m_editors->setChildBands(childBands);
+    const QString script = m_document.root().attr(scriptAttribute);
     if (m_script->toPlainText() != script)
         m_script->setPlainText(script);
     m_filling = false;
@@ -271,36 +301,56 @@ void ReportDesigner::fillTree()
     };
     for (const TemplatePath &page : m_document.pages())
         add(nullptr, page);
+    if (const TemplatePath data = m_document.dataPage(); !data.empty())
+        add(nullptr, data);
     m_tree->expandAll();
 }
 
+// The page as it prints: the paper, each band at its stored place inside the margins (or under the
+// band before when it would overlap it) with its name beside the page, and each object at its place
+// in its band, its text in its own font.
 void ReportDesigner::fillCanvas()
 {
     m_scene->clear();
     const TemplatePath page = currentPage();
     if (page.empty())
         return;
-    double y = 0;
+    const TemplateNode &pageNode = *m_document.node(page);
+    const QSizeF paper(pageNode.number(QStringLiteral("PaperWidth"), 210) * pixelsPerMm,
+                       pageNode.number(QStringLiteral("PaperHeight"), 297) * pixelsPerMm);
+    const QPointF margin(pageNode.number(QStringLiteral("LeftMargin"), 10) * pixelsPerMm,
+                         pageNode.number(QStringLiteral("TopMargin"), 10) * pixelsPerMm);
+    const QFont pageFont = parvela::report::delphiFont(pageNode, QFont(QStringLiteral("Arial"), 10));
     const QFont caption(QStringLiteral("Sans"), 7);
+    double bottom = paper.height();
+    double below = 0;  // a band without a place of its own (or overlapping) goes under the one before
+    m_scene->addRect(QRectF(QPointF(0, 0), paper), QPen(Qt::gray, 0), Qt::white);
     for (const TemplatePath &bandPath : m_document.children(page)) {
         const TemplateNode *band = m_document.node(bandPath);
-        const double width = std::max(200.0, band->number(QStringLiteral("Width"), 718));
-        const double height = band->number(QStringLiteral("Height"));
-        m_scene->addSimpleText(band->attr(QStringLiteral("Name")) + QStringLiteral(": ") + band->name.mid(4), caption)->setPos(0, y);
-        y += 12;
-        auto *area = m_scene->addRect(0, y, width, height, QPen(bandPath == m_selected ? Qt::blue : Qt::gray, 0), QColor(250, 250, 245));
+        const QPointF origin = margin + QPointF(0, std::max(below, band->number(QStringLiteral("Top"))));
+        below = origin.y() - margin.y() + band->number(QStringLiteral("Height"));
+        const double width = band->number(QStringLiteral("Width"), paper.width() - 2 * margin.x());
+        auto *area = m_scene->addRect(QRectF(origin, QSizeF(width, band->number(QStringLiteral("Height")))),
+                                      QPen(bandPath == m_selected ? Qt::blue : Qt::lightGray, 0), QColor(250, 250, 245));
         area->setData(0, pathValue(bandPath));
+        auto *name = m_scene->addSimpleText(band->attr(QStringLiteral("Name")) + QStringLiteral(": ") + band->name.mid(4), caption);
+        name->setPos(-captionRoom, origin.y());
+        bottom = std::max(bottom, area->rect().bottom());
         for (const TemplatePath &objectPath : m_document.children(bandPath)) {
-            auto *item = new ObjectItem(*this, objectPath, ReportDesignDocument::geometry(*m_document.node(objectPath)), QPointF(0, y));
-            item->setToolTip(m_document.node(objectPath)->attr(QStringLiteral("Text")));
+            const TemplateNode &object = *m_document.node(objectPath);
+            auto *item = new ObjectItem(*this, objectPath, ReportDesignDocument::geometry(object), origin);
+            const QString text = parvela::report::memoText(object);
+            item->setToolTip(text);
             item->setSelected(objectPath == m_selected);
             m_scene->addItem(item);
-            auto *label = m_scene->addSimpleText(m_document.node(objectPath)->attr(QStringLiteral("Text")), caption);
+            auto *label = m_scene->addSimpleText(text, parvela::report::delphiFont(object, pageFont));
+            const QColor color = parvela::report::delphiColor(object.attr(QStringLiteral("Font.Color")));
+            label->setBrush(color.isValid() ? color : QColor(Qt::black));
             label->setParentItem(item);
-            label->setPos(item->rect().topLeft() + QPointF(2, 2));
+            label->setPos(item->rect().topLeft() + QPointF(1, 1));
         }
-        y += height + bandGap - 12;
     }
+    m_scene->setSceneRect(QRectF(-captionRoom - 8, -8, paper.width() + captionRoom + 16, bottom + 16));
 }
 
 void ReportDesigner::fillProperties()
@@ -309,13 +359,20 @@ void ReportDesigner::fillProperties()
     const TemplateNode *element = m_document.node(m_selected);
     if (!element || m_selected.empty())
         return;
-    m_properties->setRowCount(int(element->attributes.size()));
-    for (int row = 0; row < int(element->attributes.size()); ++row) {
-        auto *name = new QTableWidgetItem(element->attributes.at(row).first);
+    QList<QPair<QString, QString>> rows = element->attributes;
+    for (const QString &offered : offeredProperties(element->name))
+        if (!element->has(offered))
+            rows.append({offered, QString()});
+    m_properties->setRowCount(int(rows.size()));
+    for (int row = 0; row < int(rows.size()); ++row) {
+        auto *name = new QTableWidgetItem(rows.at(row).first);
         name->setFlags(Qt::ItemIsEnabled);
+        if (!element->has(rows.at(row).first))
+            name->setForeground(palette().placeholderText());
         m_properties->setItem(row, 0, name);
-        m_properties->setItem(row, 1, new QTableWidgetItem(element->attributes.at(row).second));
+        m_properties->setItem(row, 1, new QTableWidgetItem(rows.at(row).second));
     }
+    m_properties->resizeColumnToContents(0);
 }
 
 void ReportDesigner::propertyEdited(int row, int column)
@@ -324,5 +381,7 @@ void ReportDesigner::propertyEdited(int row, int column)
         return;
     const QString name = m_properties->item(row, 0)->text();
     const QString value = m_properties->item(row, 1)->text();
+    if (value.isEmpty() && !m_document.node(m_selected)->has(name))
+        return;  // an offered property left empty is not written
     QMetaObject::invokeMethod(this, [this, name, value] { m_document.setAttribute(m_selected, name, value); }, Qt::QueuedConnection);
 }

@@ -15,9 +15,10 @@ class QPlainTextEdit;
 class ReportScriptEditor;
 class PropertyEditors;
 
-// "Diseñar": the template's pages, bands and objects in a tree, the selected page drawn on a canvas
-// where objects are selected, moved and resized on a grid, bands and objects added and deleted, a
-// property table of the selected element and the report's script; every change can be undone.
+// "Diseñar": the template's pages, bands and objects, and its data page's queries, in a tree; the
+// selected page drawn as it prints on a canvas where objects are selected, moved and resized on a
+// grid; bands, objects and queries added and deleted; a property table of the selected element
+// offering what its kind can have; and the report's script; every change can be undone.
 // Saving hands the template's XML to the window that opened the designer.
 class ReportDesigner : public QDialog {
     Q_OBJECT
@@ -31,6 +32,8 @@ public:
     // The element the tree and the canvas show as selected.
     TemplatePath selected() const { return m_selected; }
     void select(const TemplatePath &path);
+    // "Añadir banda": a band of that class on the page shown (a child band attached to the band selected).
+    TemplatePath addBand(const QString &className);
     // A click on the canvas: the tree and the property table follow, the canvas stays as it is.
     void selectFromCanvas(const TemplatePath &path);
     bool save();

@@ -54,6 +54,17 @@ private:
     std::vector<std::pair<QRegularExpression, QTextCharFormat>> m_rules;
 };
 
+// What stands in the text at a compile error's place: a word, a number, or one sign.
+QString tokenAt(const QString &text, int line, int column)
+{
+    const QString lineText = text.section(QLatin1Char('\n'), line - 1, line - 1);
+    const int from = std::max(0, column - 1);
+    static const QRegularExpression token(QStringLiteral(R"(\w+|'[^']*'?|\S)"));
+    const QRegularExpressionMatch found = token.match(lineText, from, QRegularExpression::NormalMatch,
+                                                      QRegularExpression::AnchorAtOffsetMatchOption);
+    return found.hasMatch() ? found.captured() : QString();
+}
+
 } // namespace
 
 ReportScriptEditor::ReportScriptEditor(QWidget *parent)
@@ -62,6 +73,7 @@ ReportScriptEditor::ReportScriptEditor(QWidget *parent)
     m_editor->setObjectName(QStringLiteral("DesignerScript"));
     m_editor->setFont(QFont(QStringLiteral("Monospace")));
     m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_editor->setProperty("spellCheck", false);  // code, not prose
     new PascalHighlighter(m_editor->document());
     auto *check = new QPushButton(LocalizeText(QStringLiteral("Compilar")), this);
     check->setObjectName(QStringLiteral("ButtonCompilar"));
@@ -83,7 +95,10 @@ bool ReportScriptEditor::compile()
         parvela::script::Parser::parseProgram(m_editor->toPlainText());
     } catch (const parvela::script::ScriptError &error) {
         m_errorLine = error.pos().line;
-        m_message->setText(LocalizeText(QStringLiteral("Línea %1: %2")).arg(m_errorLine).arg(error.message()));
+        const QString token = tokenAt(m_editor->toPlainText(), m_errorLine, error.pos().col);
+        m_message->setText(token.isEmpty()
+                               ? LocalizeText(QStringLiteral("Línea %1: %2")).arg(m_errorLine).arg(error.message())
+                               : LocalizeText(QStringLiteral("Línea %1, en «%2»: %3")).arg(m_errorLine).arg(token, error.message()));
         const QTextBlock block = m_editor->document()->findBlockByNumber(std::max(0, m_errorLine - 1));
         QTextEdit::ExtraSelection mark;
         mark.cursor = QTextCursor(block);

@@ -7,6 +7,10 @@
 #include "platform/text/MoneyFormat.h"
 #include "core/SettingsAccess.h"
 #include "platform/db/Database.h"
+#include "platform/script/DelphiFormat.h"
+#include "platform/script/ScriptDates.h"
+#include "platform/text/NamesLocale.h"
+#include "platform/text/ShortDate.h"
 #include "platform/ui/FocusedRowDelegate.h"
 
 #include <QAction>
@@ -40,6 +44,7 @@ private slots:
     void unknownLanguageKeepsCodeAndQtTexts();
     void messageDialogInTheChosenLanguage();
     void qtOwnTextsFollowTheLanguage();
+    void monthAndDayNamesFollowTheLanguageFormatsStay();
     void walkTranslatesWhatTheRulesSay();
     void mainWindowTakesMoneyDecimalsAndBackground();
     void focusedRowDrawingWithoutFocus();
@@ -161,6 +166,22 @@ void TestLocalization::qtOwnTextsFollowTheLanguage()
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
     SetLanguage(QStringLiteral("English"));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+// A C system locale starts with Spanish formats; a German UI names months and days in German
+// (calendars, date pop-ups, FormatDateTime in reports and scripts) and keeps the formats.
+void TestLocalization::monthAndDayNamesFollowTheLanguageFormatsStay()
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    SetLanguage(QStringLiteral("Deutsch"));
+    const double day = parvela::script::dateToDays(QDate(2026, 12, 2));
+    QCOMPARE(parvela::script::formatDateTime(QStringLiteral("dddd d mmmm yyyy"), day), QStringLiteral("Mittwoch 2 Dezember 2026"));
+    QCOMPARE(parvela::text::namesLocale().language(), QLocale::German);
+    QCOMPARE(parvela::text::shortDateText(QDate(2026, 12, 2), QLocale()), QStringLiteral("02/12/2026"));
+    SetLanguage(QStringLiteral("Español"));
+    QCOMPARE(parvela::script::formatDateTime(QStringLiteral("mmmm"), day), QStringLiteral("diciembre"));
+    QLocale::setDefault(previous);
 }
 
 void TestLocalization::walkTranslatesWhatTheRulesSay()

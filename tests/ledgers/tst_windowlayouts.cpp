@@ -13,6 +13,7 @@
 #include "ledgers/periodic/QvDBFormVencimientos.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateField.h"
 #include "platform/ui/GridMenus.h"
 #include "platform/ui/LayoutControl.h"
 #include "platform/ui/Skin.h"
@@ -20,7 +21,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -286,7 +286,7 @@ void TestWindowLayouts::entryWindowKeepsItsWidthWithLongTexts()
     QCOMPARE(window.findChild<QComboBox *>("cxDBLookupComboBoxConcepto")->count(), 2);   // the long text is listed
     QVERIFY2(window.width() < 492 * 3 / 2, qPrintable(QString::number(window.width())));
     QCOMPARE(window.findChild<QComboBox *>("cxDBLookupComboBoxCuenta")->width(), 266);
-    QCOMPARE(window.findChild<QDateEdit *>("cxDBDateEdit1")->width(), 121);
+    QCOMPARE(window.findChild<parvela::ui::DateField *>("cxDBDateEdit1")->width(), 121);
     QCOMPARE(window.findChild<QComboBox *>("cxDBLookupComboBoxConcepto")->parentWidget()->width(), 266);
 }
 

@@ -20,6 +20,7 @@
 #include "ReportFixtures.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QPrinterInfo>
@@ -419,6 +420,8 @@ void TestFormPreview::scriptCompileErrorAtItsLine()
     QVERIFY(!editor.compile());
     QCOMPARE(editor.errorLine(), 3);
     QCOMPARE(editor.editor()->textCursor().blockNumber(), 2);
+    QVERIFY2(editor.findChild<QLabel *>(QStringLiteral("LabelCompilar"))->text().contains(QStringLiteral("«;»")),
+             qPrintable(editor.findChild<QLabel *>(QStringLiteral("LabelCompilar"))->text()));
     editor.editor()->setPlainText(QStringLiteral("begin\n  x := 1;\nend."));
     QVERIFY(editor.compile());
     QCOMPARE(editor.errorLine(), 0);

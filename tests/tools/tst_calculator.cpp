@@ -1,5 +1,6 @@
 // The calculator's arithmetic as a table of key sequences, its keyboard, and the calendar's copy
 // and Esc.
+#include "platform/text/NamesLocale.h"
 #include "platform/text/ShortDate.h"
 #include "platform/ui/MonthNavigator.h"
 #include "tools/CalculatorKeypad.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -49,6 +51,7 @@ private slots:
     void engine();
     void keyboard();
     void calendarCopiesAndCloses();
+    void calendarKeysMoveTitleHighlightAndCopyTogether();
 };
 
 void TestCalculator::engine_data()
@@ -156,6 +159,49 @@ void TestCalculator::calendarCopiesAndCloses()
     QVERIFY(QGuiApplication::clipboard()->text().contains(QLatin1String("2025")));
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(window.isNull());
+}
+
+// After a day is chosen, the keys that move the selection across months move the month that shows
+// it (its title above it, the only highlight) and the date Ctrl+C copies; names in the UI language.
+void TestCalculator::calendarKeysMoveTitleHighlightAndCopyTogether()
+{
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    parvela::text::setNamesLocale(QLocale(QLocale::German, QLocale::Germany));
+    QPointer<TFormCalendario> window = static_cast<TFormCalendario *>(CreateFormCalendario());
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    parvela::ui::MonthNavigator *navigator = window->navigator();
+    QVERIFY(navigator->monthCount() >= 2);
+    navigator->setSelectedDate(QDate(2025, 3, 31));
+    navigator->monthOf(QDate(2025, 3, 31))->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget());
+
+    const auto agree = [&](const QDate &day, const QString &title) {
+        QCOMPARE(navigator->selectedDate(), day);
+        QCalendarWidget *holder = navigator->monthOf(day);
+        QVERIFY(holder);
+        QCOMPARE(holder->monthShown(), day.month());
+        QVERIFY(holder->isAncestorOf(QApplication::focusWidget()));
+        for (QCalendarWidget *month : navigator->findChildren<QCalendarWidget *>()) {
+            const QPalette palette = month->palette();
+            QCOMPARE(palette.color(QPalette::Highlight) != palette.color(QPalette::Base), month == holder);
+        }
+        QStringList titles;
+        for (const QLabel *label : navigator->findChildren<QLabel *>())
+            titles << label->text();
+        QVERIFY2(titles.contains(title), qPrintable(titles.join(", ")));
+        QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), parvela::text::shortDateText(day, QLocale()));
+    };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    agree(QDate(2025, 4, 1), QStringLiteral("April 2025"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    agree(QDate(2025, 5, 1), QStringLiteral("Mai 2025"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    agree(QDate(2025, 4, 24), QStringLiteral("April 2025"));
+    parvela::text::setNamesLocale(QLocale(QLocale::Spanish, QLocale::Spain));
+    window->close();
 }
 
 QTEST_MAIN(TestCalculator)

@@ -10,13 +10,13 @@
 #include "platform/db/DbError.h"
 #include "platform/db/FieldBinder.h"
 #include "platform/db/RecordSet.h"
+#include "platform/ui/DateField.h"
 #include "platform/ui/ThemeIcons.h"
 
 #include "ui_QvDBFormDiario.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,9 +98,8 @@ TQvDBFormDiario::TQvDBFormDiario(const WindowContext &context, QWidget *owner) :
 
     connect(ButtonAceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonCancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cxDBDateEdit1, &QDateEdit::dateTimeChanged, this, [this] {
-        // Only the person's changes count: not a row loaded or shown while the window is hidden.
-        if (!isQuiet() && isVisible())
+    connect(cxDBDateEdit1, &parvela::ui::DateField::dateEdited, this, [this] {
+        if (!isQuiet())
             cxDBDateEdit1PropertiesValidate();
     });
     connect(cxDBCurrencyEdit1, &QLineEdit::editingFinished, this, [this] {
@@ -279,8 +278,7 @@ void TQvDBFormDiario::FormShow()
 void TQvDBFormDiario::cxDBDateEdit1PropertiesValidate()
 {
     // An emptied date gives no day to key the entry with: the key stays.
-    const bool empty = cxDBDateEdit1->dateTime() == cxDBDateEdit1->minimumDateTime();
-    const QDate day = empty ? QDate() : cxDBDateEdit1->date();
+    const QDate day = cxDBDateEdit1->date();
     if (isInsertOrEdit(Mode) && day.isValid())
         rekey(day);
 }

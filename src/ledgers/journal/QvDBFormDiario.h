@@ -10,7 +10,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -19,6 +18,9 @@ class QToolButton;
 
 namespace Ui {
 class QvDBFormDiario;
+}
+namespace parvela::ui {
+class DateField;
 }
 namespace parvela::db {
 class FieldBinder;
@@ -61,7 +63,7 @@ public slots:
 
 protected:
     // The editors, by the object names they carry.
-    QDateEdit *cxDBDateEdit1 = nullptr;
+    parvela::ui::DateField *cxDBDateEdit1 = nullptr;
     QComboBox *cxDBLookupComboBoxNombre = nullptr;
     QComboBox *cxDBLookupComboBoxConcepto = nullptr;
     QLineEdit *cxDBTextEdit2 = nullptr;

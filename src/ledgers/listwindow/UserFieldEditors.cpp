@@ -11,13 +11,13 @@
 #include "platform/db/FieldBinder.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateField.h"
 #include "platform/ui/EditorItem.h"
 #include "platform/ui/LayoutControl.h"
 #include "platform/ui/PictureFromBlob.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
@@ -61,20 +61,6 @@ QString recordColumn(const RecordSet &record, const QString &column)
     const parvela::db::FieldDef *def = record.field(column);
     return def ? def->name : QString();
 }
-
-// A date editor whose empty value steps to today, not to the first day it can show.
-class UserDateEdit : public QDateEdit {
-public:
-    using QDateEdit::QDateEdit;
-    void stepBy(int steps) override
-    {
-        if (date() == minimumDate()) {
-            setDate(QDate::currentDate());
-            return;
-        }
-        QDateEdit::stepBy(steps);
-    }
-};
 
 // ---- look-ups -------------------------------------------------------------------------------------
 
@@ -242,11 +228,7 @@ BuiltEditor buildEditor(TQvDBFormList &list, const FieldDefinition &field, Recor
     } else if (field.kind == QStringLiteral("Sí/No")) {
         built.editor = new QCheckBox(field.caption);
     } else if (field.kind == QStringLiteral("Fecha")) {
-        auto *date = new UserDateEdit;
-        date->setCalendarPopup(true);
-        date->setSpecialValueText(QStringLiteral(" "));
-        date->setMinimumDate(QDate(1753, 1, 1));
-        built.editor = date;
+        built.editor = new parvela::ui::DateField;
     } else if (field.kind == QStringLiteral("Número")) {
         auto *number = new QDoubleSpinBox;
         parvela::ui::EditorItem *item = repositoryItem(list, numberItemName(field));

@@ -27,5 +27,5 @@ protected:
 private:
     std::unique_ptr<Ui::QvDBFormVencimientos> m_periodicUi;
     QComboBox *cxDBLookupComboBoxPeriodicidad = nullptr;
-    QDateEdit *cxDBDateEditInicio = nullptr;
+    parvela::ui::DateField *cxDBDateEditInicio = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "platform/db/MariaDbTextResult.h"
 #include "platform/db/SqlDates.h"
 #include "platform/db/SqlScript.h"
+#include "platform/db/SqliteHardening.h"
 #include "platform/db/SqliteFunctions.h"
 #include "platform/text/Translate.h"
 
@@ -85,6 +86,7 @@ void Database::connectSqlite()
     QSqlDatabase db = connection();
     if (!db.open())
         throw DbError::fromSql(db.lastError(), tr("No se puede abrir la base de datos «%1»").arg(m_spec.filePath));
+    hardenSqliteConnection(sqliteHandle());
     if (!registerAccessFunctions(sqliteHandle()))
         throw DbError(DbErrorKind::OpenFailed, tr("No se pueden registrar las funciones SQL en la conexión."));
     // Reading the catalogue makes SQLite look at the file: a file that is no database fails here.

@@ -3,6 +3,8 @@
 #include "platform/text/ShortDate.h"
 
 #include "platform/db/RecordSet.h"
+#include "platform/db/SqlDates.h"
+#include "platform/ui/DateField.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -230,7 +232,9 @@ bool FieldBinder::bind(QWidget *editor, const QString &field)
     if (!editor || !m_set.field(field) || bindingOf(editor))
         return false;
     const auto written = [this, editor] { write(editor); };
-    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+    if (auto *dateField = qobject_cast<ui::DateField *>(editor)) {
+        connect(dateField, &ui::DateField::dateEdited, this, written);
+    } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         if (isNumericKind(m_set.field(field)->kind))
             restrictToNumbers(line);
         connect(line, &QLineEdit::textEdited, this, written);
@@ -314,7 +318,9 @@ void FieldBinder::show(const Binding &binding)
     const FieldKind kind = m_set.field(binding.field)->kind;
     const bool null = value.isNull();
     m_showing = true;
-    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+    if (auto *dateField = qobject_cast<ui::DateField *>(editor)) {
+        dateField->setDate(null ? QDate() : parseDateValue(value).date());
+    } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         line->setText(null ? QString() : (isNumericKind(kind) ? numberText(value, kind, binding.decimals) : value.toString()));
     } else if (auto *plain = qobject_cast<QPlainTextEdit *>(editor)) {
         if (plain->toPlainText() != value.toString())
@@ -347,7 +353,12 @@ void FieldBinder::write(QWidget *editor)
         return;
     const FieldKind kind = m_set.field(binding->field)->kind;
     QVariant value;
-    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+    if (auto *dateField = qobject_cast<ui::DateField *>(editor)) {
+        // A new day keeps the time of day the field held.
+        const QDateTime held = parseDateValue(m_set.value(binding->field));
+        if (dateField->date().isValid())
+            value = QDateTime(dateField->date(), held.isValid() ? held.time() : QTime(0, 0));
+    } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         value = isNumericKind(kind) ? numberFromText(line->text(), kind) : QVariant(line->text());
     } else if (auto *plain = qobject_cast<QPlainTextEdit *>(editor)) {
         value = plain->toPlainText();

@@ -22,7 +22,8 @@ class RecordSet;
 // editors, and what the user enters goes into the row (putting it into edit). Null shows as an
 // empty text, an unticked box, a date or number edit at its minimum with its special value text;
 // clearing an editor writes null. Supported editors: QLineEdit, QPlainTextEdit, QTextEdit (plain
-// text), QCheckBox, QDateEdit/QDateTimeEdit, QSpinBox, QDoubleSpinBox, QComboBox (by its text).
+// text), QCheckBox, DateField (the person's committed dates only), QDateEdit/QDateTimeEdit,
+// QSpinBox, QDoubleSpinBox, QComboBox (by its text).
 //
 // Two more kinds stand for a key: a look-up, a drop-down over rows read from elsewhere, and a group
 // of choices, buttons that each stand for a stored value. Both find the field's value among their

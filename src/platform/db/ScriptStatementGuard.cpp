@@ -31,6 +31,30 @@ QString otherSchema(const QString &name)
     return tr("Por seguridad, los scripts solo pueden usar la base de datos de la empresa, no «%1».").arg(name);
 }
 
+QString reachOutside(const QString &name)
+{
+    return tr("Por seguridad, no se permite usar «%1» en las consultas: alcanza archivos, memoria o estructuras internas fuera de los datos de la empresa.").arg(name);
+}
+
+// Functions that read or write files, start programs (edit) or hand out addresses of the
+// process's memory (fts3_tokenizer); some exist only in other builds of SQLite and are refused
+// wherever they do.
+bool reachesOutside(const QString &function)
+{
+    static const QSet<QString> names{QStringLiteral("fts3_tokenizer"), QStringLiteral("readfile"),
+                                     QStringLiteral("writefile"), QStringLiteral("edit")};
+    return names.contains(function);
+}
+
+// Virtual tables over the raw pages of the file, the file system or archives.
+bool reachesOutsideTable(const QString &name)
+{
+    static const QSet<QString> names{QStringLiteral("sqlite_dbpage"), QStringLiteral("sqlite_dbdata"),
+                                     QStringLiteral("sqlite_dbptr"),  QStringLiteral("zipfile"),
+                                     QStringLiteral("fsdir"),         QStringLiteral("sqlar")};
+    return names.contains(name);
+}
+
 // Pragmas that take an argument only to name what they read.
 bool readsWithArgument(const QString &pragma)
 {
@@ -145,6 +169,9 @@ ScriptStatementGuard::ScriptStatementGuard(Database &database) : m_database(data
 {
     if (sqlite3 *handle = database.sqliteHandle()) {
         sqlite3_set_authorizer(handle, &ScriptStatementGuard::authorize, this);
+        // Defensive mode keeps the schema and the virtual tables' own tables from being written
+        // around SQLite's checks (writable_schema, shadow tables).
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, &m_wasDefensive);
         return;
     }
     if (database.engine() != Engine::MariaDb)
@@ -160,8 +187,10 @@ ScriptStatementGuard::ScriptStatementGuard(Database &database) : m_database(data
 
 ScriptStatementGuard::~ScriptStatementGuard()
 {
-    if (sqlite3 *handle = m_database.sqliteHandle())
+    if (sqlite3 *handle = m_database.sqliteHandle()) {
         sqlite3_set_authorizer(handle, nullptr, nullptr);
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, m_wasDefensive, nullptr);
+    }
 }
 
 int ScriptStatementGuard::authorize(void *self, int action, const char *a, const char *b, const char *, const char *)
@@ -178,11 +207,32 @@ int ScriptStatementGuard::authorize(void *self, int action, const char *a, const
             return SQLITE_OK;
         guard->m_refused = tr("Por seguridad, los scripts no pueden cambiar la configuración de la base de datos (PRAGMA %1).").arg(first);
         return SQLITE_DENY;
-    case SQLITE_FUNCTION:
-        if (QString::fromUtf8(b ? b : "").compare(QLatin1String("load_extension"), Qt::CaseInsensitive) != 0)
+    case SQLITE_FUNCTION: {
+        const QString function = QString::fromUtf8(b ? b : "").toLower();
+        if (function == QLatin1String("load_extension")) {
+            guard->m_refused = tr("Por seguridad, los scripts no pueden cargar extensiones de la base de datos.");
+            return SQLITE_DENY;
+        }
+        if (!reachesOutside(function))
             return SQLITE_OK;
-        guard->m_refused = tr("Por seguridad, los scripts no pueden cargar extensiones de la base de datos.");
+        guard->m_refused = reachOutside(function);
         return SQLITE_DENY;
+    }
+    case SQLITE_READ:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        if (!reachesOutsideTable(first))
+            return SQLITE_OK;
+        guard->m_refused = reachOutside(first);
+        return SQLITE_DENY;
+    case SQLITE_CREATE_VTABLE: {
+        const QString module = QString::fromUtf8(b ? b : "").toLower();
+        if (!reachesOutsideTable(module))
+            return SQLITE_OK;
+        guard->m_refused = reachOutside(module);
+        return SQLITE_DENY;
+    }
     default:
         return SQLITE_OK;
     }
@@ -199,7 +249,14 @@ void ScriptStatementGuard::check(const QString &statement) const
 
 DbError ScriptStatementGuard::explain(const DbError &error) const
 {
-    return m_refused.isEmpty() ? error : DbError(DbErrorKind::Other, m_refused, error.nativeCode());
+    if (!m_refused.isEmpty())
+        return DbError(DbErrorKind::Other, m_refused, error.nativeCode());
+    // Defensive mode refuses writes to a virtual table's own tables with this text.
+    if (m_database.sqliteHandle() && error.message().contains(QLatin1String("may not be modified")))
+        return DbError(DbErrorKind::Other,
+                       tr("Por seguridad, no se pueden modificar directamente las tablas internas de la base de datos."),
+                       error.nativeCode());
+    return error;
 }
 
 QString ScriptStatementGuard::mariaDbRefusal(const QString &statement, const QStringList &otherSchemas)

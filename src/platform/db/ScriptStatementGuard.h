@@ -12,8 +12,10 @@ class Database;
 // Keeps the statements that scripts and report templates write inside the company database: for
 // as long as it lives, no file outside it may be reached and no setting of the connection changed.
 // - SQLite: an authorizer on the connection refuses ATTACH and DETACH (and so VACUUM, which
-//   attaches its target), PRAGMA statements that change something, and extension loading. It is
-//   removed when the guard goes, so the program's own maintenance is never refused.
+//   attaches its target), PRAGMA statements that change something, extension loading, and the
+//   functions and virtual tables that reach files or the process's memory; defensive mode keeps
+//   the schema from being written behind SQLite. Both end when the guard goes, so the program's
+//   own maintenance is never refused.
 // - MariaDB: a statement is read before it runs and refused when it loads or writes server files
 //   (LOAD DATA, LOAD XML, LOAD_FILE, INTO OUTFILE or DUMPFILE), changes the default schema (USE)
 //   or names a schema other than the connection's.
@@ -39,6 +41,7 @@ private:
 
     Database &m_database;
     QString m_refused;          // what the authorizer refused last
+    int m_wasDefensive = 0;     // SQLite: the connection's defensive mode before the guard
     QStringList m_otherSchemas; // MariaDB: the schemas that are not the connection's
 };
 

@@ -1,6 +1,7 @@
 #include "platform/db/SqliteFileOps.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/SqliteHardening.h"
 #include "platform/text/Translate.h"
 
 #include <sqlite3.h>
@@ -49,6 +50,7 @@ public:
             throw DbError(DbErrorKind::OpenFailed,
                           tr("No se puede abrir la base de datos «%1»").arg(path) + QStringLiteral(": ") + detail);
         }
+        hardenSqliteConnection(m_db);
         sqlite3_busy_timeout(m_db, 10000);
     }
     ~File() { sqlite3_close_v2(m_db); }

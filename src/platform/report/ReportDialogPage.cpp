@@ -1,6 +1,7 @@
 #include "platform/report/ReportDialogPage.h"
 
 #include "platform/report/ReportItemObject.h"
+#include "platform/text/NamesLocale.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,6 +45,7 @@ Store makeControl(QDialog &dialog, const TemplateNode &node, ReportItemObject &o
     } else if (is(node, "TfrxDateEditControl")) {
         auto *edit = new QDateEdit(object.date > 0 ? dayZero.addDays(qint64(object.date)) : QDate::currentDate(), &dialog);
         edit->setCalendarPopup(true);
+        edit->setLocale(parvela::text::namesLocale());   // the calendar's names; the date's form is fixed
         edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         store = [edit, &object] { object.date = double(dayZero.daysTo(edit->date())); };
         widget = edit;

@@ -112,6 +112,8 @@ QueryDef describeQuery(const TemplateNode &node, const QString &fileName)
         return query;
     const TemplateNode list = readTemplate(parameters.toUtf8(), fileName);
     for (const TemplateNode &item : list.children) {
+        if (item.isComment())
+            continue;
         QueryParameter parameter;
         parameter.name = item.attr(QStringLiteral("Name"));
         parameter.expression = item.attr(QStringLiteral("Expression"));
@@ -144,7 +146,8 @@ ReportDef describeReport(const TemplateNode &root, const QString &fileName)
             }
         } else if (name == QLatin1String("variables")) {
             for (const TemplateNode &item : child.children)
-                report.variables.push_back({item.attr(QStringLiteral("Name")), item.attr(QStringLiteral("Value"))});
+                if (!item.isComment())
+                    report.variables.push_back({item.attr(QStringLiteral("Name")), item.attr(QStringLiteral("Value"))});
         }
     }
     return report;

@@ -16,6 +16,11 @@ struct TemplateNode {
     std::vector<TemplateNode> children;
     QString text;
 
+    // A comment of the file is kept in its place as a child with this name and its text, so that
+    // writing the tree back keeps it; no element can have this name.
+    static constexpr QLatin1String commentName{"!--"};
+    bool isComment() const { return name == commentName; }
+
     bool has(const QString &attribute) const;
     // The attribute's value; case is ignored in the name, as the files are not consistent.
     QString attr(const QString &attribute, const QString &fallback = QString()) const;

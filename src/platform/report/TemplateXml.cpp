@@ -236,6 +236,13 @@ private:
                 const qsizetype from = m_pos + 9;
                 skipPast("]]>");
                 node.text += decodeText(m_data.mid(from, m_pos - 3 - from));
+            } else if (startsWith("<!--")) {
+                const qsizetype from = m_pos + 4;
+                skipPast("-->");
+                TemplateNode comment;
+                comment.name = TemplateNode::commentName;
+                comment.text = decodeText(m_data.mid(from, m_pos - 3 - from));
+                node.children.push_back(std::move(comment));
             } else if (skipMarkup()) {
             } else if (startsWith("</")) {
                 m_pos += 2;
@@ -280,6 +287,11 @@ void writeNode(QByteArray &out, const TemplateNode &node, int depth, bool pretty
 {
     if (pretty)
         out += QByteArray(depth * 2, ' ');
+    if (node.isComment()) {
+        // A comment's text was read as it stood; "--" cannot end up inside it.
+        out += "<!--" + node.text.toUtf8().replace("--", "- -") + (pretty ? "-->\n" : "-->");
+        return;
+    }
     out += '<' + node.name.toUtf8();
     for (const auto &pair : node.attributes) {
         out += ' ' + pair.first.toUtf8() + "=\"";

@@ -3,6 +3,7 @@
 #include "platform/script/ScriptDates.h"
 #include "platform/script/ScriptError.h"
 #include "platform/text/FormatFloat.h"
+#include "platform/text/NamesLocale.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -160,7 +161,7 @@ QString formatDateTime(const QString &pattern, double days)
         throw ScriptError(scriptMessage("Fecha no válida"));
     const QDate date = when.date();
     const QTime time = when.time();
-    const QLocale spanish(QLocale::Spanish, QLocale::Spain);
+    const QLocale names = parvela::text::namesLocale();
     const ConversionSettings &settings = conversionSettings();
     QString out;
     bool lastWasHour = false;
@@ -191,8 +192,8 @@ QString formatDateTime(const QString &pattern, double days)
         if (lc == QLatin1Char('d')) {
             if (n == 1) out += QString::number(date.day());
             else if (n == 2) out += QString::number(date.day()).rightJustified(2, QLatin1Char('0'));
-            else if (n == 3) out += spanish.dayName(date.dayOfWeek(), QLocale::ShortFormat);
-            else if (n == 4) out += spanish.dayName(date.dayOfWeek(), QLocale::LongFormat);
+            else if (n == 3) out += names.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+            else if (n == 4) out += names.dayName(date.dayOfWeek(), QLocale::LongFormat);
             else out += formatDateTime(settings.shortDateFormat, days);
             i += n;
             lastWasHour = false;
@@ -201,8 +202,8 @@ QString formatDateTime(const QString &pattern, double days)
                 out += n == 1 ? QString::number(time.minute()) : QString::number(time.minute()).rightJustified(2, QLatin1Char('0'));
             } else if (n == 1) out += QString::number(date.month());
             else if (n == 2) out += QString::number(date.month()).rightJustified(2, QLatin1Char('0'));
-            else if (n == 3) out += spanish.monthName(date.month(), QLocale::ShortFormat);
-            else out += spanish.monthName(date.month(), QLocale::LongFormat);
+            else if (n == 3) out += names.monthName(date.month(), QLocale::ShortFormat);
+            else out += names.monthName(date.month(), QLocale::LongFormat);
             i += n;
             lastWasHour = false;
         } else if (lc == QLatin1Char('y')) {

@@ -30,6 +30,31 @@ int fullYear(int year, int digits, const QDate &today)
     return candidate;
 }
 
+// The parts of a date written without separators: day and month in two digits each, the year in
+// what is left (two or four digits), in the order of the short format.
+QStringList undividedParts(const QString &digits, const QString &order)
+{
+    if (digits.size() != 6 && digits.size() != 8)
+        return {};
+    QStringList parts;
+    qsizetype at = 0;
+    for (const QChar part : order) {
+        const qsizetype length = part == QLatin1Char('y') ? digits.size() - 4 : 2;
+        parts << digits.mid(at, length);
+        at += length;
+    }
+    return parts;
+}
+
+bool onlyDigits(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return !text.isEmpty();
+}
+
 } // namespace
 
 QChar shortDateSeparator(const QLocale &locale)
@@ -43,18 +68,16 @@ QChar shortDateSeparator(const QLocale &locale)
 
 std::optional<QDate> readShortDate(const QString &text, const QLocale &locale, const QDate &today)
 {
-    const QStringList parts = text.trimmed().split(shortDateSeparator(locale));
+    const QString trimmed = text.trimmed();
+    QString order = partOrder(locale.dateFormat(QLocale::ShortFormat));
+    const QStringList parts = onlyDigits(trimmed) ? undividedParts(trimmed, order)
+                                                  : trimmed.split(shortDateSeparator(locale));
     if (parts.size() < 2 || parts.size() > 3)
         return std::nullopt;
     for (const QString &part : parts) {
-        if (part.isEmpty() || part.size() > 4)
+        if (part.size() > 4 || !onlyDigits(part))
             return std::nullopt;
-        for (const QChar c : part) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return std::nullopt;
-        }
     }
-    QString order = partOrder(locale.dateFormat(QLocale::ShortFormat));
     if (parts.size() == 2)
         order.remove(QLatin1Char('y'));
     int day = 0, month = 0, year = today.year();

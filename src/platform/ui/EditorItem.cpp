@@ -5,6 +5,7 @@
 #include "platform/text/Arithmetic.h"
 #include "platform/text/FormatFloat.h"
 #include "platform/rtf/RtfDocument.h"
+#include "platform/ui/DateField.h"
 #include "platform/ui/FloatingFormatBar.h"
 #include "platform/ui/PopupTextEditor.h"
 #include "platform/db/SqlDates.h"
@@ -13,7 +14,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -88,14 +88,8 @@ QWidget *EditorItem::createEditor(QWidget *parent) const
             edit->setProperty(MoneyPlacesProperty, decimals);
         return edit;
     }
-    case EditorKind::Date: {
-        auto *edit = new QDateEdit(parent);
-        edit->setCalendarPopup(true);
-        edit->setSpecialValueText(QStringLiteral(" "));
-        edit->setMinimumDate(QDate(100, 1, 1));
-        edit->setDate(edit->minimumDate());
-        return edit;
-    }
+    case EditorKind::Date:
+        return new DateField(parent);
     case EditorKind::ButtonText: {
         QLineEdit *edit = textEditor(parent, alignment);
         QAction *button = edit->addAction(edit->style()->standardIcon(QStyle::SP_FileDialogDetailedView),
@@ -197,6 +191,8 @@ void EditorItem::setEditorValue(QWidget *editor, const QVariant &value)
 {
     if (auto *popup = qobject_cast<PopupTextEditor *>(editor)) {
         popup->setFullText(value.toString());
+    } else if (auto *dateField = qobject_cast<DateField *>(editor)) {
+        dateField->setDate(dateOf(value));
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         const bool number = edit->property(NumberProperty).toBool() && !value.isNull() && value.metaType().id() != QMetaType::QString;
         const QVariant places = edit->property(MoneyPlacesProperty);
@@ -206,9 +202,6 @@ void EditorItem::setEditorValue(QWidget *editor, const QVariant &value)
             edit->setText(QString::number(value.toDouble(), 'g', 15).replace(QLatin1Char('.'), text::localeSeparators().decimal));
         else
             edit->setText(value.toString());
-    } else if (auto *dateEdit = qobject_cast<QDateEdit *>(editor)) {
-        const QDate date = dateOf(value);
-        dateEdit->setDate(date.isValid() ? date : dateEdit->minimumDate());
     } else if (auto *image = qobject_cast<QLabel *>(editor)) {
         // The picture is shown when it can be read; the stored bytes stay as they are either way.
         image->setProperty(PictureProperty, value);
@@ -239,13 +232,13 @@ QVariant EditorItem::editorValue(const QWidget *editor)
 {
     if (auto *popup = qobject_cast<const PopupTextEditor *>(editor))
         return popup->fullText();
+    if (auto *dateField = qobject_cast<const DateField *>(editor))
+        return dateField->date().isValid() ? QVariant(dateField->date()) : QVariant();
     if (auto *edit = qobject_cast<const QLineEdit *>(editor)) {
         if (edit->property(NumberProperty).toBool())
             return parseNumber(edit->text(), edit->property(CalculatorProperty).toBool());
         return edit->text();
     }
-    if (auto *dateEdit = qobject_cast<const QDateEdit *>(editor))
-        return dateEdit->date() == dateEdit->minimumDate() ? QVariant() : QVariant(dateEdit->date());
     if (auto *image = qobject_cast<const QLabel *>(editor))
         return image->property(PictureProperty);
     if (auto *check = qobject_cast<const QCheckBox *>(editor))
@@ -297,6 +290,9 @@ QWidget *EditorItemDelegate::createEditor(QWidget *parent, const QStyleOptionVie
         else if (auto *combo = qobject_cast<QComboBox *>(editor))
             connect(combo, &QComboBox::currentIndexChanged, self, [self, editor] { emit self->commitData(editor); });
     }
+    // A refused date names its column.
+    if (auto *dateField = qobject_cast<DateField *>(editor))
+        dateField->setCaption(index.model()->headerData(index.column(), Qt::Horizontal).toString());
     // A memo drop-down in a grid is as wide as its column unless the item sets a width.
     if (auto *popup = qobject_cast<PopupTextEditor *>(editor); popup && m_item->popupWidth <= 0)
         popup->setPopupWidth(option.rect.width());
@@ -310,6 +306,9 @@ void EditorItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index
 
 void EditorItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
+    // A typed text that is no date is refused, and the cell keeps its value.
+    if (auto *dateField = qobject_cast<DateField *>(editor); dateField && !dateField->commit())
+        return;
     model->setData(index, EditorItem::editorValue(editor), Qt::EditRole);
 }
 

@@ -1,5 +1,8 @@
 #include "platform/ui/MonthNavigator.h"
 
+#include "platform/text/NamesLocale.h"
+
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -91,6 +94,13 @@ void MonthNavigator::rebuild()
         calendar->setNavigationBarVisible(false);
         calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         calendar->setGridVisible(false);
+        // Day names in the program's language, weeks as the program's locale counts them.
+        calendar->setLocale(text::namesLocale());
+        calendar->setFirstDayOfWeek(QLocale().firstDayOfWeek());
+        // A click, and the keys that move the selection (arrows, PgUp/PgDn, Home/End), select for
+        // the whole navigator.
+        connect(calendar, &QCalendarWidget::selectionChanged, this,
+                [this, calendar] { setSelectedDate(calendar->selectedDate()); });
         connect(calendar, &QCalendarWidget::clicked, this, &MonthNavigator::setSelectedDate);
         connect(calendar, &QCalendarWidget::activated, this, &MonthNavigator::setSelectedDate);
         m_grid->addWidget(title, (i / columns) * 2, i % columns);
@@ -103,18 +113,40 @@ void MonthNavigator::rebuild()
 
 void MonthNavigator::showMonths()
 {
-    const QLocale locale;
+    const QLocale names = text::namesLocale();
+    const QWidget *focused = QApplication::focusWidget();
+    bool focusInMonths = false;
     for (qsizetype i = 0; i < m_months.size(); ++i) {
         const QDate month = m_first.addMonths(int(i));
         QCalendarWidget *calendar = m_months[i];
+        focusInMonths = focusInMonths || (focused && calendar->isAncestorOf(focused));
         calendar->blockSignals(true);
         calendar->setSelectedDate(m_selected);   // this turns the page to the date's month, so first
         calendar->setCurrentPage(month.year(), month.month());
         calendar->blockSignals(false);
-        QString title = locale.standaloneMonthName(month.month()) + QLatin1Char(' ') + QString::number(month.year());
+        // Only the month that holds the selected date shows it (other months show some of its days).
+        const bool holdsSelection = month.year() == m_selected.year() && month.month() == m_selected.month();
+        QPalette palette = this->palette();
+        if (!holdsSelection) {
+            palette.setColor(QPalette::Highlight, palette.color(QPalette::Base));
+            palette.setColor(QPalette::HighlightedText, palette.color(QPalette::Text));
+        }
+        calendar->setPalette(palette);
+        QString title = names.standaloneMonthName(month.month()) + QLatin1Char(' ') + QString::number(month.year());
         title[0] = title[0].toUpper();
         m_titles[i]->setText(title);
     }
+    // The keyboard goes on in the month that shows the selected date.
+    if (focusInMonths) {
+        if (QCalendarWidget *holder = monthOf(m_selected))
+            holder->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QCalendarWidget *MonthNavigator::monthOf(const QDate &date) const
+{
+    const int index = int((date.year() - m_first.year()) * 12 + date.month() - m_first.month());
+    return index >= 0 && index < m_months.size() ? m_months[index] : nullptr;
 }
 
 } // namespace parvela::ui

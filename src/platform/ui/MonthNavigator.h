@@ -22,6 +22,8 @@ public:
     void setSelectedDate(const QDate &date);
     QDate firstMonth() const { return m_first; }
     int monthCount() const { return int(m_months.size()); }
+    // The month calendar that shows the date's month, or null when it is not shown.
+    QCalendarWidget *monthOf(const QDate &date) const;
 
 signals:
     void selectionChanged(const QDate &date);

@@ -17,22 +17,25 @@
 #include "platform/db/BrowseModel.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/SqlDates.h"
+#include "platform/text/ShortDate.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateField.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QMdiArea>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QSqlQuery>
 
 using namespace listfixture;
+using parvela::ui::DateField;
 
 class TestJournalWindows : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void entriesThroughTheWindow_data();
@@ -55,6 +58,8 @@ private slots:
     void balanceColumn();
     void periodicEntryMadeAndGenerated_data();
     void periodicEntryMadeAndGenerated();
+    void typedDates_data();
+    void typedDates();
 
 private:
     std::optional<parvela::system::HookOverride<SettingsSource>> m_settings;
@@ -183,6 +188,12 @@ public:
 
 } // namespace
 
+void TestJournalWindows::initTestCase()
+{
+    // Dates are typed and shown in the program's own form, Spanish on a system without a locale.
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+}
+
 void TestJournalWindows::init()
 {
     m_settings.emplace(SettingsSourceHook(), [](const QString &column) {
@@ -220,7 +231,7 @@ void TestJournalWindows::entriesThroughTheWindow()
     };
     clerk.steps = {
         [&](TQvDBFormDiario &w) {
-            shownAsNew = w.findChild<QDateEdit *>("cxDBDateEdit1")->date() == QDate::currentDate()
+            shownAsNew = w.findChild<DateField *>("cxDBDateEdit1")->date() == QDate::currentDate()
                          && w.findChild<QRadioButton *>("RadioGasto")->isChecked()
                          && w.findChild<QCheckBox *>("cxCheckBoxContinuo")->isVisible()
                          && w.findChild<QLineEdit *>("cxDBTextEdit1")->text() == todayKey(16);
@@ -315,7 +326,7 @@ void TestJournalWindows::amountBeforeConceptIsRefused()
     };
     list->action("DataSetInsert1")->trigger();
     QCOMPARE(clerk.messages.value(0), QStringLiteral("El importe debe ser positivo para un ingreso."));
-    QCOMPARE(keptAmount.toDouble(), -40.0);
+    QCOMPARE(QLocale().toDouble(keptAmount), -40.0);
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM DIARIO").toInt(), 0);
 }
 
@@ -439,7 +450,7 @@ void TestJournalWindows::copyEditDelete()
     bool boxHidden = false;
     clerk.steps = {[&](TQvDBFormDiario &w) {
         boxHidden = !w.findChild<QCheckBox *>("cxCheckBoxContinuo")->isVisible();
-        w.findChild<QDateEdit *>("cxDBDateEdit1")->setDate(QDate(2009, 8, 12));
+        QTest::keyClicks(w.findChild<DateField *>("cxDBDateEdit1"), "12/08/2009");
         return true;
     }};
     list->action("DataSetEdit1")->trigger();
@@ -578,11 +589,12 @@ void TestJournalWindows::periodicEntryMadeAndGenerated()
             auto &periodic = static_cast<TQvDBFormVencimientos &>(w);
             opened = periodic.dxLayoutControl->shownItems().mid(0, 3)
                          == QStringList{"ItemPeriodicidad", "ItemFechaInicio", "ItemFecha"}
-                     && periodic.findChild<QDateEdit *>("cxDBDateEditInicio")->date() == QDate::currentDate()
-                     && w.findChild<QDateEdit *>("cxDBDateEdit1")->date() == QDate::currentDate()
+                     && periodic.findChild<DateField *>("cxDBDateEditInicio")->date() == QDate::currentDate()
+                     && w.findChild<DateField *>("cxDBDateEdit1")->date() == QDate::currentDate()
                      && w.findChild<QLineEdit *>("cxDBTextEdit1")->text() == "000001"
                      && !w.findChild<QCheckBox *>("cxCheckBoxContinuo")->isVisible();
-            w.findChild<QDateEdit *>("cxDBDateEdit1")->setDate(QDate::currentDate().addDays(-1));   // never re-keys
+            QTest::keyClicks(w.findChild<DateField *>("cxDBDateEdit1"),
+                             parvela::text::shortDateText(QDate::currentDate().addDays(-1), QLocale()));   // never re-keys
             choose(w.findChild<QComboBox *>("cxDBLookupComboBoxConcepto"), "1");
             typeAmount(w, "50");
             return true;
@@ -606,6 +618,97 @@ void TestJournalWindows::periodicEntryMadeAndGenerated()
     QCOMPARE(parvela::db::parseDateValue(row(company, "DIARIO", todayKey(1), {"Fecha"}).value(0)).date(), due);
     QCOMPARE(parvela::db::parseDateValue(row(company, "DIARIO_PROGRAMADO", "000001", {"Fecha"}).value(0)).date(),
              due.addMonths(1));
+}
+
+void TestJournalWindows::typedDates_data()
+{
+    QTest::addColumn<QString>("window");     // the entry's date, or the periodic entry's start date
+    QTest::addColumn<int>("from");           // the caret, or the selection's start
+    QTest::addColumn<int>("length");         // characters selected from there
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("then");       // after a refusal: "Esc", or the mended text typed over all
+    QTest::addColumn<QDate>("stored");
+    QTest::addColumn<QString>("backEnd");
+
+    const QString sqlite = parvela::testing::backEnds().first().name;
+    const QDate held(2026, 12, 12);
+    for (const QString window : {"journal", "periodic"}) {
+        const auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s, %s", qPrintable(window), name) << window; };
+        row("d/m/yy, caret at the end") << 10 << 0 << "1/3/26" << "" << QDate(2026, 3, 1) << sqlite;
+        row("d/m/yyyy, caret at the start") << 0 << 0 << "5/4/2026" << "" << QDate(2026, 4, 5) << sqlite;
+        row("ddmmyyyy, caret inside") << 4 << 0 << "01022026" << "" << QDate(2026, 2, 1) << sqlite;
+        row("ddmmyyyy, all selected") << 0 << 10 << "03042026" << "" << QDate(2026, 4, 3) << sqlite;
+        row("ddmmyy, year selected") << 6 << 4 << "030426" << "" << QDate(2026, 4, 3) << sqlite;
+        row("dd/mm/yyyy, day selected") << 0 << 2 << "15/01/2027" << "" << QDate(2027, 1, 15) << sqlite;
+        row("nothing typed") << 3 << 0 << "" << "" << held << sqlite;
+        row("no such day, Esc") << 10 << 0 << "31/02/2026" << "Esc" << held << sqlite;
+        row("no date, mended") << 2 << 0 << "hoy" << "7/1/27" << QDate(2027, 1, 7) << sqlite;
+    }
+}
+
+// Whatever the caret or the selection, the typed date replaces the one shown and is stored; a text
+// that is no date is refused, naming the field, and stays until Esc or a mended date.
+void TestJournalWindows::typedDates()
+{
+    QFETCH(QString, window);
+    QFETCH(int, from);
+    QFETCH(int, length);
+    QFETCH(QString, typed);
+    QFETCH(QString, then);
+    QFETCH(QDate, stored);
+    Desk desk;
+    Company &company = desk.company;
+    const bool periodic = window == QLatin1String("periodic");
+    addEntry(company, "2612120001", "2026-12-12T00:00:00", -7.0);
+    company.db().execute("INSERT INTO DIARIO_PROGRAMADO (ID_DIARIO, Fecha, FechaInicio, Importe, ID_CONCEPTOS_BASE, Periodicidad) "
+                         "VALUES ('000001', '2026-12-12 00:00:00', '2026-12-12 00:00:00', -5, '-', 'Mensual')");
+    TQvDBFormList *list = periodic ? static_cast<TQvDBFormList *>(desk.open<TQvDBFormListVencimientos>())
+                                   : desk.open<TQvDBFormListDiario>();
+    const char *fieldName = periodic ? "cxDBDateEditInicio" : "cxDBDateEdit1";
+    const QString caption = periodic ? "Fecha de inicio" : "Fecha";
+    QString keptText;
+    QString shownAfterEsc;
+    Clerk &clerk = desk.clerk;
+    clerk.steps = {
+        [&](TQvDBFormDiario &w) {
+            auto *field = w.findChild<DateField *>(fieldName);
+            if (length > 0)
+                field->setSelection(from, length);
+            else
+                field->setCursorPosition(from);
+            QTest::keyClicks(field, typed);
+            return true;
+        },
+        [&](TQvDBFormDiario &w) {   // shown again only after a refusal
+            auto *field = w.findChild<DateField *>(fieldName);
+            keptText = field->text();
+            if (then == QLatin1String("Esc")) {
+                QTest::keyClick(field, Qt::Key_Escape);
+                shownAfterEsc = field->text();
+                return false;
+            }
+            field->selectAll();
+            QTest::keyClicks(field, then);
+            return true;
+        },
+    };
+    list->grid()->focusFirstRow();
+    list->action("DataSetEdit1")->trigger();
+
+    const QString sql = periodic ? "SELECT FechaInicio FROM DIARIO_PROGRAMADO" : "SELECT Fecha FROM DIARIO";
+    QCOMPARE(parvela::db::parseDateValue(company.scalar(sql)).date(), stored);
+    QCOMPARE(company.scalar(periodic ? "SELECT COUNT(*) FROM DIARIO_PROGRAMADO" : "SELECT COUNT(*) FROM DIARIO").toInt(), 1);
+    QCOMPARE(clerk.questions, 0);
+    if (then.isEmpty()) {
+        QVERIFY2(clerk.messages.isEmpty(), qPrintable(clerk.messages.join('\n')));
+        return;
+    }
+    QCOMPARE(clerk.messages.size(), 1);
+    QVERIFY2(clerk.messages.first().contains("«" + typed + "»") && clerk.messages.first().contains("«" + caption + "»"),
+             qPrintable(clerk.messages.first()));
+    QCOMPARE(keptText, typed);
+    if (then == QLatin1String("Esc"))
+        QCOMPARE(shownAfterEsc, QStringLiteral("12/12/2026"));
 }
 
 QTEST_MAIN(TestJournalWindows)

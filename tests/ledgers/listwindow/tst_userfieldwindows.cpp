@@ -6,11 +6,11 @@
 #include "ledgers/settings/UserFieldSchema.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateField.h"
 #include "platform/ui/LayoutControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -23,6 +23,8 @@ using namespace listfixture;
 class TestUserFieldWindows : public QObject {
     Q_OBJECT
 private slots:
+    // Dates are typed and shown in the program's own form, Spanish on a system without a locale.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
     void editedShownAndSearched_data() { parvela::testing::addBackEndRows(); }
     void editedShownAndSearched();
     void lookupFollowsTheEditedRow_data() { parvela::testing::addBackEndRows(); }
@@ -94,7 +96,7 @@ void TestUserFieldWindows::editedShownAndSearched()
     person.beforeOk = [&](int) {
         QTest::keyClicks(list->RecordForm->findChild<QLineEdit *>("REMITENTESNotas"), QStringLiteral("007 zafiro"));
         list->RecordForm->findChild<QPlainTextEdit *>("REMITENTESHistoria")->setPlainText(QStringLiteral("007"));
-        list->RecordForm->findChild<QDateEdit *>("REMITENTESAlta")->setDate(QDate(2026, 3, 4));
+        QTest::keyClicks(list->RecordForm->findChild<parvela::ui::DateField *>("REMITENTESAlta"), QStringLiteral("04/03/2026"));
         list->RecordForm->findChild<QCheckBox *>("REMITENTESActivo")->click();
     };
     list->grid()->focusFirstRow();

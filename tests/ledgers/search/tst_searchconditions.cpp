@@ -197,6 +197,12 @@ void TestSearchConditions::shortDates_data()
     QTest::newRow("letters") << Spanish << "abc" << QDate();
     QTest::newRow("one number") << Spanish << "12" << QDate();
     QTest::newRow("four parts") << Spanish << "1/2/3/4" << QDate();
+    QTest::newRow("six digits") << Spanish << "010226" << QDate(2026, 2, 1);
+    QTest::newRow("eight digits") << Spanish << "03042026" << QDate(2026, 4, 3);
+    QTest::newRow("eight digits, month first") << us << "12312015" << QDate(2015, 12, 31);
+    QTest::newRow("eight digits, no such day") << Spanish << "31022026" << QDate();
+    QTest::newRow("seven digits") << Spanish << "1022026" << QDate();
+    QTest::newRow("four digits") << Spanish << "0102" << QDate();
 }
 
 void TestSearchConditions::shortDates()

@@ -39,6 +39,7 @@ class TestScriptStatementGuard : public QObject {
 private slots:
     void sqliteFilesOutsideAreRefused_data();
     void sqliteFilesOutsideAreRefused();
+    void sqliteTokenizerCannotBeRegisteredOnAnyConnection();
     void sqliteReadsAndTheProgramsOwnWorkGoOn();
     void mariaDbServerFilesAndOtherSchemasAreRefused();
     void mariaDbWordsAreReadAsTheServerReadsThem_data();
@@ -56,6 +57,10 @@ void TestScriptStatementGuard::sqliteFilesOutsideAreRefused_data()
     QTest::newRow("pragma write") << "PRAGMA journal_mode=DELETE" << "PRAGMA journal_mode" << "";
     QTest::newRow("pragma action") << "PRAGMA wal_checkpoint" << "PRAGMA wal_checkpoint" << "";
     QTest::newRow("extension") << "SELECT load_extension('%1/x.so')" << "extensiones" << "";
+    QTest::newRow("tokenizer address") << "SELECT fts3_tokenizer('simple')" << "fts3_tokenizer" << "";
+    QTest::newRow("tokenizer at an address") << "SELECT fts3_tokenizer('evil', X'4141414141414141')" << "fts3_tokenizer" << "";
+    QTest::newRow("schema written") << "PRAGMA writable_schema=ON" << "PRAGMA writable_schema" << "";
+    QTest::newRow("index pages written") << "DELETE FROM words_data" << "tablas internas" << "";
 }
 
 void TestScriptStatementGuard::sqliteFilesOutsideAreRefused()
@@ -65,6 +70,8 @@ void TestScriptStatementGuard::sqliteFilesOutsideAreRefused()
     QFETCH(QString, fileLeft);
     testing::ScratchDatabase scratch({QStringLiteral("sqlite"), db::Engine::Sqlite}, QStringLiteral("guard"));
     scratch.database().execute(QStringLiteral("CREATE TABLE precious (x TEXT)"));
+    scratch.database().execute(QStringLiteral("CREATE VIRTUAL TABLE words USING fts5(x)"));
+    scratch.database().execute(QStringLiteral("INSERT INTO words VALUES ('hola')"));
     const QString outside = scratch.folder() + QStringLiteral("/outside");
     QDir().mkpath(outside);
 
@@ -74,6 +81,18 @@ void TestScriptStatementGuard::sqliteFilesOutsideAreRefused()
     if (!fileLeft.isEmpty())
         QVERIFY(!QFile::exists(outside + QLatin1Char('/') + fileLeft));
     QCOMPARE(scratch.database().scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    QCOMPARE(scratch.database().scalar(QStringLiteral("SELECT count(*) FROM words WHERE words MATCH 'hola'")).toInt(), 1);
+}
+
+void TestScriptStatementGuard::sqliteTokenizerCannotBeRegisteredOnAnyConnection()
+{
+    // Not even the program's own statements can hand SQLite a tokenizer at an address: the
+    // connection is opened with that switched off, so the table below never reaches it.
+    testing::ScratchDatabase scratch({QStringLiteral("sqlite"), db::Engine::Sqlite}, QStringLiteral("guard"));
+    db::Database &database = scratch.database();
+    QVERIFY_THROWS_EXCEPTION(DbError, database.scalar(QStringLiteral("SELECT fts3_tokenizer('evil', X'4141414141414141')")));
+    QVERIFY_THROWS_EXCEPTION(DbError, database.execute(QStringLiteral("CREATE VIRTUAL TABLE temp.t USING fts3(tokenize=evil)")));
+    QCOMPARE(database.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
 }
 
 void TestScriptStatementGuard::sqliteReadsAndTheProgramsOwnWorkGoOn()

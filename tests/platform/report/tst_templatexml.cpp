@@ -67,6 +67,24 @@ private slots:
         QCOMPARE(again.attr(QStringLiteral("ScriptText.Text")), QStringLiteral("begin\r\nend."));
     }
 
+    void commentsAreKeptInTheirPlace()
+    {
+        const QByteArray commented =
+            "<TfrxReport><!-- antes de las variables --><Variables><!-- v --><item Name=\"A\" Value=\"1\"/></Variables>"
+            "<TfrxReportPage Name=\"Page1\"><!-- la banda del título -->"
+            "<TfrxReportTitle Name=\"T\" Height=\"20\"/></TfrxReportPage></TfrxReport>";
+        const TemplateNode root = readTemplate(commented, QStringLiteral("t.fr3"));
+        const QByteArray written = writeTemplate(root);
+        QVERIFY(written.contains("<!-- antes de las variables -->"));
+        QVERIFY(written.indexOf("<!-- la banda del título -->") < written.indexOf("<TfrxReportTitle"));
+        QCOMPARE(writeTemplate(readTemplate(written, QStringLiteral("t.fr3"))), written);
+        // The engine reads around them.
+        const ReportDef report = describeReport(root, QStringLiteral("t.fr3"));
+        QCOMPARE(int(report.variables.size()), 1);
+        QCOMPARE(int(report.pages.size()), 1);
+        QCOMPARE(int(report.pages.front().bands.size()), 1);
+    }
+
     void eachAttributeDecodedOnItsOwn()
     {
         // One attribute in UTF-8, the next in Windows-1252 (0x80 is the euro sign there).
