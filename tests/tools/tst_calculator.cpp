@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -132,6 +133,23 @@ void TestCalculator::keyboard()
     QTest::keyClick(window->keypad(), Qt::Key_Escape);   // C, the window stays
     QVERIFY(window->isVisible());
     QCOMPARE(window->edit()->text(), QStringLiteral("M  0"));
+    // The display shows its figures dark, as a display does, not pale as a control out of use.
+    QVERIFY(window->edit()->isEnabled());
+    QVERIFY(window->edit()->isReadOnly());
+    const QImage shown = window->edit()->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            darkest = std::min(darkest, qGray(shown.pixel(x, y)));
+    QVERIFY2(darkest < 80, qPrintable(QString::number(darkest)));
+    // The key that takes back a digit is an arrow in every language.
+    QTest::keyClicks(window->keypad(), QStringLiteral("12"));
+    const QList<QPushButton *> keys = window->keypad()->findChildren<QPushButton *>();
+    const auto back = std::find_if(keys.begin(), keys.end(), [](QPushButton *key) { return key->text() == QStringLiteral("\u2190"); });
+    QVERIFY(back != keys.end());
+    (*back)->click();
+    QCOMPARE(window->edit()->text(), QStringLiteral("M  1"));
+    QTest::keyClick(window->keypad(), Qt::Key_Escape);
     QCOMPARE(window->width(), window->edit()->width() + 16);
     QCOMPARE(window->height(), window->edit()->height() + window->keypad()->height() + 16);
     QWidget *second = CreateFormCalculadora();
