@@ -121,15 +121,22 @@ bool ScratchFile::commit()
         m_error = systemError(written.exists() ? EIO : ENOENT);
         return false;
     }
-    if (!syncToDisk(scratch, &m_error))
+    if (!moveOver(scratch, m_target, &m_error))
         return false;
-    QFile::setPermissions(scratch, QFileInfo::exists(m_target) ? QFile::permissions(m_target) : newFilePermissions());
-    if (::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(m_target).constData()) != 0) {
-        m_error = systemError(errno);
-        return false;
-    }
     m_file->setAutoRemove(false);
     m_file.reset();
+    return true;
+}
+
+bool moveOver(const QString &scratch, const QString &target, QString *reason)
+{
+    if (!syncToDisk(scratch, reason))
+        return false;
+    QFile::setPermissions(scratch, QFileInfo::exists(target) ? QFile::permissions(target) : newFilePermissions());
+    if (::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(target).constData()) != 0) {
+        *reason = systemError(errno);
+        return false;
+    }
     return true;
 }
 

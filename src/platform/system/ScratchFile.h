@@ -38,6 +38,10 @@ private:
     QString m_error;
 };
 
+// Puts a finished file written elsewhere under a scratch name in the target's place, as commit()
+// does; false with the reason when it cannot be put on disk or moved.
+bool moveOver(const QString &scratch, const QString &target, QString *reason);
+
 // Writes the bytes to the file through a scratch file; false with the reason when they could not be.
 bool writeFileReplacing(const QString &path, const QByteArray &bytes, QString *reason);
 
