@@ -18,7 +18,8 @@ class EditorItem;
 // the Importe of the entries the view holds (after its filter, every row loaded) whose ID_DIARIO
 // is less than or equal to its own in ordinal order, whatever order the grid shows them in; a null
 // Importe adds nothing. The totals are kept in key order and follow the mirrored inserts, changes
-// and removals of the browse set; a reopen or a new filter drops them, and they are made again at
+// and removals of the browse set. A load is followed as its rows arrive, so the balances are there
+// when its last row is; a new filter or a column shown again drops them, and they are made again at
 // the first balance asked for after the set has finished loading. While the column is hidden
 // nothing is kept or computed.
 class JournalBalance : public QObject {
@@ -44,7 +45,10 @@ signals:
 
 private:
     bool ensureBuilt();
+    bool findColumns();
     void drop();
+    void startWithTheLoad();
+    void followTheLoad(int firstViewRow, int lastViewRow);
     KeyOrderedTotals::Item itemOf(int record) const;
     void rowsInserted(int firstViewRow, int lastViewRow);
     void rowsAboutToBeRemoved(int firstViewRow, int lastViewRow);

@@ -245,6 +245,16 @@ FieldDefinition FieldDefinitionsPage::rowDefinition(int row) const
     return field;
 }
 
+// A table another session is using is waited for a short while only (the connection bounds it);
+// the person is told why nothing changed.
+QString FieldDefinitionsPage::failureText(const parvela::db::DbError &error)
+{
+    if (error.kind() != parvela::db::DbErrorKind::Busy)
+        return error.message();
+    const QString inUse = QStringLiteral("La tabla está en uso en otra sesión y no se ha podido cambiar. Inténtelo de nuevo cuando esa sesión termine.");
+    return LocalizeText(inUse) + QStringLiteral("\n\n") + error.message();
+}
+
 // Stores the row; a refusal shows its message and leaves the row as it is, to be completed or cancelled.
 bool FieldDefinitionsPage::postRow()
 {
@@ -261,7 +271,7 @@ bool FieldDefinitionsPage::postRow()
         ShowMessageDlg(refused.message(), QMessageBox::Warning, QMessageBox::Ok);
         return false;
     } catch (const parvela::db::DbError &error) {
-        ShowMessageDlg(error.message(), QMessageBox::Critical, QMessageBox::Ok);
+        ShowMessageDlg(failureText(error), QMessageBox::Critical, QMessageBox::Ok);
         return false;
     }
     const bool appended = m_state == State::Appending;
@@ -284,6 +294,14 @@ void FieldDefinitionsPage::deleteRow()
     const int row = m_grid->currentIndex().row();
     if (m_state != State::Browse || row < 0)
         return;
+    // An open window of the table reads and writes the column with its editor: it goes first.
+    const QString table = cellText(m_model, row, ColTabla);
+    if (hasOpenWindow(table)) {
+        ShowMessageDlg(LocalizeText(QStringLiteral("Cierre las ventanas abiertas de la tabla %1 antes de eliminar uno de sus campos."))
+                           .arg(table),
+                       QMessageBox::Warning, QMessageBox::Ok);
+        return;
+    }
     if (ShowMessageDlg(QStringLiteral("¿Desea eliminar este campo?"), QMessageBox::Information,
                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
         != QMessageBox::Yes)
@@ -292,11 +310,10 @@ void FieldDefinitionsPage::deleteRow()
     try {
         userfields::deleteField(m_database, field);
     } catch (const parvela::db::DbError &error) {
-        ShowMessageDlg(error.message(), QMessageBox::Critical, QMessageBox::Ok);
+        ShowMessageDlg(failureText(error), QMessageBox::Critical, QMessageBox::Ok);
         return;
     }
     reload();
-    tellOpenWindows(field.table);
 }
 
 bool FieldDefinitionsPage::closeQuery()
@@ -315,16 +332,21 @@ bool FieldDefinitionsPage::closeQuery()
     return false;
 }
 
-// Windows already open on the table keep the columns they were opened with.
-void FieldDefinitionsPage::tellOpenWindows(const QString &table)
+bool FieldDefinitionsPage::hasOpenWindow(const QString &table) const
 {
     for (QWidget *widget : QApplication::allWidgets()) {
         const auto *form = qobject_cast<const TQvDBForm *>(widget);
-        if (form && form != window() && form->isVisible() && form->MainTable.compare(table, Qt::CaseInsensitive) == 0) {
-            ShowMessageDlg(LocalizeText(QStringLiteral("Las ventanas abiertas de la tabla %1 mostrarán el cambio cuando se vuelvan a abrir."))
-                               .arg(table),
-                           QMessageBox::Information, QMessageBox::Ok);
-            return;
-        }
+        if (form && form != window() && form->isVisible() && form->MainTable.compare(table, Qt::CaseInsensitive) == 0)
+            return true;
     }
+    return false;
+}
+
+// Windows already open on the table keep the columns they were opened with.
+void FieldDefinitionsPage::tellOpenWindows(const QString &table)
+{
+    if (hasOpenWindow(table))
+        ShowMessageDlg(LocalizeText(QStringLiteral("Las ventanas abiertas de la tabla %1 mostrarán el cambio cuando se vuelvan a abrir."))
+                           .arg(table),
+                       QMessageBox::Information, QMessageBox::Ok);
 }

@@ -3,7 +3,12 @@
 #include "ledgers/settings/UserFieldSchema.h"
 #include "platform/db/DbError.h"
 #include "support/BackEnds.h"
+#include "shell/DatabaseMaintenance.h"
 #include "support/CompanySchema.h"
+
+#include <QElapsedTimer>
+#include <QDir>
+#include <algorithm>
 
 #include <QTest>
 
@@ -46,7 +51,9 @@ private slots:
     void columnAndDefinitionGoTogether();
     void deleteDropsOnlyWhatIsThere_data() { testing::addBackEndRows(); }
     void deleteDropsOnlyWhatIsThere();
+    void ledgerTablesOnly_data() { testing::addBackEndRows(); }
     void ledgerTablesOnly();
+    void tableInUseIsWaitedForBriefly();
 };
 
 void TestUserFieldSchema::eachKindHoldsItsValues_data()
@@ -174,15 +181,65 @@ void TestUserFieldSchema::deleteDropsOnlyWhatIsThere()
     QVERIFY(database.hasColumn(QStringLiteral("DIARIO"), QStringLiteral("Importe")));
 }
 
+// The company as it is after its upgrades (the journal's text index among them): only the ledger
+// tables are offered, and a field is refused on any other table.
 void TestUserFieldSchema::ledgerTablesOnly()
 {
-    ScratchDatabase scratch(testing::backEnds().first(), "userfieldtables");
+    ScratchDatabase scratch(testing::currentBackEnd(), "userfieldtables");
+    db::Database &database = scratch.database();
+    testing::loadCompanySchema(database);
+    ApplyUpgradeScripts(database, QDir(testing::dataFolder()).filePath(QStringLiteral("Version.mdb")));
+    database.execute(QStringLiteral("CREATE VIEW VISTA AS SELECT * FROM DIARIO"));
+    QStringList tables = userfields::ledgerTables(database);
+    std::transform(tables.begin(), tables.end(), tables.begin(), [](const QString &name) { return name.toUpper(); });
+    tables.sort();
+    QCOMPARE(tables, (QStringList{"CONCEPTOS", "CUENTAS", "DIARIO", "DIARIO_PROGRAMADO", "REMITENTES"}));
+    for (const QString &other : database.tables()) {
+        if (tables.contains(other.toUpper()))
+            continue;
+        FieldDefinition field = journalField(QStringLiteral("Nota"), QStringLiteral("Texto"));
+        field.table = other;
+        QVERIFY_THROWS_EXCEPTION(userfields::FieldRefused, userfields::addField(database, field));
+        QVERIFY2(!database.hasColumn(other, QStringLiteral("Nota")), qPrintable(other));
+    }
+    database.execute(QStringLiteral("INSERT INTO DIARIO (ID_DIARIO, Importe) VALUES ('2612010001', 1)"));
+}
+
+
+// Another session's transaction holds the table: on MariaDB the change waits a third of the
+// connection's server wait at most, is refused as busy with nothing stored, and goes in once that
+// session is done.
+void TestUserFieldSchema::tableInUseIsWaitedForBriefly()
+{
+    const QList<testing::BackEnd> all = testing::backEnds();
+    const auto maria = std::find_if(all.begin(), all.end(), [](const testing::BackEnd &b) { return b.engine == db::Engine::MariaDb; });
+    if (maria == all.end())
+        QSKIP("no MariaDB server");
+    ScratchDatabase scratch(*maria, "userfieldinuse");
     testing::loadCompanySchema(scratch.database());
-    scratch.database().execute(QStringLiteral("CREATE VIEW VISTA AS SELECT * FROM DIARIO"));
-    const QStringList tables = userfields::ledgerTables(scratch.database());
-    QVERIFY(tables.contains(QStringLiteral("DIARIO")));
-    for (const char *never : {"CAMPOS", "configuracion", "TEMAS", "sqlite_sequence", "VISTA"})
-        QVERIFY2(!tables.contains(QLatin1String(never), Qt::CaseInsensitive), never);
+    addEntry(scratch.database());
+    db::ConnectionSpec spec = scratch.spec();
+    spec.serverWaitSeconds = 3;
+    const std::unique_ptr<db::Database> other = db::Database::open(spec);
+    const std::unique_ptr<db::Database> mine = db::Database::open(spec);
+    other->beginTransaction();
+    other->scalar(QStringLiteral("SELECT COUNT(*) FROM DIARIO"));
+
+    QElapsedTimer waited;
+    waited.start();
+    const FieldDefinition notes = journalField(QStringLiteral("Notas"), QStringLiteral("Memo"));
+    try {
+        userfields::addField(*mine, notes);
+        QFAIL("the column was added to a table in use");
+    } catch (const db::DbError &error) {
+        QCOMPARE(error.kind(), db::DbErrorKind::Busy);
+    }
+    QVERIFY(waited.elapsed() < 2900);
+    other->rollback();
+    QVERIFY(!mine->hasColumn(QStringLiteral("DIARIO"), QStringLiteral("Notas")));
+    QCOMPARE(definitions(*mine), 0);
+    userfields::addField(*mine, notes);
+    QVERIFY(mine->hasColumn(QStringLiteral("DIARIO"), QStringLiteral("Notas")));
 }
 
 QTEST_MAIN(TestUserFieldSchema)
