@@ -115,9 +115,23 @@ std::optional<double> JournalBalance::value(int record)
 QString JournalBalance::text(int record)
 {
     const std::optional<double> balance = value(record);
-    if (!balance || !m_moneyTotal)
+    return balance ? shownText(*balance) : QString();
+}
+
+QStringList JournalBalance::extremeTexts()
+{
+    if (!ensureBuilt() || m_totals.size() == 0)
         return {};
-    const QString shown = m_moneyTotal->displayText(*balance);
+    const auto [lowest, highest] = m_totals.range();
+    const int decimals = m_moneyTotal ? m_moneyTotal->decimals : 2;
+    return {shownText(roundedMoney(lowest, decimals)), shownText(roundedMoney(highest, decimals))};
+}
+
+QString JournalBalance::shownText(double balance) const
+{
+    if (!m_moneyTotal)
+        return {};
+    const QString shown = m_moneyTotal->displayText(balance);
     // A format with fewer places than the item's decimals could still write a negative zero.
     if (isShownRed(shown)) {
         const QString zero = m_moneyTotal->displayText(0.0);

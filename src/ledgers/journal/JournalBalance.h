@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace parvela::db {
@@ -36,6 +37,9 @@ public:
     std::optional<double> value(int record);
     // The balance as the cell shows it; empty when there is no value.
     QString text(int record);
+    // The texts of the lowest and the highest balance of the view (the widest balance is one of
+    // them); none while there are no balances. One pass over the balances.
+    QStringList extremeTexts();
     // A balance cell is drawn in red when its text shows a minus sign.
     static bool isShownRed(const QString &text) { return text.contains(QLatin1Char('-')); }
 
@@ -45,6 +49,7 @@ signals:
 
 private:
     bool ensureBuilt();
+    QString shownText(double balance) const;
     bool findColumns();
     void drop();
     void startWithTheLoad();

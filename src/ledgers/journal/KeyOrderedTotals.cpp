@@ -180,6 +180,20 @@ KeyOrderedTotals::Micros KeyOrderedTotals::total(int record) const
     return contains(record) ? m_totalOf[std::size_t(record)] : 0;
 }
 
+std::pair<KeyOrderedTotals::Micros, KeyOrderedTotals::Micros> KeyOrderedTotals::range() const
+{
+    if (m_ordered.empty())
+        return {0, 0};
+    Micros lowest = m_totalOf[std::size_t(m_ordered.front().record)];
+    Micros highest = lowest;
+    for (const Slot &slot : m_ordered) {
+        const Micros total = m_totalOf[std::size_t(slot.record)];
+        lowest = std::min(lowest, total);
+        highest = std::max(highest, total);
+    }
+    return {lowest, highest};
+}
+
 std::size_t KeyOrderedTotals::lowerBound(uint32_t keyId) const
 {
     const auto it = std::lower_bound(m_ordered.begin(), m_ordered.end(), keyId,

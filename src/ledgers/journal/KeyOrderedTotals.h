@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace parvela::db {
@@ -47,6 +48,9 @@ public:
     bool contains(int record) const;
     // The running total of a record held (0 for one that is not).
     Micros total(int record) const;
+
+    // The lowest and the highest running total held (0 and 0 when none is); one pass over them.
+    std::pair<Micros, Micros> range() const;
 
     void insert(const Item &item);
     // A record held takes a new key or amount (a record not held is inserted).
