@@ -11,6 +11,7 @@
 #include "platform/ui/DateField.h"
 #include "platform/ui/DropDownEscape.h"
 #include "platform/ui/LayoutStore.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -98,6 +99,9 @@ void TQvDBForm::showEvent(QShowEvent *event)
     // layout, may have shrunk it.
     if (isWindow() && size() != laidOut)
         resize(laidOut);
+    // As large as its contents ask, within the screen: what does not fit scrolls inside.
+    if (isWindow())
+        parvela::ui::fitWithinScreen(this);
 }
 
 void TQvDBForm::FormShow()

@@ -374,6 +374,7 @@ void BuildCustomFieldEditors(TQvDBFormList &list, const QString &table, RecordSe
         const QString itemName = QStringLiteral("Layout") + name;
         const QString group = itemName + QStringLiteral("Group");
         layout.addGroup(group, QString(), parvela::ui::LayoutArrangement::Vertical);
+        layout.setScrollingGroup(group);
         const QString caption = qobject_cast<QCheckBox *>(built.editor) ? QString() : field.caption + QLatin1Char(':');
         layout.addItem(itemName, caption, built.control, group);
     }

@@ -15,6 +15,9 @@
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolBar>
 
@@ -31,6 +34,8 @@ private slots:
     void lookupFollowsTheEditedRow();
     void subGridRowsKeptInTheirField_data() { parvela::testing::addBackEndRows(); }
     void subGridRowsKeptInTheirField();
+    void manyFieldsScrollWithinTheScreen_data() { parvela::testing::addBackEndRows(); }
+    void manyFieldsScrollWithinTheScreen();
     void lookupSqlIsOneSelect_data();
     void lookupSqlIsOneSelect();
 };
@@ -189,6 +194,42 @@ void TestUserFieldWindows::subGridRowsKeptInTheirField()
     list->grid()->focusFirstRow();
     list->action("DataSetEdit1")->trigger();
     QCOMPARE(seen, (QStringList{"0", "Línea hidden", "1primera"}));
+    area.closeAllSubWindows();
+}
+
+// More user fields than the screen can show: the record window stays on the screen, the window's
+// own fields and buttons stay put, and the user's fields scroll, each at its full height.
+void TestUserFieldWindows::manyFieldsScrollWithinTheScreen()
+{
+    Company company;
+    seed(company);
+    for (int i = 1; i <= 40; ++i)
+        define(company, QStringLiteral("Campo%1").arg(i), "Memo", QStringLiteral("Campo %1").arg(i));
+    QMdiArea area;
+    area.show();
+    TestList *list = openList(company, area);
+    QWidget *window = list->RecordForm;
+    const QRect screen = window->screen()->availableGeometry();
+    bool fits = false;
+    bool lastReachable = false;
+    Person person;
+    person.attendTo(*list);
+    person.names = {"Ana"};
+    person.beforeOk = [&](int) {
+        fits = screen.contains(window->frameGeometry()) && window->height() < screen.height();
+        auto *last = window->findChild<QWidget *>("REMITENTESCampo40");
+        auto *scrolling = window->findChild<QScrollArea *>("ScrollingGroups");
+        QVERIFY(last && scrolling && scrolling->isAncestorOf(last));
+        QVERIFY(!scrolling->isAncestorOf(list->RecordForm->findChild<QWidget *>("ButtonAceptar")));
+        QVERIFY(last->height() >= last->minimumSizeHint().height());
+        scrolling->verticalScrollBar()->setValue(scrolling->verticalScrollBar()->maximum());
+        const QRect shown(last->mapTo(scrolling->viewport(), QPoint(0, 0)), last->size());
+        lastReachable = scrolling->viewport()->rect().contains(shown);
+    };
+    list->grid()->focusFirstRow();
+    list->action("DataSetEdit1")->trigger();
+    QVERIFY2(fits, qPrintable(QStringLiteral("%1 on %2").arg(window->height()).arg(screen.height())));
+    QVERIFY(lastReachable);
     area.closeAllSubWindows();
 }
 
