@@ -7,6 +7,7 @@
 #include "platform/db/FieldBinder.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/PathResolver.h"
+#include "platform/ui/ApplicationKeyFilter.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateField.h"
 #include "platform/ui/DropDownEscape.h"
@@ -41,6 +42,8 @@ TQvDBForm::TQvDBForm(const WindowContext &context, QWidget *owner) : QDialog(own
     connect(ActionClose, &QAction::triggered, this, &TQvDBForm::ActionCloseExecute);
     addAction(ActionLayout);
     addAction(ActionClose);
+    parvela::ui::ApplicationKeyFilter::moveOnEnter(this);
+    parvela::ui::KeepEscapeInDropDowns();
 
     TellDateRefusalsByMessage();
     SetBusy(true);
@@ -91,7 +94,6 @@ void TQvDBForm::showEvent(QShowEvent *event)
     if (m_showHandled)
         return;
     m_showHandled = true;
-    parvela::ui::KeepEscapeInDropDowns();
     const QSize laidOut = size();
     FormShow();
     // A dialog that FormShow's script opened (a question, a message) ran the event loop while this

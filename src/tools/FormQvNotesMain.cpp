@@ -117,7 +117,6 @@ TFormQvNotesMain::TFormQvNotesMain(QWidget *owner) : QMainWindow(owner, Qt::Wind
         menu.addActions({m_fontDialog, m_format->bulletsAction()});
         menu.exec(m_editor->viewport()->mapToGlobal(at));
     });
-    const QString folder = QCoreApplication::applicationDirPath();
     chooseOpenFile = [this](QWidget *parent, const QString &start) {
         return QFileDialog::getOpenFileName(parent, QString(), start, fileFilter());
     };
@@ -340,7 +339,7 @@ bool TFormQvNotesMain::OpenDocument(const QString &name)
 {
     if (m_editor->document()->isModified() && !askToSaveChanges(ConfirmSaveChanges()))
         return false;
-    const QString path = name.isEmpty() ? chooseOpenFile(this, QCoreApplication::applicationDirPath()) : name;
+    const QString path = name.isEmpty() ? chooseOpenFile(this, m_defaultFolder) : name;
     if (path.isEmpty())
         return false;
     if (TFormQvNotesMain *open = PadForFile(path); open != nullptr && open != this) {
@@ -362,7 +361,7 @@ bool TFormQvNotesMain::SaveDocument(bool saveAs)
 {
     QString path = m_documentFile;
     if (saveAs || path.isEmpty()) {
-        path = chooseSaveFile(this, m_documentFile.isEmpty() ? QCoreApplication::applicationDirPath() : m_documentFile);
+        path = chooseSaveFile(this, m_documentFile.isEmpty() ? m_defaultFolder : m_documentFile);
         if (path.isEmpty())
             return false;
     }

@@ -10,6 +10,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/FieldBinder.h"
 #include "platform/db/RecordSet.h"
+#include "platform/db/SqlDates.h"
 #include "platform/ui/DateField.h"
 #include "platform/ui/ThemeIcons.h"
 
@@ -201,32 +202,37 @@ void TQvDBFormDiario::bindEditors()
 {
     if (!DataSourceMaster)
         return;
-    if (!m_binder || &m_binder->recordSet() != DataSourceMaster) {
-        m_binder = std::make_unique<parvela::db::FieldBinder>(*DataSourceMaster);
-        m_binder->bind(cxDBTextEdit1, KeyFieldName);
-        m_binder->bind(cxDBDateEdit1, schema::column::Date);
-        m_binder->bind(cxDBTextEdit2, schema::column::ConceptDetail);
-        m_binder->bind(cxDBCurrencyEdit1, schema::column::Amount);
-        const WindowContext &window = context();
-        m_binder->bindLookup(cxDBLookupComboBoxNombre, schema::column::ThirdPartyKey,
-                             window.lookup(QStringLiteral("QueryRemitentes"), schema::column::ThirdPartyKey,
-                                           QStringLiteral("Nombre")));
-        m_binder->bindLookup(cxDBLookupComboBoxConcepto, schema::column::ConceptKey,
-                             window.lookup(QStringLiteral("QueryConceptos"), schema::column::ConceptKey,
-                                           QStringLiteral("Concepto")));
-        m_binder->bindLookup(cxDBLookupComboBoxCuenta, schema::column::AccountKey,
-                             window.lookup(QStringLiteral("QueryCuentas"), schema::column::AccountKey,
-                                           schema::column::AccountKey));
-        m_binder->bindChoices(cxDBRadioGroupTipo, {{RadioGasto, Expense}, {RadioIngreso, Income}},
-                              schema::column::ConceptType);
-        bindMoreEditors(*m_binder);
-        connect(m_binder.get(), &parvela::db::FieldBinder::edited, this,
-                [this](QWidget *editor) { personEdited(editor); });
-    }
+    // Binding fills the editors from the row; that is no change of the person's.
     quietly([this] {
+        if (!m_binder || &m_binder->recordSet() != DataSourceMaster)
+            makeBinder();
         m_binder->setDecimals(cxDBCurrencyEdit1, CurrencyDecimals());
         m_binder->refresh();
     });
+}
+
+void TQvDBFormDiario::makeBinder()
+{
+    m_binder = std::make_unique<parvela::db::FieldBinder>(*DataSourceMaster);
+    m_binder->bind(cxDBTextEdit1, KeyFieldName);
+    m_binder->bind(cxDBDateEdit1, schema::column::Date);
+    m_binder->bind(cxDBTextEdit2, schema::column::ConceptDetail);
+    m_binder->bind(cxDBCurrencyEdit1, schema::column::Amount);
+    const WindowContext &window = context();
+    m_binder->bindLookup(cxDBLookupComboBoxNombre, schema::column::ThirdPartyKey,
+                         window.lookup(QStringLiteral("QueryRemitentes"), schema::column::ThirdPartyKey,
+                                       QStringLiteral("Nombre")));
+    m_binder->bindLookup(cxDBLookupComboBoxConcepto, schema::column::ConceptKey,
+                         window.lookup(QStringLiteral("QueryConceptos"), schema::column::ConceptKey,
+                                       QStringLiteral("Concepto")));
+    m_binder->bindLookup(cxDBLookupComboBoxCuenta, schema::column::AccountKey,
+                         window.lookup(QStringLiteral("QueryCuentas"), schema::column::AccountKey,
+                                       schema::column::AccountKey));
+    m_binder->bindChoices(cxDBRadioGroupTipo, {{RadioGasto, Expense}, {RadioIngreso, Income}},
+                          schema::column::ConceptType);
+    bindMoreEditors(*m_binder);
+    connect(m_binder.get(), &parvela::db::FieldBinder::edited, this,
+            [this](QWidget *editor) { personEdited(editor); });
 }
 
 void TQvDBFormDiario::bindMoreEditors(parvela::db::FieldBinder &)
@@ -279,8 +285,15 @@ void TQvDBFormDiario::cxDBDateEdit1PropertiesValidate()
 {
     // An emptied date gives no day to key the entry with: the key stays.
     const QDate day = cxDBDateEdit1->date();
-    if (isInsertOrEdit(Mode) && day.isValid())
-        rekey(day);
+    if (!isInsertOrEdit(Mode) || !day.isValid())
+        return;
+    // An entry put back on the day it was stored under keeps the key it was stored with.
+    if (Mode == RecordMode::Edit && DataSourceMaster
+        && parvela::db::parseDateValue(DataSourceMaster->oldValue(schema::column::Date)).date() == day) {
+        setField(KeyFieldName, DataSourceMaster->oldValue(KeyFieldName));
+        return;
+    }
+    rekey(day);
 }
 
 void TQvDBFormDiario::rekey(const QDate &day)

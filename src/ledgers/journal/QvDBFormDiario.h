@@ -107,6 +107,7 @@ protected:
     static constexpr int TypeWidth = 136;
 
 private:
+    void makeBinder();
     void placeEditors();
     void sizeEditors();
     // The entry takes the next key of the day (a refusal is shown, the key stays).

@@ -9,6 +9,8 @@
 #include "platform/db/DataPacketXml.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldBinder.h"
+#include "platform/db/GuardedStatement.h"
+#include "platform/db/NamedParameters.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateField.h"
@@ -105,10 +107,16 @@ public:
         clear();
         addItem(QString(), QVariant());
         try {
-            QSqlQuery query = m_database.run(m_sql, values);
-            const int columns = query.record().count();
-            while (query.next())
-                addItem(query.value(columns > 1 ? 1 : 0).toString(), query.value(0));
+            QList<std::pair<QString, QVariant>> choices;
+            parvela::db::runGuarded(m_database, m_sql, [&](parvela::db::Database &database) {
+                choices.clear();
+                QSqlQuery query = database.run(m_sql, values);
+                const int columns = query.record().count();
+                while (query.next())
+                    choices.append({query.value(columns > 1 ? 1 : 0).toString(), query.value(0)});
+            });
+            for (const auto &[text, key] : choices)
+                addItem(text, key);
         } catch (const parvela::db::DbError &error) {
             ShowMessageDlg(error.message(), QMessageBox::Critical, QMessageBox::Ok);
         }
@@ -276,39 +284,6 @@ void bindEditor(const BuiltEditor &built, parvela::db::FieldBinder &binder, Reco
         bindItemEditor(built.editor, record, column);
 }
 
-// A look-up's SQL, read past its quoted texts: positions of the ":Name" parameters.
-QString replaceParameters(const QString &sql, QStringList *names)
-{
-    QString out;
-    QChar quote;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            out += c;
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-            out += c;
-            continue;
-        }
-        if (c == QLatin1Char(':') && i + 1 < sql.size() && (sql.at(i + 1).isLetter() || sql.at(i + 1) == QLatin1Char('_'))) {
-            int end = i + 1;
-            while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_')))
-                ++end;
-            if (names)
-                names->append(sql.mid(i + 1, end - i - 1));
-            out += QLatin1Char('?');
-            i = end - 1;
-            continue;
-        }
-        out += c;
-    }
-    return out;
-}
-
 } // namespace
 
 QString ReadOnlyLookupSql(const QString &sql, QStringList *parameterNames)
@@ -316,8 +291,8 @@ QString ReadOnlyLookupSql(const QString &sql, QStringList *parameterNames)
     QString text = sql.trimmed();
     if (text.endsWith(QLatin1Char(';')))
         text.chop(1);
-    QStringList names;
-    const QString positional = replaceParameters(text, &names);
+    const parvela::db::NamedStatement named = parvela::db::readNamedParameters(text);
+    const QString &positional = named.positional;
     // One statement only: no other ";" outside quoted texts, and it begins with SELECT. Run as a
     // derived table, anything but a query is refused by the database itself.
     QString outsideQuotes = positional;
@@ -325,8 +300,8 @@ QString ReadOnlyLookupSql(const QString &sql, QStringList *parameterNames)
     if (!positional.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) || outsideQuotes.contains(QLatin1Char(';')))
         return {};
     if (parameterNames)
-        *parameterNames = names;
-    return QStringLiteral("SELECT * FROM (") + positional + QStringLiteral(") lookup_rows");
+        *parameterNames = named.names;
+    return QStringLiteral("SELECT * FROM (") + positional + QStringLiteral("\n) lookup_rows");
 }
 
 void ApplyCustomFieldsToGrid(TQvDBFormList &list)

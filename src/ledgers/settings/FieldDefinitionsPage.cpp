@@ -284,6 +284,14 @@ void FieldDefinitionsPage::deleteRow()
     const int row = m_grid->currentIndex().row();
     if (m_state != State::Browse || row < 0)
         return;
+    // An open window of the table reads and writes the column with its editor: it goes first.
+    const QString table = cellText(m_model, row, ColTabla);
+    if (hasOpenWindow(table)) {
+        ShowMessageDlg(LocalizeText(QStringLiteral("Cierre las ventanas abiertas de la tabla %1 antes de eliminar uno de sus campos."))
+                           .arg(table),
+                       QMessageBox::Warning, QMessageBox::Ok);
+        return;
+    }
     if (ShowMessageDlg(QStringLiteral("¿Desea eliminar este campo?"), QMessageBox::Information,
                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
         != QMessageBox::Yes)
@@ -296,7 +304,6 @@ void FieldDefinitionsPage::deleteRow()
         return;
     }
     reload();
-    tellOpenWindows(field.table);
 }
 
 bool FieldDefinitionsPage::closeQuery()
@@ -315,16 +322,21 @@ bool FieldDefinitionsPage::closeQuery()
     return false;
 }
 
-// Windows already open on the table keep the columns they were opened with.
-void FieldDefinitionsPage::tellOpenWindows(const QString &table)
+bool FieldDefinitionsPage::hasOpenWindow(const QString &table) const
 {
     for (QWidget *widget : QApplication::allWidgets()) {
         const auto *form = qobject_cast<const TQvDBForm *>(widget);
-        if (form && form != window() && form->isVisible() && form->MainTable.compare(table, Qt::CaseInsensitive) == 0) {
-            ShowMessageDlg(LocalizeText(QStringLiteral("Las ventanas abiertas de la tabla %1 mostrarán el cambio cuando se vuelvan a abrir."))
-                               .arg(table),
-                           QMessageBox::Information, QMessageBox::Ok);
-            return;
-        }
+        if (form && form != window() && form->isVisible() && form->MainTable.compare(table, Qt::CaseInsensitive) == 0)
+            return true;
     }
+    return false;
+}
+
+// Windows already open on the table keep the columns they were opened with.
+void FieldDefinitionsPage::tellOpenWindows(const QString &table)
+{
+    if (hasOpenWindow(table))
+        ShowMessageDlg(LocalizeText(QStringLiteral("Las ventanas abiertas de la tabla %1 mostrarán el cambio cuando se vuelvan a abrir."))
+                           .arg(table),
+                       QMessageBox::Information, QMessageBox::Ok);
 }

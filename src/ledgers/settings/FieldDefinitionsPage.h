@@ -55,6 +55,7 @@ private:
     void setState(State state);
     void updateEditability();
     userfields::FieldDefinition rowDefinition(int row) const;
+    bool hasOpenWindow(const QString &table) const;
     void tellOpenWindows(const QString &table);
 
     parvela::db::Database &m_database;

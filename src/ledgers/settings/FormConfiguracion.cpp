@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/ListHeader.h"
 #include "platform/ui/PictureFromBlob.h"
+#include "platform/ui/SteppedSpinBox.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -107,7 +108,8 @@ QWidget *TFormConfiguracion::buildSystemPage()
     SpinDecimalesMoneda = new QSpinBox(decimals);
     SpinDecimalesMoneda->setObjectName(QStringLiteral("SpinDecimalesMoneda"));
     SpinDecimalesMoneda->setRange(0, 6);
-    SpinDecimalesTotalMoneda = new QSpinBox(decimals);
+    // Totals show whole amounts or cents: 0 or 2 decimals.
+    SpinDecimalesTotalMoneda = new parvela::ui::SteppedSpinBox(decimals);
     SpinDecimalesTotalMoneda->setObjectName(QStringLiteral("SpinDecimalesTotalMoneda"));
     SpinDecimalesTotalMoneda->setRange(0, 2);
     SpinDecimalesTotalMoneda->setSingleStep(2);

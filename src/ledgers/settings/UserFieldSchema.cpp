@@ -1,6 +1,7 @@
 #include "ledgers/settings/UserFieldSchema.h"
 
 #include "core/Localization.h"
+#include "ledgers/listwindow/Ledgers.h"
 #include "platform/db/Database.h"
 #include "platform/db/TransactionGuard.h"
 
@@ -13,12 +14,6 @@ using parvela::db::Database;
 using parvela::db::Dialect;
 
 namespace {
-
-const QStringList &notOffered()
-{
-    static const QStringList names{QStringLiteral("CAMPOS"), QStringLiteral("CONFIGURACION"), QStringLiteral("TEMAS")};
-    return names;
-}
 
 QString alterStatement(const Dialect &dialect, const QString &table, const QString &operation, const QString &column)
 {
@@ -88,11 +83,16 @@ QString columnType(const QString &kind, const Dialect &dialect)
 
 QStringList ledgerTables(Database &database)
 {
+    // Only the tables a ledger window shows: the engine's own tables, the settings, the field
+    // definitions and the journal's text index (whose shadow tables break every later journal
+    // write when they change) are never offered.
+    QStringList ledgers;
+    for (const LedgerDescription &ledger : LedgerDescriptions())
+        ledgers << ledger.table;
     QStringList tables;
     for (const QString &table : database.tables()) {
-        if (notOffered().contains(table, Qt::CaseInsensitive) || table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-            continue;
-        tables << table;
+        if (ledgers.contains(table, Qt::CaseInsensitive))
+            tables << table;
     }
     return tables;
 }

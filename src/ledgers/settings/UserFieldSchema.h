@@ -33,8 +33,9 @@ QStringList fieldKinds();
 bool isIdentifier(const QString &name);
 // The column type of a kind on the engine; empty for a text that is none of the seven.
 QString columnType(const QString &kind, const parvela::db::Dialect &dialect);
-// The tables a field may be added to: the ledger tables, never CAMPOS, configuracion, TEMAS, views
-// or the engine's own tables; in the order the connection gives them.
+// The tables a field may be added to: those of the ledger windows (journal, periodic entries,
+// accounts, third parties, usual concepts) that the database has, in the order the connection
+// gives them.
 QStringList ledgerTables(parvela::db::Database &database);
 
 // Adds the column and then writes the row; returns the new ID_CAMPOS. Refuses (FieldRefused) an

@@ -4,6 +4,7 @@
 #include "platform/db/SqlDates.h"
 #include "platform/db/SqlScript.h"
 #include "platform/db/SqliteHardening.h"
+#include "platform/db/StatementWatch.h"
 #include "platform/db/SqliteFunctions.h"
 #include "platform/text/Translate.h"
 
@@ -224,6 +225,8 @@ st_mysql *Database::mariaDbHandle() const
 
 QSqlQuery Database::prepare(const QString &sql, bool scrollable) const
 {
+    if (StatementWatch::isAsking(*this))
+        throw DbError(DbErrorKind::Busy, tr("La base de datos está ocupada con una consulta larga que espera su respuesta."));
     reconnectIfLost();
     QSqlQuery query(connection());
     query.setForwardOnly(!scrollable);

@@ -1,6 +1,7 @@
 #include "platform/db/ScriptStatementGuard.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/MariaDbStatementCheck.h"
 #include "platform/text/Translate.h"
 
 #include <sqlite3.h>
@@ -19,16 +20,6 @@ QString tr(const char *text)
 QString otherDatabaseFiles()
 {
     return tr("Por seguridad, los scripts no pueden abrir ni copiar otros archivos de base de datos (ATTACH, VACUUM).");
-}
-
-QString serverFiles(const QString &what)
-{
-    return tr("Por seguridad, los scripts no pueden leer ni escribir archivos del servidor (%1).").arg(what);
-}
-
-QString otherSchema(const QString &name)
-{
-    return tr("Por seguridad, los scripts solo pueden usar la base de datos de la empresa, no «%1».").arg(name);
 }
 
 QString reachOutside(const QString &name)
@@ -73,96 +64,6 @@ bool actsWithoutArgument(const QString &pragma)
     return names.contains(pragma);
 }
 
-// Reads a MariaDB statement as the server splits it into words: strings and `quoted` names end
-// where the server ends them (a doubled quote stays inside), comments are skipped except the
-// executable ones (/*! ... */), whose text the server runs.
-class MariaDbWords {
-public:
-    explicit MariaDbWords(const QString &sql) : m_sql(sql) {}
-
-    // The words in lower case; a string stands as "'" and a quoted name as its name.
-    QStringList all()
-    {
-        QStringList words;
-        while (m_at < m_sql.size()) {
-            const QChar c = m_sql.at(m_at);
-            if (c.isSpace())
-                ++m_at;
-            else if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
-                words << string(c);
-            else if (c == QLatin1Char('`'))
-                words << quoted(c).toLower();
-            else if (c == QLatin1Char('#') || (c == QLatin1Char('-') && next(1) == QLatin1Char('-')))
-                skipLine();
-            else if (c == QLatin1Char('/') && next(1) == QLatin1Char('*'))
-                skipComment();
-            else if (isWordChar(c))
-                words << word();
-            else
-                words << QString(m_sql.at(m_at++));
-        }
-        return words;
-    }
-
-private:
-    static bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
-    QChar next(qsizetype offset) const { return m_at + offset < m_sql.size() ? m_sql.at(m_at + offset) : QChar(); }
-
-    // The text between a quote and its closing quote.
-    QString quoted(QChar quote)
-    {
-        QString text;
-        for (++m_at; m_at < m_sql.size(); ++m_at) {
-            if (m_sql.at(m_at) != quote) {
-                text += m_sql.at(m_at);
-            } else if (next(1) == quote) {
-                text += quote;
-                ++m_at;
-            } else {
-                ++m_at;
-                break;
-            }
-        }
-        return text;
-    }
-
-    QString string(QChar quote)
-    {
-        quoted(quote);
-        return QStringLiteral("'");
-    }
-
-    void skipLine()
-    {
-        while (m_at < m_sql.size() && m_sql.at(m_at) != QLatin1Char('\n'))
-            ++m_at;
-    }
-
-    void skipComment()
-    {
-        const bool executable = next(2) == QLatin1Char('!') || (next(2).toUpper() == QLatin1Char('M') && next(3) == QLatin1Char('!'));
-        if (executable) {
-            m_at += next(2) == QLatin1Char('!') ? 3 : 4;
-            while (m_at < m_sql.size() && m_sql.at(m_at).isDigit())
-                ++m_at;
-            return;
-        }
-        const qsizetype end = m_sql.indexOf(QStringLiteral("*/"), m_at + 2);
-        m_at = end < 0 ? m_sql.size() : end + 2;
-    }
-
-    QString word()
-    {
-        const qsizetype start = m_at;
-        while (m_at < m_sql.size() && isWordChar(m_sql.at(m_at)))
-            ++m_at;
-        return m_sql.mid(start, m_at - start).toLower();
-    }
-
-    const QString &m_sql;
-    qsizetype m_at = 0;
-};
-
 } // namespace
 
 ScriptStatementGuard::ScriptStatementGuard(Database &database) : m_database(database)
@@ -176,6 +77,7 @@ ScriptStatementGuard::ScriptStatementGuard(Database &database) : m_database(data
     }
     if (database.engine() != Engine::MariaDb)
         return;
+    m_quoting = MariaDbQuoting::fromSqlMode(database.scalar(QStringLiteral("SELECT @@SESSION.sql_mode")).toString());
     QSqlQuery schemas = database.run(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA"));
     const QString own = database.spec().database.toLower();
     while (schemas.next()) {
@@ -242,7 +144,7 @@ void ScriptStatementGuard::check(const QString &statement) const
 {
     if (m_database.engine() != Engine::MariaDb)
         return;
-    const QString refusal = mariaDbRefusal(statement, m_otherSchemas);
+    const QString refusal = mariaDbRefusal(statement, m_otherSchemas, m_quoting);
     if (!refusal.isEmpty())
         throw DbError(DbErrorKind::Other, refusal);
 }
@@ -257,30 +159,6 @@ DbError ScriptStatementGuard::explain(const DbError &error) const
                        tr("Por seguridad, no se pueden modificar directamente las tablas internas de la base de datos."),
                        error.nativeCode());
     return error;
-}
-
-QString ScriptStatementGuard::mariaDbRefusal(const QString &statement, const QStringList &otherSchemas)
-{
-    const QStringList words = MariaDbWords(statement).all();
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        const QString &word = words.at(i);
-        const QString next = words.value(i + 1);
-        if (word == QLatin1String("load") && (next == QLatin1String("data") || next == QLatin1String("xml")))
-            return serverFiles(QStringLiteral("LOAD ") + next.toUpper());
-        if (word == QLatin1String("into") && (next == QLatin1String("outfile") || next == QLatin1String("dumpfile")))
-            return serverFiles(QStringLiteral("INTO ") + next.toUpper());
-        if (word == QLatin1String("load_file") && next == QLatin1String("("))
-            return serverFiles(QStringLiteral("LOAD_FILE"));
-        if (word == QLatin1String("use") && (i == 0 || words.at(i - 1) == QLatin1String(";")))
-            return otherSchema(next);
-        if (next == QLatin1String(".") && otherSchemas.contains(word))
-            return otherSchema(word);
-        const bool listsSchema = words.value(0) == QLatin1String("show")
-            && (word == QLatin1String("from") || word == QLatin1String("in"));
-        if (listsSchema && otherSchemas.contains(next))
-            return otherSchema(next);
-    }
-    return {};
 }
 
 } // namespace parvela::db

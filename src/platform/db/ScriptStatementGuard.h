@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/DbError.h"
+#include "platform/db/MariaDbStatementCheck.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,9 +17,9 @@ class Database;
 //   functions and virtual tables that reach files or the process's memory; defensive mode keeps
 //   the schema from being written behind SQLite. Both end when the guard goes, so the program's
 //   own maintenance is never refused.
-// - MariaDB: a statement is read before it runs and refused when it loads or writes server files
-//   (LOAD DATA, LOAD XML, LOAD_FILE, INTO OUTFILE or DUMPFILE), changes the default schema (USE)
-//   or names a schema other than the connection's.
+// - MariaDB: a statement is read before it runs, with the session's quoting rules, and refused
+//   as mariaDbRefusal says (server files, other schemas, server and session variables, the
+//   server's administration).
 // A refusal is a DbError whose message says, in the user's language, what was refused.
 class ScriptStatementGuard {
 public:
@@ -33,8 +34,6 @@ public:
     // authorizer refused it, else the database's own error.
     DbError explain(const DbError &error) const;
 
-    // What the MariaDB check refuses in a statement, or empty; otherSchemas are lower case.
-    static QString mariaDbRefusal(const QString &statement, const QStringList &otherSchemas);
 
 private:
     static int authorize(void *guard, int action, const char *a, const char *b, const char *, const char *);
@@ -43,6 +42,7 @@ private:
     QString m_refused;          // what the authorizer refused last
     int m_wasDefensive = 0;     // SQLite: the connection's defensive mode before the guard
     QStringList m_otherSchemas; // MariaDB: the schemas that are not the connection's
+    MariaDbQuoting m_quoting;   // MariaDB: how the session reads quotes
 };
 
 } // namespace parvela::db

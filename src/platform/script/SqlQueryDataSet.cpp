@@ -1,7 +1,9 @@
 #include "platform/script/SqlQueryDataSet.h"
 
 #include "platform/db/Database.h"
-#include "platform/db/ScriptStatementGuard.h"
+#include "platform/db/GuardedStatement.h"
+#include "platform/db/NamedParameters.h"
+#include "platform/db/StatementWatch.h"
 #include "platform/script/ScriptError.h"
 
 #include <QSqlError>
@@ -36,37 +38,14 @@ parvela::db::Database &SqlQueryDataSet::database() const
 QString SqlQueryDataSet::boundStatement(QVariantList &values) const
 {
     const QString text = sqlText().trimmed().isEmpty() && m_defaultSql ? m_defaultSql() : sqlText();
-    QString out;
-    QChar quote;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            out += c;
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            quote = c;
-            out += c;
-            continue;
-        }
-        if (c == QLatin1Char(':') && i + 1 < text.size() && (text.at(i + 1).isLetter() || text.at(i + 1) == QLatin1Char('_'))
-            && (i == 0 || text.at(i - 1) != QLatin1Char(':'))) {
-            int j = i + 1;
-            while (j < text.size() && (text.at(j).isLetterOrNumber() || text.at(j) == QLatin1Char('_')))
-                ++j;
-            const QString name = text.mid(i + 1, j - i - 1).toLower();
-            if (!m_parameters.contains(name))
-                throw ScriptError(scriptMessage("Parámetro sin valor: '%1'").arg(name));
-            values.append(m_parameters.value(name));
-            out += QLatin1Char('?');
-            i = j - 1;
-            continue;
-        }
-        out += c;
+    const parvela::db::NamedStatement statement = parvela::db::readNamedParameters(text);
+    for (const QString &written : statement.names) {
+        const QString name = written.toLower();
+        if (!m_parameters.contains(name))
+            throw ScriptError(scriptMessage("Parámetro sin valor: '%1'").arg(name));
+        values.append(m_parameters.value(name));
     }
-    return out;
+    return statement.positional;
 }
 
 namespace {
@@ -103,6 +82,7 @@ void SqlQueryDataSet::load()
     guarded(statement, [&](parvela::db::Database &db) {
         auto query = std::make_unique<QSqlQuery>(db.run(statement, values));
         const QSqlRecord record = query->record();
+        fields.clear();
         for (int i = 0; i < record.count(); ++i)
             fields << record.fieldName(i);
         const bool onDemand = m_fetchOnDemand && db.engine() == parvela::db::Engine::Sqlite;
@@ -119,7 +99,9 @@ bool SqlQueryDataSet::fetchMore()
     if (!m_pending || !isActive())
         return false;
     bool more = false;
-    std::vector<QVariantList> rows = readRows(*m_pending, fieldCount(), fetchChunk, more);
+    std::vector<QVariantList> rows;
+    parvela::db::StatementWatch watch(database());
+    watch.run([&] { rows = readRows(*m_pending, fieldCount(), fetchChunk, more); });
     if (!more)
         m_pending.reset();
     const bool got = !rows.empty();
@@ -144,14 +126,7 @@ int SqlQueryDataSet::execSql()
 
 void SqlQueryDataSet::guarded(const QString &statement, const std::function<void(parvela::db::Database &)> &work) const
 {
-    parvela::db::Database &db = database();
-    const parvela::db::ScriptStatementGuard guard(db);
-    guard.check(statement);
-    try {
-        work(db);
-    } catch (const parvela::db::DbError &error) {
-        throw guard.explain(error);
-    }
+    parvela::db::runGuarded(database(), statement, work);
 }
 
 } // namespace parvela::script

@@ -30,6 +30,21 @@ bool insideMarkedWidget(const QWidget *widget)
     return false;
 }
 
+constexpr const char *MovesOnEnterProperty = "movesOnEnter";
+
+// The marked widget is the focused one's window or lies between them: the walk stops at the
+// window, so a dialog opened by a marked window does not take its mark.
+bool insideWindowMovingOnEnter(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->property(MovesOnEnterProperty).toBool())
+            return true;
+        if (w->isWindow())
+            return false;
+    }
+    return false;
+}
+
 void sendKeyPress(QWidget *target, int key)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -61,6 +76,17 @@ bool ApplicationKeyFilter::keepsEnter(const QWidget *focused)
             return true;
     }
     return insideMarkedWidget(focused);
+}
+
+void ApplicationKeyFilter::moveOnEnter(QWidget *window)
+{
+    window->setProperty(MovesOnEnterProperty, true);
+}
+
+bool ApplicationKeyFilter::movesOnEnter(const QWidget *focused)
+{
+    return focused && !QApplication::activePopupWidget() && insideWindowMovingOnEnter(focused)
+           && !keepsEnter(focused);
 }
 
 int ApplicationKeyFilter::keyForWheel(const QWheelEvent &event)
@@ -115,12 +141,9 @@ bool ApplicationKeyFilter::filterKey(QObject *watched, QKeyEvent *event)
         return false;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (keepsEnter(focused))
+        if (!movesOnEnter(focused))
             return false;
-        if (focused)
-            sendKeyPress(focused, Qt::Key_Tab);
-        else if (QWidget *window = QApplication::activeWindow())
-            sendKeyPress(window, Qt::Key_Tab);
+        sendKeyPress(focused, Qt::Key_Tab);
         return true;
     default:
         return false;

@@ -24,10 +24,12 @@ protected:
         if (!key->matches(QKeySequence::Cancel))
             return false;
         QWidget *popup = QApplication::activePopupWidget();
-        auto *combo = popup ? qobject_cast<QComboBox *>(popup->parentWidget()) : nullptr;
-        if (!combo)
+        if (!popup)
             return false;
-        combo->hidePopup();
+        if (auto *combo = qobject_cast<QComboBox *>(popup->parentWidget()))
+            combo->hidePopup();
+        else
+            popup->close();
         key->accept();
         return true;
     }

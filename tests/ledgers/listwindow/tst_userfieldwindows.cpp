@@ -32,6 +32,8 @@ private slots:
     void editedShownAndSearched();
     void lookupFollowsTheEditedRow_data() { parvela::testing::addBackEndRows(); }
     void lookupFollowsTheEditedRow();
+    void hostileLookupIsRefused_data() { parvela::testing::addBackEndRows(); }
+    void hostileLookupIsRefused();
     void subGridRowsKeptInTheirField_data() { parvela::testing::addBackEndRows(); }
     void subGridRowsKeptInTheirField();
     void manyFieldsScrollWithinTheScreen_data() { parvela::testing::addBackEndRows(); }
@@ -153,6 +155,35 @@ void TestUserFieldWindows::lookupFollowsTheEditedRow()
     QCOMPARE(before, (QStringList{"", "Ana", "Luis"}));
     QCOMPARE(after, (QStringList{"", "Eva"}));
     QCOMPARE(company.scalar("SELECT Vecino FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString(), QStringLiteral("000003"));
+    area.closeAllSubWindows();
+}
+
+// A look-up comes from the company's data: what would reach outside it is refused with a word to
+// the person, and no choice shows what it read.
+void TestUserFieldWindows::hostileLookupIsRefused()
+{
+    Company company;
+    seed(company);
+    const bool sqlite = company.db().engine() == parvela::db::Engine::Sqlite;
+    define(company, "Vecino", "Texto", "Vecino",
+           sqlite ? "SELECT ID_REMITENTES, fts3_tokenizer('simple') FROM REMITENTES"
+                  : "SELECT ID_REMITENTES, CONCAT(Nombre, LOAD_FILE('/etc/hostname')) FROM REMITENTES");
+    QMdiArea area;
+    area.show();
+    TestList *list = openList(company, area);
+    auto *lookup = list->RecordForm->findChild<QComboBox *>("REMITENTESVecino");
+    QVERIFY(lookup);
+    int choices = -1;
+    Person person;
+    person.attendTo(*list);
+    person.names = {"Ana"};
+    person.beforeOk = [&](int) { choices = lookup->count(); };
+    list->grid()->focusFirstRow();
+    list->action("DataSetEdit1")->trigger();
+    QCOMPARE(choices, 1);  // the empty choice only
+    QVERIFY(!person.messages.isEmpty());
+    QVERIFY2(person.messages.first().startsWith("Por seguridad"), qPrintable(person.messages.first()));
+    QVERIFY(person.messages.first().contains(sqlite ? "fts3_tokenizer" : "LOAD_FILE"));
     area.closeAllSubWindows();
 }
 

@@ -2,9 +2,11 @@
 // the values it writes, the skin shown at once, the pictures stored whole.
 #include "core/FormMainHelpers.h"
 #include "core/MessageDialogs.h"
+#include "core/QvDBForm.h"
 #include "core/SettingsRow.h"
 #include "ledgers/settings/FieldDefinitionsPage.h"
 #include "ledgers/settings/FormConfiguracion.h"
+#include "platform/ui/PopupTextEditor.h"
 #include "support/BackEnds.h"
 #include "support/CompanySchema.h"
 #include "support/TestMainWindow.h"
@@ -68,6 +70,8 @@ private slots:
     void picturesStoredWhole();
     void fieldRowsAreStoredOrAskedFor();
     void fieldDeletionAsksFirst();
+    void fieldOfAnOpenWindowIsKept();
+    void escapeClosesOnlyTheValuesDropDown();
 };
 
 void TestFormConfiguracion::passwordChange_data()
@@ -150,7 +154,14 @@ void TestFormConfiguracion::valuesReachTheRowAndTheCallerDecides()
     QVERIFY(!dialog.cxDBComboBoxIdioma->isEnabled());
     QCOMPARE(dialog.SpinDecimalesMoneda->value(), 2);
     dialog.SpinDecimalesMoneda->setValue(4);
-    dialog.SpinDecimalesTotalMoneda->setValue(0);
+    // Totals take 0 or 2 decimals only.
+    QSpinBox *totals = dialog.SpinDecimalesTotalMoneda;
+    totals->selectAll();
+    QTest::keyClicks(totals, QStringLiteral("1"));
+    QCOMPARE(totals->text(), QStringLiteral("2"));
+    totals->selectAll();
+    QTest::keyClicks(totals, QStringLiteral("0"));
+    QCOMPARE(totals->value(), 0);
     dialog.CheckVerTodos->setChecked(!dialog.CheckVerTodos->isChecked());
     const bool verTodos = dialog.CheckVerTodos->isChecked();
     QTest::keyClicks(dialog.EditAltura, QStringLiteral("5"));
@@ -322,6 +333,64 @@ void TestFormConfiguracion::fieldDeletionAsksFirst()
     page->DataSetDelete1->trigger();
     QVERIFY(!database.hasColumn(QStringLiteral("DIARIO"), QStringLiteral("Notas")));
     QCOMPARE(page->model()->rowCount(), 0);
+}
+
+// A field of a table whose window is open is not deleted: that window reads and writes the column.
+void TestFormConfiguracion::fieldOfAnOpenWindowIsKept()
+{
+    Fixture fixture;
+    db::Database &database = fixture.scratch.database();
+    database.execute(QStringLiteral("ALTER TABLE DIARIO ADD COLUMN Notas TEXT"));
+    database.execute(QStringLiteral("INSERT INTO CAMPOS (Tabla, Campo, Tipo, Etiqueta) VALUES ('DIARIO', 'Notas', 'Memo', 'Notas')"));
+    auto journal = std::make_unique<TQvDBForm>(WindowContext{});
+    journal->MainTable = QStringLiteral("DIARIO");
+    journal->show();
+    TFormConfiguracion dialog(nullptr, fixture.row, database, QStringLiteral("ES"));
+    dialog.show();
+    FieldDefinitionsPage *page = dialog.FieldsPage;
+    page->grid()->setCurrentIndex(page->model()->index(0, FieldDefinitionsPage::ColCampo));
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &box) {
+        fixture.shown << box.text();
+        return int(QMessageBox::Yes);
+    });
+    page->DataSetDelete1->trigger();
+    QCOMPARE(fixture.shown, QStringList{QStringLiteral("Cierre las ventanas abiertas de la tabla DIARIO antes de eliminar uno de sus campos.")});
+    QVERIFY(database.hasColumn(QStringLiteral("DIARIO"), QStringLiteral("Notas")));
+    journal.reset();
+    page->DataSetDelete1->trigger();
+    QVERIFY(!database.hasColumn(QStringLiteral("DIARIO"), QStringLiteral("Notas")));
+}
+
+// Escape in the open "Valores" drop-down of a field being modified closes the drop-down only: the
+// dialog stays, nothing is asked, and the typed text is the field's, stored by the page's 'Aceptar'.
+void TestFormConfiguracion::escapeClosesOnlyTheValuesDropDown()
+{
+    Fixture fixture;
+    db::Database &database = fixture.scratch.database();
+    database.execute(QStringLiteral("ALTER TABLE DIARIO ADD COLUMN Estado TEXT"));
+    database.execute(QStringLiteral("INSERT INTO CAMPOS (Tabla, Campo, Tipo, Etiqueta) VALUES ('DIARIO', 'Estado', 'Texto', 'Estado')"));
+    TFormConfiguracion dialog(nullptr, fixture.row, database, QStringLiteral("ES"));
+    dialog.show();
+    dialog.PageControl->setCurrentWidget(dialog.FieldsPage);
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    FieldDefinitionsPage *page = dialog.FieldsPage;
+    page->grid()->setCurrentIndex(page->model()->index(0, FieldDefinitionsPage::ColEtiqueta));
+    page->DataSetEdit1->trigger();
+    const QModelIndex values = page->model()->index(0, FieldDefinitionsPage::ColValores);
+    page->grid()->setCurrentIndex(values);
+    auto *memo = qobject_cast<ui::PopupTextEditor *>(page->grid()->indexWidget(values));
+    QVERIFY(memo);
+    memo->showPopup();
+    QVERIFY(QTest::qWaitForWindowExposed(memo->popup()));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Abierto;Cerrado"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!memo->popup());
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(fixture.shown, QStringList());
+    QCOMPARE(page->state(), FieldDefinitionsPage::State::Editing);
+    QVERIFY(page->postRow());
+    QCOMPARE(database.scalar(QStringLiteral("SELECT Valores FROM CAMPOS")).toString(), QStringLiteral("Abierto;Cerrado"));
 }
 
 QTEST_MAIN(TestFormConfiguracion)

@@ -3,7 +3,11 @@
 #include "ledgers/settings/UserFieldSchema.h"
 #include "platform/db/DbError.h"
 #include "support/BackEnds.h"
+#include "shell/DatabaseMaintenance.h"
 #include "support/CompanySchema.h"
+
+#include <QDir>
+#include <algorithm>
 
 #include <QTest>
 
@@ -46,6 +50,7 @@ private slots:
     void columnAndDefinitionGoTogether();
     void deleteDropsOnlyWhatIsThere_data() { testing::addBackEndRows(); }
     void deleteDropsOnlyWhatIsThere();
+    void ledgerTablesOnly_data() { testing::addBackEndRows(); }
     void ledgerTablesOnly();
 };
 
@@ -174,15 +179,28 @@ void TestUserFieldSchema::deleteDropsOnlyWhatIsThere()
     QVERIFY(database.hasColumn(QStringLiteral("DIARIO"), QStringLiteral("Importe")));
 }
 
+// The company as it is after its upgrades (the journal's text index among them): only the ledger
+// tables are offered, and a field is refused on any other table.
 void TestUserFieldSchema::ledgerTablesOnly()
 {
-    ScratchDatabase scratch(testing::backEnds().first(), "userfieldtables");
-    testing::loadCompanySchema(scratch.database());
-    scratch.database().execute(QStringLiteral("CREATE VIEW VISTA AS SELECT * FROM DIARIO"));
-    const QStringList tables = userfields::ledgerTables(scratch.database());
-    QVERIFY(tables.contains(QStringLiteral("DIARIO")));
-    for (const char *never : {"CAMPOS", "configuracion", "TEMAS", "sqlite_sequence", "VISTA"})
-        QVERIFY2(!tables.contains(QLatin1String(never), Qt::CaseInsensitive), never);
+    ScratchDatabase scratch(testing::currentBackEnd(), "userfieldtables");
+    db::Database &database = scratch.database();
+    testing::loadCompanySchema(database);
+    ApplyUpgradeScripts(database, QDir(testing::dataFolder()).filePath(QStringLiteral("Version.mdb")));
+    database.execute(QStringLiteral("CREATE VIEW VISTA AS SELECT * FROM DIARIO"));
+    QStringList tables = userfields::ledgerTables(database);
+    std::transform(tables.begin(), tables.end(), tables.begin(), [](const QString &name) { return name.toUpper(); });
+    tables.sort();
+    QCOMPARE(tables, (QStringList{"CONCEPTOS", "CUENTAS", "DIARIO", "DIARIO_PROGRAMADO", "REMITENTES"}));
+    for (const QString &other : database.tables()) {
+        if (tables.contains(other.toUpper()))
+            continue;
+        FieldDefinition field = journalField(QStringLiteral("Nota"), QStringLiteral("Texto"));
+        field.table = other;
+        QVERIFY_THROWS_EXCEPTION(userfields::FieldRefused, userfields::addField(database, field));
+        QVERIFY2(!database.hasColumn(other, QStringLiteral("Nota")), qPrintable(other));
+    }
+    database.execute(QStringLiteral("INSERT INTO DIARIO (ID_DIARIO, Importe) VALUES ('2612010001', 1)"));
 }
 
 QTEST_MAIN(TestUserFieldSchema)

@@ -42,6 +42,7 @@ private slots:
     void sqliteTokenizerCannotBeRegisteredOnAnyConnection();
     void sqliteReadsAndTheProgramsOwnWorkGoOn();
     void mariaDbServerFilesAndOtherSchemasAreRefused();
+    void mariaDbSessionAndServerStayAsTheProgramSetThem();
     void mariaDbWordsAreReadAsTheServerReadsThem_data();
     void mariaDbWordsAreReadAsTheServerReadsThem();
 };
@@ -146,25 +147,87 @@ void TestScriptStatementGuard::mariaDbServerFilesAndOtherSchemasAreRefused()
     QCOMPARE(scriptRuns(database, QStringLiteral("SELECT d.x FROM t d WHERE d.x <> 'a'"), true), QString());
 }
 
+void TestScriptStatementGuard::mariaDbSessionAndServerStayAsTheProgramSetThem()
+{
+    if (testing::backEnds().size() < 2)
+        QSKIP("no MariaDB server named in PARVELA_TEST_MARIADB");
+    const testing::BackEnd mariaDb = testing::backEnds().at(1);
+    testing::ScratchDatabase company(mariaDb, QStringLiteral("guard"));
+    testing::ScratchDatabase foreign(mariaDb, QStringLiteral("foreign"));
+    foreign.database().execute(QStringLiteral("CREATE TABLE precious (x VARCHAR(10))"));
+    db::Database &database = company.database();
+    const QString sessionMode = database.scalar(QStringLiteral("SELECT @@SESSION.sql_mode")).toString();
+    const QString logFile = database.scalar(QStringLiteral("SELECT @@GLOBAL.general_log_file")).toString();
+
+    for (const QString &sql : {QStringLiteral("SET SESSION sql_mode='ANSI_QUOTES'"), QStringLiteral("SET sql_mode=''"),
+                               QStringLiteral("SET GLOBAL general_log_file='%1/intruso.log'").arg(company.folder()),
+                               QStringLiteral("SET GLOBAL general_log=1"), QStringLiteral("INSTALL SONAME 'ha_blackhole'"),
+                               QStringLiteral("CREATE FUNCTION f RETURNS STRING SONAME 'x.so'"),
+                               QStringLiteral("CREATE USER intruso IDENTIFIED BY 'x'"),
+                               QStringLiteral("GRANT ALL ON *.* TO parvela")}) {
+        const QString error = scriptRuns(database, sql);
+        QVERIFY2(error.startsWith(QStringLiteral("Por seguridad")), qPrintable(sql + QStringLiteral(" -> ") + error));
+    }
+    QCOMPARE(database.scalar(QStringLiteral("SELECT @@SESSION.sql_mode")).toString(), sessionMode);
+    QCOMPARE(database.scalar(QStringLiteral("SELECT @@GLOBAL.general_log_file")).toString(), logFile);
+
+    // Whatever the session's quoting rules are, the guard reads the statement by them.
+    const QString schema = foreign.spec().database;
+    database.execute(QStringLiteral("SET SESSION sql_mode = ''"));
+    QVERIFY(scriptRuns(database, QStringLiteral("SELECT 'a\\'' AS z, LOAD_FILE('/etc/hostname') -- '"), true)
+                .startsWith(QStringLiteral("Por seguridad")));
+    database.execute(QStringLiteral("SET SESSION sql_mode = 'ANSI_QUOTES'"));
+    QVERIFY(scriptRuns(database, QStringLiteral("SELECT x FROM \"%1\".\"precious\"").arg(schema), true)
+                .startsWith(QStringLiteral("Por seguridad")));
+    database.execute(QStringLiteral("SET SESSION sql_mode = '%1'").arg(sessionMode));
+}
+
 void TestScriptStatementGuard::mariaDbWordsAreReadAsTheServerReadsThem_data()
 {
     QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("sqlMode");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("in a string") << "SELECT 'LOAD DATA' FROM t" << false;
-    QTest::newRow("in a comment") << "SELECT x FROM t -- INTO OUTFILE 'a'" << false;
-    QTest::newRow("executable comment") << "SELECT x FROM t /*!50000 INTO OUTFILE '/tmp/a' */" << true;
-    QTest::newRow("quoted schema") << "SELECT * FROM `Otra`.`t`" << true;
-    QTest::newRow("show from") << "SHOW TABLES FROM otra" << true;
-    QTest::newRow("own schema") << "SELECT * FROM empresa.t" << false;
-    QTest::newRow("split words") << "LOAD\n/* c */ DATA INFILE 'f' INTO TABLE t" << true;
+    const QString own = QStringLiteral("NO_BACKSLASH_ESCAPES");
+    QTest::newRow("in a string") << "SELECT 'LOAD DATA' FROM t" << own << false;
+    QTest::newRow("in a comment") << "SELECT x FROM t -- INTO OUTFILE 'a'" << own << false;
+    QTest::newRow("executable comment") << "SELECT x FROM t /*!50000 INTO OUTFILE '/tmp/a' */" << own << true;
+    QTest::newRow("quoted schema") << "SELECT * FROM `Otra`.`t`" << own << true;
+    QTest::newRow("show from") << "SHOW TABLES FROM otra" << own << true;
+    QTest::newRow("own schema") << "SELECT * FROM empresa.t" << own << false;
+    QTest::newRow("split words") << "LOAD\n/* c */ DATA INFILE 'f' INTO TABLE t" << own << true;
+    QTest::newRow("double quotes name a schema") << "SELECT x FROM \"otra\".\"s\"" << "ANSI_QUOTES,NO_BACKSLASH_ESCAPES" << true;
+    QTest::newRow("double quotes are a text") << "SELECT x FROM t WHERE y = \"otra.s\"" << own << false;
+    QTest::newRow("backslash escapes the quote") << "SELECT 'a\\'' AS z, LOAD_FILE('F') -- '" << "" << true;
+    QTest::newRow("backslash is a character") << "SELECT 'a\\' AS z -- ', LOAD_FILE('F')" << own << false;
+    QTest::newRow("sql_mode") << "SET SESSION sql_mode='ANSI_QUOTES'" << own << true;
+    QTest::newRow("sql_mode by @@") << "set @@sql_mode = ''" << own << true;
+    QTest::newRow("hidden after a user variable") << "SET @a = (1, 2), character_set_client = 'big5'" << own << true;
+    QTest::newRow("statement variable") << "SET STATEMENT max_statement_time=0 FOR SELECT 1" << own << true;
+    QTest::newRow("global log file") << "SET GLOBAL general_log_file='/tmp/x'" << own << true;
+    QTest::newRow("names") << "SET NAMES latin1" << own << true;
+    QTest::newRow("user variables") << "SET @total = 5, @b := (SELECT 1)" << own << false;
+    QTest::newRow("update set") << "UPDATE t SET sql_mode = 'x', y = 2" << own << false;
+    QTest::newRow("plugin") << "INSTALL SONAME 'ha_blackhole'" << own << true;
+    QTest::newRow("function from a library") << "CREATE FUNCTION f RETURNS STRING SONAME 'x.so'" << own << true;
+    QTest::newRow("grant") << "GRANT ALL ON *.* TO 'a'@'%'" << own << true;
+    QTest::newRow("create user") << "CREATE USER intruso IDENTIFIED BY 'x'" << own << true;
+    QTest::newRow("create or replace user") << "CREATE OR REPLACE USER intruso" << own << true;
+    QTest::newRow("alter user") << "ALTER USER parvela IDENTIFIED BY 'x'" << own << true;
+    QTest::newRow("built statement") << "EXECUTE IMMEDIATE CONCAT('SELECT LOAD', '_FILE(1)')" << own << true;
+    QTest::newRow("event") << "CREATE EVENT e ON SCHEDULE EVERY 1 SECOND DO DELETE FROM t" << own << true;
+    QTest::newRow("own table named user") << "CREATE TABLE user_notes (x INT)" << own << false;
 }
 
 void TestScriptStatementGuard::mariaDbWordsAreReadAsTheServerReadsThem()
 {
     QFETCH(QString, sql);
+    QFETCH(QString, sqlMode);
     QFETCH(bool, refused);
-    QCOMPARE(!ScriptStatementGuard::mariaDbRefusal(sql, {QStringLiteral("otra"), QStringLiteral("mysql")}).isEmpty(),
-             refused);
+    const QString refusal = parvela::db::mariaDbRefusal(sql, {QStringLiteral("otra"), QStringLiteral("mysql")},
+                                                        parvela::db::MariaDbQuoting::fromSqlMode(sqlMode));
+    QVERIFY2(refusal.isEmpty() != refused, qPrintable(refusal));
+    if (refused)
+        QVERIFY(refusal.startsWith(QStringLiteral("Por seguridad")));
 }
 
 QTEST_GUILESS_MAIN(TestScriptStatementGuard)

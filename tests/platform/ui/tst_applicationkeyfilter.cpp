@@ -1,11 +1,14 @@
-// The application-wide key filter: Enter moves on like Tab except where it has its own
-// meaning, the wheel turns into arrow keys, F1 and F7 reach their hooks, and only input from the
-// window system is touched.
+// The application-wide key filter: Enter moves on like Tab in the program's own windows except
+// where it has its own meaning, and keeps its meaning in the dialogs and menus they open; the wheel
+// turns into arrow keys, F1 and F7 reach their hooks, and only input from the window system is
+// touched.
 #include "platform/ui/ApplicationKeyFilter.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -27,15 +30,17 @@ public:
 
 namespace {
 
-// A window with the widget under test between two line edits.
+// A window (one of the program's own unless told) with the widget under test between two line edits.
 struct Form {
     QWidget window;
     QLineEdit *before;
     QWidget *subject = nullptr;
     QLineEdit *after;
 
-    Form()
+    explicit Form(bool marked = true)
     {
+        if (marked)
+            ApplicationKeyFilter::moveOnEnter(&window);
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(before = new QLineEdit(&window));
         layout->addWidget(after = new QLineEdit(&window));
@@ -86,6 +91,8 @@ QWidget *makeWidget(const QString &kind, Form &form, QWidget **focusTarget)
         layout->addWidget(*focusTarget = new QLineEdit(keeper));
         return keeper;
     }
+    if (kind == QLatin1String("unmarked window"))
+        return *focusTarget = new QLineEdit(parent);
     if (kind == QLatin1String("marked keypad")) {
         auto *keypad = new QWidget(parent);
         keypad->setProperty("keepsEnter", true);
@@ -123,6 +130,9 @@ private slots:
 
     void enterMovesOnOrKeepsItsMeaning_data();
     void enterMovesOnOrKeepsItsMeaning();
+    void dialogsOfAMarkedWindowKeepEnter_data();
+    void dialogsOfAMarkedWindowKeepEnter();
+    void enterActivatesTheMenuItem();
     void eventsTheProgramSendsAreLeftAlone();
     void wheelTurnsIntoArrowKeys_data();
     void wheelTurnsIntoArrowKeys();
@@ -149,6 +159,7 @@ void TestApplicationKeyFilter::enterMovesOnOrKeepsItsMeaning_data()
     QTest::newRow("editor in a grid cell") << "editor in a grid cell" << int(Qt::Key_Return) << false;
     QTest::newRow("line edit inside a registered window") << "registered window" << int(Qt::Key_Return) << false;
     QTest::newRow("inside a widget marked keepsEnter") << "marked keypad" << int(Qt::Key_Enter) << false;
+    QTest::newRow("line edit of a window not marked") << "unmarked window" << int(Qt::Key_Return) << false;
 }
 
 void TestApplicationKeyFilter::enterMovesOnOrKeepsItsMeaning()
@@ -156,7 +167,7 @@ void TestApplicationKeyFilter::enterMovesOnOrKeepsItsMeaning()
     QFETCH(QString, kind);
     QFETCH(int, key);
     QFETCH(bool, movesOn);
-    Form form;
+    Form form(kind != QLatin1String("unmarked window"));
     QWidget *focusTarget = nullptr;
     form.place(makeWidget(kind, form, &focusTarget));
     form.window.show();
@@ -174,6 +185,62 @@ void TestApplicationKeyFilter::enterMovesOnOrKeepsItsMeaning()
     } else {
         QCOMPARE(recorder.keys, QList<int>{key});
     }
+}
+
+void TestApplicationKeyFilter::dialogsOfAMarkedWindowKeepEnter_data()
+{
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("a dialog it opens presses its default button") << false << true;
+    QTest::newRow("a record window it opens moves on") << true << false;
+}
+
+// A dialog opened by a marked window (a find dialog, a message box, a file dialog) is not marked
+// itself: Enter in its text box presses its default button.
+void TestApplicationKeyFilter::dialogsOfAMarkedWindowKeepEnter()
+{
+    QFETCH(bool, marked);
+    QFETCH(bool, accepted);
+    Form form;
+    form.window.show();
+    QDialog dialog(&form.window);
+    if (marked)
+        ApplicationKeyFilter::moveOnEnter(&dialog);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *text = new QLineEdit(&dialog);
+    auto *search = new QPushButton(QStringLiteral("Buscar siguiente"), &dialog);
+    search->setDefault(true);
+    layout->addWidget(text);
+    layout->addWidget(search);
+    connect(search, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Return);
+    QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
+    if (!accepted)
+        QCOMPARE(QApplication::focusWidget(), search);
+}
+
+// Enter on a menu item runs it, also in a marked window without a focused widget.
+void TestApplicationKeyFilter::enterActivatesTheMenuItem()
+{
+    QWidget window;
+    ApplicationKeyFilter::moveOnEnter(&window);
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QMenu menu(&window);
+    QAction *about = menu.addAction(QStringLiteral("Acerca de..."));
+    QAction *quit = menu.addAction(QStringLiteral("Salir"));
+    QList<QAction *> triggered;
+    connect(&menu, &QMenu::triggered, &menu, [&](QAction *action) { triggered << action; });
+    menu.popup(window.mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    menu.setActiveAction(about);
+    QTest::keyClick(&menu, Qt::Key_Return);
+    QCOMPARE(triggered, QList<QAction *>{about});
+    QVERIFY(!triggered.contains(quit));
 }
 
 void TestApplicationKeyFilter::eventsTheProgramSendsAreLeftAlone()

@@ -1,0 +1,222 @@
+#include "platform/db/MariaDbStatementCheck.h"
+
+#include "platform/text/Translate.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace parvela::db {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return text::translate(QString::fromUtf8(text));
+}
+
+QString serverFiles(const QString &what)
+{
+    return tr("Por seguridad, los scripts no pueden leer ni escribir archivos del servidor (%1).").arg(what);
+}
+
+QString otherSchema(const QString &name)
+{
+    return tr("Por seguridad, los scripts solo pueden usar la base de datos de la empresa, no «%1».").arg(name);
+}
+
+QString serverVariables(const QString &what)
+{
+    return tr("Por seguridad, no se permite cambiar variables del servidor ni de la sesión (%1).").arg(what);
+}
+
+QString serverAdministration(const QString &what)
+{
+    return tr("Por seguridad, no se permite administrar el servidor, sus complementos, usuarios ni permisos (%1).").arg(what);
+}
+
+// Reads a MariaDB statement as the server splits it into words: texts and quoted names end where
+// the session's quoting rules end them, comments are skipped except the executable ones
+// (/*! … */), whose text the server runs.
+class MariaDbWords {
+public:
+    MariaDbWords(const QString &sql, MariaDbQuoting quoting) : m_sql(sql), m_quoting(quoting) {}
+
+    // The words in lower case; a text stands as "'" and a quoted name as its name.
+    QStringList all()
+    {
+        QStringList words;
+        while (m_at < m_sql.size()) {
+            const QChar c = m_sql.at(m_at);
+            if (c.isSpace())
+                ++m_at;
+            else if (c == QLatin1Char('`') || (c == QLatin1Char('"') && m_quoting.ansiQuotes))
+                words << quoted(c, false).toLower();
+            else if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+                words << (quoted(c, m_quoting.backslashEscapes), QStringLiteral("'"));
+            else if (c == QLatin1Char('#') || (c == QLatin1Char('-') && next(1) == QLatin1Char('-')))
+                skipLine();
+            else if (c == QLatin1Char('/') && next(1) == QLatin1Char('*'))
+                skipComment();
+            else if (isWordChar(c))
+                words << word();
+            else
+                words << QString(m_sql.at(m_at++));
+        }
+        return words;
+    }
+
+private:
+    static bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+    QChar next(qsizetype offset) const { return m_at + offset < m_sql.size() ? m_sql.at(m_at + offset) : QChar(); }
+
+    // The text between a quote and its closing quote; a doubled quote stays inside, and so does
+    // an escaped character where backslashes escape.
+    QString quoted(QChar quote, bool backslashEscapes)
+    {
+        QString text;
+        for (++m_at; m_at < m_sql.size(); ++m_at) {
+            const QChar c = m_sql.at(m_at);
+            if (backslashEscapes && c == QLatin1Char('\\') && m_at + 1 < m_sql.size()) {
+                text += m_sql.at(++m_at);
+            } else if (c != quote) {
+                text += c;
+            } else if (next(1) == quote) {
+                text += quote;
+                ++m_at;
+            } else {
+                ++m_at;
+                break;
+            }
+        }
+        return text;
+    }
+
+    void skipLine()
+    {
+        while (m_at < m_sql.size() && m_sql.at(m_at) != QLatin1Char('\n'))
+            ++m_at;
+    }
+
+    void skipComment()
+    {
+        const bool executable = next(2) == QLatin1Char('!') || (next(2).toUpper() == QLatin1Char('M') && next(3) == QLatin1Char('!'));
+        if (executable) {
+            m_at += next(2) == QLatin1Char('!') ? 3 : 4;
+            while (m_at < m_sql.size() && m_sql.at(m_at).isDigit())
+                ++m_at;
+            return;
+        }
+        const qsizetype end = m_sql.indexOf(QStringLiteral("*/"), m_at + 2);
+        m_at = end < 0 ? m_sql.size() : end + 2;
+    }
+
+    QString word()
+    {
+        const qsizetype start = m_at;
+        while (m_at < m_sql.size() && isWordChar(m_sql.at(m_at)))
+            ++m_at;
+        return m_sql.mid(start, m_at - start).toLower();
+    }
+
+    const QString &m_sql;
+    MariaDbQuoting m_quoting;
+    qsizetype m_at = 0;
+};
+
+// A SET statement that assigns anything but the statement's own @variables: what it sets, or
+// empty. Targets follow SET and each comma outside brackets, up to the end of the statement.
+QString setsSystemVariable(const QStringList &words, qsizetype setAt)
+{
+    int depth = 0;
+    bool target = true;
+    for (qsizetype i = setAt + 1; i < words.size() && words.at(i) != QLatin1String(";"); ++i) {
+        const QString &word = words.at(i);
+        if (target) {
+            const bool userVariable = word == QLatin1String("@") && words.value(i + 1) != QLatin1String("@");
+            if (!userVariable)
+                return (word == QLatin1String("@") ? words.value(i + 2) : word).toUpper();
+            target = false;
+        } else if (word == QLatin1String("(")) {
+            ++depth;
+        } else if (word == QLatin1String(")")) {
+            --depth;
+        } else if (depth == 0 && word == QLatin1String(",")) {
+            target = true;
+        }
+    }
+    return {};
+}
+
+// Statements that act on the server itself rather than on the company's data, by their first
+// words.
+QString administers(const QStringList &words, qsizetype from)
+{
+    static const QSet<QString> first{QStringLiteral("grant"),   QStringLiteral("revoke"),  QStringLiteral("install"),
+                                     QStringLiteral("uninstall"), QStringLiteral("flush"), QStringLiteral("shutdown"),
+                                     QStringLiteral("kill"),    QStringLiteral("prepare"), QStringLiteral("execute"),
+                                     QStringLiteral("deallocate"), QStringLiteral("purge"), QStringLiteral("reset"),
+                                     QStringLiteral("change"),  QStringLiteral("binlog"),  QStringLiteral("backup")};
+    static const QSet<QString> created{QStringLiteral("user"),   QStringLiteral("role"),   QStringLiteral("server"),
+                                       QStringLiteral("event"),  QStringLiteral("definer")};
+    const QString &word = words.value(from);
+    if (first.contains(word))
+        return word.toUpper();
+    const bool createsOrChanges = word == QLatin1String("create") || word == QLatin1String("alter")
+        || word == QLatin1String("drop") || word == QLatin1String("rename");
+    for (qsizetype i = from + 1; createsOrChanges && i < std::min<qsizetype>(words.size(), from + 4); ++i) {
+        if (created.contains(words.at(i)))
+            return (word + QLatin1Char(' ') + words.at(i)).toUpper();
+    }
+    return {};
+}
+
+} // namespace
+
+MariaDbQuoting MariaDbQuoting::fromSqlMode(const QString &sqlMode)
+{
+    const QStringList modes = sqlMode.toUpper().split(QLatin1Char(','));
+    MariaDbQuoting quoting;
+    quoting.ansiQuotes = modes.contains(QStringLiteral("ANSI_QUOTES")) || modes.contains(QStringLiteral("ANSI"));
+    quoting.backslashEscapes = !modes.contains(QStringLiteral("NO_BACKSLASH_ESCAPES"));
+    return quoting;
+}
+
+QString mariaDbRefusal(const QString &statement, const QStringList &otherSchemas, MariaDbQuoting quoting)
+{
+    const QStringList words = MariaDbWords(statement, quoting).all();
+    qsizetype statementStart = 0;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString &word = words.at(i);
+        const QString next = words.value(i + 1);
+        if (i == statementStart) {
+            const QString variable = word == QLatin1String("set") ? setsSystemVariable(words, i) : QString();
+            if (!variable.isEmpty())
+                return serverVariables(QStringLiteral("SET ") + variable);
+            const QString administration = administers(words, i);
+            if (!administration.isEmpty())
+                return serverAdministration(administration);
+        }
+        if (word == QLatin1String(";"))
+            statementStart = i + 1;
+        if (word == QLatin1String("soname"))
+            return serverAdministration(QStringLiteral("SONAME"));
+        if (word == QLatin1String("load") && (next == QLatin1String("data") || next == QLatin1String("xml")))
+            return serverFiles(QStringLiteral("LOAD ") + next.toUpper());
+        if (word == QLatin1String("into") && (next == QLatin1String("outfile") || next == QLatin1String("dumpfile")))
+            return serverFiles(QStringLiteral("INTO ") + next.toUpper());
+        if (word == QLatin1String("load_file") && next == QLatin1String("("))
+            return serverFiles(QStringLiteral("LOAD_FILE"));
+        if (word == QLatin1String("use") && i == statementStart)
+            return otherSchema(next);
+        if (next == QLatin1String(".") && otherSchemas.contains(word))
+            return otherSchema(word);
+        const bool listsSchema = words.value(statementStart) == QLatin1String("show")
+            && (word == QLatin1String("from") || word == QLatin1String("in"));
+        if (listsSchema && otherSchemas.contains(next))
+            return otherSchema(next);
+    }
+    return {};
+}
+
+} // namespace parvela::db

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace parvela::db {
+
+// How the MariaDB session reads quotes, from its sql_mode: with ANSI_QUOTES "…" is a name, and
+// without NO_BACKSLASH_ESCAPES a backslash escapes the next character of a text. The default is
+// the program's own session.
+struct MariaDbQuoting {
+    bool ansiQuotes = false;
+    bool backslashEscapes = false;
+
+    static MariaDbQuoting fromSqlMode(const QString &sqlMode);
+};
+
+// What a statement from the company's data may not do on MariaDB, read word by word as the
+// server reads it: load or write server files, reach another schema (otherSchemas, lower case) or
+// change the default one, set server or session variables (sql_mode, character sets, logs,
+// anything but the statement's own @variables), administer the server, its plug-ins, users and
+// privileges, or run SQL built inside the server. Returns the refusal to show, or empty.
+QString mariaDbRefusal(const QString &statement, const QStringList &otherSchemas, MariaDbQuoting quoting = {});
+
+} // namespace parvela::db
