@@ -3,6 +3,7 @@
 #include "core/EditorRepository.h"
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
+#include "ledgers/listwindow/LookupChoices.h"
 #include "ledgers/listwindow/QvDBFormList.h"
 #include "ledgers/listwindow/UserFieldSubGrid.h"
 #include "platform/db/Database.h"
@@ -67,12 +68,14 @@ QString recordColumn(const RecordSet &record, const QString &column)
 // ---- look-ups -------------------------------------------------------------------------------------
 
 // A drop-down of the rows of a read-only SELECT: the first column is the key stored, the second
-// the text shown. The SELECT runs again with its parameters taken from the edited row whenever the
+// the text shown; with " AS XML", the rows of the data packet its first column holds (see
+// PacketChoices). The SELECT runs again with its parameters taken from the edited row whenever the
 // row or one of those fields changes.
 class UserLookup : public QComboBox {
 public:
     UserLookup(parvela::db::Database &database, RecordSet &record, const FieldDefinition &field, QWidget *parent)
-        : QComboBox(parent), m_database(database), m_record(record), m_column(recordColumn(record, field.column))
+        : QComboBox(parent), m_database(database), m_record(record), m_column(recordColumn(record, field.column)),
+          m_packetList(IsXmlLookup(field.values))
     {
         m_sql = ReadOnlyLookupSql(field.values, &m_parameters);
         if (m_sql.isEmpty())
@@ -107,18 +110,17 @@ public:
         clear();
         addItem(QString(), QVariant());
         try {
-            QList<std::pair<QString, QVariant>> choices;
+            QList<LookupChoice> choices;
             parvela::db::runGuarded(m_database, m_sql, [&](parvela::db::Database &database) {
-                choices.clear();
                 QSqlQuery query = database.run(m_sql, values);
-                const int columns = query.record().count();
-                while (query.next())
-                    choices.append({query.value(columns > 1 ? 1 : 0).toString(), query.value(0)});
+                choices = m_packetList ? PacketChoices(query, m_column) : QueryChoices(query);
             });
             for (const auto &[text, key] : choices)
                 addItem(text, key);
         } catch (const parvela::db::DbError &error) {
             ShowMessageDlg(error.message(), QMessageBox::Critical, QMessageBox::Ok);
+        } catch (const parvela::db::DataPacketError &error) {
+            ShowMessageDlg(error.message(), QMessageBox::Warning, QMessageBox::Ok);
         }
         m_loading = false;
         showValue();
@@ -143,6 +145,7 @@ private:
     QString m_sql;
     QString m_refusal;
     QStringList m_parameters;
+    bool m_packetList;   // the choices are the rows of a data packet the SELECT gives
     bool m_loading = false;
 };
 

@@ -34,6 +34,8 @@ private slots:
     void lookupFollowsTheEditedRow();
     void hostileLookupIsRefused_data() { parvela::testing::addBackEndRows(); }
     void hostileLookupIsRefused();
+    void xmlLookupListsThePacketOfItsRow_data() { parvela::testing::addBackEndRows(); }
+    void xmlLookupListsThePacketOfItsRow();
     void subGridRowsKeptInTheirField_data() { parvela::testing::addBackEndRows(); }
     void subGridRowsKeptInTheirField();
     void manyFieldsScrollWithinTheScreen_data() { parvela::testing::addBackEndRows(); }
@@ -184,6 +186,55 @@ void TestUserFieldWindows::hostileLookupIsRefused()
     QVERIFY(!person.messages.isEmpty());
     QVERIFY2(person.messages.first().startsWith("Por seguridad"), qPrintable(person.messages.first()));
     QVERIFY(person.messages.first().contains(sqlite ? "fts3_tokenizer" : "LOAD_FILE"));
+    area.closeAllSubWindows();
+}
+
+// " AS XML": the choices are the rows of the packet in the first column of the look-up's row, keyed
+// and listed by the packet fields its second and third columns name, read again as the row changes;
+// a text that is no packet is said and gives no choices.
+void TestUserFieldWindows::xmlLookupListsThePacketOfItsRow()
+{
+    Company company;
+    seed(company);
+    define(company, "Opciones", "Memo", "Opciones");
+    define(company, "Preferido", "Texto", "Preferido",
+           "SELECT Opciones AS XML, Nombre AS Codigo, Ciudad AS Texto FROM REMITENTES WHERE Opciones IS NOT NULL AND Ciudad = :Ciudad");
+    const QString packet = QStringLiteral(
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+        "<FIELD attrname=\"Codigo\" fieldtype=\"string\" WIDTH=\"5\"/><FIELD attrname=\"Texto\" fieldtype=\"string\" WIDTH=\"20\"/>"
+        "</FIELDS><PARAMS/></METADATA><ROWDATA><ROW Codigo=\"A\" Texto=\"Alfa\"/><ROW Codigo=\"B\" Texto=\"Beta\"/></ROWDATA></DATAPACKET>");
+    company.db().execute(QStringLiteral("UPDATE REMITENTES SET Opciones = ? WHERE ID_REMITENTES = '000002'"), {packet});
+    company.db().execute(QStringLiteral("UPDATE REMITENTES SET Opciones = '<DATAPACKET><ROW' WHERE ID_REMITENTES = '000003'"));
+    QMdiArea area;
+    area.show();
+    TestList *list = openList(company, area);
+    auto *lookup = list->RecordForm->findChild<QComboBox *>("REMITENTESPreferido");
+    QVERIFY(lookup);
+    const auto texts = [lookup] {
+        QStringList shown;
+        for (int i = 0; i < lookup->count(); ++i)
+            shown << lookup->itemText(i);
+        return shown;
+    };
+    QStringList madrid;
+    QStringList soria;
+    Person person;
+    person.attendTo(*list);
+    person.names = {"Ana"};
+    person.beforeOk = [&](int) {
+        madrid = texts();
+        lookup->setCurrentIndex(2);
+        emit lookup->activated(2);
+        list->editRecord()->setValue("Ciudad", "Soria");
+        soria = texts();
+        list->editRecord()->setValue("Ciudad", "Madrid");
+    };
+    list->grid()->focusFirstRow();
+    list->action("DataSetEdit1")->trigger();
+    QCOMPARE(madrid, (QStringList{"", "Alfa", "Beta"}));
+    QCOMPARE(soria, QStringList{""});
+    QCOMPARE(person.messages.size(), 1);
+    QCOMPARE(company.scalar("SELECT Preferido FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString(), QStringLiteral("B"));
     area.closeAllSubWindows();
 }
 
