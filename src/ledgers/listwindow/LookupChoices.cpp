@@ -1,6 +1,8 @@
 #include "ledgers/listwindow/LookupChoices.h"
 
 #include "platform/db/DataPacketXml.h"
+#include "platform/db/Database.h"
+#include "platform/db/GuardedStatement.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -49,5 +51,19 @@ QList<LookupChoice> PacketChoices(QSqlQuery &query, const QString &field)
         if (row.status != parvela::db::RowStatus::Deleted)
             choices.append({row.values.value(list < 0 ? key : list).toString(), row.values.value(key)});
     }
+    return choices;
+}
+
+QList<LookupChoice> ReadLookupChoices(parvela::db::Database &database, const QString &sql, const QStringList &parameters,
+                                      const parvela::db::RecordSet &row, bool packetList, const QString &field)
+{
+    QVariantList values;
+    for (const QString &name : parameters)
+        values << (row.field(name) ? row.value(name) : QVariant());
+    QList<LookupChoice> choices;
+    parvela::db::runGuarded(database, sql, [&](parvela::db::Database &guarded) {
+        QSqlQuery query = guarded.run(sql, values);
+        choices = packetList ? PacketChoices(query, field) : QueryChoices(query);
+    });
     return choices;
 }

@@ -7,6 +7,11 @@
 
 class QSqlQuery;
 
+namespace parvela::db {
+class Database;
+class RecordSet;
+} // namespace parvela::db
+
 // One choice of a look-up: the text shown and the key stored.
 using LookupChoice = std::pair<QString, QVariant>;
 
@@ -22,3 +27,9 @@ QList<LookupChoice> QueryChoices(QSqlQuery &query);
 // (the key field when there are only two; the field itself when there is one). No row, or a packet
 // without that field, gives no choices; a text that is no data packet throws DataPacketError.
 QList<LookupChoice> PacketChoices(QSqlQuery &query, const QString &field);
+
+// Runs a look-up's read-only SELECT (as ReadOnlyLookupSql makes it) under the statement guard, its
+// positional parameters taken from the row's fields of those names (null for a name the row lacks),
+// and reads its choices as a plain or a packet list. Throws DbError and DataPacketError.
+QList<LookupChoice> ReadLookupChoices(parvela::db::Database &database, const QString &sql, const QStringList &parameters,
+                                      const parvela::db::RecordSet &row, bool packetList, const QString &field);

@@ -103,18 +103,11 @@ public:
         }
         if (m_sql.isEmpty() || !m_record.isOpen() || m_record.isEmpty())
             return;
-        QVariantList values;
-        for (const QString &name : m_parameters)
-            values << (m_record.field(name) ? m_record.value(name) : QVariant());
         m_loading = true;
         clear();
         addItem(QString(), QVariant());
         try {
-            QList<LookupChoice> choices;
-            parvela::db::runGuarded(m_database, m_sql, [&](parvela::db::Database &database) {
-                QSqlQuery query = database.run(m_sql, values);
-                choices = m_packetList ? PacketChoices(query, m_column) : QueryChoices(query);
-            });
+            const QList<LookupChoice> choices = ReadLookupChoices(m_database, m_sql, m_parameters, m_record, m_packetList, m_column);
             for (const auto &[text, key] : choices)
                 addItem(text, key);
         } catch (const parvela::db::DbError &error) {
@@ -250,7 +243,11 @@ BuiltEditor buildEditor(TQvDBFormList &list, const FieldDefinition &field, Recor
         built.editor = number;
     } else if (field.kind == QStringLiteral("Memo")) {
         if (field.values.contains(QLatin1String("<?xml"))) {
-            built.control = BuildUserSubGrid(list.RecordForm, field.table + field.column, column, field.values);
+            SubGridSources sources;
+            sources.item = [&list](const QString &name) { return repositoryItem(list, name); };
+            sources.database = &list.Connection();
+            sources.editedRow = &record;
+            built.control = BuildUserSubGrid(list.RecordForm, field.table + field.column, column, field.values, sources);
             built.editor = built.control;
             built.boundByBinder = false;
             built.subGrid = true;

@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -38,6 +39,8 @@ private slots:
     void xmlLookupListsThePacketOfItsRow();
     void subGridRowsKeptInTheirField_data() { parvela::testing::addBackEndRows(); }
     void subGridRowsKeptInTheirField();
+    void subGridColumnsTakeTheirEditors_data() { parvela::testing::addBackEndRows(); }
+    void subGridColumnsTakeTheirEditors();
     void manyFieldsScrollWithinTheScreen_data() { parvela::testing::addBackEndRows(); }
     void manyFieldsScrollWithinTheScreen();
     void lookupSqlIsOneSelect_data();
@@ -312,6 +315,58 @@ void TestUserFieldWindows::manyFieldsScrollWithinTheScreen()
     list->action("DataSetEdit1")->trigger();
     QVERIFY2(fits, qPrintable(QStringLiteral("%1 on %2").arg(window->height()).arg(screen.height())));
     QVERIFY(lastReachable);
+    area.closeAllSubWindows();
+}
+
+// Each sub-grid column edits with what its "Editor" parameter names (a look-up's cells show the
+// listed text of their key, from the SELECT run for the edited row), yes/no columns with a check
+// box; "Crear" appends after the rows there are.
+void TestUserFieldWindows::subGridColumnsTakeTheirEditors()
+{
+    Company company;
+    seed(company);
+    const QString packet = QStringLiteral(
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+        "<FIELD attrname=\"Linea\" fieldtype=\"string\" WIDTH=\"200\"/><FIELD attrname=\"Hecho\" fieldtype=\"boolean\"/>"
+        "<FIELD attrname=\"Importe\" fieldtype=\"r8\"/><FIELD attrname=\"Quien\" fieldtype=\"string\" WIDTH=\"6\"/>"
+        "<FIELD attrname=\"Dia\" fieldtype=\"dateTime\"/></FIELDS><PARAMS>"
+        "<PARAM Name=\"ostraneLineaEditor\" Value=\"qvMemo\"/><PARAM Name=\"ostraneImporteEditor\" Value=\"qvMoney\"/>"
+        "<PARAM Name=\"ostraneQuienEditor\" Value=\"LookupComboBox\"/>"
+        "<PARAM Name=\"ostraneQuienEditorValues\" Value=\"SELECT ID_REMITENTES, Nombre FROM REMITENTES WHERE Ciudad = :Ciudad\"/>"
+        "<PARAM Name=\"ostraneDiaEditor\" Value=\"qvDate\"/></PARAMS></METADATA>"
+        "<ROWDATA><ROW Linea=\"primera\" Hecho=\"TRUE\" Importe=\"1234.5\" Quien=\"000002\"/></ROWDATA></DATAPACKET>");
+    define(company, "Lineas", "Memo", "Líneas", packet);
+    QMdiArea area;
+    area.show();
+    TestList *list = openList(company, area);
+    auto *grid = list->RecordForm->findChild<QTableView *>("REMITENTESLineas");
+    QVERIFY(grid);
+    QStringList editors;
+    QStringList shown;
+    QStringList rows;
+    Person person;
+    person.attendTo(*list);
+    person.names = {"Ana"};
+    person.beforeOk = [&](int) {
+        QAbstractItemModel *model = grid->model();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex cell = model->index(0, column);
+            QAbstractItemDelegate *delegate = grid->itemDelegateForIndex(cell);
+            std::unique_ptr<QWidget> editor(delegate->createEditor(grid->viewport(), QStyleOptionViewItem(), cell));
+            editors << QString::fromLatin1(editor->metaObject()->className());
+            shown << static_cast<QStyledItemDelegate *>(delegate)->displayText(cell.data(Qt::EditRole), QLocale());
+            if (auto *combo = qobject_cast<QComboBox *>(editor.get()); combo && column == 3)
+                shown << QString::number(combo->count());
+        }
+        list->RecordForm->findChild<QToolBar *>()->actions().first()->trigger();
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows << model->index(row, 0).data().toString();
+    };
+    list->grid()->focusFirstRow();
+    list->action("DataSetEdit1")->trigger();
+    QCOMPARE(editors, (QStringList{"parvela::ui::PopupTextEditor", "QCheckBox", "QLineEdit", "QComboBox", "parvela::ui::DateField"}));
+    QCOMPARE(shown, (QStringList{"primera", "", "1.234,50 €", "Luis", "3", ""}));
+    QCOMPARE(rows, (QStringList{"primera", ""}));
     area.closeAllSubWindows();
 }
 
