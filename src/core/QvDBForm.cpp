@@ -18,6 +18,8 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using parvela::db::RecordSet;
@@ -186,6 +188,11 @@ bool TQvDBForm::FormCloseQuery()
 
 void TQvDBForm::FormClose()
 {
+    // The browsers beside picture fields show nothing once the window is closed.
+    for (QWidget *browser : findChildren<QWidget *>(QRegularExpression(QStringLiteral("WB$")))) {
+        if (browser->property("url").isValid())
+            browser->setProperty("url", QUrl(QStringLiteral("about:blank")));
+    }
     if (!parvela::ui::isLayoutFileLocked(GridLayoutFile()))
         StoreRestoreGridViews(true);
     StoreRestoreEmbeddedData(true);

@@ -17,12 +17,11 @@
 #include "platform/ui/DateField.h"
 #include "platform/ui/EditorItem.h"
 #include "platform/ui/LayoutControl.h"
-#include "platform/ui/PictureFromBlob.h"
+#include "platform/ui/LinkPreview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -39,6 +38,7 @@ namespace {
 
 const QStringList NumberItems{QStringLiteral("qvMoney"), QStringLiteral("qvMoneyTotal"), QStringLiteral("qvCalcMoney"),
                               QStringLiteral("qvInt"), QStringLiteral("qvPercent2d")};
+const QColor LinkColor(0, 103, 189);
 
 bool isLookup(const FieldDefinition &field)
 {
@@ -149,7 +149,9 @@ private:
 void bindItemEditor(QWidget *editor, RecordSet &record, const QString &column)
 {
     auto show = [editor, &record, column] {
-        QSignalBlocker block(editor);
+        // A line's text shown is no edit (that is textEdited), and a link's companion follows it.
+        const std::optional<QSignalBlocker> block = qobject_cast<QLineEdit *>(editor) ? std::nullopt
+                                                                                        : std::make_optional<QSignalBlocker>(editor);
         parvela::ui::EditorItem::setEditorValue(editor, record.isOpen() && !record.isEmpty() ? record.value(column) : QVariant());
     };
     QObject::connect(&record, &RecordSet::currentChanged, editor, show);
@@ -177,31 +179,34 @@ QWidget *itemEditor(const TQvDBFormList &list, const QString &itemName, QWidget 
     return fallback;
 }
 
-// A picture named by a file: the name, and under it the picture when it is a file that can be read.
-QWidget *pictureEditor(RecordSet &record, const QString &column, QLineEdit *&nameEditor)
+// A picture named by its text (a file or a web address): the qvLink editor named E, its drop-down
+// off, in the link colour, and under it a browser named E + "WB" that shows what the text names
+// (in a frame of its own, which alone waits while a page loads). The panel is E + "PL".
+QWidget *pictureEditor(const TQvDBFormList &list, const QString &name, QWidget *&nameEditor)
 {
     auto *panel = new QWidget;
+    panel->setObjectName(name + QStringLiteral("PL"));
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    nameEditor = new QLineEdit(panel);
-    auto *picture = new QLabel(panel);
-    picture->setMinimumHeight(120);
-    picture->setAlignment(Qt::AlignCenter);
+    nameEditor = itemEditor(list, QStringLiteral("qvLink"), new QLineEdit);
+    nameEditor->setObjectName(name);
+    if (auto *line = qobject_cast<QLineEdit *>(nameEditor)) {
+        if (!line->actions().isEmpty())
+            line->actions().first()->setEnabled(false);
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Text, LinkColor);
+        line->setPalette(palette);
+    }
+    auto *frame = new QWidget(panel);
+    auto *frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    QWidget *browser = parvela::ui::createCompanionBrowser(frame);
+    browser->setObjectName(name + QStringLiteral("WB"));
+    browser->setMinimumHeight(160);
+    frameLayout->addWidget(browser);
     layout->addWidget(nameEditor);
-    layout->addWidget(picture, 1);
-    auto show = [picture, nameEditor] {
-        picture->clear();
-        QFile file(nameEditor->text());
-        if (!nameEditor->text().isEmpty() && file.open(QIODevice::ReadOnly)) {
-            const QImage image = PictureFromBlob(file.read(64 * 1024 * 1024));
-            if (!image.isNull())
-                picture->setPixmap(QPixmap::fromImage(image).scaled(320, 240, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        }
-    };
-    QObject::connect(nameEditor, &QLineEdit::textChanged, picture, show);
-    Q_UNUSED(record);
-    Q_UNUSED(column);
-    return panel;
+    layout->addWidget(frame, 1);
+    return panel;   // the qvLink item points the browser named after its editor at each new text
 }
 
 struct BuiltEditor {
@@ -262,9 +267,8 @@ BuiltEditor buildEditor(TQvDBFormList &list, const FieldDefinition &field, Recor
         built.editor = itemEditor(list, item, new QLineEdit);
         built.boundByBinder = !repositoryItem(list, item);
     } else if (field.kind == QStringLiteral("Imagen")) {
-        QLineEdit *name = nullptr;
-        built.control = pictureEditor(record, column, name);
-        built.editor = name;
+        built.control = pictureEditor(list, field.table + field.column, built.editor);
+        built.boundByBinder = !repositoryItem(list, QStringLiteral("qvLink"));
     }
     if (built.editor && !built.control)
         built.control = built.editor;

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -43,6 +44,8 @@ private slots:
     void subGridColumnsTakeTheirEditors();
     void manyFieldsScrollWithinTheScreen_data() { parvela::testing::addBackEndRows(); }
     void manyFieldsScrollWithinTheScreen();
+    void pictureShownAndBlankedOnClose_data() { parvela::testing::addBackEndRows(); }
+    void pictureShownAndBlankedOnClose();
     void lookupSqlIsOneSelect_data();
     void lookupSqlIsOneSelect();
 };
@@ -367,6 +370,43 @@ void TestUserFieldWindows::subGridColumnsTakeTheirEditors()
     QCOMPARE(editors, (QStringList{"parvela::ui::PopupTextEditor", "QCheckBox", "QLineEdit", "QComboBox", "parvela::ui::DateField"}));
     QCOMPARE(shown, (QStringList{"primera", "", "1.234,50 €", "Luis", "3", ""}));
     QCOMPARE(rows, (QStringList{"primera", ""}));
+    area.closeAllSubWindows();
+}
+
+// An "Imagen" field shows in the browser below it what its text names, a file or a web address, as
+// the text changes; the browser is blank once the window closes.
+void TestUserFieldWindows::pictureShownAndBlankedOnClose()
+{
+    Company company;
+    seed(company);
+    define(company, "Foto", "Imagen", "Foto");
+    const QString file = company.folder.filePath("foto.png");
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(file));
+    company.db().execute(QStringLiteral("UPDATE REMITENTES SET Foto = ? WHERE ID_REMITENTES = '000001'"), {file});
+    QMdiArea area;
+    area.show();
+    TestList *list = openList(company, area);
+    QWidget *browser = list->RecordForm->findChild<QWidget *>("REMITENTESFotoWB");
+    QVERIFY(browser);
+    const QString web = QStringLiteral("https://example.org/foto.png");
+    QList<QUrl> shown;
+    Person person;
+    person.attendTo(*list);
+    person.names = {"Ana"};
+    person.beforeOk = [&](int) {
+        shown << browser->property("url").toUrl();
+        auto *name = list->RecordForm->findChild<QLineEdit *>("REMITENTESFoto");
+        name->selectAll();
+        QTest::keyClicks(name, web);
+        shown << browser->property("url").toUrl();
+    };
+    list->grid()->focusFirstRow();
+    list->action("DataSetEdit1")->trigger();
+    QCOMPARE(shown, (QList<QUrl>{QUrl::fromLocalFile(file), QUrl(web)}));
+    QCOMPARE(browser->property("url").toUrl(), QUrl(QStringLiteral("about:blank")));
+    QCOMPARE(company.scalar("SELECT Foto FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString(), web);
     area.closeAllSubWindows();
 }
 
