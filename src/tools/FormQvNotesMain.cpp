@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -282,7 +283,17 @@ bool TFormQvNotesMain::LoadFromFile(const QString &path)
                        QMessageBox::Critical, QMessageBox::Ok);
         return false;
     }
-    parvela::rtf::readRtf(file.readAll(), m_editor->document());
+    // Read into a document of its own, then shown at once: the editor and its controls see one
+    // change, not one per paragraph and format.
+    // The editor lets go of a document it made itself; one read here before is ours to delete.
+    QTextDocument *previous = m_editor->document();
+    const bool ownPrevious = previous->parent() == m_editor;
+    auto *loaded = new QTextDocument(m_editor);
+    loaded->setDefaultFont(previous->defaultFont());
+    parvela::rtf::readRtf(file.readAll(), loaded);
+    m_editor->setDocument(loaded);
+    if (ownPrevious)
+        delete previous;
     m_editor->moveCursor(QTextCursor::Start);
     return true;
 }
