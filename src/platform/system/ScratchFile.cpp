@@ -95,7 +95,9 @@ private:
     qint64 m_written = 0;
 };
 
-ScratchFile::ScratchFile(const QString &target) : m_target(QFileInfo(target).absoluteFilePath())
+// A link is followed: the file it names is replaced, the link stays.
+ScratchFile::ScratchFile(const QString &target)
+    : m_target(QFileInfo(target).isSymLink() ? QFileInfo(target).symLinkTarget() : QFileInfo(target).absoluteFilePath())
 {
     const QFileInfo info(m_target);
     m_file = std::make_unique<CheckedFile>(info.dir().filePath(info.fileName() + QStringLiteral(".XXXXXX")));
