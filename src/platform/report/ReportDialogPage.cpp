@@ -1,12 +1,11 @@
 #include "platform/report/ReportDialogPage.h"
 
 #include "platform/report/ReportItemObject.h"
-#include "platform/text/NamesLocale.h"
+#include "platform/ui/DateField.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,11 +42,14 @@ Store makeControl(QDialog &dialog, const TemplateNode &node, ReportItemObject &o
         store = [edit, &object] { object.text = edit->toPlainText(); };
         widget = edit;
     } else if (is(node, "TfrxDateEditControl")) {
-        auto *edit = new QDateEdit(object.date > 0 ? dayZero.addDays(qint64(object.date)) : QDate::currentDate(), &dialog);
-        edit->setCalendarPopup(true);
-        edit->setLocale(parvela::text::namesLocale());   // the calendar's names; the date's form is fixed
-        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        store = [edit, &object] { object.date = double(dayZero.daysTo(edit->date())); };
+        // A date typed as people type it, in the short date form, like every date field.
+        auto *edit = new ui::DateField(&dialog);
+        edit->setCaption(object.objectName());  // a page's controls have no caption of their own
+        edit->setDate(object.date > 0 ? dayZero.addDays(qint64(object.date)) : QDate::currentDate());
+        store = [edit, &object] {
+            if (edit->date().isValid())
+                object.date = double(dayZero.daysTo(edit->date()));
+        };
         widget = edit;
     } else if (is(node, "TfrxComboBoxControl")) {
         auto *combo = new QComboBox(&dialog);
@@ -69,7 +71,11 @@ Store makeControl(QDialog &dialog, const TemplateNode &node, ReportItemObject &o
         auto *button = new QPushButton(object.text, &dialog);
         const int result = int(node.number(QStringLiteral("ModalResult")));
         if (result == 1)
-            QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::accept);
+            QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog] {
+                // A date still being typed is taken first; one that is not a date keeps the dialog open.
+                if (ui::DateField::commitAll(&dialog))
+                    dialog.accept();
+            });
         else if (result == 2)
             QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::reject);
         button->setDefault(result == 1);

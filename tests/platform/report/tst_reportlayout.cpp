@@ -5,13 +5,19 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportItemObject.h"
 #include "platform/report/TemplateXml.h"
+#include "platform/report/ReportDialogPage.h"
 #include "platform/script/MemoryDataSet.h"
+#include "platform/ui/DateField.h"
 
 #include "support/BackEnds.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QApplication>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <map>
 
 using namespace parvela::report;
 using parvela::script::MemoryDataSet;
@@ -298,6 +304,49 @@ private slots:
         answer.clear();  // the person cancels
         QVERIFY(!engine.prepare());
         QCOMPARE(engine.prepared().pageCount(), 0);
+    }
+
+    // A date control of a dialog page takes a date typed in the short date form; one that is not a
+    // date keeps the dialog open.
+    void dialogDateIsTypedAsAnyDate()
+    {
+        const TemplateNode page = readTemplate(
+            "<TfrxDialogPage Name=\"D\" Width=\"300\" Height=\"120\">"
+            "<TfrxDateEditControl Name=\"Desde\" Left=\"10\" Top=\"10\" Width=\"120\" Height=\"21\"/>"
+            "<TfrxButtonControl Name=\"B\" Left=\"10\" Top=\"50\" Width=\"75\" Height=\"25\" Caption=\"OK\" ModalResult=\"1\"/>"
+            "</TfrxDialogPage>", QStringLiteral("d.fr3"));
+        QObject owner;
+        std::map<const TemplateNode *, ReportItemObject *> objects;
+        for (const TemplateNode &control : page.children)
+            objects[&control] = new ReportItemObject(control, &owner);
+        ReportItemObject *date = objects[&page.children.at(0)];
+        const QLocale previous;
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));  // as the program sets it on a C system
+        QStringList told;
+        const auto teller = parvela::ui::DateField::refusalHook().replaceFor(
+            [&](parvela::ui::DateField *, const QString &message) { told << message; });
+        bool stayedOpen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            auto *field = dialog->findChild<parvela::ui::DateField *>();
+            auto *ok = dialog->findChild<QPushButton *>();
+            field->setFocus();
+            QTest::keyClicks(field, QStringLiteral("31/2/26"));
+            ok->click();
+            stayedOpen = dialog->isVisible();
+            QTest::keyClick(field, Qt::Key_Escape);  // back to the date it had
+            QTest::keyClicks(field, QStringLiteral("1/3/26"));
+            ok->click();
+            if (dialog->isVisible())
+                QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        });
+        const bool accepted = showDialogPage(page, [&](const TemplateNode &control) { return objects[&control]; });
+        QLocale::setDefault(previous);
+        QVERIFY(accepted);
+        QVERIFY(stayedOpen);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.front().contains(QStringLiteral("«Desde»")), qPrintable(told.front()));
+        QCOMPARE(QDate(1899, 12, 30).addDays(qint64(date->date)), QDate(2026, 3, 1));
     }
 
     // A picture stored as a Delphi picture stream, a child band after its parent, and an object
