@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSyntaxHighlighter>
 #include <QSaveFile>
 #include <QScreen>
 #include <QStatusBar>
@@ -500,7 +501,19 @@ void TFormQvNotesMain::print()
     if (dialog.exec() != QDialog::Accepted)
         return;
     printer.setDocName(m_documentFile);
-    m_editor->print(&printer);
+    PrintTo(printer);
+}
+
+void TFormQvNotesMain::PrintTo(QPrinter &printer)
+{
+    // The spell checker's marks are for the screen: the notes are printed without them.
+    QTextDocument *document = m_editor->document();
+    const QList<QSyntaxHighlighter *> marks = document->findChildren<QSyntaxHighlighter *>();
+    for (QSyntaxHighlighter *highlighter : marks)
+        highlighter->setDocument(nullptr);
+    document->print(&printer);
+    for (QSyntaxHighlighter *highlighter : marks)
+        highlighter->setDocument(document);
 }
 
 QString TFormQvNotesMain::fileFilter() const
