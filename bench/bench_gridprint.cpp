@@ -7,7 +7,7 @@
 #include "platform/ui/PagePreview.h"
 #include "platform/ui/PagedDocument.h"
 #include "platform/ui/QvdxfmPreviewWdxBar.h"
-#include "support/JournalList.h"
+#include "support/JournalWindow.h"
 #include "support/RunFigures.h"
 
 #include <benchmark/benchmark.h>
@@ -37,7 +37,7 @@ struct LoadedJournal {
         list.browseSet()->ensureLoaded();
     }
     CompanyCopy company;
-    JournalList list;
+    JournalWindow list;
 };
 LoadedJournal *journal = nullptr;
 

@@ -1,6 +1,6 @@
-// The list window over a company of 10^3 and 10^6 journal entries: the first screen of "every
-// row", the search as the user types, and saving one entry. Every figure is a ratio between two
-// measurements of this run, printed at the end with its goal.
+// The journal window over a company of 10^4 and 10^6 entries (10^3 for saving): the search as the
+// user types and saving one entry. Every figure is a ratio between two measurements of this run,
+// printed at the end with its goal; the window's opening is measured in bench_journalwindow.
 #include "core/DataModuleMain.h"
 #include "core/SettingsAccess.h"
 #include "ledgers/search/BrowseSearchDataSet.h"
@@ -12,17 +12,16 @@
 #include "platform/ui/DataGrid.h"
 #include "support/CompanyCopy.h"
 #include "support/CompanyData.h"
-#include "support/JournalList.h"
+#include "support/JournalWindow.h"
 #include "support/RunFigures.h"
+#include "support/StallWatch.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -44,34 +43,6 @@ std::string tag(int entries)
 
 bool g_showAll = false;
 
-// ---- the first screen of every row ----------------------------------------------------------------
-
-void browseFirstSlice(benchmark::State &state)
-{
-    CompanyCopy company(1000000);
-    db::SchemaCatalog catalog(*company.database);
-    db::BrowseSet set(*company.database);
-    set.setCatalog(&catalog);
-    for (auto _ : state) {
-        set.open(JournalMasterSql);
-        benchmark::DoNotOptimize(set.rowCount());
-    }
-    state.counters["rows"] = set.rowCount();
-}
-
-void listFirstScreen(benchmark::State &state)
-{
-    CompanyCopy company(1000000);
-    JournalList list(company.context());
-    list.show();
-    for (auto _ : state) {
-        list.ActionRefrescarExecute();
-        list.grid()->viewport()->repaint();
-        benchmark::DoNotOptimize(list.browseSet()->rowCount());
-    }
-    state.counters["rows"] = list.browseSet()->rowCount();
-}
-
 // ---- search as the user types -----------------------------------------------------------------------
 
 const QString RareWord = QStringLiteral("zzqx");
@@ -81,9 +52,10 @@ constexpr int FirstScreenRows = 40;
 // The longest stall of the event loop seen by any search benchmark of this run.
 double g_longestStallMs = 0;
 
-// The tightest honest way to run the same search: SQLite's own LIKE on a plain connection to the
-// file, no function of the program's registered, every column of every matching row read. The
-// conditions are those of the search, with the engine's own cast for numbers.
+// The tightest honest way to run the same search: the same statement, driven by the journal's text
+// index, on a plain connection to the file, no function of the program's registered, every column of
+// every matching row read. The conditions are those of the search, with the engine's own cast for
+// numbers.
 void plainSearch(benchmark::State &state, int entries, QString word)
 {
     CompanyCopy company(entries);
@@ -95,8 +67,9 @@ void plainSearch(benchmark::State &state, int entries, QString word)
         if (field.isListedByDefault())
             fields.append(field);
     }
-    const SearchStatement statement = SearchConditions(QStringLiteral("MYSQL"), company.database->dialect())
-                                          .build(SearchConditions::baseSql(JournalMasterSql), fields, word);
+    SearchConditions conditions(QStringLiteral("MYSQL"), company.database->dialect());
+    conditions.setTextIndex(dataSet.textIndex(JournalMasterSql));
+    const SearchStatement statement = conditions.build(SearchConditions::baseSql(JournalMasterSql), fields, word);
     sqlite3 *handle = nullptr;
     sqlite3_open_v2(company.database->spec().filePath.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
     const QByteArray sql = statement.sql.toUtf8();
@@ -121,48 +94,19 @@ void plainSearch(benchmark::State &state, int entries, QString word)
     state.counters["rows"] = double(rows);
 }
 
-// The longest gap between the ticks of a one-millisecond timer while the event loop has nothing
-// to do for two seconds: what the machine itself adds to every stall measured here.
-double g_idleStallMs = 0;
-
-void idleLoopStall(benchmark::State &state)
-{
-    for (auto _ : state) {
-        QElapsedTimer sinceTick;
-        QTimer watchdog;
-        watchdog.setInterval(1);
-        QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            g_idleStallMs = std::max(g_idleStallMs, double(sinceTick.nsecsElapsed()) / 1e6);
-            sinceTick.restart();
-        });
-        QEventLoop loop;
-        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-        sinceTick.start();
-        watchdog.start();
-        loop.exec();
-    }
-    state.counters["stall_ms"] = g_idleStallMs;
-}
-
 // The list's quick search as the user meets it: from the delay timer's firing (the last key plus
 // the delay) until the whole result is in the list, or only its first screen, through the event
 // loop. A timer ticking every millisecond measures the longest stall of the loop meanwhile.
 void listSearch(benchmark::State &state, int entries, QString word, bool firstScreenOnly)
 {
     CompanyCopy company(entries);
-    JournalList list(company.context());
+    JournalWindow list(company.context());
     list.show();
     list.findChild<QLineEdit *>("cxTextEditSearch")->setText(word);
     list.findChild<QTimer *>("TimerDelay")->stop();
     double longestStall = 0;
     for (auto _ : state) {
-        QElapsedTimer sinceTick;
-        QTimer watchdog;
-        watchdog.setInterval(1);
-        QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            longestStall = std::max(longestStall, double(sinceTick.nsecsElapsed()) / 1e6);
-            sinceTick.restart();
-        });
+        StallWatch watch;
         QEventLoop loop;
         const auto done = [&] {
             if (!list.browseSet()->isLoading() || (firstScreenOnly && list.browseSet()->rowCount() >= FirstScreenRows))
@@ -170,13 +114,12 @@ void listSearch(benchmark::State &state, int entries, QString word, bool firstSc
         };
         QObject::connect(list.browseSet(), &db::BrowseSet::rowsInserted, &loop, done);
         QObject::connect(list.browseSet(), &db::BrowseSet::loadFinished, &loop, done);
-        sinceTick.start();
-        watchdog.start();
         list.TimerDelayTimer();
         list.grid()->viewport()->repaint();
         if (list.browseSet()->isLoading() && !(firstScreenOnly && list.browseSet()->rowCount() >= FirstScreenRows))
             loop.exec();
-        watchdog.stop();
+        watch.stop();
+        longestStall = std::max(longestStall, watch.longestMs());
         list.grid()->viewport()->repaint();
         benchmark::DoNotOptimize(list.browseSet()->rowCount());
     }
@@ -187,48 +130,6 @@ void listSearch(benchmark::State &state, int entries, QString word, bool firstSc
         g_longestStallMs = std::max(g_longestStallMs, longestStall);
 }
 
-// ---- memory while every row loads -------------------------------------------------------------------
-
-// A figure of /proc/self/status in bytes ("VmRSS", "VmHWM").
-double statusBytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toDouble() * 1024;
-    }
-    return -1;
-}
-
-std::map<std::string, double> g_memory;
-
-// The journal list with every row ("VerTodos"), loaded through the event loop as the person sees
-// it: the highest resident memory while it loads, against the resident memory once it has loaded.
-void listLoadMemory(benchmark::State &state)
-{
-    CompanyCopy company(1000000);
-    g_showAll = true;
-    for (auto _ : state) {
-        // Writing 5 to clear_refs starts the high-water mark again from the present.
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5");
-        clear.close();
-        JournalList list(company.context());
-        list.show();
-        QEventLoop loop;
-        QObject::connect(list.browseSet(), &db::BrowseSet::loadFinished, &loop, &QEventLoop::quit);
-        if (list.browseSet()->isLoading())
-            loop.exec();
-        g_memory["peak"] = statusBytes("VmHWM");
-        g_memory["loaded"] = statusBytes("VmRSS");
-        state.counters["peak_MB"] = g_memory["peak"] / 1e6;
-        state.counters["loaded_MB"] = g_memory["loaded"] / 1e6;
-    }
-    g_showAll = false;
-}
-
 // ---- saving one entry -------------------------------------------------------------------------------
 
 // One entry created and saved with the whole journal in the list ("VerTodos", as delivered), with
@@ -237,7 +138,7 @@ void listSaveEntry(benchmark::State &state, int entries, bool withIndex)
 {
     CompanyCopy company(entries, withIndex);
     g_showAll = true;
-    JournalList list(company.context());
+    JournalWindow list(company.context());
     list.show();
     list.browseSet()->ensureLoaded();
     for (auto _ : state)
@@ -250,10 +151,6 @@ void registerAll()
     const auto ms = [](benchmark::internal::Benchmark *b, int iterations) {
         b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(iterations);
     };
-    ms(benchmark::RegisterBenchmark("browse_first_slice_1e6", browseFirstSlice), 20);
-    ms(benchmark::RegisterBenchmark("list_first_screen_1e6", listFirstScreen), 20);
-    ms(benchmark::RegisterBenchmark("idle_loop_stall", idleLoopStall), 1);
-    ms(benchmark::RegisterBenchmark("list_load_memory_1e6", listLoadMemory), 1);
     for (int n : {10000, 1000000}) {
         const std::string t = n == 10000 ? "1e4" : "1e6";
         ms(benchmark::RegisterBenchmark(("plain_search_rare_" + t).c_str(), plainSearch, n, RareWord), 3);
@@ -284,16 +181,14 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::printf("\nRatios measured in this run\n");
-    printRatio("list's first screen of every row / first slice, 10^6", measuredRatio("list_first_screen_1e6", "browse_first_slice_1e6"), 2);
     printRatio("rare-word search, last key to result, 10^6 / 10^4", measuredRatio("list_search_rare_1e6", "list_search_rare_1e4"), 3);
     printRatio("common-word search, first screen, 10^6 / 10^4",
                measuredRatio("list_search_common_first_screen_1e6", "list_search_common_first_screen_1e4"), 3);
-    printRatio("rare-word search / plain SQLite LIKE, 10^6", measuredRatio("list_search_rare_1e6", "plain_search_rare_1e6"), 2);
-    printRatio("common-word search / plain SQLite LIKE, 10^6",
+    printRatio("rare-word search / same statement on a plain connection, 10^6", measuredRatio("list_search_rare_1e6", "plain_search_rare_1e6"), 2);
+    printRatio("common-word search / same statement on a plain connection, 10^6",
                measuredRatio("list_search_common_1e6", "plain_search_common_1e6"), 2);
     printRatio("longest event-loop stall during a search at 10^6, ms", g_longestStallMs, 50);
-    printRatio("peak resident memory while the 10^6 list loads / once loaded", ratioOf(g_memory, "peak", "loaded"), 1.05);
-    std::printf("  (the same watchdog on an idle event loop, this machine now: %.1f ms)\n", g_idleStallMs);
+    printIdleStall(StallWatch::idleLoopMs());
     printRatio("saving one entry 10^6 / 10^3", measuredRatio("list_save_entry_1e6", "list_save_entry_1e3"), 2);
     printRatio("index upkeep: saving one entry with the index / without, 10^6",
                measuredRatio("list_save_entry_1e6", "list_save_entry_1e6_without_index"), 1.5);

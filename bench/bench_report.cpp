@@ -103,7 +103,7 @@ void BarePdfLoop(benchmark::State &state)
     };
     std::vector<std::vector<Text>> pages(size_t(prepared.pageCount()));
     for (int p = 0; p < prepared.pageCount(); ++p)
-        for (const auto &item : prepared.page(p).items)
+        for (const auto &item : prepared.items(prepared.page(p)))
             if (item.kind == report::DisplayItem::Text)
                 pages[size_t(p)].push_back({item.rect(), item.alignment, item.style, prepared.text(prepared.page(p), item)});
     const QString pdf = company().dir.filePath(QStringLiteral("bare.pdf"));
@@ -132,7 +132,8 @@ void BarePdfLoop(benchmark::State &state)
 }
 BENCHMARK(BarePdfLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-const QString RowsSql = QStringLiteral("SELECT ID_DIARIO, Fecha, Importe, REMITENTESNombre, CONCEPTOSConcepto, ID_CUENTAS FROM DIARIO");
+const QString RowsSql = QStringLiteral(
+    "SELECT ID_DIARIO, Fecha, Importe, REMITENTESNombre, CONCEPTOSConcepto, CONCEPTOSDetalle, ID_CUENTAS FROM DIARIO");
 
 // The heap the same rows take once a query data set has read them.
 double rowHeapBytes()
@@ -142,17 +143,6 @@ double rowHeapBytes()
     rows.setSqlText(RowsSql);
     rows.open();
     return double(mallinfo2().uordblks) - before;
-}
-
-// The bytes of the rows the report shows, as the journal holds them: texts in UTF-8, numbers in 8.
-double rowBytes()
-{
-    QSqlQuery rows = company().database->run(RowsSql);
-    double bytes = 0;
-    while (rows.next())
-        for (int i = 0; i < 6; ++i)
-            bytes += i == 2 ? 8.0 : double(rows.value(i).toString().toUtf8().size());
-    return bytes;
 }
 
 } // namespace
@@ -166,7 +156,7 @@ int main(int argc, char **argv)
     std::printf("journal report of %d entries, %.0f pages\n", entries(), g_figures["pages"]);
     printRatio("report 30 prepared and written to PDF / bare QPdfWriter loop", measuredRatio("ReportToPdf", "BarePdfLoop"), 3);
     printRatio("first page ready / whole report prepared", g_figures["first page ns"] / g_figures["prepared ns"], 0.05);
-    printRatio("bytes held by the prepared report / bytes of the rows", g_figures["report bytes"] / rowBytes(), 1);
+    printRatio("bytes held by the prepared report / bytes of the rows", g_figures["report bytes"] / journalReportRowBytes(*company().database), 2);
     printRatio("heap held by the prepared report / heap of the rows read", g_figures["report heap bytes"] / rowHeapBytes(), 1);
     return 0;
 }

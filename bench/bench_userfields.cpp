@@ -10,7 +10,7 @@
 #include "platform/db/Database.h"
 #include "support/CompanyCopy.h"
 #include "support/CompanyData.h"
-#include "support/JournalList.h"
+#include "support/JournalWindow.h"
 #include "support/RunFigures.h"
 
 #include <benchmark/benchmark.h>
@@ -54,7 +54,7 @@ void loadList(benchmark::State &state, bool userColumns)
     CompanyCopy company(Entries);
     if (userColumns)
         addTenUserColumns(*company.database);
-    JournalList list(company.context());
+    JournalWindow list(company.context());
     list.show();
     for (auto _ : state) {
         list.ActionRefrescarExecute();

@@ -56,11 +56,18 @@ void showPreview(report::ReportEngine &engine, const QString &path)
     if (const QScreen *screen = mainWindow() ? mainWindow()->screen() : QGuiApplication::primaryScreen())
         window.setGeometry(screen->availableGeometry());
     window.setWindowState(Qt::WindowMaximized);
-    window.show();
-    if (!engine.prepare())
-        return;
+    window.setWindowModality(Qt::ApplicationModal);
+    window.setComplete(false);
+    // The window answers while the pages are made; a dialog page comes before it.
+    engine.setInputWhilePreparing(true);
+    if (engine.hasDialogPage())
+        QObject::connect(&engine, &report::ReportEngine::layoutStarted, &window, [&window] { window.show(); });
+    else
+        window.show();
+    const bool prepared = engine.prepare();
     window.pagesAdded();
-    if (window.isVisible())
+    window.setComplete(prepared);
+    if (prepared && window.isVisible())
         window.exec();
 }
 

@@ -124,6 +124,12 @@ TFormPreview::TFormPreview(QWidget *owner, const QString &addressBookSql, const 
         showReportPages(*m_preview, &m_engine->prepared(), &m_mark);
         UpdatePageStatus();
     });
+    connect(m_engine.get(), &report::ReportEngine::layoutStarted, this, [this] {
+        if (std::exchange(m_showWhenLaidOut, false))
+            show();
+    });
+    // Closing the window (Esc, "Cerrar", the window's own button) ends a preparation under way.
+    connect(this, &QDialog::finished, m_engine.get(), &report::ReportEngine::stop);
     m_modelTimer.setObjectName(QStringLiteral("Timer1"));
     m_modelTimer.setInterval(500);
     m_modelTimer.setSingleShot(true);
@@ -163,20 +169,24 @@ void TFormPreview::buildRibbon()
     ui::RibbonPage *page = m_ribbon->addPage(QStringLiteral("Vista preliminar"));
 
     ui::RibbonGroup *print = page->addGroup(QStringLiteral("Imprimir"));
-    QAction *imprimir = makeAction("ActionImprimir", QStringLiteral("Imprimir"), {}, "document-print", [this] { printReport(false); });
+    const auto onAllPages = [this](std::function<void()> work) {
+        return [this, work = std::move(work)] { whenPrepared(WhilePreparing::WaitForPages, work); };
+    };
+    QAction *imprimir = makeAction("ActionImprimir", QStringLiteral("Imprimir"), {}, "document-print",
+                                   onAllPages([this] { printReport(false); }));
     QAction *opciones = makeAction("ActionConfigurarImpresora", QStringLiteral("Opciones"), QStringLiteral("Imprimir..."),
-                                   "document-print-preview", [this] { printReport(true); });
+                                   "document-print-preview", onAllPages([this] { printReport(true); }));
     QAction *exportar = makeAction("ActionExportar", QStringLiteral("Exportar"), QStringLiteral("Exportar..."),
-                                   "document-save-as", [this] { exportChosen(1, false); });
+                                   "document-save-as", onAllPages([this] { exportChosen(1, false); }));
     auto *formats = new QMenu(this);
     formats->setObjectName(QStringLiteral("dxRibbonPopupMenu1"));
     for (int i = 0; i < exportItemCount; ++i) {
         QAction *item = formats->addAction(QString::fromUtf8(exportItems[i].caption));
         item->setData(i + 1);  // the Tag of the item
-        connect(item, &QAction::triggered, this, [this, i] { act([this, i] { exportChosen(i + 1, true); }); });
+        connect(item, &QAction::triggered, this, [this, i, onAllPages] { act(onAllPages([this, i] { exportChosen(i + 1, true); })); });
     }
     exportar->setMenu(formats);
-    m_send = makeAction("ActionSend", QStringLiteral("Enviar"), {}, "mail-send", [this] { sendReport(); });
+    m_send = makeAction("ActionSend", QStringLiteral("Enviar"), {}, "mail-send", onAllPages([this] { sendReport(); }));
     print->addLargeButton(imprimir);
     print->addLargeButton(opciones);
     QToolButton *exportButton = print->addLargeButton(exportar);
@@ -223,7 +233,7 @@ void TFormPreview::buildRibbon()
                                 [this] { setModelsPanelOpen(m_modelsToggle->isChecked()); });
     m_modelsToggle->setCheckable(true);
     m_design = makeAction("ActionEditar", QStringLiteral("Diseñar"), QStringLiteral("Diseñar informe"), "document-edit",
-                          [this] { designReport(); });
+                          [this] { whenPrepared(WhilePreparing::StopPreparing, [this] { designReport(); }); });
     m_makeDefault = makeAction("ActionPredeterminar", QStringLiteral("Predeterminar"), {}, "checkmark",
                                [this] { predeterminar(); });
     for (QAction *action : {m_modelsToggle, m_design, m_makeDefault})
@@ -320,20 +330,65 @@ bool TFormPreview::prepareAndShow()
     showReportPages(*m_preview, &m_engine->prepared(), &m_mark);
     m_findPage = 0;
     m_findItem = -1;
-    const bool prepared = m_engine->prepare();
+    bool prepared = false;
+    try {
+        prepared = m_engine->prepare();
+    } catch (...) {
+        dropDeferred();  // what waited for the pages is not done: the failure is told instead
+        throw;
+    }
     showReportPages(*m_preview, &m_engine->prepared(), &m_mark);
     UpdatePageStatus();
+    runDeferred(prepared);
     return prepared;
 }
 
+void TFormPreview::whenPrepared(WhilePreparing how, std::function<void()> work)
+{
+    if (!m_engine->isPreparing()) {
+        work();
+        return;
+    }
+    if (how == WhilePreparing::StopPreparing)
+        m_engine->stop();
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_deferred.push_back({how, std::move(work)});
+}
+
+void TFormPreview::runDeferred(bool complete)
+{
+    const std::vector<Deferred> deferred = dropDeferred();
+    // A window closed meanwhile does nothing more; output needs every page.
+    for (const Deferred &entry : deferred)
+        if (isVisible() && (complete || entry.how == WhilePreparing::StopPreparing))
+            tried(entry.work);
+}
+
+std::vector<TFormPreview::Deferred> TFormPreview::dropDeferred()
+{
+    std::vector<Deferred> deferred = std::exchange(m_deferred, {});
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        for (size_t i = 0; i < deferred.size(); ++i)
+            QApplication::restoreOverrideCursor();
+    return deferred;
+}
+
+// The window shows the pages as they are made and answers meanwhile; a template with a dialog
+// page asks first and shows the window once the person has answered.
 void TFormPreview::showModal()
 {
     if (const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
-    show();
-    if (!prepareAndShow())
-        return;
+    if (m_modal)
+        setWindowModality(Qt::ApplicationModal);
+    m_engine->setInputWhilePreparing(true);
+    m_showWhenLaidOut = m_engine->hasDialogPage();
+    if (!m_showWhenLaidOut)
+        show();
+    prepareAndShow();
+    m_showWhenLaidOut = false;
     if (m_modal && isVisible())
         exec();
 }
@@ -509,7 +564,7 @@ bool TFormPreview::find(const QString &text)
     }
     m_findPage = page;
     m_findItem = item;
-    m_mark = {page, prepared.page(page).items.at(size_t(item)).rect()};
+    m_mark = {page, prepared.item(prepared.page(page), item).rect()};
     showMark(*m_preview, m_mark);
     UpdatePageStatus();
     return true;

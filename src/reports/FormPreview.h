@@ -94,6 +94,14 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Work that needs every page (printing, exporting, sending) waits until they are made; work
+    // that replaces the template (a model's preview, the designer) stops the making first. Both
+    // run at once when no pages are being made.
+    enum class WhilePreparing { WaitForPages, StopPreparing };
+    void whenPrepared(WhilePreparing how, std::function<void()> work);
+    void runDeferred(bool complete);
+    struct Deferred;
+    std::vector<Deferred> dropDeferred();
     QAction *makeAction(const char *name, const QString &caption, const QString &hint, const char *icon,
                         std::function<void()> run);
     void buildRibbon();
@@ -150,6 +158,12 @@ private:
     QToolButton *m_sendButton = nullptr;
     QTimer m_modelTimer;
     std::function<void(ReportDesigner &)> m_runDesigner;
+    struct Deferred {
+        WhilePreparing how;
+        std::function<void()> work;
+    };
+    std::vector<Deferred> m_deferred;
+    bool m_showWhenLaidOut = false;  // a template with a dialog page: the window comes after it
     QList<ReportModel> m_models;
 };
 

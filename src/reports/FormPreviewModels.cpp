@@ -147,7 +147,10 @@ void TFormPreview::previewSelectedModel()
     const ReportModel *model = selectedModel();
     if (!model)
         return;
-    m_engine->stop();
+    if (m_engine->isPreparing()) {
+        whenPrepared(WhilePreparing::StopPreparing, [this] { previewSelectedModel(); });
+        return;
+    }
     QString file;
     try {
         file = ReportModels(m_store, m_reportKey).previewFile(*model);

@@ -5,10 +5,12 @@
 #include "core/FormMainHelpers.h"
 #include "core/Localization.h"
 #include "core/MainWindowHost.h"
+#include "core/MessageDialogs.h"
 #include "core/WindowContext.h"
 #include "ledgers/listwindow/Ledgers.h"
 #include "tools/FormCalculadora.h"
 #include "tools/FormQvIEMain.h"
+#include "tools/FormAyuda.h"
 #include "tools/FormCalendario.h"
 #include "tools/FormQvNotesMain.h"
 #include "ledgers/listwindow/ListWindowFactory.h"
@@ -434,6 +436,7 @@ void MainActions::notas()
     }
     auto *pad = new TFormQvNotesMain(m_host.window());
     pad->setAttribute(Qt::WA_DeleteOnClose);
+    pad->SetDefaultFolder(m_host.dataDir());
     if (QFileInfo::exists(path) && pad->LoadFromFile(path)) {
         pad->SetDocumentFile(path);
         pad->SetDocumentModified(false);
@@ -442,10 +445,25 @@ void MainActions::notas()
     pad->show();
 }
 
+// The guide in the program's own help window, opened once and brought forward after that.
 void MainActions::ayuda()
 {
-    parvela::ui::openUrl(
-        QUrl::fromLocalFile(parvela::text::resolvePath(m_host.dataDir(), QStringLiteral("Ayuda.pdf"))));
+    if (m_help) {
+        m_help->raise();
+        m_help->activateWindow();
+        return;
+    }
+    const QString file = parvela::text::resolvePath(m_host.dataDir(), QStringLiteral("Ayuda.pdf"));
+    auto *help = new TFormAyuda(m_host.window());
+    help->setAttribute(Qt::WA_DeleteOnClose);
+    if (!help->open(file)) {
+        delete help;
+        ShowMessageDlg(LocalizeText(QStringLiteral("No se puede mostrar la ayuda: el archivo %1 falta o no se puede leer.")).arg(file),
+                       QMessageBox::Warning, QMessageBox::Ok);
+        return;
+    }
+    m_help = help;
+    help->show();
 }
 
 void MainActions::buzon()

@@ -118,5 +118,6 @@ private:
     parvela::ui::BusyState *m_busy;
     QPointer<parvela::ui::BusyAnimation> m_animation;
     QPointer<QWidget> m_animationPanel;
+    QPointer<QWidget> m_help;  // the one help window, while it is open
     parvela::ui::ApplicationKeyFilter *m_keyFilter;
 };

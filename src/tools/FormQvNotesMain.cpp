@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -118,7 +119,6 @@ TFormQvNotesMain::TFormQvNotesMain(QWidget *owner) : QMainWindow(owner, Qt::Wind
         menu.addActions({m_fontDialog, m_format->bulletsAction()});
         menu.exec(m_editor->viewport()->mapToGlobal(at));
     });
-    const QString folder = QCoreApplication::applicationDirPath();
     chooseOpenFile = [this](QWidget *parent, const QString &start) {
         return QFileDialog::getOpenFileName(parent, QString(), start, fileFilter());
     };
@@ -284,7 +284,17 @@ bool TFormQvNotesMain::LoadFromFile(const QString &path)
                        QMessageBox::Critical, QMessageBox::Ok);
         return false;
     }
-    parvela::rtf::readRtf(file.readAll(), m_editor->document());
+    // Read into a document of its own, then shown at once: the editor and its controls see one
+    // change, not one per paragraph and format.
+    // The editor lets go of a document it made itself; one read here before is ours to delete.
+    QTextDocument *previous = m_editor->document();
+    const bool ownPrevious = previous->parent() == m_editor;
+    auto *loaded = new QTextDocument(m_editor);
+    loaded->setDefaultFont(previous->defaultFont());
+    parvela::rtf::readRtf(file.readAll(), loaded);
+    m_editor->setDocument(loaded);
+    if (ownPrevious)
+        delete previous;
     m_editor->moveCursor(QTextCursor::Start);
     return true;
 }
@@ -341,7 +351,7 @@ bool TFormQvNotesMain::OpenDocument(const QString &name)
 {
     if (m_editor->document()->isModified() && !askToSaveChanges(ConfirmSaveChanges()))
         return false;
-    const QString path = name.isEmpty() ? chooseOpenFile(this, QCoreApplication::applicationDirPath()) : name;
+    const QString path = name.isEmpty() ? chooseOpenFile(this, m_defaultFolder) : name;
     if (path.isEmpty())
         return false;
     if (TFormQvNotesMain *open = PadForFile(path); open != nullptr && open != this) {
@@ -363,7 +373,7 @@ bool TFormQvNotesMain::SaveDocument(bool saveAs)
 {
     QString path = m_documentFile;
     if (saveAs || path.isEmpty()) {
-        path = chooseSaveFile(this, m_documentFile.isEmpty() ? QCoreApplication::applicationDirPath() : m_documentFile);
+        path = chooseSaveFile(this, m_documentFile.isEmpty() ? m_defaultFolder : m_documentFile);
         if (path.isEmpty())
             return false;
     }

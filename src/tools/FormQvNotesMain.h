@@ -3,6 +3,7 @@
 #include "tools/NotesFind.h"
 
 #include <QDialog>
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -35,6 +36,8 @@ public:
     QStringList RecentFiles() const { return m_recentFiles; }
 
     void SetDocumentFile(const QString &path);
+    // Where the open and save dialogs start for a document without a file (the data folder).
+    void SetDefaultFolder(const QString &folder) { m_defaultFolder = folder; }
     // Reads the file into the editor; false (with a message) when it cannot be read, the pad then
     // keeps its document and its file.
     bool LoadFromFile(const QString &path);
@@ -87,6 +90,7 @@ private:
     parvela::ui::RibbonBar *m_ribbon;
     parvela::ui::TextFormatControls *m_format;
     QString m_documentFile;
+    QString m_defaultFolder = QCoreApplication::applicationDirPath();
     QString m_documentName;
     QStringList m_recentFiles;
     QLabel *m_panels[5] = {};

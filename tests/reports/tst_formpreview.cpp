@@ -25,7 +25,9 @@
 #include <QPushButton>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
+#include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace parvela;
@@ -44,6 +46,10 @@ private slots:
     void printingWithoutAPrinterSaysSo();
     void pdfExportsOfSignedReportsAreSigned();
     void modelPreviewWaitsForTheLastChoice();
+    void escapeWhilePreparingClosesAtOnce();
+    void exportWaitsForEveryPage();
+    void modelChosenWhilePreparingReplacesIt();
+    void dialogPageComesBeforeTheWindow();
     void modelsPanelActsOnTheSelectedModel();
     void tableModelsPanel_data() { testing::addBackEndRows(); }
     void tableModelsPanel();
@@ -63,6 +69,35 @@ QByteArray templateText(const QByteArray &title)
            "Width=\"300\" Height=\"24\" Text=\"" + title + "\"/></TfrxPageHeader><TfrxMasterData Name=\"MD\" Height=\"40\" "
            "RowCount=\"3\" StartNewPage=\"True\"><TfrxMemoView Name=\"M\" Width=\"300\" Height=\"30\" "
            "Text=\"Fila [Line#]\"/></TfrxMasterData></TfrxReportPage></TfrxReport>";
+}
+
+// A report of some hundred pages, long enough to take more than one slice of the window's time.
+QByteArray longTemplateText(const QByteArray &extraPage = {})
+{
+    return "<TfrxReport>" + extraPage + "<TfrxReportPage Name=\"P\"><TfrxMasterData Name=\"MD\" Height=\"20\" RowCount=\"20000\">"
+           "<TfrxMemoView Name=\"M\" Width=\"300\" Height=\"18\" Text=\"Fila [Line#] de [FormatFloat('#,##0.00', Line# * 1.5)]\"/>"
+           "</TfrxMasterData></TfrxReportPage></TfrxReport>";
+}
+
+int fullPageCount(const QString &templatePath)
+{
+    report::ReportEngine engine;
+    engine.loadFromFile(templatePath);
+    engine.setDialogRunner([](const auto &, const auto &) { return true; });
+    return engine.prepare() ? engine.prepared().pageCount() : -1;
+}
+
+// A window on the folder that calls back when its first page is made.
+std::unique_ptr<TFormPreview> windowOnFirstPage(const QString &dataDir, const std::function<void(TFormPreview &)> &firstPage)
+{
+    auto window = std::make_unique<TFormPreview>(nullptr, QString(), dataDir, nullptr, nullptr);
+    window->setModalRun(false);
+    TFormPreview *shown = window.get();
+    QObject::connect(&window->engine(), &report::ReportEngine::pageReady, shown, [shown, firstPage](int page) {
+        if (page == 0)
+            firstPage(*shown);
+    });
+    return window;
 }
 
 struct Folder {
@@ -292,6 +327,82 @@ void TestFormPreview::modelPreviewWaitsForTheLastChoice()
     QCOMPARE(shownTitle(*window), QStringLiteral("Activo"));  // nothing previewed yet
     QVERIFY(QTest::qWaitFor([&] { return !window->modelTimer()->isActive(); }, 2000));
     QCOMPARE(shownTitle(*window), QStringLiteral("Detalle"));
+}
+
+// The person's Esc reaches the window while the pages are made: it closes, and no more are made.
+void TestFormPreview::escapeWhilePreparingClosesAtOnce()
+{
+    Folder folder;
+    const QString path = folder.path(QStringLiteral("INFORMES/10.fr3"));
+    QVERIFY(testing::writeFile(path, longTemplateText()));
+    auto window = windowOnFirstPage(folder.dir.path(), [](TFormPreview &shown) {
+        QCoreApplication::postEvent(&shown, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    window->ExecuteReport(path, false, QString(), QString(), true, {}, false);
+    QVERIFY(!window->isVisible());
+    QVERIFY(!window->engine().isPreparing());
+    QVERIFY2(window->engine().prepared().pageCount() < fullPageCount(path) / 2,
+             qPrintable(QString::number(window->engine().prepared().pageCount())));
+}
+
+// "Exportar" while the pages are made asks for the file once every page is there.
+void TestFormPreview::exportWaitsForEveryPage()
+{
+    Folder folder;
+    const QString path = folder.path(QStringLiteral("INFORMES/10.fr3"));
+    QVERIFY(testing::writeFile(path, longTemplateText()));
+    const QString csv = folder.path(QStringLiteral("out.csv"));
+    auto window = windowOnFirstPage(folder.dir.path(), [](TFormPreview &shown) {
+        QTimer::singleShot(0, &shown, [&shown] { trigger(shown, "ActionExportar"); });
+    });
+    int askedAtPages = -1;
+    window->setFileAsker([&](QWidget *, const QString &, const QString &, const QStringList &filters, int &filter) {
+        askedAtPages = window->engine().isPreparing() ? 0 : window->engine().prepared().pageCount();
+        filter = int(filters.indexOf(filters.filter(QStringLiteral("csv")).value(0)));
+        return csv;
+    });
+    window->ExecuteReport(path, false, QString(), QString(), true, {}, false);
+    QCOMPARE(askedAtPages, fullPageCount(path));
+    QFile written(csv);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().contains("Fila 20000 de 30.000,00"));
+}
+
+// The models panel's preview fires while the shown report is being made: that one stops and the
+// model is shown, with nothing read from a template that is gone.
+void TestFormPreview::modelChosenWhilePreparingReplacesIt()
+{
+    ModelFolderFixture folder;
+    const QString path = folder.path(QStringLiteral("INFORMES/10.fr3"));
+    QVERIFY(testing::writeFile(path, longTemplateText()));
+    auto window = windowOnFirstPage(folder.dir.path(), [](TFormPreview &shown) {
+        shown.setModelsPanelOpen(true);
+        shown.modelTree()->setCurrentItem(node(shown.modelTree(), QStringLiteral("Español"), QStringLiteral("Detalle")));
+        shown.modelTimer()->start(0);
+    });
+    window->ExecuteReport(path, false, QString(), QString(), true, {}, false);
+    QVERIFY(window->isVisible());
+    QCOMPARE(shownTitle(*window), QStringLiteral("Detalle"));
+    QCOMPARE(window->engine().prepared().pageCount(), 3);
+}
+
+// A template with a dialog page asks before its window shows; cancelled, no window shows.
+void TestFormPreview::dialogPageComesBeforeTheWindow()
+{
+    Folder folder;
+    const QString path = folder.path(QStringLiteral("INFORMES/10.fr3"));
+    QVERIFY(testing::writeFile(path, longTemplateText("<TfrxDialogPage Name=\"D\" Width=\"200\" Height=\"100\"/>")));
+    for (const bool accepted : {true, false}) {
+        auto window = windowOnFirstPage(folder.dir.path(), [](TFormPreview &) {});
+        bool shownAtDialog = true;
+        window->engine().setDialogRunner([&](const auto &, const auto &) {
+            shownAtDialog = window->isVisible();
+            return accepted;
+        });
+        window->ExecuteReport(path, false, QString(), QString(), true, {}, false);
+        QVERIFY(!shownAtDialog);
+        QCOMPARE(window->isVisible(), accepted);
+    }
 }
 
 void TestFormPreview::modelsPanelActsOnTheSelectedModel()

@@ -94,7 +94,7 @@ QStringList printed(const QByteArray &xml)
     const parvela::report::PreparedReport &report = engine.prepared();
     QStringList out;
     for (int page = 0; page < report.pageCount(); ++page)
-        for (const parvela::report::DisplayItem &item : report.page(page).items)
+        for (const parvela::report::DisplayItem &item : report.items(report.page(page)))
             out << QStringLiteral("%1 %2,%3 %4").arg(page).arg(item.x).arg(item.y).arg(report.text(report.page(page), item));
     return out;
 }

@@ -1,11 +1,13 @@
 // The program started on a copy of the delivered data folder shows the ribbon main window: the
-// stored skin, the pages, list windows opened once, help by F1, the busy animation in its panel.
+// stored skin, the pages, list windows opened once, the help window by F1, the busy animation in its panel.
 #include "shell/FormMain.h"
 #include "shell/MainActions.h"
 #include "core/StartupHooks.h"
 #include "shell/WinMain.h"
 #include "platform/ui/BusyAnimation.h"
+#include "platform/ui/PagePreview.h"
 #include "platform/ui/RibbonBar.h"
+#include "tools/FormAyuda.h"
 #include "platform/ui/UrlOpener.h"
 #include "support/BackEnds.h"
 #include "support/EventLoops.h"
@@ -53,6 +55,7 @@ void TestFormMainRibbon::mainWindowShowsTheRibbonAndItsActionsWork()
     const QString previousDir = QDir::currentPath();
     QDir::setCurrent(dir.path());
     QList<QUrl> opened;
+    bool helpShown = false;
     const auto opening = parvela::ui::urlOpenerHook().replaceFor([&](const QUrl &url) {
         opened << url;
         return true;
@@ -84,6 +87,8 @@ void TestFormMainRibbon::mainWindowShowsTheRibbonAndItsActionsWork()
         QTest::keyClick(focused, Qt::Key_F1);
         parvela::testing::runUntilIdle();
         QVERIFY(!QApplication::overrideCursor());
+        const QList<TFormAyuda *> help = FormMain->findChildren<TFormAyuda *>();
+        helpShown = help.size() == 1 && help.front()->isVisible() && help.front()->preview()->pageCount() > 0;
     };
     hooks.running = [&] {
         checkMainWindow();
@@ -96,7 +101,8 @@ void TestFormMainRibbon::mainWindowShowsTheRibbonAndItsActionsWork()
     QDir::setCurrent(previousDir);
     QCOMPARE(exitCode, 0);
     QVERIFY(ran);
-    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(QDir(dir.path()).filePath(QStringLiteral("Ayuda.pdf")))});
+    QVERIFY(helpShown);
+    QVERIFY(opened.isEmpty());  // the guide needs no viewer of the desktop
 }
 
 QTEST_MAIN(TestFormMainRibbon)

@@ -12,7 +12,12 @@
 #include "platform/ui/UrlOpener.h"
 #include "support/EventLoops.h"
 #include "support/TestMainWindow.h"
+#include "tools/FormAyuda.h"
+#include "tools/FormQvNotesMain.h"
 #include "tools/FormQvIEMain.h"
+#include "core/MessageDialogs.h"
+#include "platform/ui/PagePreview.h"
+#include "support/BackEnds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,7 +72,9 @@ private slots:
     void ribbonFollowsTheLanguage();
     void listActionReusesTheOpenWindowByItsTranslatedCaption_data();
     void listActionReusesTheOpenWindowByItsTranslatedCaption();
-    void f1InAModalDialogOpensTheHelpFileOnce();
+    void f1InAModalDialogOpensTheHelpWindowOnce();
+    void helpWithoutItsFileIsSaid();
+    void newNotesAreSavedInTheDataFolder();
     void aboutBoxIsFreedWhenClosedAndLeavesNoHourglass();
     void maintenanceActionsReachTheMainWindow();
     void settingsActionPostsOrCancelsAndShowsTheStoredSkin_data();
@@ -203,8 +210,9 @@ void TestMainActions::listActionReusesTheOpenWindowByItsTranslatedCaption()
     runUntilIdle();
 }
 
-void TestMainActions::f1InAModalDialogOpensTheHelpFileOnce()
+void TestMainActions::f1InAModalDialogOpensTheHelpWindowOnce()
 {
+    QVERIFY(QFile::copy(parvela::testing::dataFolder() + QStringLiteral("/Ayuda.pdf"), m_dir.filePath(QStringLiteral("Ayuda.pdf"))));
     TestMainWindow host(m_dir.path());
     MainActions actions(host);
     host.window()->show();
@@ -215,10 +223,65 @@ void TestMainActions::f1InAModalDialogOpensTheHelpFileOnce()
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_F1);
+        QTest::keyClick(edit, Qt::Key_F1);
         dialog.accept();
     });
     dialog.exec();
-    QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(QDir(m_dir.path()).filePath("Ayuda.pdf"))});
+    // Shown by the program itself: no viewer of the desktop is asked.
+    QVERIFY(m_opened.isEmpty());
+    const QList<TFormAyuda *> windows = host.window()->findChildren<TFormAyuda *>();
+    QCOMPARE(windows.size(), 1);
+    TFormAyuda *help = windows.front();
+    QVERIFY(help->isVisible());
+    QVERIFY(help->preview()->pageCount() > 1);
+    QCOMPARE(help->pageStatus(), QStringLiteral("Página 1 de %1").arg(help->preview()->pageCount()));
+    help->findChild<QAction *>(QStringLiteral("ActionSiguiente"))->trigger();
+    QCOMPARE(help->pageStatus(), QStringLiteral("Página 2 de %1").arg(help->preview()->pageCount()));
+    // The page is drawn from the file: there is text on it, not a blank sheet.
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    const QImage shown = help->preview()->viewport()->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < shown.height(); y += 2)
+        for (int x = 0; x < shown.width(); x += 2)
+            dark += qGray(shown.pixel(x, y)) < 100;
+    QVERIFY2(dark > 200, QByteArray::number(dark));
+    help->close();
+    runUntilIdle();
+}
+
+void TestMainActions::helpWithoutItsFileIsSaid()
+{
+    TestMainWindow host(m_dir.path());
+    MainActions actions(host);
+    QFile::remove(m_dir.filePath(QStringLiteral("Ayuda.pdf")));
+    QString said;
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &box) {
+        said = box.text();
+        return int(QMessageBox::Ok);
+    });
+    actions.action(QStringLiteral("ActionAyuda"))->trigger();
+    QVERIFY2(said.contains(QStringLiteral("Ayuda.pdf")), qPrintable(said));
+    QVERIFY(host.window()->findChildren<TFormAyuda *>().isEmpty());
+    QVERIFY(m_opened.isEmpty());
+}
+
+void TestMainActions::newNotesAreSavedInTheDataFolder()
+{
+    TestMainWindow host(m_dir.path());
+    MainActions actions(host);
+    QFile::remove(m_dir.filePath(QStringLiteral("qvnotas.rtf")));
+    actions.action(QStringLiteral("ActionNotas"))->trigger();
+    const QList<TFormQvNotesMain *> pads = host.window()->findChildren<TFormQvNotesMain *>();
+    QCOMPARE(pads.size(), 1);
+    QString start;
+    pads.front()->chooseSaveFile = [&](QWidget *, const QString &folder) {
+        start = folder;
+        return QString();
+    };
+    QVERIFY(!pads.front()->SaveDocument(false));
+    QCOMPARE(QDir(start), QDir(m_dir.path()));
+    pads.front()->SetDocumentModified(false);
+    pads.front()->close();
     runUntilIdle();
 }
 

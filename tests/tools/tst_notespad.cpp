@@ -20,6 +20,7 @@
 #include <QTextLayout>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 
 namespace {
@@ -70,6 +71,7 @@ private slots:
     void closeQuestion();
     void failedOpenKeepsTheFile();
     void savedNotesReadBack();
+    void openingShowsTheReadDocumentOnce();
     void badFontSizeRefused();
     void onePadPerFile();
     void scriptMessageShowsAPad();
@@ -234,6 +236,37 @@ void TestNotesPad::savedNotesReadBack()
     QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Bold));
     cursor.setPosition(10);
     QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Normal));
+}
+
+// A long file is read aside and shown as one change: the editor's signals (and the selection,
+// format and clipboard updates behind them) do not run for each paragraph; opening it again
+// replaces it the same way, and undo has nothing from the reading.
+void TestNotesPad::openingShowsTheReadDocumentOnce()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("largo.rtf"));
+    QByteArray rtf("{\\rtf1\\ansi ");
+    for (int i = 0; i < 500; ++i)
+        rtf += "P\\'e1rrafo {\\b " + QByteArray::number(i) + "}\\par ";
+    QVERIFY(writeFile(path, rtf + "}"));
+    Answers answers;
+    TFormQvNotesMain pad(nullptr);
+    QTextEdit *editor = pad.NotesEditor();
+    for (int round = 0; round < 2; ++round) {
+        int signalsSeen = 0;
+        const auto count = [&] { ++signalsSeen; };
+        const QList<QMetaObject::Connection> connections{connect(editor, &QTextEdit::textChanged, this, count),
+                                                         connect(editor, &QTextEdit::cursorPositionChanged, this, count),
+                                                         connect(editor, &QTextEdit::currentCharFormatChanged, this, count)};
+        QVERIFY(pad.OpenDocument(path));
+        for (const QMetaObject::Connection &connection : connections)
+            disconnect(connection);
+        QVERIFY2(signalsSeen <= 6, qPrintable(QString::number(signalsSeen)));
+        QCOMPARE(editor->document()->blockCount(), 500);
+        QCOMPARE(editor->document()->findBlockByNumber(499).text(), QStringLiteral("Párrafo 499"));
+        QVERIFY(!editor->document()->isUndoAvailable());
+        QCOMPARE(pad.StatusText(2), QString());
+    }
 }
 
 void TestNotesPad::badFontSizeRefused()

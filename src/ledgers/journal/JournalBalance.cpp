@@ -43,10 +43,15 @@ JournalBalance::JournalBalance(BrowseSet &set, parvela::ui::EditorItem *moneyTot
     : QObject(parent), m_set(set), m_moneyTotal(moneyTotal)
 {
     connect(&set, &BrowseSet::aboutToReset, this, &JournalBalance::drop);
+    connect(&set, &BrowseSet::reset, this, &JournalBalance::startWithTheLoad);
     connect(&set, &BrowseSet::rowsInserted, this, &JournalBalance::rowsInserted);
     connect(&set, &BrowseSet::rowsAboutToBeRemoved, this, &JournalBalance::rowsAboutToBeRemoved);
     connect(&set, &BrowseSet::rowChanged, this, &JournalBalance::rowChanged);
     connect(&set, &BrowseSet::loadFinished, this, [this] {
+        if (m_totals.isBuilding()) {
+            m_totals.finishBuild();
+            m_built = true;
+        }
         if (m_visible)
             emit balancesChanged();
     });
@@ -84,23 +89,18 @@ bool JournalBalance::ensureBuilt()
 {
     if (m_built)
         return true;
-    if (!m_visible || !m_set.isOpen() || m_set.isLoading())
-        return false;
-    m_keyColumn = m_set.columnIndex(KeyColumn);
-    m_amountColumn = m_set.columnIndex(AmountColumn);
-    if (m_keyColumn < 0 || m_amountColumn < 0 || !parvela::db::isTextKind(m_set.columnKind(m_keyColumn))
-        || !parvela::db::isNumericKind(m_set.columnKind(m_amountColumn)))
+    if (!m_visible || !m_set.isOpen() || m_set.isLoading() || !findColumns())
         return false;
     std::vector<char> shown(std::size_t(m_set.store().rowCount()), 0);
     for (int record : m_set.viewOrder())
         shown[std::size_t(record)] = 1;
-    std::vector<KeyOrderedTotals::Item> items;
-    items.reserve(m_set.viewOrder().size());
+    std::vector<int> records;
+    records.reserve(m_set.viewOrder().size());
     for (int record : m_set.dataOrder()) {
         if (shown[std::size_t(record)])
-            items.push_back(itemOf(record));
+            records.push_back(record);
     }
-    m_totals.build(m_set.store().pool(m_keyColumn), items);
+    m_totals.build(m_set.store().pool(m_keyColumn), records, [this](int record) { return itemOf(record); });
     m_built = true;
     return true;
 }
@@ -115,9 +115,23 @@ std::optional<double> JournalBalance::value(int record)
 QString JournalBalance::text(int record)
 {
     const std::optional<double> balance = value(record);
-    if (!balance || !m_moneyTotal)
+    return balance ? shownText(*balance) : QString();
+}
+
+QStringList JournalBalance::extremeTexts()
+{
+    if (!ensureBuilt() || m_totals.size() == 0)
         return {};
-    const QString shown = m_moneyTotal->displayText(*balance);
+    const auto [lowest, highest] = m_totals.range();
+    const int decimals = m_moneyTotal ? m_moneyTotal->decimals : 2;
+    return {shownText(roundedMoney(lowest, decimals)), shownText(roundedMoney(highest, decimals))};
+}
+
+QString JournalBalance::shownText(double balance) const
+{
+    if (!m_moneyTotal)
+        return {};
+    const QString shown = m_moneyTotal->displayText(balance);
     // A format with fewer places than the item's decimals could still write a negative zero.
     if (isShownRed(shown)) {
         const QString zero = m_moneyTotal->displayText(0.0);
@@ -127,8 +141,41 @@ QString JournalBalance::text(int record)
     return shown;
 }
 
+bool JournalBalance::findColumns()
+{
+    m_keyColumn = m_set.columnIndex(KeyColumn);
+    m_amountColumn = m_set.columnIndex(AmountColumn);
+    return m_keyColumn >= 0 && m_amountColumn >= 0 && parvela::db::isTextKind(m_set.columnKind(m_keyColumn))
+           && parvela::db::isNumericKind(m_set.columnKind(m_amountColumn));
+}
+
+// A load that starts from an empty view is followed row by row, so that its balances are there as
+// soon as its last row is.
+void JournalBalance::startWithTheLoad()
+{
+    if (m_visible && m_set.isLoading() && m_set.rowCount() == 0 && findColumns())
+        m_totals.startBuild(m_set.store().pool(m_keyColumn));
+}
+
+// The rows a load adds come in data order (their record numbers), wherever the view places them.
+void JournalBalance::followTheLoad(int firstViewRow, int lastViewRow)
+{
+    std::vector<int> records;
+    records.reserve(std::size_t(lastViewRow - firstViewRow + 1));
+    for (int row = firstViewRow; row <= lastViewRow; ++row)
+        records.push_back(m_set.recordAt(row));
+    if (!std::is_sorted(records.begin(), records.end()))
+        std::sort(records.begin(), records.end());
+    for (int record : records)
+        m_totals.append(itemOf(record));
+}
+
 void JournalBalance::rowsInserted(int firstViewRow, int lastViewRow)
 {
+    if (m_totals.isBuilding()) {
+        followTheLoad(firstViewRow, lastViewRow);
+        return;
+    }
     if (!m_built)
         return;
     for (int row = firstViewRow; row <= lastViewRow; ++row)

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace parvela::db {
@@ -18,7 +19,8 @@ class EditorItem;
 // the Importe of the entries the view holds (after its filter, every row loaded) whose ID_DIARIO
 // is less than or equal to its own in ordinal order, whatever order the grid shows them in; a null
 // Importe adds nothing. The totals are kept in key order and follow the mirrored inserts, changes
-// and removals of the browse set; a reopen or a new filter drops them, and they are made again at
+// and removals of the browse set. A load is followed as its rows arrive, so the balances are there
+// when its last row is; a new filter or a column shown again drops them, and they are made again at
 // the first balance asked for after the set has finished loading. While the column is hidden
 // nothing is kept or computed.
 class JournalBalance : public QObject {
@@ -35,6 +37,9 @@ public:
     std::optional<double> value(int record);
     // The balance as the cell shows it; empty when there is no value.
     QString text(int record);
+    // The texts of the lowest and the highest balance of the view (the widest balance is one of
+    // them); none while there are no balances. One pass over the balances.
+    QStringList extremeTexts();
     // A balance cell is drawn in red when its text shows a minus sign.
     static bool isShownRed(const QString &text) { return text.contains(QLatin1Char('-')); }
 
@@ -44,7 +49,11 @@ signals:
 
 private:
     bool ensureBuilt();
+    QString shownText(double balance) const;
+    bool findColumns();
     void drop();
+    void startWithTheLoad();
+    void followTheLoad(int firstViewRow, int lastViewRow);
     KeyOrderedTotals::Item itemOf(int record) const;
     void rowsInserted(int firstViewRow, int lastViewRow);
     void rowsAboutToBeRemoved(int firstViewRow, int lastViewRow);

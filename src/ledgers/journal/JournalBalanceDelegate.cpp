@@ -6,7 +6,7 @@
 #include <QAbstractItemView>
 
 JournalBalanceDelegate::JournalBalanceDelegate(JournalBalance &balance, QObject *parent)
-    : QStyledItemDelegate(parent), m_balance(&balance)
+    : ShownCellDelegate(parent), m_balance(&balance)
 {
 }
 
@@ -25,15 +25,26 @@ int JournalBalanceDelegate::recordOf(const QModelIndex &index)
     return record.isValid() ? record.toInt() : -1;
 }
 
+QString JournalBalanceDelegate::cellText(const QModelIndex &index, const QLocale &) const
+{
+    const int record = recordOf(index);
+    return m_balance && record >= 0 ? m_balance->text(record) : QString();
+}
+
+Qt::Alignment JournalBalanceDelegate::cellAlignment(const QModelIndex &) const
+{
+    return Qt::AlignRight | Qt::AlignVCenter;
+}
+
+QVariant JournalBalanceDelegate::cellValue(const QModelIndex &index) const
+{
+    const int record = recordOf(index);
+    const std::optional<double> balance = m_balance && record >= 0 ? m_balance->value(record) : std::nullopt;
+    return balance ? QVariant(*balance) : QVariant();
+}
+
 void JournalBalanceDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
-    QStyledItemDelegate::initStyleOption(option, index);
-    const int record = recordOf(index);
-    option->text = m_balance && record >= 0 ? m_balance->text(record) : QString();
-    option->features |= QStyleOptionViewItem::HasDisplay;
-    option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    if (JournalBalance::isShownRed(option->text)) {
-        option->palette.setColor(QPalette::Text, Qt::red);
-        option->palette.setColor(QPalette::HighlightedText, Qt::red);
-    }
+    ShownCellDelegate::initStyleOption(option, index);
+    parvela::ui::styleAmountCell(option, JournalBalance::isShownRed(option->text));
 }

@@ -55,12 +55,21 @@ KeyOrderedTotals::Micros KeyOrderedTotals::toMicros(double amount)
 {
     if (!std::isfinite(amount) || std::fabs(amount) > MaxAmount)
         return 0;
+    // Below 2^52 every half is a double, so the product rounded to a double lies on the same side
+    // of it as the exact product: its nearest whole number is the same, but for an exact tie.
+    const double scaled = amount * 1e6;
+    if (std::fabs(scaled) < 4.0e15) {
+        const double whole = std::nearbyint(scaled);
+        if (std::fabs(scaled - whole) != 0.5)
+            return Micros(static_cast<long long>(whole));
+    }
     return Micros(std::nearbyintl(static_cast<long double>(amount) * 1e6L));
 }
 
 void KeyOrderedTotals::clear()
 {
     m_pool = nullptr;
+    m_building = false;
     m_ordered = {};
     m_keyOf = {};
     m_amountOf = {};
@@ -76,19 +85,75 @@ int KeyOrderedTotals::compareKeys(uint32_t a, uint32_t b) const
     return compareOrdinal(x, y);
 }
 
-void KeyOrderedTotals::build(const parvela::db::TextPool &pool, const std::vector<Item> &items)
+void KeyOrderedTotals::build(const parvela::db::TextPool &pool, const std::vector<int> &records,
+                             const std::function<Item(int record)> &itemOf)
+{
+    startBuild(pool);
+    for (int record : records)
+        append(itemOf(record));
+    finishBuild();
+}
+
+void KeyOrderedTotals::startBuild(const parvela::db::TextPool &pool)
 {
     clear();
     m_pool = &pool;
-    std::vector<SortItem> sorted;
-    sorted.reserve(items.size());
-    int lastRecord = -1;
-    for (const Item &item : items) {
-        const QByteArrayView key = item.keyId == NullKey ? QByteArrayView() : pool.bytes(item.keyId);
-        sorted.push_back(sortItem(key, item.keyId, item.record));
-        lastRecord = std::max(lastRecord, item.record);
+    m_building = true;
+    m_ascending = m_descending = true;
+    m_equalKeys = false;
+}
+
+// Taken as they come: whether they come in key order (or its reverse) is seen on the way, so that
+// the end needs no sort.
+void KeyOrderedTotals::append(const Item &item)
+{
+    if (!m_building || item.record < 0 || contains(item.record))
+        return;
+    if (!m_ordered.empty()) {
+        const int order = compareKeys(m_ordered.back().keyId, item.keyId);
+        m_ascending = m_ascending && order <= 0;
+        m_descending = m_descending && order >= 0;
+        m_equalKeys = m_equalKeys || order == 0;
     }
-    const auto less = [this](const SortItem &a, const SortItem &b) {
+    reserveRecord(item.record);
+    m_keyOf[std::size_t(item.record)] = item.keyId;
+    m_amountOf[std::size_t(item.record)] = item.amount;
+    m_ordered.push_back({item.keyId, item.record});
+}
+
+void KeyOrderedTotals::finishBuild()
+{
+    if (!m_building)
+        return;
+    m_building = false;
+    if (m_descending && !m_ascending)
+        std::reverse(m_ordered.begin(), m_ordered.end());
+    else if (!m_ascending)
+        sortOrdered();
+    // Each run of equal keys shares the total that includes all of them.
+    const bool sorted = m_ascending || m_descending;
+    const bool runs = !sorted || m_equalKeys;
+    m_totalOf.assign(m_keyOf.size(), 0);
+    Micros running = 0;
+    for (std::size_t first = 0; first < m_ordered.size();) {
+        std::size_t end = first;
+        do {
+            running += m_amountOf[std::size_t(m_ordered[end].record)];
+            ++end;
+        } while (runs && end < m_ordered.size() && compareKeys(m_ordered[end].keyId, m_ordered[first].keyId) == 0);
+        for (std::size_t i = first; i < end; ++i)
+            m_totalOf[std::size_t(m_ordered[i].record)] = running;
+        first = end;
+    }
+}
+
+void KeyOrderedTotals::sortOrdered()
+{
+    std::vector<SortItem> sorted;
+    sorted.reserve(m_ordered.size());
+    for (const Slot &slot : m_ordered)
+        sorted.push_back(sortItem(slot.keyId == NullKey ? QByteArrayView() : m_pool->bytes(slot.keyId), slot.keyId, slot.record));
+    std::sort(sorted.begin(), sorted.end(), [this](const SortItem &a, const SortItem &b) {
         if (a.high != b.high)
             return a.high < b.high;
         if (a.low != b.low)
@@ -100,41 +165,9 @@ void KeyOrderedTotals::build(const parvela::db::TextPool &pool, const std::vecto
             return a.length < b.length;
         }
         return a.record < b.record;
-    };
-    // The journal arrives newest key first; a reversal then sorts it.
-    if (!std::is_sorted(sorted.begin(), sorted.end(), less)) {
-        std::reverse(sorted.begin(), sorted.end());
-        if (!std::is_sorted(sorted.begin(), sorted.end(), less))
-            std::sort(sorted.begin(), sorted.end(), less);
-    }
-
-    m_keyOf.assign(std::size_t(lastRecord + 1), Absent);
-    m_amountOf.assign(std::size_t(lastRecord + 1), 0);
-    m_totalOf.assign(std::size_t(lastRecord + 1), 0);
-    for (const Item &item : items) {
-        m_keyOf[std::size_t(item.record)] = item.keyId;
-        m_amountOf[std::size_t(item.record)] = item.amount;
-    }
-    m_ordered.reserve(sorted.size());
-    for (const SortItem &item : sorted)
-        m_ordered.push_back({item.keyId, item.record});
-
-    // Each run of equal keys shares the total that includes all of them.
-    const auto sameKey = [this](const SortItem &a, const SortItem &b) {
-        return a.high == b.high && a.low == b.low && a.length == b.length
-               && (a.length <= HeadBytes || compareKeys(a.keyId, b.keyId) == 0);
-    };
-    Micros running = 0;
-    for (std::size_t first = 0; first < sorted.size();) {
-        std::size_t end = first;
-        do {
-            running += m_amountOf[std::size_t(sorted[end].record)];
-            ++end;
-        } while (end < sorted.size() && sameKey(sorted[end], sorted[first]));
-        for (std::size_t i = first; i < end; ++i)
-            m_totalOf[std::size_t(sorted[i].record)] = running;
-        first = end;
-    }
+    });
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        m_ordered[i] = {sorted[i].keyId, sorted[i].record};
 }
 
 bool KeyOrderedTotals::contains(int record) const
@@ -145,6 +178,20 @@ bool KeyOrderedTotals::contains(int record) const
 KeyOrderedTotals::Micros KeyOrderedTotals::total(int record) const
 {
     return contains(record) ? m_totalOf[std::size_t(record)] : 0;
+}
+
+std::pair<KeyOrderedTotals::Micros, KeyOrderedTotals::Micros> KeyOrderedTotals::range() const
+{
+    if (m_ordered.empty())
+        return {0, 0};
+    Micros lowest = m_totalOf[std::size_t(m_ordered.front().record)];
+    Micros highest = lowest;
+    for (const Slot &slot : m_ordered) {
+        const Micros total = m_totalOf[std::size_t(slot.record)];
+        lowest = std::min(lowest, total);
+        highest = std::max(highest, total);
+    }
+    return {lowest, highest};
 }
 
 std::size_t KeyOrderedTotals::lowerBound(uint32_t keyId) const

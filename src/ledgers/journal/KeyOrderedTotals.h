@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace parvela::db {
@@ -12,8 +14,8 @@ class TextPool;
 // QString compares), so records with equal keys share one total. Amounts are held exactly as whole
 // millionths, so no rounding error builds up however often they change.
 //
-// Reading a total costs O(1). Building sorts once (in O(n) when the records come in key order or
-// its reverse, as the journal loads them); inserting, changing or removing one record costs a
+// Reading a total costs O(1). Building sorts once (no sort at all when the records come in key order
+// or its reverse, as the journal loads them); inserting, changing or removing one record costs a
 // binary search and one pass over the totals of the later keys, with no sort.
 class KeyOrderedTotals {
 public:
@@ -31,14 +33,24 @@ public:
     // The amount as whole millionths; a NaN, an infinity or an amount beyond MaxAmount adds nothing.
     static Micros toMicros(double amount);
 
-    // Holds exactly these records (keys read from the pool, which must outlive the totals or the
-    // next build); the items may come in any order.
-    void build(const parvela::db::TextPool &pool, const std::vector<Item> &items);
+    // Holds exactly these records, each one's key and amount given by itemOf (keys read from the
+    // pool, which must outlive the totals or the next build); the records may come in any order.
+    void build(const parvela::db::TextPool &pool, const std::vector<int> &records,
+               const std::function<Item(int record)> &itemOf);
+    // The same in steps, as the records arrive: start, append each record once, finish. Until
+    // finished nothing is held (contains is true of the records appended, totals are 0).
+    void startBuild(const parvela::db::TextPool &pool);
+    void append(const Item &item);
+    void finishBuild();
+    bool isBuilding() const { return m_building; }
     void clear();
 
     bool contains(int record) const;
     // The running total of a record held (0 for one that is not).
     Micros total(int record) const;
+
+    // The lowest and the highest running total held (0 and 0 when none is); one pass over them.
+    std::pair<Micros, Micros> range() const;
 
     void insert(const Item &item);
     // A record held takes a new key or amount (a record not held is inserted).
@@ -55,6 +67,7 @@ private:
     static constexpr uint32_t Absent = 0xfffffffeu;
 
     int compareKeys(uint32_t a, uint32_t b) const;
+    void sortOrdered();
     std::size_t lowerBound(uint32_t keyId) const;
     std::size_t upperBound(uint32_t keyId) const;
     std::size_t slotOf(int record) const;
@@ -62,6 +75,8 @@ private:
     void reserveRecord(int record);
 
     const parvela::db::TextPool *m_pool = nullptr;
+    bool m_building = false;
+    bool m_ascending = true, m_descending = true, m_equalKeys = false;   // of the records appended
     std::vector<Slot> m_ordered;        // by key
     std::vector<uint32_t> m_keyOf;      // by record: the key held, or Absent
     std::vector<Micros> m_amountOf;     // by record

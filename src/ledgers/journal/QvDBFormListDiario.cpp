@@ -6,6 +6,7 @@
 #include "ledgers/listwindow/Ledgers.h"
 #include "ledgers/journal/JournalBalance.h"
 #include "ledgers/journal/JournalBalanceDelegate.h"
+#include "ledgers/journal/JournalColumnWidths.h"
 #include "ledgers/journal/JournalKeys.h"
 #include "platform/ui/NegativeAmountDelegate.h"
 #include "ledgers/journal/QvDBFormDiario.h"
@@ -37,6 +38,7 @@ void TQvDBFormListDiario::attachRunningBalance()
     cxGrid1->setColumnSortingAndFiltering(schema::column::Balance, false);
     m_balance = new JournalBalance(*QueryMaster, context().editorItem(QStringLiteral("qvMoneyTotal")), this);
     m_balanceDelegate = new JournalBalanceDelegate(*m_balance, cxGrid1);
+    m_columnWidths->setBalance(m_balance);
     connect(m_balance, &JournalBalance::balancesChanged, cxGrid1->viewport(), [this] { cxGrid1->viewport()->update(); });
     connect(cxGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (m_balance && section == cxGrid1->columnOf(schema::column::Balance))
@@ -57,6 +59,7 @@ void TQvDBFormListDiario::applyColumnDelegates()
 
 void TQvDBFormListDiario::removeRunningBalance()
 {
+    m_columnWidths->setBalance(nullptr);
     delete m_balanceDelegate;
     m_balanceDelegate = nullptr;
     delete m_balance;
@@ -65,7 +68,9 @@ void TQvDBFormListDiario::removeRunningBalance()
 
 void TQvDBFormListDiario::setUpJournalColumns()
 {
-    m_amountDelegate = new NegativeAmountDelegate(context().editorItem(QStringLiteral("qvMoneyTotal")), cxGrid1);
+    parvela::ui::EditorItem *money = context().editorItem(QStringLiteral("qvMoneyTotal"));
+    m_amountDelegate = new NegativeAmountDelegate(money, cxGrid1);
+    m_columnWidths = new JournalColumnWidths(*cxGrid1, *QueryMaster, money, this);
     connect(cxGrid1->browseModel(), &QAbstractItemModel::modelReset, this, &TQvDBFormListDiario::applyColumnDelegates);
 }
 

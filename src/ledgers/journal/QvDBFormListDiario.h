@@ -6,6 +6,7 @@
 class JournalBalance;
 struct LedgerDescription;
 class JournalBalanceDelegate;
+class JournalColumnWidths;
 class NegativeAmountDelegate;
 class TQvDBFormDiario;
 
@@ -44,4 +45,5 @@ private:
     JournalBalance *m_balance = nullptr;
     JournalBalanceDelegate *m_balanceDelegate = nullptr;
     NegativeAmountDelegate *m_amountDelegate = nullptr;
+    JournalColumnWidths *m_columnWidths = nullptr;
 };

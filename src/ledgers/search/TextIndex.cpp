@@ -25,7 +25,10 @@ QString TextIndex::drivenSql(const QString &sql, const QString &quotedTable, con
 {
     const QRegularExpression from(QStringLiteral(R"(\bFROM\s+%1\b)").arg(QRegularExpression::escape(table)),
                                   QRegularExpression::CaseInsensitiveOption);
-    const QString rows = QStringLiteral("FROM (SELECT rowid AS Fila_Indice FROM %1 WHERE %1 MATCH ?) AS Filas_Indice "
+    // The newest rows first, as the lists show them, so that the first rows to come are the ones
+    // the first screen shows.
+    const QString rows = QStringLiteral("FROM (SELECT rowid AS Fila_Indice FROM %1 WHERE %1 MATCH ? ORDER BY rowid DESC) "
+                                        "AS Filas_Indice "
                                         "CROSS JOIN %2 ON %2.rowid = Filas_Indice.Fila_Indice")
                              .arg(quotedIndex, quotedTable);
     QString driven = sql;

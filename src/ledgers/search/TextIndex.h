@@ -19,8 +19,8 @@ struct TextIndex {
     static TextIndex forTable(const QString &table);
     // The one table a browse SQL reads ("SELECT ... FROM T" without joins), or empty.
     static QString tableOf(const QString &sql);
-    // The browse SQL reading the table's rows in the order the index names them, for a full-text
-    // query bound as its first value: the index drives, so the first rows come at once however
-    // many follow. "SELECT *" keeps the table's columns only.
+    // The browse SQL reading the table's rows in the order the index names them, newest row first,
+    // for a full-text query bound as its first value: the index drives, so the first rows come at
+    // once however many follow. "SELECT *" keeps the table's columns only.
     QString drivenSql(const QString &sql, const QString &quotedTable, const QString &quotedIndex) const;
 };

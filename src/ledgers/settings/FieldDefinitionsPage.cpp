@@ -252,6 +252,16 @@ FieldDefinition FieldDefinitionsPage::rowDefinition(int row) const
     return field;
 }
 
+// A table another session is using is waited for a short while only (the connection bounds it);
+// the person is told why nothing changed.
+QString FieldDefinitionsPage::failureText(const parvela::db::DbError &error)
+{
+    if (error.kind() != parvela::db::DbErrorKind::Busy)
+        return error.message();
+    const QString inUse = QStringLiteral("La tabla está en uso en otra sesión y no se ha podido cambiar. Inténtelo de nuevo cuando esa sesión termine.");
+    return LocalizeText(inUse) + QStringLiteral("\n\n") + error.message();
+}
+
 // Stores the row; a refusal shows its message and leaves the row as it is, to be completed or cancelled.
 bool FieldDefinitionsPage::postRow()
 {
@@ -268,7 +278,7 @@ bool FieldDefinitionsPage::postRow()
         ShowMessageDlg(refused.message(), QMessageBox::Warning, QMessageBox::Ok);
         return false;
     } catch (const parvela::db::DbError &error) {
-        ShowMessageDlg(error.message(), QMessageBox::Critical, QMessageBox::Ok);
+        ShowMessageDlg(failureText(error), QMessageBox::Critical, QMessageBox::Ok);
         return false;
     }
     const bool appended = m_state == State::Appending;
@@ -307,7 +317,7 @@ void FieldDefinitionsPage::deleteRow()
     try {
         userfields::deleteField(m_database, field);
     } catch (const parvela::db::DbError &error) {
-        ShowMessageDlg(error.message(), QMessageBox::Critical, QMessageBox::Ok);
+        ShowMessageDlg(failureText(error), QMessageBox::Critical, QMessageBox::Ok);
         return;
     }
     reload();

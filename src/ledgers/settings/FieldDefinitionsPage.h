@@ -13,6 +13,7 @@ class FieldDefinitionsGrid;
 
 namespace parvela::db {
 class Database;
+class DbError;
 }
 
 // The fields page of the settings dialog: the rows of CAMPOS in a grid that is read-only until a
@@ -42,6 +43,7 @@ public slots:
     void editRow();
     // True when the row was stored (or nothing was being appended or edited).
     bool postRow();
+    static QString failureText(const parvela::db::DbError &error);
     void cancelRow();
     void deleteRow();
 

@@ -3,6 +3,7 @@
 #include "platform/db/BackgroundQuery.h"
 #include "platform/db/Database.h"
 #include "platform/db/RowSource.h"
+#include "platform/db/SlicedSort.h"
 #include "platform/db/TextCompare.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@ namespace parvela::db {
 namespace {
 
 constexpr int RowsPerFetch = 256;
+// A view of up to this many rows is sorted at once; a larger one in slices from the event loop.
+constexpr std::size_t RowsSortedAtOnce = 20000;
 
 } // namespace
 
@@ -20,6 +23,9 @@ BrowseSet::BrowseSet(Database &database, QObject *parent) : QObject(parent), m_d
     m_sliceTimer.setSingleShot(true);
     m_sliceTimer.setInterval(0);
     connect(&m_sliceTimer, &QTimer::timeout, this, &BrowseSet::loadSlice);
+    m_sortTimer.setSingleShot(true);
+    m_sortTimer.setInterval(0);
+    connect(&m_sortTimer, &QTimer::timeout, this, &BrowseSet::sortSlice);
 }
 
 BrowseSet::~BrowseSet()
@@ -95,6 +101,7 @@ void BrowseSet::clearRows()
 {
     ++m_loadNumber;
     m_sliceTimer.stop();
+    dropSortInSlices();
     m_source.reset();
     if (m_backgroundLoading)
         m_background->cancel();
@@ -164,7 +171,9 @@ bool BrowseSet::fetchRows(int maxRows)
     }
 }
 
-// Rows fetched from the first one on join both orders, with one signal for them all.
+// Rows fetched from the first one on join both orders, with one signal for them all. In a sorted
+// view they take their places by the sort; rows that come in that order (as a statement ordered
+// like the view gives them) are simply added at the end.
 void BrowseSet::publishRows(int first)
 {
     const int last = m_store.rowCount() - 1;
@@ -181,12 +190,39 @@ void BrowseSet::publishRows(int first)
     }
     if (shown.empty())
         return;
-    const int viewFirst = int(m_view.size());
-    emit rowsAboutToBeInserted(viewFirst, viewFirst + int(shown.size()) - 1);
-    m_view.insert(m_view.end(), shown.begin(), shown.end());
-    emit rowsInserted(viewFirst, viewFirst + int(shown.size()) - 1);
+    if (m_sortColumn >= 0 && !m_sortInSlices)
+        placeSorted(std::move(shown));
+    else
+        insertViewRows(int(m_view.size()), shown);
     if (m_current < 0)
-        setCurrentRecord(shown.front());
+        setCurrentRecord(m_view.front());
+}
+
+void BrowseSet::insertViewRows(int position, const std::vector<int> &records)
+{
+    emit rowsAboutToBeInserted(position, position + int(records.size()) - 1);
+    m_view.insert(m_view.begin() + position, records.begin(), records.end());
+    emit rowsInserted(position, position + int(records.size()) - 1);
+}
+
+// New rows in a sorted view: one block where they all fall between the same two rows (the end,
+// as a rule), else added at the end and merged into their places.
+void BrowseSet::placeSorted(std::vector<int> records)
+{
+    const auto less = viewLess();
+    if (!std::is_sorted(records.begin(), records.end(), less))
+        std::stable_sort(records.begin(), records.end(), less);
+    const auto at = std::upper_bound(m_view.begin(), m_view.end(), records.front(), less);
+    const int position = int(at - m_view.begin());
+    if (at == m_view.end() || less(records.back(), *at)) {
+        insertViewRows(position, records);
+        return;
+    }
+    const int end = int(m_view.size());
+    insertViewRows(end, records);
+    emit layoutAboutToChange();
+    std::inplace_merge(m_view.begin() + position, m_view.begin() + end, m_view.end(), less);
+    emit layoutChanged();
 }
 
 bool BrowseSet::isLoadUnderWay(quint64 load) const
@@ -199,13 +235,7 @@ void BrowseSet::finishLoad()
     ++m_loadNumber;
     m_sliceTimer.stop();
     m_source.reset();
-    const bool sortPending = m_backgroundLoading && m_sortColumn >= 0;
     m_backgroundLoading = false;
-    if (sortPending) {
-        emit layoutAboutToChange();
-        rebuildView();
-        emit layoutChanged();
-    }
     emit loadFinished();
 }
 
@@ -216,13 +246,6 @@ void BrowseSet::ensureLoaded()
         takeBackgroundRows(true);
     while (m_source)
         appendFromSource(64 * RowsPerFetch);
-}
-
-// A sort or a filter finishes a load in the foreground first; one in the background goes on.
-void BrowseSet::finishForegroundLoad()
-{
-    if (!m_backgroundLoading)
-        ensureLoaded();
 }
 
 // Pieces of the background statement join the set; without wait, for one slice at most and the
@@ -334,20 +357,6 @@ void BrowseSet::setCurrentRecord(int record)
 
 // ---- sorting and filtering ------------------------------------------------------------------
 
-std::vector<uint32_t> BrowseSet::textRanks(int column) const
-{
-    const TextPool &pool = m_store.pool(column);
-    std::vector<uint32_t> ids(pool.count());
-    for (uint32_t i = 0; i < pool.count(); ++i)
-        ids[i] = i;
-    std::sort(ids.begin(), ids.end(),
-              [&pool](uint32_t a, uint32_t b) { return compareTextNoCase(pool.bytes(a), pool.bytes(b)) < 0; });
-    std::vector<uint32_t> ranks(pool.count());
-    for (uint32_t position = 0; position < ids.size(); ++position)
-        ranks[ids[position]] = position;
-    return ranks;
-}
-
 bool BrowseSet::lessThan(int a, int b) const
 {
     const int c = m_sortColumn;
@@ -377,65 +386,77 @@ bool BrowseSet::lessThan(int a, int b) const
     return less;
 }
 
-namespace {
-
-// Sorts records by a key taken once per record; nulls first, equal keys keep their order.
-template <typename Key, typename KeyOf>
-void sortByKey(std::vector<int> &records, const ColumnStore &store, int column, Qt::SortOrder order, KeyOf keyOf)
+std::function<bool(int, int)> BrowseSet::viewLess() const
 {
-    struct Entry {
-        bool notNull;
-        Key key;
-        int record;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(records.size());
-    for (int record : records) {
-        const bool notNull = !store.isNull(record, column);
-        entries.push_back({notNull, notNull ? keyOf(record) : Key(), record});
-    }
-    const auto ascending = [](const Entry &x, const Entry &y) {
-        return x.notNull != y.notNull ? !x.notNull : x.key < y.key;
-    };
-    if (order == Qt::AscendingOrder)
-        std::stable_sort(entries.begin(), entries.end(), ascending);
-    else
-        std::stable_sort(entries.begin(), entries.end(), [&](const Entry &x, const Entry &y) { return ascending(y, x); });
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        records[i] = entries[i].record;
+    // Descending keeps equal values in data order too.
+    if (m_sortOrder == Qt::AscendingOrder)
+        return [this](int a, int b) { return lessThan(a, b); };
+    return [this](int a, int b) { return lessThan(b, a); };
 }
 
-} // namespace
-
+// The view anew from the data order: the filters applied, then the sort (at once for a short view,
+// else in slices: until then the view keeps the data order).
 void BrowseSet::rebuildView()
 {
+    dropSortInSlices();
     std::vector<int> view;
     view.reserve(m_data.size());
     for (int record : m_data) {
         if (matchesFilter(record))
             view.push_back(record);
     }
-    const int c = m_sortColumn;
-    if (c >= 0) {
-        switch (m_store.column(c).kind) {
-        case FieldKind::Text:
-        case FieldKind::Memo: {
-            const std::vector<uint32_t> ranks = textRanks(c);
-            sortByKey<uint32_t>(view, m_store, c, m_sortOrder,
-                                [&](int record) { return ranks[m_store.textId(record, c)]; });
-            break;
-        }
-        case FieldKind::Float:
-        case FieldKind::Money:
-            sortByKey<double>(view, m_store, c, m_sortOrder, [&](int record) { return m_store.number(record, c); });
-            break;
-        case FieldKind::Blob:
-            break;
-        default:
-            sortByKey<qint64>(view, m_store, c, m_sortOrder, [&](int record) { return m_store.integer(record, c); });
-        }
-    }
     m_view.swap(view);
+    if (m_sortColumn < 0 || m_view.size() < 2)
+        return;
+    if (m_view.size() <= RowsSortedAtOnce) {
+        std::stable_sort(m_view.begin(), m_view.end(), viewLess());
+        return;
+    }
+    m_sortInSlices = std::make_unique<SlicedSort>(m_view, viewLess());
+    m_sortTimer.start();
+}
+
+void BrowseSet::dropSortInSlices()
+{
+    m_sortTimer.stop();
+    m_sortInSlices.reset();
+}
+
+// One slice of a sort in slices; when it is done, the rows that joined the view meanwhile (at its
+// end) are merged in and the view takes the new order.
+void BrowseSet::sortSlice()
+{
+    if (!m_sortInSlices)
+        return;
+    if (!m_sortInSlices->run(m_sliceMs)) {
+        m_sortTimer.start();
+        return;
+    }
+    finishSortInSlices();
+}
+
+void BrowseSet::completeSort()
+{
+    if (m_sortInSlices)
+        finishSortInSlices();
+}
+
+void BrowseSet::finishSortInSlices()
+{
+    m_sortTimer.stop();
+    const auto less = viewLess();
+    while (!m_sortInSlices->run(1000)) {
+    }
+    const std::size_t sortedCount = m_sortInSlices->size();
+    std::vector<int> view = m_sortInSlices->take();
+    m_sortInSlices.reset();
+    const std::size_t oldCount = view.size();
+    view.insert(view.end(), m_view.begin() + std::ptrdiff_t(sortedCount), m_view.end());
+    std::stable_sort(view.begin() + std::ptrdiff_t(oldCount), view.end(), less);
+    std::inplace_merge(view.begin(), view.begin() + std::ptrdiff_t(oldCount), view.end(), less);
+    emit layoutAboutToChange();
+    m_view.swap(view);
+    emit layoutChanged();
 }
 
 QString BrowseSet::cellText(int record, int column) const
@@ -472,7 +493,6 @@ bool BrowseSet::matchesFilter(int record) const
 
 void BrowseSet::sortBy(int column, Qt::SortOrder order)
 {
-    finishForegroundLoad();
     emit layoutAboutToChange();
     m_sortColumn = column < m_store.columnCount() ? column : -1;
     m_sortOrder = order;
@@ -482,7 +502,6 @@ void BrowseSet::sortBy(int column, Qt::SortOrder order)
 
 void BrowseSet::setFilterText(const QString &text)
 {
-    finishForegroundLoad();
     emit aboutToReset();
     m_filter = text;
     rebuildView();
@@ -493,7 +512,6 @@ void BrowseSet::setColumnFilter(int column, const QString &text)
 {
     if (column < 0 || column >= m_store.columnCount() || columnFilter(column) == text)
         return;
-    finishForegroundLoad();
     emit aboutToReset();
     if (text.isEmpty())
         m_columnFilters.remove(column);
@@ -516,6 +534,7 @@ int BrowseSet::sortedPosition(int record) const
 int BrowseSet::insertRecord(const QVariantHash &values, int beforeRecord)
 {
     ensureLoaded();
+    completeSort();
     const int record = m_store.addRow();
     updateRecord(record, values);
     const int before = beforeRecord >= 0 ? beforeRecord : m_current;
@@ -548,6 +567,7 @@ void BrowseSet::updateRecord(int record, const QVariantHash &values)
 void BrowseSet::removeRecord(int record)
 {
     ensureLoaded();
+    completeSort();
     const auto dataIt = std::find(m_data.begin(), m_data.end(), record);
     if (dataIt == m_data.end())
         return;

@@ -18,6 +18,7 @@ struct BackgroundPiece;
 class Database;
 class RowSource;
 class SchemaCatalog;
+class SlicedSort;
 
 // The fully loaded result of a SELECT (a list's browse query or its search), held in memory and
 // never written back. It loads in short slices from the event loop, so the first rows show at
@@ -40,15 +41,15 @@ public:
     // Runs the statement (errors are thrown here), loads a first slice at once and the rest from
     // the event loop. Any load under way is cancelled. SQLite steps the statement slice by slice;
     // from MariaDB the result arrives whole while the statement runs (so the connection is free for
-    // other statements during the load), and its rows then go into the set slice by slice. Sorting,
-    // filtering, the mirror and the exact count finish the load first.
+    // other statements during the load), and its rows then go into the set slice by slice. A sort
+    // or a filter set meanwhile applies to the rows loaded and to those still to come; the mirror
+    // and the exact count finish the load first.
     void open(const QString &sql, const QVariantList &params = {});
     // Opens the set with a statement run on a connection of its own, off this thread: the call
     // returns at once, the set keeps the columns it had (so a grid keeps its layout) and the rows
     // join as they arrive; an error of the statement comes as loadFailed. A further open of either
     // kind cancels it (an interrupt on SQLite, KILL QUERY on MariaDB). A sort or a filter asked
-    // for meanwhile does not wait: a filter applies to the rows still to come, and a sort is
-    // brought up to date with them when the load finishes.
+    // for meanwhile does not wait either.
     void openInBackground(const QString &sql, const QVariantList &params = {});
     void close();
     // Loads what is left now (waiting for a statement run in the background). Errors of a load
@@ -82,8 +83,14 @@ public:
     int currentRecord() const { return m_current; }
     void setCurrentRecord(int record);
 
-    // Typed sort of the view by a column's values (nulls first); -1 gives back the data order.
+    // Typed sort of the view by a column's values (nulls first, equal values in data order); -1
+    // gives back the data order. Rows still to come take their places as they arrive: in the
+    // sort's order they cost a comparison each. A view of many rows is sorted in slices from the
+    // event loop, keeping the data order until it is done (isSorting).
     void sortBy(int column, Qt::SortOrder order = Qt::AscendingOrder);
+    bool isSorting() const { return m_sortInSlices != nullptr; }
+    // Finishes a sort under way now.
+    void completeSort();
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
     // Keeps in the view the records where any column's text holds the text, case ignored.
@@ -130,11 +137,12 @@ private:
     void appendFromSource(int maxRows);
     bool fetchRows(int maxRows);
     void publishRows(int first);
+    void insertViewRows(int position, const std::vector<int> &records);
+    void placeSorted(std::vector<int> records);
     void finishLoad();
     // Whether the load numbered so is still reading: signals sent on the way let listeners finish
     // it (a sort, a count) or replace it (a reopen), so every step after a signal asks.
     bool isLoadUnderWay(quint64 load) const;
-    void finishForegroundLoad();
     void takeBackgroundRows(bool wait);
     void applyPiece(BackgroundPiece &piece, quint64 load);
     void adoptColumns(const QList<StoreColumn> &columns);
@@ -144,7 +152,11 @@ private:
     // The text the filters look in: empty for nulls and blobs.
     QString cellText(int record, int column) const;
     bool lessThan(int a, int b) const;
-    std::vector<uint32_t> textRanks(int column) const;
+    // Whether a record goes before another in the view's sort.
+    std::function<bool(int, int)> viewLess() const;
+    void dropSortInSlices();
+    void sortSlice();
+    void finishSortInSlices();
     int sortedPosition(int record) const;
 
     Database &m_database;
@@ -156,6 +168,8 @@ private:
     quint64 m_backgroundJob = 0;
     bool m_backgroundLoading = false;
     QTimer m_sliceTimer;
+    std::unique_ptr<SlicedSort> m_sortInSlices;   // the view's sort while it runs in slices
+    QTimer m_sortTimer;
     int m_sliceMs = 15;
     QString m_sql;
     bool m_open = false;

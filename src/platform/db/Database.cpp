@@ -151,8 +151,11 @@ void Database::connectMariaDb()
     execute(QStringLiteral(
         "SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_BACKSLASH_ESCAPES,NO_ENGINE_SUBSTITUTION'"));
     // A row another program keeps locked is waited for as long as SQLite waits for its file lock,
-    // and always less than a read may take.
-    execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(std::max(1, m_spec.serverWaitSeconds / 3)));
+    // and always less than a read may take; so is a table whose definition is to change while
+    // another session's transaction uses it (the server would wait for it a year).
+    const int lockWaitSeconds = std::max(1, m_spec.serverWaitSeconds / 3);
+    execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(lockWaitSeconds));
+    execute(QStringLiteral("SET SESSION lock_wait_timeout = %1").arg(lockWaitSeconds));
 }
 
 DbError Database::noteError(const DbError &error) const

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
@@ -36,12 +38,27 @@ struct DisplayItem {
     Kind kind = Text;
     quint8 frame = 0;        // Frame bits
     QRectF rect() const { return QRectF(x, y, width, height); }
+    bool operator==(const DisplayItem &other) const;
 };
+size_t qHash(const DisplayItem &item, size_t seed = 0);
 
-struct PreparedPage {
+// A page's display list, kept compact: each item is its height on the page, the shape it shares
+// with the items drawn alike (place across, size, look, kind) and where its text starts; the
+// texts are one UTF-8 pool, each running to where the next item's starts.
+class PreparedPage {
+public:
     QSizeF size;  // pixels at 96 per inch
-    std::vector<DisplayItem> items;
-    QString texts;
+    int itemCount() const { return int(m_placed.size()); }
+
+private:
+    friend class PreparedReport;
+    struct Placed {
+        float y;
+        quint32 shape;
+        quint32 textStart;
+    };
+    std::vector<Placed> m_placed;
+    QByteArray m_texts;
 };
 
 // The pages a report made: compact display lists that every output draws from. A text may hold
@@ -52,6 +69,9 @@ public:
 
     int pageCount() const { return int(m_pages.size()); }
     const PreparedPage &page(int index) const { return m_pages.at(size_t(index)); }
+    // The items of a page in drawing order.
+    DisplayItem item(const PreparedPage &page, int index) const;
+    std::vector<DisplayItem> items(const PreparedPage &page) const;
     const ItemStyle &style(int index) const { return m_styles.at(size_t(index)); }
     const QImage &picture(int index) const { return m_pictures.at(size_t(index)); }
     // The text of an item, with the total page count filled in.
@@ -61,7 +81,7 @@ public:
     // The next text item holding what (without regard to case) after the item at (page, item),
     // both counting from 0, going on from the first page after the last; false when none holds it.
     bool findText(const QString &what, int &page, int &item) const;
-    // The bytes the pages hold (items, texts, looks and pictures), for measuring.
+    // The bytes the pages hold (items, shapes, texts, looks and pictures), for measuring.
     qint64 memoryBytes() const;
 
     void clear();
@@ -70,12 +90,17 @@ public:
     quint16 addStyle(const ItemStyle &style);
     quint32 addPicture(const QImage &picture);
     void addText(PreparedPage &page, DisplayItem item, const QString &text);
-    void addItem(PreparedPage &page, const DisplayItem &item) { page.items.push_back(item); }
+    void addItem(PreparedPage &page, const DisplayItem &item);
     // Removes the pages from index on (a pass whose pages are not kept).
     void truncate(int pages);
 
 private:
+    quint32 shapeOf(DisplayItem item);
+    void place(PreparedPage &page, const DisplayItem &item);
+
     std::vector<PreparedPage> m_pages;
+    std::vector<DisplayItem> m_shapes;  // items with no height on the page and no text
+    QHash<DisplayItem, quint32> m_shapeIndex;
     std::vector<ItemStyle> m_styles;
     std::vector<QImage> m_pictures;
 };

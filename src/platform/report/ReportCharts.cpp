@@ -5,6 +5,8 @@
 #include "platform/script/DataSetAdapter.h"
 #include "platform/script/DelphiFormat.h"
 
+#include <QFontMetricsF>
+
 #include <cmath>
 
 namespace parvela::report {
@@ -62,6 +64,41 @@ double tickStep(double range)
         if (rough <= factor * power)
             return factor * power;
     return 10 * power;
+}
+
+// How the category names under a bar or line chart fit their slots: on one line, wrapped onto a
+// few lines, or turned a quarter to read upwards (cut with an ellipsis only past a third of the
+// chart's height). Nothing is cut at the ends of a line.
+struct CategoryLabels {
+    double height = 16;
+    bool turned = false;
+    int alignment = Qt::AlignHCenter | Qt::AlignTop;
+};
+
+CategoryLabels fitCategoryLabels(const QStringList &labels, const QFontMetricsF &metrics, double slot, double chartHeight)
+{
+    constexpr int maxLines = 3;
+    CategoryLabels fit;
+    double widest = 0;
+    double wrappedHeight = 0;
+    bool wraps = true;
+    for (const QString &label : labels) {
+        widest = std::max(widest, metrics.horizontalAdvance(label));
+        for (const QString &word : label.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            wraps = wraps && metrics.horizontalAdvance(word) <= slot - 4;
+        wrappedHeight = std::max(wrappedHeight, metrics.boundingRect(QRectF(0, 0, slot - 4, 1e4), Qt::TextWordWrap, label).height());
+    }
+    if (widest <= slot - 4)
+        return fit;
+    if (wraps && wrappedHeight <= maxLines * metrics.lineSpacing() + 1) {
+        fit.height = std::ceil(wrappedHeight) + 4;
+        fit.alignment = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+        return fit;
+    }
+    fit.turned = true;
+    fit.height = std::min(std::ceil(widest) + 6, std::floor(chartHeight / 3));
+    fit.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    return fit;
 }
 
 } // namespace
@@ -166,7 +203,11 @@ void LayoutRun::emitChart(const ViewDef &view, QRectF rect)
     const double step = tickStep(high - low);
     low = std::floor(low / step) * step;
     high = std::max(low + step, std::ceil(high / step) * step);
-    const QRectF plot(rect.left() + 60, rect.top() + legendHeight + 6, rect.width() - 66, rect.height() - legendHeight - 26);
+    const QStringList &categoryNames = series[0].labels;
+    const double plotWidth = rect.width() - 66;
+    const QFontMetricsF metrics(textStyle.font, &m_measure);
+    const CategoryLabels fit = fitCategoryLabels(categoryNames, metrics, plotWidth / std::max<qsizetype>(1, categoryNames.size()), rect.height());
+    const QRectF plot(rect.left() + 60, rect.top() + legendHeight + 6, plotWidth, rect.height() - legendHeight - 10 - fit.height);
     auto yOf = [&](double v) { return plot.bottom() - (v - low) / (high - low) * plot.height(); };
     ItemStyle axisStyle = textStyle;
     axisStyle.frameColor = QColor(0xC8, 0xC8, 0xC8);
@@ -209,8 +250,19 @@ void LayoutRun::emitChart(const ViewDef &view, QRectF rect)
         if (s.kind == SeriesKind::Bar)
             ++barIndex;
     }
-    for (int c = 0; c < categories; ++c)
-        label(QRectF(plot.left() + c * slot, plot.bottom() + 2, slot, 16), series[0].labels.at(c), Qt::AlignHCenter | Qt::AlignTop);
+    ItemStyle turnedStyle = textStyle;
+    turnedStyle.rotation = 90;
+    const quint16 turned = m_out.addStyle(turnedStyle);
+    for (int c = 0; c < categories; ++c) {
+        const QRectF box(plot.left() + c * slot, plot.bottom() + 2, slot, fit.height);
+        if (!fit.turned) {
+            label(box, categoryNames.at(c), fit.alignment);
+            continue;
+        }
+        DisplayItem item = place(DisplayItem::Text, box, turned);
+        item.alignment = quint16(fit.alignment);
+        m_out.addText(page, item, metrics.elidedText(categoryNames.at(c), Qt::ElideRight, fit.height - 6));
+    }
 }
 
 } // namespace parvela::report

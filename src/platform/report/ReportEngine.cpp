@@ -5,6 +5,8 @@
 #include "platform/script/DataSetAdapter.h"
 #include "platform/text/Translate.h"
 
+#include <QScopeGuard>
+
 namespace parvela::report {
 
 ReportEngine::ReportEngine(QObject *parent) : QObject(parent)
@@ -13,8 +15,16 @@ ReportEngine::ReportEngine(QObject *parent) : QObject(parent)
 
 ReportEngine::~ReportEngine() = default;
 
+void ReportEngine::refuseWhilePreparing() const
+{
+    // The running layout reads the template and writes the pages: neither may change under it.
+    if (m_preparing)
+        throw ReportError(text::translate(QStringLiteral("El informe se está preparando todavía.")));
+}
+
 void ReportEngine::clear()
 {
+    refuseWhilePreparing();
     m_fileName.clear();
     m_root = TemplateNode();
     m_prepared.clear();
@@ -27,6 +37,7 @@ void ReportEngine::loadFromFile(const QString &path)
 
 void ReportEngine::loadTemplate(TemplateNode root, const QString &fileName)
 {
+    refuseWhilePreparing();
     describeReport(root, fileName);  // refuses what is not a report before anything is replaced
     m_root = std::move(root);
     m_fileName = fileName;
@@ -48,11 +59,14 @@ void ReportEngine::bindDataSet(const QString &name, script::DataSetAdapter *data
 
 bool ReportEngine::prepare()
 {
+    refuseWhilePreparing();
     m_stopped = false;
     m_prepared.clear();
     if (m_root.name.isEmpty())
         throw ReportError(text::translate(QStringLiteral("No hay ningún informe cargado.")));
     const ReportDef def = describeReport(m_root, m_fileName);
+    m_preparing = true;
+    const auto done = qScopeGuard([this] { m_preparing = false; });
     LayoutRun run(*this, def);
     try {
         return run.run();

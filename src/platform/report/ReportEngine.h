@@ -57,17 +57,27 @@ public:
     // Statements a script call or expression may take before it is stopped.
     void setInstructionBudget(qint64 steps) { m_budget = steps; }
 
+    // While pages are made, the thread's other work runs every few milliseconds: by default
+    // everything but the person's input; with input on, the window that shows the pages answers
+    // throughout (paging, zoom, closing), and what it does must not prepare, load or clear this
+    // engine until prepare() has returned (those throw ReportError meanwhile).
+    void setInputWhilePreparing(bool on) { m_inputWhilePreparing = on; }
     // Makes the pages. False when a dialog page was cancelled or stop() was called.
     bool prepare();
+    bool isPreparing() const { return m_preparing; }
+    // The preparation under way ends at the next band.
     void stop() { m_stopped = true; }
     const PreparedReport &prepared() const { return m_prepared; }
 
 signals:
+    // The dialog pages were accepted (or there were none): the pages are being made.
+    void layoutStarted();
     // A page is complete (counting from 0); the preview can show it while later pages are made.
     void pageReady(int index);
 
 private:
     friend class LayoutRun;
+    void refuseWhilePreparing() const;
     QString m_fileName;
     TemplateNode m_root;
     QHash<QString, QPointer<script::DataSetAdapter>> m_bound;  // lower-case name
@@ -76,6 +86,8 @@ private:
     DialogRunner m_dialogRunner;
     qint64 m_budget = 20'000'000;
     bool m_stopped = false;
+    bool m_preparing = false;
+    bool m_inputWhilePreparing = false;
     PreparedReport m_prepared;
 };
 

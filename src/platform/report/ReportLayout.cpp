@@ -15,6 +15,9 @@ namespace parvela::report {
 using script::Value;
 
 namespace {
+// The longest the layout works before the thread's other events run.
+constexpr qint64 answerSliceMs = 20;
+
 bool isPageBand(BandKind kind)
 {
     return kind == BandKind::PageHeader || kind == BandKind::PageFooter || kind == BandKind::ReportTitle
@@ -112,6 +115,8 @@ void LayoutRun::layoutPage(const PageDef &page)
             return;
         printBlock(block);
     }
+    if (m_engine.m_stopped)
+        return;
     if (summary)
         printBand(*summary);
     finishPage(true);
@@ -165,8 +170,19 @@ void LayoutRun::finishPage(bool last)
     m_pageOpen = false;
     if (!m_counting)
         emit m_engine.pageReady(m_out.pageCount() - 1);
-    // A page's worth of work done: let the window show it and take a stop request.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    answerWhenDue();
+}
+
+void LayoutRun::answerWhenDue()
+{
+    if (!m_sinceAnswer.isValid()) {
+        m_sinceAnswer.start();
+        return;
+    }
+    if (m_sinceAnswer.elapsed() < answerSliceMs)
+        return;
+    QCoreApplication::processEvents(m_engine.m_inputWhilePreparing ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    m_sinceAnswer.start();
 }
 
 void LayoutRun::printBlock(const DataBlock &block)
@@ -283,6 +299,9 @@ void LayoutRun::runEvent(const TemplateNode &node, const char *event, ReportItem
 
 void LayoutRun::printBand(const BandDef &band)
 {
+    answerWhenDue();
+    if (m_engine.m_stopped)
+        return;
     ReportItemObject *object = m_objects.value(band.node);
     runEvent(*band.node, "OnBeforePrint", object);
     if (object->visible) {

@@ -4,6 +4,7 @@
 #include "platform/report/ReportModel.h"
 #include "platform/script/ScriptValue.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -85,6 +86,8 @@ private:
     void placeBand(const BandDef &band, ReportItemObject &object);
     void accumulate(const BandDef &band);
     void runEvent(const TemplateNode &node, const char *event, ReportItemObject *object);
+    // Lets the thread's other events through when a slice of work has run its time.
+    void answerWhenDue();
 
     // objects (ReportViews.cpp)
     std::vector<Pending> evaluateViews(const BandDef &band);
@@ -114,6 +117,7 @@ private:
     QHash<QString, script::Value> m_variables;  // set by the script (Set), lower-case name
     QHash<const TemplateNode *, QString> m_lastTexts;  // for SuppressRepeated
     QImage m_measure;  // a 96 per inch device to measure texts on
+    QElapsedTimer m_sinceAnswer;
 
     const PageDef *m_page = nullptr;
     const BandDef *m_pageHeader = nullptr;

@@ -47,7 +47,7 @@ void paintPage(QPainter &painter, const PreparedReport &report, int index, doubl
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.fillRect(QRectF(QPointF(0, 0), page.size), Qt::white);
     int currentStyle = -1;
-    for (const DisplayItem &item : page.items) {
+    for (const DisplayItem &item : report.items(page)) {
         const ItemStyle &style = report.style(item.style);
         const QRectF rect = item.rect();
         switch (item.kind) {

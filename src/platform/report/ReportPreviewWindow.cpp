@@ -38,8 +38,9 @@ ReportPreviewWindow::ReportPreviewWindow(QWidget *parent)
     bar->setObjectName(QStringLiteral("dxRibbon1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(32, 32));
-    addAction(bar, "ActionImprimir", translate(QStringLiteral("Imprimir")), "document-print", [this] { print(false); });
-    addAction(bar, "ActionConfigurarImpresora", translate(QStringLiteral("Opciones")), "document-print-preview", [this] { print(true); });
+    m_output.push_back(addAction(bar, "ActionImprimir", translate(QStringLiteral("Imprimir")), "document-print", [this] { print(false); }));
+    m_output.push_back(addAction(bar, "ActionConfigurarImpresora", translate(QStringLiteral("Opciones")), "document-print-preview",
+                                 [this] { print(true); }));
     QAction *exportAction = addAction(bar, "ActionExportar", translate(QStringLiteral("Exportar")), "document-export", [this] { exportAs(0); });
     auto *formats = new QMenu(this);
     for (int i = 0; i < exportFormatCount; ++i) {
@@ -48,6 +49,7 @@ ReportPreviewWindow::ReportPreviewWindow(QWidget *parent)
         connect(format, &QAction::triggered, this, [this, i] { exportAs(i); });
     }
     exportAction->setMenu(formats);
+    m_output.push_back(exportAction);
     if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(exportAction)))
         button->setPopupMode(QToolButton::MenuButtonPopup);
     bar->addSeparator();
@@ -109,6 +111,12 @@ void ReportPreviewWindow::pagesAdded()
 {
     showReportPages(*m_preview, m_report);
     updatePageStatus();
+}
+
+void ReportPreviewWindow::setComplete(bool complete)
+{
+    for (QAction *action : m_output)
+        action->setEnabled(complete);
 }
 
 void ReportPreviewWindow::updatePageStatus()

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -25,6 +26,8 @@ public:
     void setReport(const PreparedReport *report, const QString &title);
     // More pages were made: the status and the buttons follow.
     void pagesAdded();
+    // Printing and exporting wait until every page is made (their buttons are off until then).
+    void setComplete(bool complete);
     ui::PagePreview *preview() const { return m_preview; }
 
     void print(bool showDialog);
@@ -39,6 +42,7 @@ private:
     QLabel *m_status;
     const PreparedReport *m_report = nullptr;
     QString m_title;
+    std::vector<QAction *> m_output;  // print, print with options, export
 };
 
 } // namespace parvela::report

@@ -334,6 +334,7 @@ bool LayoutRun::run()
         m_script->runMain();
         if (!runDialogs())
             return false;
+        emit m_engine.layoutStarted();
         openQueries();
         const int passes = m_def.doublePass ? 2 : 1;
         for (int pass = 0; pass < passes; ++pass) {

@@ -23,7 +23,7 @@ TableMatrix buildTableMatrix(const PreparedReport &report)
     TableMatrix matrix;
     std::vector<double> edges;
     for (int p = 0; p < report.pageCount(); ++p)
-        for (const DisplayItem &item : report.page(p).items)
+        for (const DisplayItem &item : report.items(report.page(p)))
             if (item.kind == DisplayItem::Text && item.textLength > 0) {
                 edges.push_back(item.x);
                 edges.push_back(double(item.x) + item.width);
@@ -35,8 +35,9 @@ TableMatrix buildTableMatrix(const PreparedReport &report)
 
     for (int p = 0; p < report.pageCount(); ++p) {
         const PreparedPage &page = report.page(p);
+        const std::vector<DisplayItem> items = report.items(page);
         std::vector<const DisplayItem *> texts;
-        for (const DisplayItem &item : page.items)
+        for (const DisplayItem &item : items)
             if (item.kind == DisplayItem::Text && item.textLength > 0)
                 texts.push_back(&item);
         std::stable_sort(texts.begin(), texts.end(), [](const DisplayItem *a, const DisplayItem *b) {

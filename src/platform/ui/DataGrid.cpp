@@ -9,11 +9,13 @@
 #include "platform/ui/GridFooter.h"
 #include "platform/ui/GridMenus.h"
 #include "platform/ui/LayoutStore.h"
+#include "platform/ui/ShownCellDelegate.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -22,9 +24,9 @@ namespace parvela::ui {
 namespace {
 
 // Cells without an editor item of their own: dates as date-time fields show them.
-class CellDelegate : public QStyledItemDelegate {
+class CellDelegate : public ShownCellDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using ShownCellDelegate::ShownCellDelegate;
     QString displayText(const QVariant &value, const QLocale &locale) const override
     {
         if (value.typeId() == QMetaType::QDateTime)
@@ -266,6 +268,21 @@ void DataGrid::focusLastRow()
 void DataGrid::bestFit()
 {
     resizeColumnsToContents();
+}
+
+int DataGrid::widthForText(const QString &text) const
+{
+    // The cell's text margins, as the style lays a view item's text out, and a pixel for the grid line.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    return fontMetrics().horizontalAdvance(text) + margin + 1;
+}
+
+void DataGrid::widenColumn(int column, int width)
+{
+    QHeaderView *header = horizontalHeader();
+    if (column < 0 || column >= header->count() || header->isSectionHidden(column) || header->sectionSize(column) >= width)
+        return;
+    header->resizeSection(column, width);
 }
 
 void DataGrid::sortByValue(int column, Qt::SortOrder order)

@@ -72,6 +72,10 @@ public:
 
     // Every column as wide as its caption and its widest text.
     void bestFit();
+    // The width a column needs to show the text on one line.
+    int widthForText(const QString &text) const;
+    // Widens a shown column to the width given when it is narrower (a hidden one is left alone).
+    void widenColumn(int column, int width);
 
     // Sorts the view by the column's values; clearing gives back the data order.
     void sortByValue(int column, Qt::SortOrder order);

@@ -253,7 +253,7 @@ QVariant EditorItem::editorValue(const QWidget *editor)
     return {};
 }
 
-EditorItemDelegate::EditorItemDelegate(EditorItem *item, QObject *parent) : QStyledItemDelegate(parent), m_item(item)
+EditorItemDelegate::EditorItemDelegate(EditorItem *item, QObject *parent) : ShownCellDelegate(parent), m_item(item)
 {
 }
 
@@ -262,12 +262,16 @@ QString EditorItemDelegate::displayText(const QVariant &value, const QLocale &lo
     return m_item ? m_item->displayText(value) : QStyledItemDelegate::displayText(value, locale);
 }
 
+Qt::Alignment EditorItemDelegate::cellAlignment(const QModelIndex &index) const
+{
+    return m_item ? m_item->alignment : ShownCellDelegate::cellAlignment(index);
+}
+
 void EditorItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
-    QStyledItemDelegate::initStyleOption(option, index);
+    ShownCellDelegate::initStyleOption(option, index);
     if (!m_item)
         return;
-    option->displayAlignment = m_item->alignment;
     if (m_item->kind() == EditorKind::CheckBox) {
         option->features |= QStyleOptionViewItem::HasCheckIndicator;
         const QVariant value = index.data(Qt::EditRole);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/ShownCellDelegate.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -69,12 +71,13 @@ private:
 };
 
 // The grid side of an item: draws the value as the item writes it and edits it with the item's editor.
-class EditorItemDelegate : public QStyledItemDelegate {
+class EditorItemDelegate : public ShownCellDelegate {
     Q_OBJECT
 public:
     EditorItemDelegate(EditorItem *item, QObject *parent);
 
     QString displayText(const QVariant &value, const QLocale &locale) const override;
+    Qt::Alignment cellAlignment(const QModelIndex &index) const override;
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;

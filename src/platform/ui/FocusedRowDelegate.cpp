@@ -8,7 +8,7 @@ namespace parvela::ui {
 const QColor FocusedRowDelegate::FocusedCellColor(205, 230, 247);
 
 FocusedRowDelegate::FocusedRowDelegate(QAbstractItemView *view, QAbstractItemDelegate *inner)
-    : QStyledItemDelegate(view), m_view(view), m_inner(inner)
+    : ShownCellDelegate(view), m_view(view), m_inner(inner)
 {
 }
 
@@ -73,6 +73,24 @@ QString FocusedRowDelegate::displayText(const QVariant &value, const QLocale &lo
     if (auto *styled = qobject_cast<QStyledItemDelegate *>(m_inner.data()))
         return styled->displayText(value, locale);
     return QStyledItemDelegate::displayText(value, locale);
+}
+
+QString FocusedRowDelegate::cellText(const QModelIndex &index, const QLocale &locale) const
+{
+    const ShownCellDelegate *inner = shownInner();
+    return inner ? inner->cellText(index, locale) : ShownCellDelegate::cellText(index, locale);
+}
+
+Qt::Alignment FocusedRowDelegate::cellAlignment(const QModelIndex &index) const
+{
+    const ShownCellDelegate *inner = shownInner();
+    return inner ? inner->cellAlignment(index) : ShownCellDelegate::cellAlignment(index);
+}
+
+QVariant FocusedRowDelegate::cellValue(const QModelIndex &index) const
+{
+    const ShownCellDelegate *inner = shownInner();
+    return inner ? inner->cellValue(index) : ShownCellDelegate::cellValue(index);
 }
 
 QSize FocusedRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -1,10 +1,11 @@
 #include "platform/ui/GridCells.h"
 
-#include "platform/ui/EditorItem.h"
+#include "platform/db/BrowseModel.h"
+#include "platform/db/BrowseSet.h"
+#include "platform/ui/ShownCellDelegate.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>
-#include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTreeView>
@@ -22,13 +23,29 @@ QHeaderView *columnHeader(const QAbstractItemView *view)
 
 void fetchAllRows(const QAbstractItemModel *model)
 {
+    // A browse set loads from the event loop, which does not run here: it is asked to finish.
+    if (auto *browse = qobject_cast<const db::BrowseModel *>(model)) {
+        browse->browseSet().ensureLoaded();
+        return;
+    }
     auto *loading = const_cast<QAbstractItemModel *>(model);
     while (loading && loading->canFetchMore(QModelIndex()))
         loading->fetchMore(QModelIndex());
 }
 
+namespace {
+
+const ShownCellDelegate *shownCells(const QAbstractItemView *view, const QModelIndex &index)
+{
+    return qobject_cast<const ShownCellDelegate *>(view->itemDelegateForIndex(index));
+}
+
+} // namespace
+
 QString shownText(const QAbstractItemView *view, const QModelIndex &index)
 {
+    if (const ShownCellDelegate *cells = shownCells(view, index))
+        return cells->cellText(index, view->locale());
     const QVariant value = index.data(Qt::DisplayRole);
     if (auto *delegate = qobject_cast<QStyledItemDelegate *>(view->itemDelegateForIndex(index)))
         return value.isNull() ? QString() : delegate->displayText(value, view->locale());
@@ -37,19 +54,16 @@ QString shownText(const QAbstractItemView *view, const QModelIndex &index)
 
 Qt::Alignment shownAlignment(const QAbstractItemView *view, const QModelIndex &index)
 {
-    if (auto *delegate = qobject_cast<EditorItemDelegate *>(view->itemDelegateForIndex(index))) {
-        QStyleOptionViewItem option;
-        delegate->initStyleOption(&option, index);
-        return option.displayAlignment;
-    }
-    const QVariant aligned = index.data(Qt::TextAlignmentRole);
-    if (aligned.isValid())
-        return Qt::Alignment(aligned.toInt());
-    const QVariant value = index.data(Qt::EditRole);
-    const bool number = value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong
-                        || value.typeId() == QMetaType::Double || value.typeId() == QMetaType::UInt
-                        || value.typeId() == QMetaType::ULongLong;
-    return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    if (const ShownCellDelegate *cells = shownCells(view, index))
+        return cells->cellAlignment(index);
+    return plainCellAlignment(index);
+}
+
+QVariant shownValue(const QAbstractItemView *view, const QModelIndex &index)
+{
+    if (const ShownCellDelegate *cells = shownCells(view, index))
+        return cells->cellValue(index);
+    return index.data(Qt::EditRole);
 }
 
 } // namespace parvela::ui

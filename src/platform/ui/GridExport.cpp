@@ -1,5 +1,6 @@
 #include "platform/ui/GridExport.h"
 
+#include "platform/text/ShortDate.h"
 #include "platform/text/Translate.h"
 #include "platform/ui/GridCells.h"
 
@@ -109,6 +110,43 @@ bool isNumber(const QVariant &value)
     }
 }
 
+// The program's short date form as a spreadsheet number format ("dd/MM/yyyy" gives "dd/mm/yyyy").
+QByteArray spreadsheetDateFormat()
+{
+    return text::shortDateFormat(QLocale()).replace(QLatin1Char('M'), QLatin1Char('m')).toUtf8();
+}
+
+lxw_datetime spreadsheetDateTime(const QDateTime &when)
+{
+    const QDate date = when.date();
+    const QTime time = when.time();
+    return lxw_datetime{date.year(), date.month(), date.day(), time.hour(), time.minute(),
+                        time.second() + time.msec() / 1000.0};
+}
+
+// Dates as date cells in the short date form, with the time when the grid shows one.
+struct DateFormats {
+    explicit DateFormats(lxw_workbook *workbook)
+        : date(workbook_add_format(workbook)), dateTime(workbook_add_format(workbook))
+    {
+        const QByteArray dateFormat = spreadsheetDateFormat();
+        format_set_num_format(date, dateFormat.constData());
+        format_set_num_format(dateTime, (dateFormat + " hh:mm").constData());
+    }
+    void write(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const QDateTime &when) const
+    {
+        lxw_datetime cell = spreadsheetDateTime(when);
+        worksheet_write_datetime(sheet, row, col, &cell, when.time() == QTime(0, 0) ? date : dateTime);
+    }
+    lxw_format *date;
+    lxw_format *dateTime;
+};
+
+bool isDate(const QVariant &value)
+{
+    return (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) && value.toDateTime().isValid();
+}
+
 void writeSpreadsheet(const GridTable &table, const QString &path)
 {
     const QByteArray target = QFile::encodeName(path + QStringLiteral(".part"));
@@ -118,6 +156,7 @@ void writeSpreadsheet(const GridTable &table, const QString &path)
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
     lxw_format *bold = workbook_add_format(workbook);
     format_set_bold(bold);
+    const DateFormats dates(workbook);
     for (qsizetype c = 0; c < table.captions.size(); ++c)
         worksheet_write_string(sheet, 0, lxw_col_t(c), table.captions[c].toUtf8().constData(), bold);
     for (qsizetype r = 0; r < table.values.size(); ++r) {
@@ -129,6 +168,8 @@ void writeSpreadsheet(const GridTable &table, const QString &path)
                 continue;
             if (isNumber(value))
                 worksheet_write_number(sheet, row, col, value.toDouble(), nullptr);
+            else if (isDate(value))
+                dates.write(sheet, row, col, value.toDateTime());
             else
                 worksheet_write_string(sheet, row, col, table.texts[r][c].toUtf8().constData(), nullptr);
         }
@@ -165,7 +206,7 @@ GridTable readGrid(const QAbstractItemView *view)
         QStringList texts;
         for (int c : std::as_const(columns)) {
             const QModelIndex index = model->index(r, c);
-            values << index.data(Qt::EditRole);
+            values << shownValue(view, index);
             texts << shownText(view, index);
         }
         table.values << values;

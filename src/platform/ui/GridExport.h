@@ -22,7 +22,8 @@ GridTable readGrid(const QAbstractItemView *view);
 // The file extension of each format ("xlsx", "html", "txt", "xml").
 QString gridExportExtension(GridExportFormat format);
 
-// Writes the table to the file in the format: an .xlsx workbook (numbers as numbers), an HTML
+// Writes the table to the file in the format: an .xlsx workbook (numbers as numbers, dates as date
+// cells in the short date form), an HTML
 // table, comma-separated text with every field quoted, or XML. Throws std::runtime_error when the
 // file cannot be written.
 void writeGrid(const GridTable &table, const QString &path, GridExportFormat format);

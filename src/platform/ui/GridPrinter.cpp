@@ -97,9 +97,28 @@ void GridPrinter::layOut()
         m_bands.last().append(column);
         used += column.width;
     }
+    // A band of columns that are empty on every row would add a blank page to each page of rows.
+    if (m_bands.size() > 1) {
+        QList<QList<Column>> withData = m_bands;
+        withData.removeIf([this](const QList<Column> &band) { return !holdsData(band); });
+        if (!withData.isEmpty())
+            m_bands = withData;
+    }
     if (m_bands.isEmpty())
         m_bands.append(QList<Column>());
     m_rowsPerPage = std::max(1, int(std::floor((area.height() - RowHeight) / RowHeight)));
+}
+
+bool GridPrinter::holdsData(const QList<Column> &band) const
+{
+    const QAbstractItemModel *model = m_view ? m_view->model() : nullptr;
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        for (const Column &column : band) {
+            if (!shownText(m_view, model->index(row, column.logical)).isEmpty())
+                return true;
+        }
+    }
+    return false;
 }
 
 int GridPrinter::rowCount() const

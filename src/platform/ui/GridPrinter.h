@@ -18,7 +18,8 @@ namespace parvela::ui {
 // Prints a grid as it shows: its visible columns in their order with their widths and captions,
 // every row in the view's order written in the column's display format and alignment. Each page
 // carries the title with the date and time it was printed, the column captions and its number;
-// a grid wider than the page goes on over as many pages as it needs, side by side. Pages are
+// a grid wider than the page goes on over as many pages as it needs, side by side, leaving out
+// the pages whose columns are empty on every row. Pages are
 // laid out by arithmetic alone (every row is one line high), so any page is painted on its own
 // without touching the rows of the others.
 class GridPrinter : public PagedDocument {
@@ -49,6 +50,7 @@ private:
     void readColumns();
     void layOut();
     int rowCount() const;
+    bool holdsData(const QList<Column> &band) const;
     QRectF gridArea() const;
     void paintTitle(QPainter &painter, int page) const;
     void paintCaptions(QPainter &painter, const QList<Column> &band, qreal top) const;

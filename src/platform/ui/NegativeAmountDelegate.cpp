@@ -3,18 +3,23 @@
 #include "platform/ui/EditorItem.h"
 
 NegativeAmountDelegate::NegativeAmountDelegate(parvela::ui::EditorItem *item, QObject *parent)
-    : QStyledItemDelegate(parent), m_itemDelegate(item ? item->createDelegate(this) : nullptr)
+    : ShownCellDelegate(parent), m_item(item)
 {
+}
+
+QString NegativeAmountDelegate::cellText(const QModelIndex &index, const QLocale &locale) const
+{
+    return m_item ? m_item->displayText(index.data(Qt::DisplayRole)) : ShownCellDelegate::cellText(index, locale);
+}
+
+Qt::Alignment NegativeAmountDelegate::cellAlignment(const QModelIndex &) const
+{
+    return Qt::AlignRight | Qt::AlignVCenter;
 }
 
 void NegativeAmountDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
-    QStyledItemDelegate::initStyleOption(option, index);
+    ShownCellDelegate::initStyleOption(option, index);
     const QVariant value = index.data(Qt::DisplayRole);
-    if (m_itemDelegate)
-        option->text = m_itemDelegate->displayText(value, option->locale);
-    if (!value.isNull() && value.toDouble() < 0) {
-        option->palette.setColor(QPalette::Text, Qt::red);
-        option->palette.setColor(QPalette::HighlightedText, Qt::red);
-    }
+    parvela::ui::styleAmountCell(option, !value.isNull() && value.toDouble() < 0);
 }

@@ -117,29 +117,33 @@ void TestJournalBalance::balanceInKeyOrder_data()
     QTest::addColumn<QString>("sortColumn");   // empty: the query's order
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("expected"); // "key=text" for the rows the view holds
+    QTest::addColumn<QString>("query");        // empty: the journal's own, newest key first
 
     const QStringList abc{"A=10", "B=-30", "C=5"};
     const QStringList abcBalances{"A=10,00 €", "B=-20,00 €", "C=-15,00 €"};
-    QTest::newRow("query order") << abc << QString() << QString() << abcBalances;
-    QTest::newRow("sorted by amount") << abc << "Importe" << QString() << abcBalances;
+    QTest::newRow("query order") << abc << QString() << QString() << abcBalances << QString();
+    QTest::newRow("sorted by amount") << abc << "Importe" << QString() << abcBalances << QString();
     QTest::newRow("sorted by name") << QStringList{"A=10;z", "B=-30;a", "C=5;m"} << "REMITENTESNombre"
-                                    << QString() << abcBalances;
+                                    << QString() << abcBalances << QString();
     QTest::newRow("null amount adds nothing")
-        << QStringList{"1=10", "2=", "3=5"} << QString() << QString() << QStringList{"1=10,00 €", "2=10,00 €", "3=15,00 €"};
+        << QStringList{"1=10", "2=", "3=5"} << QString() << QString() << QStringList{"1=10,00 €", "2=10,00 €", "3=15,00 €"} << QString();
     QTest::newRow("zero after residue is not negative")
         << QStringList{"1=0.1", "2=0.2", "3=-0.3"} << QString() << QString()
-        << QStringList{"1=0,10 €", "2=0,30 €", "3=0,00 €"};
+        << QStringList{"1=0,10 €", "2=0,30 €", "3=0,00 €"} << QString();
     QTest::newRow("below half a cent is zero")
-        << QStringList{"1=-0.004", "2=-0.001"} << QString() << QString() << QStringList{"1=0,00 €", "2=-0,01 €"};
+        << QStringList{"1=-0.004", "2=-0.001"} << QString() << QString() << QStringList{"1=0,00 €", "2=-0,01 €"} << QString();
     QTest::newRow("only the filtered rows count")
         << QStringList{"1=100;Banco", "2=-40;Tienda", "3=-25;Banco", "4=1000;Nomina"} << QString() << "banco"
-        << QStringList{"1=100,00 €", "3=75,00 €"};
+        << QStringList{"1=100,00 €", "3=75,00 €"} << QString();
     // Ordinal order: capitals before small letters; a character beyond U+FFFF before U+FFFD.
     QTest::newRow("ordinal keys")
         << QStringList{"a=1", "B=2", QStringLiteral("\uFFFD=4"), QStringLiteral("\U0001F600=8")} << QString() << QString()
-        << QStringList{"B=2,00 €", "a=3,00 €", QStringLiteral("\U0001F600=11,00 €"), QStringLiteral("\uFFFD=15,00 €")};
+        << QStringList{"B=2,00 €", "a=3,00 €", QStringLiteral("\U0001F600=11,00 €"), QStringLiteral("\uFFFD=15,00 €")} << QString();
+    QTest::newRow("rows in no key order")
+        << QStringList{"2=1", "1=2", "3=4"} << QString() << QString() << QStringList{"1=2,00 €", "2=3,00 €", "3=7,00 €"}
+        << QStringLiteral("SELECT * FROM DIARIO ORDER BY Importe DESC");
     QTest::newRow("thousands") << QStringList{"1=1234.5", "2=-2469"} << QString() << QString()
-                               << QStringList{"1=1.234,50 €", "2=-1.234,50 €"};
+                               << QStringList{"1=1.234,50 €", "2=-1.234,50 €"} << QString();
 }
 
 void TestJournalBalance::balanceInKeyOrder()
@@ -148,8 +152,13 @@ void TestJournalBalance::balanceInKeyOrder()
     QFETCH(QString, sortColumn);
     QFETCH(QString, filter);
     QFETCH(QStringList, expected);
+    QFETCH(QString, query);
     Journal journal("order", entries, money());
     BrowseSet &set = journal.set;
+    if (!query.isEmpty()) {
+        set.open(query);
+        set.ensureLoaded();
+    }
     if (!sortColumn.isEmpty())
         set.sortBy(set.columnIndex(sortColumn), Qt::DescendingOrder);
     if (!filter.isEmpty())
@@ -187,6 +196,15 @@ void TestJournalBalance::noBalanceUntilEveryRowIsLoaded()
     QVERIFY(!set.isLoading());
     QCOMPARE(balance.text(newest), QStringLiteral("3.000,00 €"));
     QCOMPARE(balance.text(set.recordAt(set.rowCount() - 1)), QStringLiteral("1,00 €"));
+
+    // Followed as the rows arrive, in whatever places a sort of the view gives them.
+    set.open(BrowseSql);
+    set.sortBy(set.columnIndex(QStringLiteral("ID_DIARIO")), Qt::AscendingOrder);
+    QVERIFY(set.isLoading());
+    QVERIFY(changed.wait(10000));
+    QCOMPARE(balance.text(set.recordAt(0)), QStringLiteral("1,00 €"));
+    QCOMPARE(balance.text(set.recordAt(1499)), QStringLiteral("1.500,00 €"));
+    QCOMPARE(balance.text(set.recordAt(2999)), QStringLiteral("3.000,00 €"));
 }
 
 void TestJournalBalance::followsTheMirror_data()

@@ -6,6 +6,7 @@
 #include "shell/DatabaseMaintenance.h"
 #include "support/CompanySchema.h"
 
+#include <QElapsedTimer>
 #include <QDir>
 #include <algorithm>
 
@@ -52,6 +53,7 @@ private slots:
     void deleteDropsOnlyWhatIsThere();
     void ledgerTablesOnly_data() { testing::addBackEndRows(); }
     void ledgerTablesOnly();
+    void tableInUseIsWaitedForBriefly();
 };
 
 void TestUserFieldSchema::eachKindHoldsItsValues_data()
@@ -201,6 +203,43 @@ void TestUserFieldSchema::ledgerTablesOnly()
         QVERIFY2(!database.hasColumn(other, QStringLiteral("Nota")), qPrintable(other));
     }
     database.execute(QStringLiteral("INSERT INTO DIARIO (ID_DIARIO, Importe) VALUES ('2612010001', 1)"));
+}
+
+
+// Another session's transaction holds the table: on MariaDB the change waits a third of the
+// connection's server wait at most, is refused as busy with nothing stored, and goes in once that
+// session is done.
+void TestUserFieldSchema::tableInUseIsWaitedForBriefly()
+{
+    const QList<testing::BackEnd> all = testing::backEnds();
+    const auto maria = std::find_if(all.begin(), all.end(), [](const testing::BackEnd &b) { return b.engine == db::Engine::MariaDb; });
+    if (maria == all.end())
+        QSKIP("no MariaDB server");
+    ScratchDatabase scratch(*maria, "userfieldinuse");
+    testing::loadCompanySchema(scratch.database());
+    addEntry(scratch.database());
+    db::ConnectionSpec spec = scratch.spec();
+    spec.serverWaitSeconds = 3;
+    const std::unique_ptr<db::Database> other = db::Database::open(spec);
+    const std::unique_ptr<db::Database> mine = db::Database::open(spec);
+    other->beginTransaction();
+    other->scalar(QStringLiteral("SELECT COUNT(*) FROM DIARIO"));
+
+    QElapsedTimer waited;
+    waited.start();
+    const FieldDefinition notes = journalField(QStringLiteral("Notas"), QStringLiteral("Memo"));
+    try {
+        userfields::addField(*mine, notes);
+        QFAIL("the column was added to a table in use");
+    } catch (const db::DbError &error) {
+        QCOMPARE(error.kind(), db::DbErrorKind::Busy);
+    }
+    QVERIFY(waited.elapsed() < 2900);
+    other->rollback();
+    QVERIFY(!mine->hasColumn(QStringLiteral("DIARIO"), QStringLiteral("Notas")));
+    QCOMPARE(definitions(*mine), 0);
+    userfields::addField(*mine, notes);
+    QVERIFY(mine->hasColumn(QStringLiteral("DIARIO"), QStringLiteral("Notas")));
 }
 
 QTEST_MAIN(TestUserFieldSchema)

@@ -29,6 +29,19 @@ void createJournal(Database &db, int rows)
     db.commit();
 }
 
+// Whether the view runs by the column's text, descending or ascending, equal texts in data order.
+bool viewIsSortedByText(const BrowseSet &set, const QString &column, Qt::SortOrder order)
+{
+    const int c = set.columnIndex(column);
+    for (int row = 1; row < set.rowCount(); ++row) {
+        const int a = set.recordAt(row - 1), b = set.recordAt(row);
+        const int compared = set.value(a, c).toString().compare(set.value(b, c).toString(), Qt::CaseInsensitive);
+        if ((order == Qt::AscendingOrder ? compared > 0 : compared < 0) || (compared == 0 && a > b))
+            return false;
+    }
+    return true;
+}
+
 QList<QVariant> columnInViewOrder(const BrowseSet &set, int column)
 {
     QList<QVariant> values;
@@ -51,6 +64,9 @@ private slots:
     void typedSort_data();
     void typedSort();
     void sortKeepsSelectionOnTheRecord();
+    void sortHoldsWhileRowsArrive_data() { testing::addBackEndRows(); }
+    void sortHoldsWhileRowsArrive();
+    void largeSortRunsInSlices();
     void filterIgnoresCase();
     void mirrorWithoutSql_data() { testing::addBackEndRows(); }
     void mirrorWithoutSql();
@@ -195,6 +211,66 @@ void TestBrowseSet::sortKeepsSelectionOnTheRecord()
     QVERIFY(selected.isValid());
     QCOMPARE(model.data(selected, BrowseModel::RecordRole).toInt(), record);
     QCOMPARE(selected.column(), 2);
+}
+
+// The first sort of a list applies from the first slice on without finishing the load, and every
+// screen meanwhile shows the sort's order, whatever order the statement gives: its own (rows added at
+// the end), the reverse (blocks before) or another one (merged into their places).
+void TestBrowseSet::sortHoldsWhileRowsArrive()
+{
+    testing::ScratchDatabase scratch(testing::currentBackEnd(), "arrive");
+    Database &db = scratch.database();
+    createJournal(db, 3000);
+    for (const char *sql : {"SELECT * FROM Diario ORDER BY ID DESC", "SELECT * FROM Diario ORDER BY ID",
+                            "SELECT * FROM Diario ORDER BY Importe, N"}) {
+        BrowseSet set(db);
+        BrowseModel model(set);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        set.setSliceMilliseconds(0);
+        set.open(sql);
+        set.sortBy(set.columnIndex("ID"), Qt::DescendingOrder);
+        QVERIFY2(set.isLoading() && set.rowCount() < 3000, sql);
+        while (set.isLoading()) {
+            QVERIFY2(viewIsSortedByText(set, "ID", Qt::DescendingOrder), sql);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(set.rowCount(), 3000);
+        QVERIFY2(viewIsSortedByText(set, "ID", Qt::DescendingOrder), sql);
+        QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("K002999"));
+    }
+}
+
+// A sort of many rows runs in slices: the view keeps its order until the sort is done, rows that
+// arrive meanwhile join it in their places, the selection stays on its record, and a removal
+// meanwhile finishes the sort first.
+void TestBrowseSet::largeSortRunsInSlices()
+{
+    testing::ScratchDatabase scratch(testing::backEnds().first(), "sliced");
+    Database &db = scratch.database();
+    createJournal(db, 25000);
+    BrowseSet set(db);
+    BrowseModel model(set);
+    set.setSliceMilliseconds(0);
+    set.open("SELECT * FROM Diario");
+    while (set.isLoading() && set.rowCount() <= 20500)
+        QCoreApplication::processEvents();
+    QVERIFY(set.isLoading());
+    const QPersistentModelIndex selected = model.index(17, 1);
+    set.sortBy(set.columnIndex("Nombre"), Qt::AscendingOrder);
+    QVERIFY(set.isSorting());
+    QCOMPARE(set.recordAt(0), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!set.isSorting() && !set.isLoading(), 20000);
+    QCOMPARE(set.rowCount(), 25000);
+    QVERIFY(viewIsSortedByText(set, "Nombre", Qt::AscendingOrder));
+    QCOMPARE(model.data(selected, BrowseModel::RecordRole).toInt(), 17);
+
+    set.sortBy(set.columnIndex("ID"), Qt::DescendingOrder);
+    QVERIFY(set.isSorting());
+    set.removeRecord(5);
+    QVERIFY(!set.isSorting());
+    QCOMPARE(set.rowCount(), 24999);
+    QCOMPARE(set.viewRowOf(5), -1);
+    QVERIFY(viewIsSortedByText(set, "ID", Qt::DescendingOrder));
 }
 
 void TestBrowseSet::filterIgnoresCase()

@@ -8,6 +8,8 @@
 #include "support/CompanySchema.h"
 
 #include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QTest>
 
 using namespace parvela;
@@ -21,16 +23,18 @@ void fillCompany(db::Database &database)
     database.execute(QStringLiteral("INSERT INTO REMITENTES (ID_REMITENTES, Nombre) VALUES ('R1', 'Luz SA'), ('R2', 'Empresa Uno')"));
     database.execute(QStringLiteral("INSERT INTO CONCEPTOS (ID_CONCEPTOS, ID_CONCEPTOS_BASE, Concepto) VALUES "
                                     "(1, '+', 'Nómina'), (2, '-', 'Electricidad'), (3, '-', 'Alquiler'), (4, '-', 'Seguro')"));
+    // Two entries say what they were in their detail, one of them with no concept (and no amount).
     const QList<QVariantList> entries{
-        {QStringLiteral("2401050001"), QStringLiteral("2024-01-05 00:00:00"), 2000.0, QStringLiteral("R2"), QStringLiteral("Empresa Uno"), 1, QStringLiteral("Nómina")},
-        {QStringLiteral("2401100001"), QStringLiteral("2024-01-10 00:00:00"), -80.5, QStringLiteral("R1"), QStringLiteral("Luz SA"), 2, QStringLiteral("Electricidad")},
-        {QStringLiteral("2401310001"), QStringLiteral("2024-01-31 00:00:00"), -700.0, QVariant(), QVariant(), 3, QStringLiteral("Alquiler")},
-        {QStringLiteral("2402050001"), QStringLiteral("2024-02-05 00:00:00"), 2000.0, QStringLiteral("R2"), QStringLiteral("Empresa Uno"), 1, QStringLiteral("Nómina")},
-        {QStringLiteral("2402120001"), QStringLiteral("2024-02-12 00:00:00"), -95.25, QStringLiteral("R1"), QStringLiteral("Luz SA"), 2, QStringLiteral("Electricidad")},
+        {QStringLiteral("2401050001"), QStringLiteral("2024-01-05 00:00:00"), 2000.0, QStringLiteral("R2"), QStringLiteral("Empresa Uno"), 1, QStringLiteral("Nómina"), QVariant()},
+        {QStringLiteral("2401100001"), QStringLiteral("2024-01-10 00:00:00"), -80.5, QStringLiteral("R1"), QStringLiteral("Luz SA"), 2, QStringLiteral("Electricidad"), QStringLiteral("Factura 0042 de enero")},
+        {QStringLiteral("2401310001"), QStringLiteral("2024-01-31 00:00:00"), -700.0, QVariant(), QVariant(), 3, QStringLiteral("Alquiler"), QStringLiteral("  ")},
+        {QStringLiteral("2402050001"), QStringLiteral("2024-02-05 00:00:00"), 2000.0, QStringLiteral("R2"), QStringLiteral("Empresa Uno"), 1, QStringLiteral("Nómina"), QVariant()},
+        {QStringLiteral("2402120001"), QStringLiteral("2024-02-12 00:00:00"), -95.25, QStringLiteral("R1"), QStringLiteral("Luz SA"), 2, QStringLiteral("Electricidad"), QVariant()},
+        {QStringLiteral("2402200001"), QStringLiteral("2024-02-20 00:00:00"), 0.0, QVariant(), QVariant(), QVariant(), QVariant(), QStringLiteral("Ajuste de redondeo")},
     };
     for (const QVariantList &entry : entries)
         database.execute(QStringLiteral("INSERT INTO DIARIO (ID_DIARIO, Fecha, Importe, ID_REMITENTES, REMITENTESNombre, ID_CONCEPTOS, "
-                                        "CONCEPTOSConcepto) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                        "CONCEPTOSConcepto, CONCEPTOSDetalle) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                          entry);
 }
 
@@ -46,7 +50,7 @@ QStringList lines(const report::PreparedReport &prepared)
     for (int p = 0; p < prepared.pageCount(); ++p) {
         const auto &page = prepared.page(p);
         float y = -1;
-        for (const auto &item : page.items) {
+        for (const auto &item : prepared.items(page)) {
             if (item.kind != report::DisplayItem::Text || item.textLength == 0)
                 continue;
             const QString text = prepared.text(page, item);
@@ -93,25 +97,34 @@ private slots:
         Company company;
         ReportEngine engine;
         const QStringList got = company.run(QStringLiteral("Español"), QStringLiteral("30"), engine);
+        // Each entry's detail on a line of its own under it; the month totals with their captions.
         const QStringList expected{
             QStringLiteral("Enero 2024"),
             QStringLiteral("05/01/2024|2401050001|Empresa Uno|Nómina|2.000,00"),
             QStringLiteral("10/01/2024|2401100001|Luz SA|Electricidad|-80,50"),
+            QStringLiteral("Factura 0042 de enero"),
             QStringLiteral("31/01/2024|2401310001|Alquiler|-700,00"),
-            QStringLiteral("Total del mes|2.000,00|-780,50|1.219,50"),
+            QStringLiteral("Total del mes|Ingresos|2.000,00|Gastos|-780,50|1.219,50"),
             QStringLiteral("Febrero 2024"),
-            QStringLiteral("Total del mes|2.000,00|-95,25|1.904,75"),
-            QStringLiteral("Apuntes: 5|Ingresos|4.000,00"),
+            QStringLiteral("05/02/2024|2402050001|Empresa Uno|Nómina|2.000,00"),
+            QStringLiteral("12/02/2024|2402120001|Luz SA|Electricidad|-95,25"),
+            QStringLiteral("20/02/2024|2402200001|0,00"),
+            QStringLiteral("Ajuste de redondeo"),
+            QStringLiteral("Total del mes|Ingresos|2.000,00|Gastos|-95,25|1.904,75"),
+            QStringLiteral("Apuntes: 6|Ingresos|4.000,00"),
             QStringLiteral("Gastos|-875,75"),
             QStringLiteral("Saldo|3.124,25"),
             QStringLiteral("Casa Pérez|Página 1 de 1"),
         };
         QCOMPARE(got.mid(0, 2), QStringList({QStringLiteral("Diario"), QStringLiteral("Casa Pérez")}));  // the title comes first
+        const int first = int(got.indexOf(expected.first()));
+        QVERIFY2(first > 0, qPrintable(got.join(QLatin1Char('\n'))));
+        QCOMPARE(got.mid(first, expected.size() - 4), expected.mid(0, expected.size() - 4));
         for (const QString &line : expected)
             QVERIFY2(got.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + got.join(QLatin1Char('\n'))));
         // An expense is drawn in red.
         const auto &page = engine.prepared().page(0);
-        for (const auto &item : page.items)
+        for (const auto &item : engine.prepared().items(page))
             if (engine.prepared().text(page, item) == QLatin1String("-80,50"))
                 QCOMPARE(engine.prepared().style(item.style).textColor, QColor(Qt::red));
     }
@@ -127,7 +140,7 @@ private slots:
             QVERIFY2(got.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + got.join(QLatin1Char('\n'))));
         // The chart: one bar per month and series, the income bars of equal height.
         std::vector<float> heights;
-        for (const auto &item : engine.prepared().page(0).items)
+        for (const auto &item : engine.prepared().items(engine.prepared().page(0)))
             if (item.kind == report::DisplayItem::Rectangle && item.width > 10)
                 heights.push_back(item.height);
         QCOMPARE(heights.size(), size_t(4));
@@ -146,6 +159,58 @@ private slots:
         const int third = got.indexOf(QStringLiteral("Luz SA|0,00|175,75|-175,75"));
         QVERIFY2(first >= 0 && second > first && third > second, qPrintable(got.join(QLatin1Char('\n'))));
         QVERIFY(got.contains(QStringLiteral("Total|4.000,00|875,75|3.124,25")));
+    }
+
+    // The chart's category names under the axis are never cut at their ends: they wrap within
+    // their slot, or read upwards when a word is wider than the slot.
+    void thirdPartyChartNamesFit_data()
+    {
+        QTest::addColumn<QString>("backEnd");
+        QTest::addColumn<QString>("longest");
+        QTest::addColumn<bool>("turned");
+        const QString backEnd = testing::backEnds().first().name;
+        QTest::newRow("words that wrap") << backEnd << QStringLiteral("Distribuciones Alimentarias del Norte") << false;
+        QTest::newRow("one long word") << backEnd << QStringLiteral("Electrodomésticos-Hermanos-García") << true;
+    }
+    void thirdPartyChartNamesFit()
+    {
+        QFETCH(QString, longest);
+        QFETCH(bool, turned);
+        Company company;
+        QStringList names{longest, QStringLiteral("Talleres Mecánicos Rodríguez"), QStringLiteral("Comunidad de Propietarios")};
+        for (int i = 0; i < names.size(); ++i)
+            company.scratch.database().execute(QStringLiteral("INSERT INTO DIARIO (ID_DIARIO, Fecha, Importe, REMITENTESNombre) VALUES (?, ?, ?, ?)"),
+                                               {QStringLiteral("240301000%1").arg(i), QStringLiteral("2024-03-01 00:00:00"), -3000.0 - i, names.at(i)});
+        ReportEngine engine;
+        company.run(QStringLiteral("Español"), QStringLiteral("20"), engine);
+        const report::PreparedReport &prepared = engine.prepared();
+        const report::PreparedPage &page = prepared.page(0);
+        QImage device(1, 1, QImage::Format_RGB32);
+        device.setDotsPerMeterX(3780);
+        device.setDotsPerMeterY(3780);
+        names << QStringLiteral("Empresa Uno") << QStringLiteral("Sin tercero");
+        for (const QString &name : names) {
+            bool found = false;
+            for (const auto &item : prepared.items(page)) {
+                const QString text = prepared.text(page, item);
+                const report::ItemStyle &style = prepared.style(item.style);
+                const bool label = text == name || (turned && text.endsWith(QChar(0x2026)) && name.startsWith(text.chopped(1)));
+                if (item.kind != report::DisplayItem::Text || !label || style.font.pointSizeF() > 8)
+                    continue;  // the table under the chart names them too, in the report's own font
+                found = true;
+                QCOMPARE(style.rotation != 0, turned);
+                const QFontMetricsF metrics(style.font, &device);
+                if (turned) {
+                    QVERIFY2(metrics.horizontalAdvance(text) <= item.height, qPrintable(text));
+                    continue;
+                }
+                for (const QString &word : text.split(QLatin1Char(' ')))
+                    QVERIFY2(metrics.horizontalAdvance(word) <= item.width, qPrintable(word));
+                QVERIFY2(metrics.boundingRect(QRectF(0, 0, item.width - 4, 1e4), Qt::TextWordWrap, text).height() <= item.height,
+                         qPrintable(text));
+            }
+            QVERIFY2(found, qPrintable(name));
+        }
     }
 
     void budgetByConcept_data() { testing::addBackEndRows(); }

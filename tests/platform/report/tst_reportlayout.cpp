@@ -48,7 +48,7 @@ QList<QStringList> pageTexts(const PreparedReport &prepared)
     QList<QStringList> pages;
     for (int p = 0; p < prepared.pageCount(); ++p) {
         QStringList texts;
-        for (const DisplayItem &item : prepared.page(p).items)
+        for (const DisplayItem &item : prepared.items(prepared.page(p)))
             if (item.kind == DisplayItem::Text)
                 texts << prepared.text(prepared.page(p), item);
         pages << texts;
@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(pages.at(1), QStringList({"H2", "Col", "R5", "R6", "R7", "R8", "Página 2 de 3"}));
         QCOMPARE(pages.at(2), QStringList({"H3", "Col", "R9", "R10", "Página 3 de 3"}));
         // The footer sits at the bottom of each page.
-        const auto &last = f.engine.prepared().page(2).items.back();
+        const auto last = f.engine.prepared().items(f.engine.prepared().page(2)).back();
         QVERIFY(std::abs(last.y - (50 * 96 / 25.4 - 20)) < 0.01);
     }
 
@@ -162,7 +162,7 @@ private slots:
                                         "DataSetName=\"frxDBDataset1\" Stretched=\"True\""));
         Fixture f(xml, {QStringLiteral("T")}, {{longText}, {QStringLiteral("corto")}});
         QVERIFY(f.engine.prepare());
-        const auto &items = f.engine.prepared().page(0).items;
+        const auto items = f.engine.prepared().items(f.engine.prepared().page(0));
         QCOMPARE(items.size(), size_t(2));
         QVERIFY2(items[0].height > 60, qPrintable(QString::number(items[0].height)));
         QCOMPARE(items[1].y, items[0].y + items[0].height);  // the next row starts below the grown one
@@ -208,11 +208,11 @@ private slots:
         f.data.setData({QStringLiteral("V"), QStringLiteral("D"), QStringLiteral("G")}, {{-1.0, QVariant(), QString()}, {2.0, QVariant(), QString()}});
         QVERIFY(f.engine.prepare());
         const PreparedReport &prepared = f.engine.prepared();
-        QCOMPARE(prepared.style(prepared.page(0).items.at(0).style).textColor, QColor(Qt::red));
-        QCOMPARE(prepared.style(prepared.page(0).items.at(4).style).textColor, QColor(Qt::black));
+        QCOMPARE(prepared.style(prepared.item(prepared.page(0), 0).style).textColor, QColor(Qt::red));
+        QCOMPARE(prepared.style(prepared.item(prepared.page(0), 4).style).textColor, QColor(Qt::black));
         // The highlight element of newer files: the fill of the value above 1.
-        QVERIFY(!prepared.style(prepared.page(0).items.at(1).style).fillColor.isValid());
-        QCOMPARE(prepared.style(prepared.page(0).items.at(5).style).fillColor, QColor(Qt::green));
+        QVERIFY(!prepared.style(prepared.item(prepared.page(0), 1).style).fillColor.isValid());
+        QCOMPARE(prepared.style(prepared.item(prepared.page(0), 5).style).fillColor, QColor(Qt::green));
     }
 
     void scriptThatNeverEndsIsStopped()
@@ -223,6 +223,43 @@ private slots:
         f.engine.setInstructionBudget(100000);
         QVERIFY_THROWS_EXCEPTION(ReportError, f.engine.prepare());
         QCOMPARE(f.engine.prepared().pageCount(), 0);
+    }
+
+    // While the pages are made the thread's events run; what they do cannot pull the template or
+    // the pages from under the layout, and a stop ends it at the next band.
+    void engineRefusesReentryAndStops()
+    {
+        Fixture f(report(band("TfrxMasterData", "MasterData1", 0, 30, memo("M", "R[<frxDBDataset1.\"N\">]"), "DataSetName=\"frxDBDataset1\"")),
+                  {QStringLiteral("N")}, numberedRows(200));
+        const TemplateNode other = readTemplate(report(QString()).toUtf8(), QStringLiteral("other.fr3"));
+        int refused = 0;
+        const auto connection = connect(&f.engine, &ReportEngine::pageReady, this, [&](int page) {
+            QVERIFY(f.engine.isPreparing());
+            for (const std::function<void()> &reentry : std::initializer_list<std::function<void()>>{
+                     [&] { f.engine.clear(); }, [&] { f.engine.loadTemplate(other, QStringLiteral("other.fr3")); },
+                     [&] { f.engine.prepare(); }}) {
+                try {
+                    reentry();
+                } catch (const ReportError &) {
+                    ++refused;
+                }
+            }
+            if (page == 0)
+                QCOMPARE(refused, 3);
+        });
+        QVERIFY(f.engine.prepare());
+        QVERIFY(!f.engine.isPreparing());
+        QCOMPARE(f.engine.fileName(), QStringLiteral("test.fr3"));
+        QCOMPARE(f.engine.prepared().allTexts().size(), 200);
+        const int pages = f.engine.prepared().pageCount();
+        QVERIFY(pages > 3);
+        disconnect(connection);
+
+        // Stopped when the first page is done: the row that began the next page is its only one.
+        connect(&f.engine, &ReportEngine::pageReady, &f.engine, &ReportEngine::stop);
+        QVERIFY(!f.engine.prepare());
+        QCOMPARE(f.engine.prepared().pageCount(), 2);
+        QCOMPARE(f.engine.prepared().page(1).itemCount(), 1);
     }
 
     // The person's answer in a dialog page reaches the template's query as a bound parameter; a
@@ -282,7 +319,7 @@ private slots:
         Fixture f(xml);
         QVERIFY(f.engine.prepare());
         const PreparedReport &prepared = f.engine.prepared();
-        const auto &items = prepared.page(0).items;
+        const auto items = prepared.items(prepared.page(0));
         QCOMPARE(items.size(), size_t(3));
         QCOMPARE(items[0].kind, DisplayItem::Picture);
         QCOMPARE(prepared.picture(int(items[0].textStart)).size(), QSize(8, 4));

@@ -1,0 +1,234 @@
+// The journal window "Mi diario contable" opened on 10^6 entries as a person opens it, every row
+// shown ("VerTodos"): the first screen painted, the longest stall of the event loop until every
+// row and every balance is in, the whole opening, its memory, and the running balance's own cost.
+// Each figure is a ratio against a reference measured in this run: a bare sqlite3_step loop
+// reading every row of the window's own statement, or a bare running sum over the loaded amounts.
+#include "core/SettingsAccess.h"
+#include "ledgers/journal/JournalBalance.h"
+#include "platform/db/BrowseSet.h"
+#include "platform/ui/DataGrid.h"
+#include "support/CompanyCopy.h"
+#include "support/CompanyData.h"
+#include "support/JournalWindow.h"
+#include "support/RunFigures.h"
+#include "support/StallWatch.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+using namespace parvela;
+using namespace parvela::bench;
+
+namespace {
+
+constexpr int Entries = 1000000;
+
+std::map<std::string, double> g_figures;
+
+// A figure of /proc/self/status in bytes ("VmRSS", "VmHWM").
+double statusBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toDouble() * 1024;
+    }
+    return -1;
+}
+
+// Writing 5 to clear_refs starts the high-water mark again from the present.
+void restartPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// ---- the reference: every row of the statement read on a plain connection -------------------------
+
+void bareStatement(benchmark::State &state)
+{
+    sqlite3 *handle = nullptr;
+    sqlite3_open_v2(sqliteCurrentCompanyFile(Entries).toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray sql = JournalMasterSql.toUtf8();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(handle, sql.constData(), -1, &statement, nullptr);
+        const int columns = sqlite3_column_count(statement);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_INTEGER:
+                    benchmark::DoNotOptimize(sqlite3_column_int64(statement, c));
+                    break;
+                case SQLITE_FLOAT:
+                    benchmark::DoNotOptimize(sqlite3_column_double(statement, c));
+                    break;
+                case SQLITE_TEXT:
+                    benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
+                    benchmark::DoNotOptimize(sqlite3_column_bytes(statement, c));
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(handle);
+    state.counters["rows"] = double(rows);
+}
+
+// ---- opening the window ----------------------------------------------------------------------------
+
+// The click: the window made, shown and its first screen painted.
+void openFirstScreen(benchmark::State &state)
+{
+    CompanyCopy company(Entries);
+    for (auto _ : state) {
+        auto window = std::make_unique<JournalWindow>(company.context());
+        window->show();
+        window->grid()->viewport()->repaint();
+        state.PauseTiming();
+        state.counters["rows_shown"] = window->browseSet()->rowCount();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+
+// From the click until every row and every balance is in, through the event loop: the balance
+// column painted when the load ends. The longest stall meanwhile, and the resident memory at its
+// highest and once the window holds it all.
+void openAllRows(benchmark::State &state)
+{
+    CompanyCopy company(Entries);
+    for (auto _ : state) {
+        state.PauseTiming();
+        restartPeakMemory();
+        state.ResumeTiming();
+        StallWatch watch;
+        auto window = std::make_unique<JournalWindow>(company.context());
+        window->show();
+        db::BrowseSet *set = window->browseSet();
+        QEventLoop loop;
+        bool balancesIn = false;
+        const auto paintBalances = [&] {
+            window->grid()->viewport()->repaint();
+            balancesIn = window->runningBalance()->value(set->recordAt(0)).has_value();
+            loop.quit();
+        };
+        QObject::connect(set, &db::BrowseSet::loadFinished, &loop, paintBalances, Qt::QueuedConnection);
+        if (set->isLoading())
+            loop.exec();
+        else
+            paintBalances();
+        watch.stop();
+        state.PauseTiming();
+        g_figures["stall"] = std::max(g_figures["stall"], watch.longestMs());
+        g_figures["peak"] = std::max(g_figures["peak"], statusBytes("VmHWM"));
+        g_figures["loaded"] = std::max(g_figures["loaded"], statusBytes("VmRSS"));
+        state.counters["rows"] = set->rowCount();
+        state.counters["balances"] = balancesIn ? 1 : 0;
+        state.counters["stall_ms"] = watch.longestMs();
+        state.counters["peak_MB"] = g_figures["peak"] / 1e6;
+        state.counters["loaded_MB"] = g_figures["loaded"] / 1e6;
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+
+// ---- the running balance -----------------------------------------------------------------------------
+
+struct LoadedJournal {
+    LoadedJournal() : company(Entries), window(company.context())
+    {
+        window.show();
+        window.browseSet()->ensureLoaded();
+    }
+    CompanyCopy company;
+    JournalWindow window;
+};
+LoadedJournal *g_loaded = nullptr;
+
+LoadedJournal &loaded()
+{
+    if (!g_loaded)
+        g_loaded = new LoadedJournal;
+    return *g_loaded;
+}
+
+// Every balance made anew, as at the end of a load.
+void balancesBuilt(benchmark::State &state)
+{
+    JournalBalance &balance = *loaded().window.runningBalance();
+    const db::BrowseSet &set = *loaded().window.browseSet();
+    for (auto _ : state) {
+        balance.setColumnVisible(false);
+        balance.setColumnVisible(true);
+        benchmark::DoNotOptimize(balance.value(set.recordAt(0)));
+    }
+}
+
+// The reference: a bare running sum in key order (the view's reverse) over the loaded amounts.
+void bareRunningSum(benchmark::State &state)
+{
+    const db::BrowseSet &set = *loaded().window.browseSet();
+    const db::ColumnStore &store = set.store();
+    const int amount = set.columnIndex(QStringLiteral("Importe"));
+    std::vector<double> totals(std::size_t(store.rowCount()));
+    for (auto _ : state) {
+        double sum = 0;
+        for (auto it = set.viewOrder().rbegin(); it != set.viewOrder().rend(); ++it) {
+            sum += store.number(*it, amount);
+            totals[std::size_t(*it)] = sum;
+        }
+        benchmark::DoNotOptimize(totals.data());
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const auto settings = SettingsSourceHook().replaceFor([](const QString &column) {
+        return column == QLatin1String("VerTodos") ? QVariant(true) : QVariant();
+    });
+    benchmark::Initialize(&argc, argv);
+    const auto ms = [](benchmark::internal::Benchmark *b, int iterations) {
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(iterations);
+    };
+    // The memory is read first, before other windows have left their heap behind.
+    ms(benchmark::RegisterBenchmark("journal_open_all_rows_1e6", openAllRows), 3);
+    ms(benchmark::RegisterBenchmark("bare_statement_1e6", bareStatement), 3);
+    ms(benchmark::RegisterBenchmark("journal_open_first_screen_1e6", openFirstScreen), 10);
+    ms(benchmark::RegisterBenchmark("journal_balances_1e6", balancesBuilt), 10);
+    ms(benchmark::RegisterBenchmark("bare_running_sum_1e6", bareRunningSum), 10);
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const double idle = StallWatch::idleLoopMs();
+    std::printf("\nRatios measured in this run\n");
+    printRatio("journal window: click to first screen / bare step loop, 10^6",
+               measuredRatio("journal_open_first_screen_1e6", "bare_statement_1e6"), 0.05);
+    printRatio("journal window: longest stall until rows and balances in, ms", g_figures["stall"], 50);
+    printIdleStall(idle);
+    printRatio("journal window: all rows with balances / bare step loop, 10^6",
+               measuredRatio("journal_open_all_rows_1e6", "bare_statement_1e6"), 2);
+    printRatio("journal window: peak / loaded resident memory, 10^6", ratioOf(g_figures, "peak", "loaded"), 1.05);
+    printRatio("running balance / bare running sum in key order, 10^6",
+               measuredRatio("journal_balances_1e6", "bare_running_sum_1e6"), 5);
+    return 0;
+}

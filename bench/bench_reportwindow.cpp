@@ -1,0 +1,166 @@
+// The report window preparing the journal report (30) on a company of 10^5 entries (or
+// PARVELA_BENCH_REPORT_ENTRIES), as a person opens it: the real window with its ribbon and page
+// preview, the delivered template, the settings bound as the program binds them. Measured while
+// events keep arriving: the longest stall while the pages are made (beside an idle loop's), how
+// soon Esc closes the window and ends the preparation, and the bytes the prepared pages hold
+// against the bytes of the rows they show.
+#include "core/ApplicationContext.h"
+#include "platform/db/Database.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/script/SqlQueryDataSet.h"
+#include "reports/FormPreview.h"
+#include "support/CompanyData.h"
+#include "support/EventLoopProbe.h"
+#include "support/JournalTemplate.h"
+#include "support/RunFigures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+using namespace parvela;
+using namespace parvela::bench;
+
+namespace {
+
+int entries()
+{
+    const int fromEnvironment = qEnvironmentVariableIntValue("PARVELA_BENCH_REPORT_ENTRIES");
+    return fromEnvironment > 0 ? fromEnvironment : 100000;
+}
+
+// The program as the report window sees it: the company database and the data folder.
+class Company : public ApplicationContext {
+public:
+    Company()
+    {
+        const QString copy = m_dir.filePath(QStringLiteral("DB.mdb"));
+        QFile::copy(sqliteCompanyFile(entries()), copy);
+        m_database = db::Database::open(db::ConnectionSpec::sqliteFile(copy));
+        m_settings.setSqlText(QStringLiteral("SELECT * FROM configuracion"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("INFORMES"));
+        QFile file(templatePath());
+        if (!file.open(QIODevice::WriteOnly) || file.write(journalTemplateXml()) < 0)
+            qFatal("cannot write the journal template");
+        InstallApplicationContext(this);
+    }
+    ~Company() override { InstallApplicationContext(nullptr); }
+    QString templatePath() const { return m_dir.filePath(QStringLiteral("INFORMES/30.fr3")); }
+    QObject *settings() { return &m_settings; }
+
+    QWidget *mainWindow() override { return nullptr; }
+    db::Database *database() const override { return m_database.get(); }
+    SettingsRow *settingsRow() const override { return nullptr; }
+    QString dataDir() const override { return m_dir.path(); }
+    QString addressBookSql() const override { return QString(); }
+    void languageNameChanged(const QString &) override {}
+    void languageCodeChanged(const QString &) override {}
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<db::Database> m_database;
+    script::SqlQueryDataSet m_settings{[this] { return m_database.get(); }};
+};
+
+Company &company()
+{
+    static Company instance;
+    return instance;
+}
+
+std::map<std::string, double> g_figures;
+
+// The window shows report 30 and returns once every page is made (or it was closed).
+std::unique_ptr<TFormPreview> openReportWindow(const std::function<void(TFormPreview &)> &beforeOpening = {})
+{
+    auto window = std::make_unique<TFormPreview>(nullptr, QString(), company().dataDir(), nullptr, company().database());
+    window->setModalRun(false);
+    if (beforeOpening)
+        beforeOpening(*window);
+    window->ExecuteReport(company().templatePath(), false, QString(), QString(), true, {company().settings()}, false);
+    return window;
+}
+
+void ReportWindowPreparing(benchmark::State &state)
+{
+    for (auto _ : state) {
+        // Two figures: from the click (the window built and shown, the template read), and
+        // from the moment the pages are being made.
+        EventLoopProbe fromClick;
+        EventLoopProbe whilePreparing;
+        fromClick.start();
+        auto window = openReportWindow([&](TFormPreview &shown) {
+            QObject::connect(&shown.engine(), &report::ReportEngine::layoutStarted, &shown, [&] { whilePreparing.start(); });
+        });
+        fromClick.stop();
+        whilePreparing.stop();
+        g_figures["stall ms"] = whilePreparing.longestStallMs();
+        g_figures["stall from click ms"] = fromClick.longestStallMs();
+        g_figures["pages"] = window->engine().prepared().pageCount();
+        g_figures["report bytes"] = double(window->engine().prepared().memoryBytes());
+    }
+}
+BENCHMARK(ReportWindowPreparing)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Esc two seconds in (or at the tenth page of a smaller report): the time until the window is
+// closed, and until the preparation has ended.
+void ReportWindowEscape(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QElapsedTimer sinceEscape;
+        qint64 closedNs = -1;
+        auto window = openReportWindow([&](TFormPreview &shown) {
+            const auto pressEscape = [&shown, &sinceEscape] {
+                if (sinceEscape.isValid())
+                    return;
+                sinceEscape.start();
+                QCoreApplication::postEvent(&shown, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            };
+            QTimer::singleShot(2000, &shown, pressEscape);
+            QObject::connect(&shown.engine(), &report::ReportEngine::pageReady, &shown, [pressEscape](int page) {
+                if (page == 9)
+                    pressEscape();
+            });
+            QObject::connect(&shown, &QDialog::finished, &shown, [&] { closedNs = sinceEscape.nsecsElapsed(); });
+        });
+        g_figures["escape to ended ms"] = double(sinceEscape.nsecsElapsed()) / 1e6;
+        g_figures["escape to closed ms"] = double(closedNs) / 1e6;
+        g_figures["pages at escape"] = window->engine().prepared().pageCount();
+        g_figures["window closed"] = window->isVisible() ? 0 : 1;
+    }
+}
+BENCHMARK(ReportWindowEscape)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void printMilliseconds(const char *what, double value, double goal)
+{
+    std::printf("  %-62s %7.1f ms  (goal <= %.0f ms: %s)\n", what, value, goal, value >= 0 && value <= goal ? "met" : "MISSED");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    company();
+    const double idleStall = idleLoopStallMs(1000);
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("report window on the journal report of %d entries, %.0f pages\n", entries(), g_figures["pages"]);
+    printMilliseconds("longest stall while the pages are made", g_figures["stall ms"], 100);
+    std::printf("  %-62s %7.1f ms\n", "longest stall from the click (window built, template read)", g_figures["stall from click ms"]);
+    std::printf("  %-62s %7.1f ms\n", "longest stall of the idle event loop (for comparison)", idleStall);
+    printMilliseconds("Esc -> window closed", g_figures["escape to closed ms"], 200);
+    printMilliseconds("Esc -> preparation ended", g_figures["escape to ended ms"], 200);
+    std::printf("  %-62s %7.0f\n", "pages made before Esc stopped them", g_figures["pages at escape"]);
+    printRatio("bytes held by the prepared pages / bytes of the rows",
+               g_figures["report bytes"] / journalReportRowBytes(*company().database()), 2);
+    return 0;
+}

@@ -1,0 +1,35 @@
+#include "support/StallWatch.h"
+
+#include <QEventLoop>
+#include <algorithm>
+#include <cstdio>
+
+namespace parvela::bench {
+
+StallWatch::StallWatch()
+{
+    m_ticks.setInterval(1);
+    QObject::connect(&m_ticks, &QTimer::timeout, [this] {
+        m_longestMs = std::max(m_longestMs, double(m_sinceTick.nsecsElapsed()) / 1e6);
+        m_sinceTick.restart();
+    });
+    m_sinceTick.start();
+    m_ticks.start();
+}
+
+double StallWatch::idleLoopMs(int milliseconds)
+{
+    StallWatch watch;
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    watch.stop();
+    return watch.longestMs();
+}
+
+void printIdleStall(double idleMs)
+{
+    std::printf("  %-62s %7.1f\n", "  (the same watch on an idle event loop, this run, ms)", idleMs);
+}
+
+} // namespace parvela::bench
