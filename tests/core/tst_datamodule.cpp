@@ -296,9 +296,10 @@ void TestDataModule::itemsEditAndDrawGridCells_data()
     QTest::newRow("text") << "qvText" << QVariant(QStringLiteral("Ñandú")) << "Ñandú" << QVariant(QStringLiteral("Ñandú"));
     QTest::newRow("picture bytes kept") << "qvImage" << QVariant(QByteArray("not a picture")) << ""
                                         << QVariant(QByteArray("not a picture"));
-    QTest::newRow("rtf kept as stored") << "qvRTF" << QVariant(QStringLiteral("{\\rtf1 {\\b x}}")) << "{\\rtf1 {\\b x}}"
+    // A rich text cell shows the words; the editor gives the stored value back untouched.
+    QTest::newRow("rtf kept as stored") << "qvRTF" << QVariant(QStringLiteral("{\\rtf1 {\\b x}}")) << "x"
                                         << QVariant(QStringLiteral("{\\rtf1 {\\b x}}"));
-    QTest::newRow("html kept when untouched") << "qvRTF" << QVariant(QStringLiteral("<b>x</b>")) << "<b>x</b>"
+    QTest::newRow("html kept when untouched") << "qvRTF" << QVariant(QStringLiteral("<b>x</b>")) << "x"
                                               << QVariant(QStringLiteral("<b>x</b>"));
     QTest::newRow("hidden popup text") << "qvRTFPopup" << QVariant(QStringLiteral("abc")) << "   "
                                        << QVariant(QStringLiteral("abc"));

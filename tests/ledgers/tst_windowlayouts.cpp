@@ -190,13 +190,16 @@ void TestWindowLayouts::searchOffersTheShownColumnsByCaption()
     QMdiArea area;
     area.show();
     auto list = openList(company, QStringLiteral("TQvDBFormListDiario"), area);
+    // In the grid's order, after the person moved Importe to the front.
+    QHeaderView *header = list->grid()->horizontalHeader();
+    header->moveSection(header->visualIndex(list->grid()->columnOf(QStringLiteral("Importe"))), 0);
     BrowseSearchDataSet dataSet(*list->browseSet(), company.db(), list->grid());
     TFormGenericQuery dialog(list.get());
     dialog.InitSearch(&dataSet, list->MasterSql, {}, QString(), QString());
     QStringList offered;
     for (int i = 0; i < dialog.ListBoxFields()->count(); ++i)
         offered << dialog.ListBoxFields()->item(i)->text();
-    QCOMPARE(offered, QStringList({"Fecha", "Importe", "Remitente", "Concepto", "Detalle", "Cuenta"}));
+    QCOMPARE(offered, QStringList({"Importe", "Fecha", "Cuenta", "Concepto", "Detalle", "Remitente"}));
     // The quick search finds the detail through them.
     dialog.EditFields()->setText(QStringLiteral("neto"));
     dialog.ButtonBuscarClick();

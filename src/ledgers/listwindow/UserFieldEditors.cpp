@@ -5,6 +5,7 @@
 #include "core/MessageDialogs.h"
 #include "ledgers/listwindow/QvDBFormList.h"
 #include "ledgers/listwindow/UserFieldSubGrid.h"
+#include "ledgers/listwindow/UserLookupColumn.h"
 #include "platform/db/Database.h"
 #include "platform/db/DataPacketXml.h"
 #include "platform/db/DbError.h"
@@ -309,6 +310,14 @@ void ApplyCustomFieldsToGrid(TQvDBFormList &list)
     // Kept by column name: they apply also to rows still arriving.
     for (const FieldDefinition &field : userfields::readDefinitions(list.Connection(), list.MainTable)) {
         list.grid()->setColumnCaption(field.column, field.caption);
+        if (isLookup(field)) {
+            QStringList parameters;
+            const QString sql = ReadOnlyLookupSql(field.values, &parameters);
+            if (!sql.isEmpty())
+                list.grid()->setColumnDelegate(
+                    field.column, new UserLookupColumn(list.Connection(), *list.browseSet(), sql, parameters, list.grid()));
+            continue;
+        }
         QString itemName;
         if (field.kind == QStringLiteral("Sí/No"))
             itemName = QStringLiteral("qvCheckBox");

@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QHeaderView>
 #include <memory>
 
 namespace {
@@ -42,7 +43,9 @@ QList<SearchField> BrowseSearchDataSet::searchFields() const
         SearchField field;
         field.name = m_set.columnName(column);
         field.fieldClass = searchClassOf(m_set.columnKind(column));
+        field.shownPosition = column;
         if (m_grid) {
+            field.shownPosition = m_grid->horizontalHeader()->visualIndex(column);
             field.label = m_grid->columnCaption(field.name);
             field.visible = !m_grid->isColumnHidden(column) && m_grid->isColumnSortable(column);
         }

@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QRegularExpressionValidator>
 #include <QStyle>
+#include <algorithm>
 
 TFormGenericQuery::TFormGenericQuery(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui::FormGenericQuery>())
 {
@@ -56,7 +57,11 @@ void TFormGenericQuery::InitSearch(SearchDataSet *dataSet, const QString &sql, c
 
     const QList<SearchField> fields = dataSet->searchFields();
     if (fieldList.isEmpty()) {
-        for (const SearchField &field : fields) {
+        // In the order the grid shows them.
+        QList<SearchField> shown = fields;
+        std::stable_sort(shown.begin(), shown.end(),
+                         [](const SearchField &a, const SearchField &b) { return a.shownPosition < b.shownPosition; });
+        for (const SearchField &field : std::as_const(shown)) {
             if (field.isListedByDefault())
                 addListedField(field);
         }

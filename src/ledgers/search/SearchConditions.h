@@ -32,6 +32,7 @@ struct SearchField {
     SearchFieldClass fieldClass = SearchFieldClass::Other;
     bool visible = true;
     QString origin;     // the column the condition names ("TABLE.Column"); the name when empty
+    int shownPosition = 0;   // where the grid shows the field (its visual column); the field order otherwise
 
     // Whether the field is offered when no field list is given.
     bool isListedByDefault() const { return visible && fieldClass != SearchFieldClass::Other; }

@@ -322,7 +322,7 @@ bool RtfReader::characterWord(QByteArrayView word, const RtfToken &token)
         chars.underline = on;
     } else if (word == "cf") {
         chars.foreground = value;
-    } else if (word == "cb" || word == "highlight") {
+    } else if (word == "cb" || word == "highlight" || word == "chcbpat") {
         chars.background = value;
     } else if (word == "super") {
         chars.vertical = 1;
@@ -330,6 +330,10 @@ bool RtfReader::characterWord(QByteArrayView word, const RtfToken &token)
         chars.vertical = 2;
     } else if (word == "nosupersub") {
         chars.vertical = 0;
+        chars.raise = 0;
+    } else if (word == "up" || word == "dn") {
+        const int halfPoints = std::clamp(token.hasParameter ? value : 6, 0, 3276);
+        chars.raise = word == "up" ? halfPoints : -halfPoints;
     } else if (word == "v") {
         chars.hidden = on;
     } else if (word == "protect") {
@@ -413,6 +417,18 @@ bool RtfReader::tableWord(QByteArrayView word, const RtfToken &token)
         para.inTable = token.parameter > 0;
     } else if (word == "trowd") {
         m_cellRights.clear();
+        m_rowLook = RowLook();
+    } else if (word == "trgaph") {
+        if (m_rowLook.padding < 0)
+            m_rowLook.padding = std::clamp(token.parameter, 0, 1440);
+    } else if (word == "trpaddl" || word == "trpaddt" || word == "trpaddr" || word == "trpaddb") {
+        m_rowLook.padding = std::max(m_rowLook.padding, std::clamp(token.parameter, 0, 1440));
+    } else if (word == "brdrnone") {
+        m_rowLook.border = std::max(m_rowLook.border, 0);
+    } else if (word == "brdrs" || word == "brdrth" || word == "brdrdb" || word == "brdrdot" || word == "brdrdash" || word == "brdrhair") {
+        m_rowLook.border = std::max(m_rowLook.border, 15);  // a line of the default width until brdrw says
+    } else if (word == "brdrw") {
+        m_rowLook.border = std::max(m_rowLook.border, std::clamp(token.parameter, 1, 75));
     } else if (word == "cellx") {
         if (m_cellRights.size() < MaxColumns)
             m_cellRights.append(token.parameter);
@@ -619,6 +635,8 @@ QTextCharFormat RtfReader::charFormat()
     if (chars.vertical != 0)
         format.setVerticalAlignment(chars.vertical == 1 ? QTextCharFormat::AlignSuperScript
                                                         : QTextCharFormat::AlignSubScript);
+    if (chars.raise != 0)
+        format.setBaselineOffset(100.0 * chars.raise / std::max(2, chars.halfPoints));  // in percent of the font's height
     if (chars.protect)
         format.setProperty(ProtectedProperty, true);
     if (!chars.href.isEmpty()) {
@@ -714,8 +732,8 @@ void RtfReader::ensureCell()
         if (m_paragraphOpen)
             endParagraph();
         QTextTableFormat format;
-        format.setBorder(1);
-        format.setCellPadding(3);
+        format.setBorder(m_rowLook.border < 0 ? 1 : m_rowLook.border == 0 ? 0 : std::max<qreal>(1, pixels(m_rowLook.border)));
+        format.setCellPadding(m_rowLook.padding < 0 ? 3 : pixels(m_rowLook.padding));
         format.setCellSpacing(0);
         QList<QTextLength> widths;
         int left = 0;

@@ -34,6 +34,7 @@ private:
         bool bold = false, italic = false, underline = false, strike = false, hidden = false, protect = false;
         int foreground = 0, background = 0;
         int vertical = 0;   // 1 superscript, 2 subscript
+        int raise = 0;      // half-points above (below when negative) the line, the size kept
         QString href;
         bool operator==(const CharState &) const = default;
     };
@@ -120,6 +121,13 @@ private:
     int m_row = 0, m_column = 0, m_cursorRow = -1, m_cursorColumn = -1;
     bool m_rowEnded = false;
     QList<int> m_cellRights;
+    // What the row definition says of the table's look: its cell padding and border width (twips),
+    // -1 when it says nothing; a border explicitly none is 0.
+    struct RowLook {
+        int padding = -1;
+        int border = -1;
+    };
+    RowLook m_rowLook;
 
     ListKind m_numbering = ListKind::None;
     QHash<int, ListKind> m_listKinds;   // \ls number -> kind, from the list tables

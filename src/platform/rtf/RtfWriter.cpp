@@ -124,14 +124,31 @@ void RtfWriter::writeFrame(const QTextFrame *frame)
 
 void RtfWriter::writeTable(const QTextTable *table)
 {
-    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    const QTextTableFormat format = table->format();
+    const QList<QTextLength> widths = format.columnWidthConstraints();
     const int columns = table->columns();
+    // The cells' padding on every side and their borders, as word processors read them.
+    const int padding = twips(format.cellPadding());
+    QByteArray rowLook;
+    for (const char *side : {"l", "t", "r", "b"})
+        rowLook += "\\trpadd" + QByteArray(side) + QByteArray::number(padding) + "\\trpaddf" + side + '3';
+    QByteArray line = "\\brdrnone";
+    if (format.border() > 0 && format.borderStyle() != QTextFrameFormat::BorderStyle_None) {
+        line = "\\brdrs\\brdrw" + QByteArray::number(std::clamp(twips(format.border()), 1, 75));
+        if (format.borderBrush().style() != Qt::NoBrush)
+            line += "\\brdrcf" + QByteArray::number(colorIndex(format.borderBrush().color()));
+    }
+    QByteArray cellBorders;
+    for (const char *side : {"t", "l", "b", "r"})
+        cellBorders += "\\clbrdr" + QByteArray(side) + line;
     for (int row = 0; row < table->rows(); ++row) {
-        m_body += "\\trowd\\trgaph108";
+        writeWord("\\trowd\\trgaph", padding);
+        m_body += rowLook;
         int right = 0;
         for (int column = 0; column < columns; ++column) {
             const bool fixed = column < widths.size() && widths[column].type() == QTextLength::FixedLength;
             right += fixed ? twips(widths[column].rawValue()) : DefaultTableWidth / columns;
+            m_body += cellBorders;
             writeWord("\\cellx", right);
         }
         m_body += "\r\n";
@@ -216,7 +233,12 @@ void RtfWriter::writeListMark(const QTextBlock &block)
         m_body += numberingWord(style);
         m_body += "{\\pntxta.}}";
     }
-    m_body += "\\fi-360\\li360";
+    // A sub-item sits a step further in, its level named for readers of list levels.
+    const int level = std::max(1, list->format().indent());
+    writeWord("\\fi", -360);
+    writeWord("\\li", 360 * level);
+    if (level > 1)
+        writeWord("\\ilvl", level - 1);
 }
 
 void RtfWriter::writeFragment(const QTextFragment &fragment)
@@ -266,6 +288,12 @@ void RtfWriter::writeCharacterFormat(const QTextCharFormat &format)
         m_body += "\\super";
     else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
         m_body += "\\sub";
+    // Raised or lowered text keeps its size: the offset in half-points.
+    if (const qreal offset = format.baselineOffset(); offset != 0 && points > 0) {
+        const int halfPoints = int(std::lround(std::abs(offset) / 100 * points * 2));
+        if (halfPoints > 0)
+            writeWord(offset > 0 ? "\\up" : "\\dn", halfPoints);
+    }
     if (format.boolProperty(ProtectedProperty))
         m_body += "\\protect";
 }

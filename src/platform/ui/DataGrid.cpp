@@ -163,6 +163,17 @@ void DataGrid::setColumnEditor(const QString &column, EditorItem *item)
         setItemDelegateForColumn(logical, item->createDelegate(this));
 }
 
+void DataGrid::setColumnDelegate(const QString &column, QAbstractItemDelegate *delegate)
+{
+    delegate->setParent(this);
+    if (QAbstractItemDelegate *replaced = m_delegates.value(column.toUpper()); replaced && replaced != delegate)
+        replaced->deleteLater();
+    m_delegates.insert(column.toUpper(), delegate);
+    const int logical = columnOf(column);
+    if (logical >= 0)
+        setItemDelegateForColumn(logical, delegate);
+}
+
 int DataGrid::columnOf(const QString &name) const
 {
     return m_set ? m_set->columnIndex(name) : -1;
@@ -191,6 +202,10 @@ void DataGrid::columnsReset()
     if (!m_set)
         return;
     for (int column = 0; column < m_set->columnCount(); ++column) {
+        if (QAbstractItemDelegate *own = m_delegates.value(columnKey(column))) {
+            setItemDelegateForColumn(column, own);
+            continue;
+        }
         EditorItem *item = m_editors.value(columnKey(column));
         setItemDelegateForColumn(column, item ? item->createDelegate(this) : nullptr);
     }

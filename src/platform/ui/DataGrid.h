@@ -3,6 +3,7 @@
 #include "platform/ui/GridSummary.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QTableView>
@@ -51,6 +52,9 @@ public:
     void setColumnCaption(const QString &column, const QString &caption);
     // The column's cells are drawn and edited by the item (the grid keeps the delegate).
     void setColumnEditor(const QString &column, EditorItem *item);
+    // The column's cells are drawn by the delegate, also after the rows are read anew; it takes the
+    // place of the column's editor item. The grid owns it, and drops the one it replaces.
+    void setColumnDelegate(const QString &column, QAbstractItemDelegate *delegate);
     // The logical column of a field, or -1.
     int columnOf(const QString &name) const;
     // A column whose values are not the data's own (a computed one) is neither sorted nor filtered.
@@ -123,6 +127,7 @@ private:
     db::BrowseModel *m_model = nullptr;
     QHash<QString, QString> m_captions;       // by upper-case column name
     QHash<QString, EditorItem *> m_editors;   // by upper-case column name
+    QHash<QString, QPointer<QAbstractItemDelegate>> m_delegates;   // by upper-case column name
     QSet<QString> m_unsortable;               // by upper-case column name
     GridLayout m_kept;                        // carried over a reopen of the set
     QHash<QString, SummaryKind> m_summaries;  // by upper-case column name

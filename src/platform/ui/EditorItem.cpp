@@ -12,6 +12,7 @@
 
 #include <QLocale>
 #include <QAction>
+#include <QCache>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -151,6 +152,36 @@ QWidget *EditorItem::createEditor(QWidget *parent) const
     return textEditor(parent, alignment);
 }
 
+namespace {
+
+// Stored rich text is RTF, as the Windows editor wrote it; older values written as HTML and plain
+// text are read as what they are.
+void loadStoredRichText(const QString &text, QTextDocument *document)
+{
+    if (rtf::isRtf(text.toLatin1()))
+        rtf::readRtf(text.toLatin1(), document);
+    else if (Qt::mightBeRichText(text))
+        document->setHtml(text);
+    else
+        document->setPlainText(text);
+}
+
+// The words of stored rich text on one line, as a cell shows them. The texts of the cells last
+// drawn are kept, so repainting a grid reads no RTF again.
+QString richTextLine(const QString &stored)
+{
+    static QCache<QString, QString> lines(512);
+    if (const QString *kept = lines.object(stored))
+        return *kept;
+    QTextDocument document;
+    loadStoredRichText(stored, &document);
+    QString line = document.toPlainText().simplified();
+    lines.insert(stored, new QString(line));
+    return line;
+}
+
+} // namespace
+
 QString EditorItem::displayText(const QVariant &value) const
 {
     if (value.isNull())
@@ -175,6 +206,8 @@ QString EditorItem::displayText(const QVariant &value) const
     case EditorKind::CheckBox:
     case EditorKind::Image:
         return {};
+    case EditorKind::RichText:
+        return richTextLine(value.toString());
     case EditorKind::PopupText:
         return passwordEcho ? QString(value.toString().size(), QLatin1Char(' ')) : value.toString();
     default:
@@ -216,14 +249,8 @@ void EditorItem::setEditorValue(QWidget *editor, const QVariant &value)
     } else if (auto *rich = qobject_cast<QTextEdit *>(editor)) {
         // Stored rich text is RTF, as the Windows editor wrote it; older values written as HTML and
         // plain text are read as what they are. A changed value is stored as RTF.
-        const QString text = value.toString();
         rich->setProperty(StoredTextProperty, value);
-        if (rtf::isRtf(text.toLatin1()))
-            rtf::readRtf(text.toLatin1(), rich->document());
-        else if (Qt::mightBeRichText(text))
-            rich->setHtml(text);
-        else
-            rich->setPlainText(text);
+        loadStoredRichText(value.toString(), rich->document());
         rich->document()->setModified(false);
     }
 }

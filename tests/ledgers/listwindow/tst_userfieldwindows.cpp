@@ -7,6 +7,7 @@
 #include "platform/db/BrowseSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateField.h"
+#include "platform/ui/GridExport.h"
 #include "platform/ui/LayoutControl.h"
 
 #include <QCheckBox>
@@ -29,6 +30,8 @@ private slots:
     void editedShownAndSearched();
     void lookupFollowsTheEditedRow_data() { parvela::testing::addBackEndRows(); }
     void lookupFollowsTheEditedRow();
+    void gridShowsListedAndRichTexts_data() { parvela::testing::addBackEndRows(); }
+    void gridShowsListedAndRichTexts();
     void hostileLookupIsRefused_data() { parvela::testing::addBackEndRows(); }
     void hostileLookupIsRefused();
     void subGridRowsKeptInTheirField_data() { parvela::testing::addBackEndRows(); }
@@ -67,6 +70,24 @@ TestList *openList(Company &company, QMdiArea &area)
     list->show();
     list->action("ActionRefrescar")->trigger();
     return list;
+}
+
+// What the list grid shows in a column for the row of a key, and what an export of it writes.
+struct ShownCell {
+    QString text;
+    QVariant exported;
+};
+ShownCell shownCell(TestList &list, const QString &key, const QString &column)
+{
+    const parvela::ui::DataGrid &grid = *list.grid();
+    const parvela::ui::GridTable table = parvela::ui::readGrid(&grid);
+    const int keyAt = int(table.captions.indexOf(grid.columnCaption("ID_REMITENTES")));
+    const int columnAt = int(table.captions.indexOf(grid.columnCaption(column)));
+    for (qsizetype row = 0; row < table.texts.size(); ++row) {
+        if (keyAt >= 0 && columnAt >= 0 && table.texts[row][keyAt] == key)
+            return {table.texts[row][columnAt], table.values[row][columnAt]};
+    }
+    return {};
 }
 
 } // namespace
@@ -153,6 +174,30 @@ void TestUserFieldWindows::lookupFollowsTheEditedRow()
     area.closeAllSubWindows();
 }
 
+// The grid shows a look-up column by the text the look-up lists for each row's key (a key it does
+// not list as it is), a rich text column by its words; exports write the same.
+void TestUserFieldWindows::gridShowsListedAndRichTexts()
+{
+    Company company;
+    seed(company);
+    define(company, "Vecino", "Texto", "Vecino", "SELECT ID_REMITENTES, Nombre FROM REMITENTES WHERE Ciudad = :Ciudad");
+    define(company, "Ficha", "Memo", "Ficha", "qvRTF");
+    company.db().execute("UPDATE REMITENTES SET Vecino = '000002', Ficha = ? WHERE ID_REMITENTES = '000001'",
+                         {QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Cliente \\b preferente\\b0\\par desde 2019\\par}")});
+    company.db().execute("UPDATE REMITENTES SET Vecino = '000001' WHERE ID_REMITENTES = '000003'");
+    QMdiArea area;
+    area.show();
+    TestList *list = openList(company, area);
+    const ShownCell neighbour = shownCell(*list, "000001", "Vecino");
+    QCOMPARE(neighbour.text, QStringLiteral("Luis"));
+    QCOMPARE(neighbour.exported.toString(), QStringLiteral("Luis"));
+    // Ana lives in Madrid, Eva's look-up lists Soria only.
+    QCOMPARE(shownCell(*list, "000003", "Vecino").text, QStringLiteral("000001"));
+    QCOMPARE(shownCell(*list, "000001", "Ficha").text, QStringLiteral("Cliente preferente desde 2019"));
+    QCOMPARE(shownCell(*list, "000002", "Ficha").text, QString());
+    area.closeAllSubWindows();
+}
+
 // A look-up comes from the company's data: what would reach outside it is refused with a word to
 // the person, and no choice shows what it read.
 void TestUserFieldWindows::hostileLookupIsRefused()
@@ -179,6 +224,12 @@ void TestUserFieldWindows::hostileLookupIsRefused()
     QVERIFY(!person.messages.isEmpty());
     QVERIFY2(person.messages.first().startsWith("Por seguridad"), qPrintable(person.messages.first()));
     QVERIFY(person.messages.first().contains(sqlite ? "fts3_tokenizer" : "LOAD_FILE"));
+    // The grid shows the stored keys, and says nothing while it draws.
+    company.db().execute("UPDATE REMITENTES SET Vecino = '000002'");
+    list->action("ActionRefrescar")->trigger();
+    const int messages = int(person.messages.size());
+    QCOMPARE(shownCell(*list, "000001", "Vecino").text, QStringLiteral("000002"));
+    QCOMPARE(person.messages.size(), messages);
     area.closeAllSubWindows();
 }
 

@@ -41,13 +41,14 @@ QString describe(const QTextDocument &document)
         QString line = QStringLiteral("[");
         if (QTextTable *table = QTextCursor(block).currentTable()) {
             const QTextTableCell cell = table->cellAt(block.position());
-            line += QStringLiteral("cell %1,%2 of %3x%4 ").arg(cell.row()).arg(cell.column()).arg(table->rows()).arg(table->columns());
+            line += QStringLiteral("cell %1,%2 of %3x%4 border %5 pad %6 ").arg(cell.row()).arg(cell.column()).arg(table->rows())
+                        .arg(table->columns()).arg(table->format().border()).arg(table->format().cellPadding());
         }
         const QTextBlockFormat format = block.blockFormat();
         line += QStringLiteral("align %1 li %2 fi %3").arg(int(format.alignment() & Qt::AlignHorizontal_Mask))
                     .arg(format.leftMargin()).arg(format.textIndent());
         if (QTextList *list = block.textList())
-            line += QStringLiteral(" list %1 #%2").arg(list->format().style()).arg(list->itemNumber(block));
+            line += QStringLiteral(" list %1 #%2 level %3").arg(list->format().style()).arg(list->itemNumber(block)).arg(list->format().indent());
         line += QStringLiteral("]");
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
@@ -66,6 +67,7 @@ QString describe(const QTextDocument &document)
             if (f.hasProperty(QTextFormat::ForegroundBrush)) props += QStringLiteral(" fg") + f.foreground().color().name();
             if (f.hasProperty(QTextFormat::BackgroundBrush)) props += QStringLiteral(" bg") + f.background().color().name();
             if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) props += QStringLiteral(" sup");
+            if (f.baselineOffset() != 0) props += QStringLiteral(" raised%1").arg(f.baselineOffset());
             if (f.isAnchor()) props += QStringLiteral(" href=") + f.anchorHref();
             if (f.boolProperty(ProtectedProperty)) props += QStringLiteral(" protected");
             line += QStringLiteral("{%1|%2}").arg(props, it.fragment().text());
@@ -165,7 +167,7 @@ void TestRtf::fixtureFormats()
         "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\froman Times New Roman;}}\r\n"
         "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
         "\\pard\\qc\\f0\\fs20 a{\\b bold}\\b0 {\\i\\cf1 red}{\\ul u}{\\f1\\fs28 big}\\par\r\n"
-        "\\pard\\li720\\fi-360 {\\highlight2 hl}{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/a\"}}{\\fldrslt{\\ul link}}}\\par\r\n"
+        "\\pard\\li720\\fi-360 {\\chcbpat1 shade}{\\up6 up}{\\dn4 down}{\\highlight2 hl}{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/a\"}}{\\fldrslt{\\ul link}}}\\par\r\n"
         "\\trowd\\trgaph108\\trleft-108\\cellx1500\\cellx3000\\pard\\intbl x\\cell y\\cell\\row\r\n"
         "\\trowd\\trgaph108\\trleft-108\\cellx1500\\cellx3000\\pard\\intbl z\\cell\\cell\\row\r\n"
         "\\pard {\\*\\shppict{\\pict{\\*\\picprop{\\sp{\\sn a}{\\sv b}}}\\pngblip\\picw4\\pich2\\picwgoal300\\pichgoal150 "
@@ -178,14 +180,14 @@ void TestRtf::fixtureFormats()
     readRtf(rtf, &document);
     const QString expected = QStringLiteral(
         "[align 4 li 0 fi 0]{Arial 10pt|a}{Arial 10pt b|bold}{Arial 10pt i fg#ff0000|red}{Arial 10pt u|u}{Times New Roman 14pt|big}\n"
-        "[align 1 li 48 fi -24]{Arial 10pt bg#0000ff|hl}{Arial 10pt u href=https://example.org/a|link}\n"
-        "[cell 0,0 of 2x2 align 1 li 0 fi 0]{Arial 10pt|x}\n"
-        "[cell 0,1 of 2x2 align 1 li 0 fi 0]{Arial 10pt|y}\n"
-        "[cell 1,0 of 2x2 align 1 li 0 fi 0]{Arial 10pt|z}\n"
-        "[cell 1,1 of 2x2 align 1 li 0 fi 0]\n"
+        "[align 1 li 48 fi -24]{Arial 10pt bg#ff0000|shade}{Arial 10pt raised30|up}{Arial 10pt raised-20|down}{Arial 10pt bg#0000ff|hl}{Arial 10pt u href=https://example.org/a|link}\n"
+        "[cell 0,0 of 2x2 border 1 pad 7.2 align 1 li 0 fi 0]{Arial 10pt|x}\n"
+        "[cell 0,1 of 2x2 border 1 pad 7.2 align 1 li 0 fi 0]{Arial 10pt|y}\n"
+        "[cell 1,0 of 2x2 border 1 pad 7.2 align 1 li 0 fi 0]{Arial 10pt|z}\n"
+        "[cell 1,1 of 2x2 border 1 pad 7.2 align 1 li 0 fi 0]\n"
         "[align 1 li 0 fi 0]<img 20x10><img 40x20><img 10x10>\n"
-        "[align 1 li 0 fi 0 list -4 #0]{Arial 10pt|first}\n"
-        "[align 1 li 0 fi 0 list -4 #1]{Arial 10pt|second}");
+        "[align 1 li 0 fi 0 list -4 #0 level 1]{Arial 10pt|first}\n"
+        "[align 1 li 0 fi 0 list -4 #1 level 1]{Arial 10pt|second}");
     QCOMPARE(describe(document), expected);
     const QTextTable *table = QTextCursor(document.findBlock(document.toPlainText().indexOf(QLatin1Char('x')))).currentTable();
     QVERIFY(table);
@@ -262,6 +264,42 @@ void TestRtf::roundTrip_data()
         c.currentList()->remove(c.block());
         c.setBlockFormat(QTextBlockFormat());
         c.insertText(QStringLiteral("after"), f);
+    });
+    QTest::newRow("raised and lowered text") << Build([](QTextDocument &, QTextCursor &c) {
+        QTextCharFormat f = runFormat(QStringLiteral("Arial"), 10);
+        c.insertText(QStringLiteral("H"), f);
+        f.setBaselineOffset(-30);
+        c.insertText(QStringLiteral("2"), f);
+        f.setBaselineOffset(30);
+        c.insertText(QStringLiteral("O up"), f);
+    });
+    QTest::newRow("bullets with sub-bullets") << Build([](QTextDocument &, QTextCursor &c) {
+        const QTextCharFormat f = runFormat(QStringLiteral("Arial"), 10);
+        c.createList(QTextListFormat::ListDisc);
+        c.insertText(QStringLiteral("top"), f);
+        c.insertBlock();
+        QTextListFormat sub;
+        sub.setStyle(QTextListFormat::ListDisc);
+        sub.setIndent(2);
+        c.createList(sub);
+        c.insertText(QStringLiteral("under it"), f);
+        c.insertBlock();
+        c.insertText(QStringLiteral("under it too"), f);
+    });
+    QTest::newRow("table borders and padding") << Build([](QTextDocument &, QTextCursor &c) {
+        QTextTableFormat format;
+        format.setBorder(2);
+        format.setCellPadding(5);
+        format.setCellSpacing(0);
+        format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 120), QTextLength(QTextLength::FixedLength, 80)});
+        QTextTable *bordered = c.insertTable(1, 2, format);
+        bordered->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Importe total del mes"), runFormat(QStringLiteral("Arial"), 10));
+        c = bordered->lastCursorPosition();
+        c.movePosition(QTextCursor::NextBlock);
+        format.setBorder(0);
+        format.setCellPadding(0);
+        c.insertTable(1, 1, format)->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("sin borde"),
+                                                                                  runFormat(QStringLiteral("Arial"), 10));
     });
     QTest::newRow("tables") << Build([](QTextDocument &, QTextCursor &c) {
         const QTextCharFormat f = runFormat(QStringLiteral("Arial"), 10);

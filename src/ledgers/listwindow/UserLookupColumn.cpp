@@ -1,0 +1,75 @@
+#include "ledgers/listwindow/UserLookupColumn.h"
+
+#include "platform/db/BrowseModel.h"
+#include "platform/db/BrowseSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/GuardedStatement.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using parvela::db::BrowseSet;
+
+UserLookupColumn::UserLookupColumn(parvela::db::Database &database, BrowseSet &set, const QString &sql,
+                                   const QStringList &parameters, QObject *parent)
+    : ShownCellDelegate(parent), m_database(database), m_set(set), m_sql(sql), m_parameters(parameters)
+{
+    connect(&set, &BrowseSet::reset, this, [this] { m_lists.clear(); });
+}
+
+const QHash<QString, QString> &UserLookupColumn::listed(const QModelIndex &index) const
+{
+    const int record = index.data(parvela::db::BrowseModel::RecordRole).toInt();
+    QVariantList values;
+    QStringList valueKey;
+    for (const QString &name : m_parameters) {
+        const QVariant value = m_set.columnIndex(name) >= 0 ? m_set.value(record, name) : QVariant();
+        values << value;
+        valueKey << (value.isNull() ? QString() : QLatin1Char('=') + value.toString());
+    }
+    const QString key = valueKey.join(QChar(0x1f));
+    auto found = m_lists.find(key);
+    if (found != m_lists.end())
+        return *found;
+    QHash<QString, QString> texts;
+    try {
+        parvela::db::runGuarded(m_database, m_sql, [&](parvela::db::Database &database) {
+            texts.clear();
+            QSqlQuery query = database.run(m_sql, values);
+            const bool twoFields = query.record().count() > 1;
+            while (twoFields && query.next()) {
+                const QString listedKey = query.value(0).toString();
+                if (!texts.contains(listedKey))
+                    texts.insert(listedKey, query.value(1).toString());
+            }
+        });
+    } catch (const parvela::db::DbError &) {
+        // Refused or failed: the record window says why when it runs the look-up; the grid shows
+        // the keys.
+        texts.clear();
+    }
+    return *m_lists.insert(key, texts);
+}
+
+std::optional<QString> UserLookupColumn::listedText(const QModelIndex &index) const
+{
+    const QVariant key = index.data(Qt::EditRole);
+    if (key.isNull())
+        return std::nullopt;
+    const QHash<QString, QString> &texts = listed(index);
+    const auto found = texts.constFind(key.toString());
+    return found == texts.cend() ? std::nullopt : std::optional<QString>(*found);
+}
+
+QString UserLookupColumn::cellText(const QModelIndex &index, const QLocale &locale) const
+{
+    const std::optional<QString> text = listedText(index);
+    return text ? *text : ShownCellDelegate::cellText(index, locale);
+}
+
+QVariant UserLookupColumn::cellValue(const QModelIndex &index) const
+{
+    const std::optional<QString> text = listedText(index);
+    return text ? QVariant(*text) : ShownCellDelegate::cellValue(index);
+}
