@@ -295,6 +295,7 @@ void TestTranslationCheck::windowsShowNoSpanishText()
              return dialog;
          }},
         {QStringLiteral("about box"), [] { return std::make_unique<TFormAcercaDe>(nullptr); }},
+        {QStringLiteral("calculator"), [] { return std::make_unique<TFormCalculadora>(); }},
         {QStringLiteral("calendar"), [] { return std::make_unique<TFormCalendario>(); }},
     };
     LanguageDatabase::instance().open(parvela::testing::dataFolder() + QStringLiteral("/idioma.mdb"));
