@@ -41,7 +41,7 @@ private slots:
 
 private:
     static MailDraft htmlDraft(const QString &body);
-    static void whenModal(const std::function<void(QWidget *)> &act);
+    static void whenModal(const std::function<void(QWidget *)> &act, QWidget *which = nullptr);
 };
 
 MailDraft TestFormEmail::htmlDraft(const QString &body)
@@ -52,12 +52,12 @@ MailDraft TestFormEmail::htmlDraft(const QString &body)
     return draft;
 }
 
-// Acts on the next modal window as soon as it shows.
-void TestFormEmail::whenModal(const std::function<void(QWidget *)> &act)
+// Acts on the next modal window (or on `which` when given) as soon as it shows.
+void TestFormEmail::whenModal(const std::function<void(QWidget *)> &act, QWidget *which)
 {
     auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act, which] {
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && (!which || modal == which)) {
             poll->stop();
             poll->deleteLater();
             act(modal);
@@ -232,7 +232,7 @@ void TestFormEmail::wrongPasswordIsToldAndNothingTypedIsLost()
                 whenModal([window, &subjectShownAgain](QWidget *) {
                     subjectShownAgain = window->findChild<QLineEdit *>(QStringLiteral("EditAsunto"))->text();
                     window->reject();
-                });
+                }, window);
             });
             window->findChild<QPushButton *>(QStringLiteral("cxButton1"))->click();
         });

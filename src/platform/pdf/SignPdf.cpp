@@ -62,6 +62,10 @@ QString SignPdf(const QString &input, const QString &output, const PdfSigningReq
         return writeSigned(output, original, update.bytes());
     } catch (const SigningIdentityError &error) {
         return error.message();
+    } catch (const PdfStreamTooLarge &) {
+        return text::translate(QStringLiteral("Por seguridad, el PDF «%1» no se firma: uno de sus flujos comprimidos ocuparía más de %2 MB al descomprimirse."))
+            .arg(input)
+            .arg(MaxDecodedStreamBytes / (1024 * 1024));
     } catch (const PdfFormatError &error) {
         return error.message();
     }
