@@ -21,6 +21,7 @@
 namespace {
 
 bool terminationRequested = false;
+int requestedExitCode = 0;
 
 // Errors that escape an event handler after start-up are shown and the program goes on.
 class ParvelaApplication : public QApplication {
@@ -116,9 +117,10 @@ void runStartup()
 
 } // namespace
 
-void ApplicationTerminate()
+void ApplicationTerminate(int exitCode)
 {
     terminationRequested = true;
+    requestedExitCode = exitCode;
     QCoreApplication::quit();
 }
 
@@ -136,15 +138,20 @@ void FreeSplash()
 int RunApplication()
 {
     terminationRequested = false;
+    requestedExitCode = 0;
+    int exitCode = 0;
     try {
         runStartup();
+        exitCode = requestedExitCode;
     } catch (const std::exception &e) {
         ShowExceptionBox(QString::fromUtf8(e.what()));
+        exitCode = StartupFailedExitCode;
     } catch (...) {
         ShowExceptionBox(QString());
+        exitCode = StartupFailedExitCode;
     }
     releaseWindows();
-    return 0;
+    return exitCode;
 }
 
 int WinMain(int argc, char *argv[])

@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -89,6 +90,25 @@ protected:
         return isBrowsableUrl(url);
     }
     QWebEnginePage *createWindow(WebWindowType) override { return m_newTab ? m_newTab() : nullptr; }
+
+    // A page's own alerts and questions in the program's message dialog, in the person's language.
+    void javaScriptAlert(const QUrl &, const QString &message) override
+    {
+        ShowMessageDlg(message, QMessageBox::Information, QMessageBox::Ok);
+    }
+    bool javaScriptConfirm(const QUrl &, const QString &message) override
+    {
+        return ShowMessageDlg(message, QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    }
+    bool javaScriptPrompt(const QUrl &, const QString &message, const QString &defaultValue, QString *result) override
+    {
+        bool accepted = false;
+        const QString answer = QInputDialog::getText(QWebEngineView::forPage(this), MessageDlgCaption(QMessageBox::Question), message,
+                                                     QLineEdit::Normal, defaultValue, &accepted);
+        if (accepted && result)
+            *result = answer;
+        return accepted;
+    }
 
 private:
     std::function<QWebEnginePage *()> m_newTab;
