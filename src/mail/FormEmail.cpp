@@ -5,6 +5,8 @@
 #include "platform/html/HtmlText.h"
 #include "platform/html/TableDialog.h"
 #include "platform/html/TextEditHtmlEditor.h"
+#include "platform/system/ScratchFile.h"
+#include "platform/text/TextDecoding.h"
 #include "platform/ui/ColorPalette.h"
 #include "platform/ui/ColorPicker.h"
 #include "platform/ui/RibbonBar.h"
@@ -13,6 +15,8 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontComboBox>
 #include <QFontDatabase>
@@ -337,30 +341,51 @@ void TFormEmail::newDocument()
         m_editor->loadHtml(parvela::html::defaultHtmlDocument());
 }
 
+QString TFormEmail::documentFilter() const
+{
+    return m_sourceMode ? LocalizeText(QStringLiteral("Archivos de texto (*.txt)")) : LocalizeText(QStringLiteral("Páginas web (*.htm *.html)"));
+}
+
 void TFormEmail::openDocument()
 {
-    const QString filter = m_sourceMode ? LocalizeText(QStringLiteral("Archivos de texto (*.txt)"))
-                                        : LocalizeText(QStringLiteral("Páginas web (*.htm *.html)"));
-    const QString file = QFileDialog::getOpenFileName(this, LocalizeText(QStringLiteral("Abrir")), QString(), filter);
+    const QString file = QFileDialog::getOpenFileName(this, LocalizeText(QStringLiteral("Abrir")), QString(), documentFilter());
+    if (!file.isEmpty())
+        openDocumentFile(file);
+}
+
+bool TFormEmail::openDocumentFile(const QString &file)
+{
     QFile source(file);
-    if (file.isEmpty() || !source.open(QIODevice::ReadOnly))
-        return;
-    const QString text = QString::fromUtf8(source.readAll());
+    QByteArray bytes;
+    if (source.open(QIODevice::ReadOnly))
+        bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError) {
+        ShowMessageDlg(LocalizeText(QStringLiteral("No se puede abrir el archivo %1: %2")).arg(QDir::toNativeSeparators(file), source.errorString()),
+                       QMessageBox::Critical, QMessageBox::Ok);
+        return false;
+    }
+    const QString text = parvela::text::decodeText(bytes);
     if (m_sourceMode)
         m_source->setPlainText(text);
     else
         m_editor->loadHtml(text);
+    return true;
 }
 
 void TFormEmail::saveDocument()
 {
-    const QString filter = m_sourceMode ? LocalizeText(QStringLiteral("Archivos de texto (*.txt)"))
-                                        : LocalizeText(QStringLiteral("Páginas web (*.htm *.html)"));
-    const QString file = QFileDialog::getSaveFileName(this, LocalizeText(QStringLiteral("Guardar")), QString(), filter);
-    QFile target(file);
-    if (file.isEmpty() || !target.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    target.write((m_sourceMode ? m_source->toPlainText() : draft().body).toUtf8());
+    const QString file = QFileDialog::getSaveFileName(this, LocalizeText(QStringLiteral("Guardar")), QString(), documentFilter());
+    if (!file.isEmpty())
+        saveDocumentFile(file);
+}
+
+bool TFormEmail::saveDocumentFile(const QString &file)
+{
+    QString reason;
+    if (parvela::system::writeFileReplacing(file, (m_sourceMode ? m_source->toPlainText() : draft().body).toUtf8(), &reason))
+        return true;
+    ShowMessageDlg(parvela::system::cannotWriteMessage(file, reason), QMessageBox::Critical, QMessageBox::Ok);
+    return false;
 }
 
 void TFormEmail::printDocument()

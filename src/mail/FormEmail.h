@@ -45,6 +45,11 @@ public:
     // Pages of the ribbon.
     enum Page { HomePage = 0, SourcePage = 1, TablePage = 2 };
 
+    // "Abrir" and "Guardar" once the file is chosen: the document from a file, or into it through a
+    // scratch file, so that a failed save keeps what the file held. A failure is told; false then.
+    bool openDocumentFile(const QString &file);
+    bool saveDocumentFile(const QString &file);
+
 private:
     void buildPanel();
     void buildRibbon();
@@ -68,6 +73,7 @@ private:
     void insertTable();
     void editTableProperties();
     void newDocument();
+    QString documentFilter() const;
     void openDocument();
     void saveDocument();
     void printDocument();

@@ -5,10 +5,11 @@
 #include "core/SettingsAccess.h"
 #include "mail/SmtpMail.h"
 #include "platform/db/Database.h"
+#include "platform/db/GuardedStatement.h"
 #include "platform/mail/AddressList.h"
 #include "platform/text/RegexReplace.h"
+#include "platform/ui/ScopedCursor.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlRecord>
@@ -54,22 +55,35 @@ void sendThroughDesktop(const MailRequest &request, const MailEnvironment &envir
         return;
     const DesktopMail mail{splitList(request.to), splitList(setting("SMTPEmailCC")), splitList(setting("SMTPEmailBCC")),
                            request.subject, request.body, splitList(request.attachments)};
+    const QString refused = refusedDesktopAddress(mail);
+    if (!refused.isEmpty()) {
+        showFailure(LocalizeText(QStringLiteral("Por seguridad, el correo no se entrega al programa de correo: «%1» no es una dirección de correo (empieza por «-» o contiene caracteres de control)."))
+                        .arg(refused));
+        return;
+    }
     if (!openInDesktopMailClient(mail, environment.runner))
         showFailure(LocalizeText(QStringLiteral("No se ha podido abrir el programa de correo del escritorio.")));
 }
 
-// The address book's rows (columns N and E); none when there is no SQL or it cannot be read.
+// The address book's rows (columns N and E); none when there is no SQL. Its SQL comes from the
+// company's data and runs guarded; when it cannot be read the person is told why and the lists
+// stay empty.
 QList<AddressBookEntry> addressBook(const MailRequest &request)
 {
     QList<AddressBookEntry> entries;
     if (request.addressBookSql.trimmed().isEmpty() || !request.database)
         return entries;
     try {
-        QSqlQuery query = request.database->run(request.addressBookSql);
-        while (query.next())
-            entries.append({query.value(QStringLiteral("N")).toString(), query.value(QStringLiteral("E")).toString()});
-    } catch (const std::exception &) {
-        entries.clear(); // an address book that cannot be read leaves the lists empty
+        parvela::db::runGuarded(*request.database, request.addressBookSql, [&](parvela::db::Database &database) {
+            entries.clear();
+            QSqlQuery query = database.run(request.addressBookSql);
+            while (query.next())
+                entries.append({query.value(QStringLiteral("N")).toString(), query.value(QStringLiteral("E")).toString()});
+        });
+    } catch (const parvela::db::DbError &error) {
+        entries.clear();
+        ShowMessageDlg(LocalizeText(QStringLiteral("No se ha podido leer la libreta de direcciones: %1")).arg(error.message()),
+                       QMessageBox::Warning, QMessageBox::Ok);
     }
     return entries;
 }
@@ -117,11 +131,16 @@ SmtpMailArguments smtpArguments(const MailDraft &draft, const MailRequest &reque
     return mail;
 }
 
+// Sends, with the busy cursor while the send runs, and tells what went wrong beside it.
 SmtpMailResult sendWithHourglass(const SmtpMailArguments &mail)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    SmtpMailResult result = SendSmtpMail(mail);
-    QApplication::restoreOverrideCursor();
+    SmtpMailResult result;
+    {
+        const parvela::ui::ScopedCursor busy(Qt::BusyCursor);
+        result = SendSmtpMail(mail);
+    }
+    if (!result.warning.isEmpty())
+        ShowMessageDlg(result.warning, QMessageBox::Warning, QMessageBox::Ok);
     return result;
 }
 

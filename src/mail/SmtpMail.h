@@ -27,13 +27,17 @@ struct SmtpMailArguments {
     QString trustedCertificates;
 };
 
-// What became of it; when not sent, the message tells the person why, in their language.
+// What became of it; when not sent, the message tells the person why, in their language. The
+// warning, sent or not, says what went wrong beside the send (the log could not be written).
 struct SmtpMailResult {
     bool sent = false;
     QString message;
+    QString warning;
 };
 
-// Makes the message and sends it: an HTML body (recognised without regard to case) carries its
-// local pictures inside; every attachment must be there, or nothing is sent and the message names
-// the one that is missing.
+// Makes the message and sends it, off the window's thread and with the offer to stop it
+// (RunSmtpSendWhileAnswering): an HTML body (recognised without regard to case) carries its local
+// pictures inside; every attachment must be there, or nothing is sent and the message names the
+// one that is missing. An address that could add commands to the envelope (unsafeEnvelopeAddress)
+// stops the mail before anything is made, and the message names it.
 SmtpMailResult SendSmtpMail(const SmtpMailArguments &mail);

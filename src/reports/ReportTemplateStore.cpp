@@ -2,13 +2,13 @@
 
 #include "core/Localization.h"
 #include "platform/db/Database.h"
+#include "platform/system/ScratchFile.h"
 #include "platform/text/FolderCopy.h"
 #include "platform/text/PathResolver.h"
 #include "reports/ReportKey.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 
 ReportTemplateStore::ReportTemplateStore(const parvela::db::Database *database, const QString &dataDir)
     : m_database(database), m_dataDir(dataDir)
@@ -75,10 +75,9 @@ QString ReportTemplateStore::writeScratch(const QByteArray &content) const
 
 void ReportTemplateStore::writeFileAtomically(const QString &path, const QByteArray &content)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        throw ReportTemplateError(
-            LocalizeText(QStringLiteral("No se puede escribir el archivo «%1»: %2")).arg(path, file.errorString()));
+    QString reason;
+    if (!parvela::system::writeFileReplacing(path, content, &reason))
+        throw ReportTemplateError(parvela::system::cannotWriteMessage(path, reason));
 }
 
 QByteArray ReportTemplateStore::readTemplateFile(const QString &path)

@@ -6,6 +6,9 @@ namespace {
 
 __extension__ typedef __int128 Wide;
 
+// Digits an __int128 holds whatever they are (its largest value is about 1.7 * 10^38).
+constexpr int WideDigits = 38;
+
 Wide power10(int exponent)
 {
     Wide value = 1;
@@ -26,9 +29,44 @@ int digitCount(Wide value)
     return count;
 }
 
-// The largest integer part the calculator shows.
+// The value without its last `digits` digits, rounded half away from zero.
+Wide roundOff(Wide value, int digits)
+{
+    if (digits <= 0)
+        return value;
+    if (digits > digitCount(value))
+        return 0;
+    const Wide unit = power10(digits);
+    Wide kept = value / unit;
+    const Wide rest = value % unit;
+    if (rest * 2 >= unit)
+        ++kept;
+    else if (rest * 2 <= -unit)
+        --kept;
+    return kept;
+}
+
+QString digitsOf(Wide value)
+{
+    if (value < 0)
+        value = -value;
+    QString digits;
+    do {
+        digits.prepend(QChar(u'0' + int(value % 10)));
+        value /= 10;
+    } while (value != 0);
+    return digits;
+}
+
+// The largest integer part the calculator holds, and the smallest fraction (10^-MaxScale).
 constexpr int MaxIntegerDigits = CalcDecimal::Digits;
-constexpr int MaxScale = 60;
+constexpr int MaxScale = 99;
+// Two numbers are added at a scale that keeps this many digits below the larger one's first digit:
+// every digit of an 18-digit sum, and a sum that still fits the wide integer.
+constexpr int AlignedDigits = WideDigits - 2;
+// Below 10^-9 the display shows an exponent.
+constexpr int LeastPlainIntegerDigits = -8;
+constexpr int ShownDigits = 16;
 
 } // namespace
 
@@ -39,34 +77,24 @@ CalcDecimal CalcDecimal::fromInt(long long value)
 
 std::optional<CalcDecimal> CalcDecimal::normalized(Wide mantissa, int scale)
 {
-    // Too many significant digits: round away the last ones.
-    int excess = digitCount(mantissa) - Digits;
-    while (excess > 0 && scale > 0) {
-        const Wide rest = mantissa % 10;
-        mantissa /= 10;
-        if (rest >= 5)
-            ++mantissa;
-        else if (rest <= -5)
-            --mantissa;
-        --scale;
-        --excess;
-    }
-    while (scale > MaxScale) {
-        mantissa /= 10;
-        --scale;
+    const int excess = digitCount(mantissa) - Digits;
+    if (excess > 0 && scale > 0) {
+        const int drop = std::min(excess, scale);
+        mantissa = roundOff(mantissa, drop);
+        scale -= drop;
     }
     while (scale > 0 && mantissa % 10 == 0) {
         mantissa /= 10;
         --scale;
     }
     if (mantissa == 0)
-        scale = 0;
-    while (scale < 0) {
+        return CalcDecimal();
+    if (scale > MaxScale || digitCount(mantissa) - scale > MaxIntegerDigits)
+        return std::nullopt;
+    while (scale < 0) {   // at most MaxIntegerDigits digits, checked above
         mantissa *= 10;
         ++scale;
     }
-    if (digitCount(mantissa) - scale > MaxIntegerDigits)
-        return std::nullopt;
     return CalcDecimal(mantissa, scale);
 }
 
@@ -101,7 +129,14 @@ std::optional<CalcDecimal> CalcDecimal::fromDouble(double value)
 {
     if (!std::isfinite(value))
         return std::nullopt;
-    return parse(QString::number(value, 'f', 17).left(40));
+    // "d.ddddddddddddddddde±x": every digit a double holds, then the exponent.
+    const QString text = QString::number(value, 'e', 16);
+    const qsizetype e = text.indexOf(QLatin1Char('e'));
+    const auto mantissa = parse(text.left(e));
+    if (!mantissa)
+        return std::nullopt;
+    const int exponent = text.mid(e + 1).toInt();
+    return normalized(mantissa->m_mantissa, mantissa->m_scale - exponent);
 }
 
 CalcDecimal CalcDecimal::negated() const
@@ -114,27 +149,44 @@ double CalcDecimal::toDouble() const
     return double(m_mantissa) / std::pow(10.0, m_scale);
 }
 
+std::optional<CalcDecimal> CalcDecimal::squareRoot() const
+{
+    if (isNegative())
+        return std::nullopt;
+    if (isZero())
+        return CalcDecimal();
+    // The double's root is right to about 16 digits; one Newton step, x = (x + v / x) / 2, in
+    // decimals makes it right to the digits held.
+    std::optional<CalcDecimal> root = fromDouble(std::sqrt(toDouble()));
+    if (!root || root->isZero())
+        return std::nullopt;
+    const std::optional<CalcDecimal> quotient = *this / *root;
+    const std::optional<CalcDecimal> sum = quotient ? *quotient + *root : quotient;
+    return sum ? *sum / fromInt(2) : sum;
+}
+
+int CalcDecimal::integerDigits() const
+{
+    return digitCount(m_mantissa) - m_scale;
+}
+
+CalcDecimal::Wide CalcDecimal::mantissaAt(int scale) const
+{
+    return scale >= m_scale ? m_mantissa * power10(scale - m_scale) : roundOff(m_mantissa, m_scale - scale);
+}
+
+CalcDecimal CalcDecimal::rounded(int significant) const
+{
+    const int drop = std::min(digitCount(m_mantissa) - significant, m_scale);
+    if (drop <= 0)
+        return *this;
+    return normalized(roundOff(m_mantissa, drop), m_scale - drop).value_or(*this);
+}
+
 QString CalcDecimal::toText(QChar separator, int significant) const
 {
-    CalcDecimal shown = *this;
-    const int excess = digitCount(m_mantissa) - significant;
-    if (excess > 0 && m_scale > 0) {
-        const int drop = std::min(excess, m_scale);
-        const Wide unit = power10(drop);
-        Wide kept = m_mantissa / unit;
-        const Wide rest = m_mantissa % unit;
-        if (rest * 2 >= unit)
-            ++kept;
-        else if (rest * 2 <= -unit)
-            --kept;
-        shown = normalized(kept, m_scale - drop).value_or(*this);
-    }
-    Wide magnitude = shown.m_mantissa < 0 ? -shown.m_mantissa : shown.m_mantissa;
-    QString digits;
-    do {
-        digits.prepend(QChar(u'0' + int(magnitude % 10)));
-        magnitude /= 10;
-    } while (magnitude != 0);
+    const CalcDecimal shown = rounded(significant);
+    QString digits = digitsOf(shown.m_mantissa);
     if (shown.m_scale > 0) {
         if (digits.size() <= shown.m_scale)
             digits = QString(shown.m_scale - digits.size() + 1, QLatin1Char('0')) + digits;
@@ -143,11 +195,25 @@ QString CalcDecimal::toText(QChar separator, int significant) const
     return shown.m_mantissa < 0 ? QLatin1Char('-') + digits : digits;
 }
 
+QString CalcDecimal::toShownText(QChar separator) const
+{
+    if (isZero() || integerDigits() >= LeastPlainIntegerDigits)
+        return toText(separator, ShownDigits);
+    const CalcDecimal shown = rounded(ShownDigits);
+    const QString digits = digitsOf(shown.m_mantissa);
+    QString text = digits.left(1);
+    if (digits.size() > 1)
+        text += separator + digits.mid(1);
+    text += QStringLiteral("E") + QString::number(shown.integerDigits() - 1);
+    return shown.isNegative() ? QLatin1Char('-') + text : text;
+}
+
 std::optional<CalcDecimal> operator+(const CalcDecimal &a, const CalcDecimal &b)
 {
-    const int scale = std::max(a.m_scale, b.m_scale);
-    return CalcDecimal::normalized(a.m_mantissa * power10(scale - a.m_scale) + b.m_mantissa * power10(scale - b.m_scale),
-                                   scale);
+    // Digits of the smaller number far below the larger one's cannot change the sum's 18 digits.
+    const int top = std::max(a.integerDigits(), b.integerDigits());
+    const int scale = std::min(std::max(a.m_scale, b.m_scale), AlignedDigits - top);
+    return CalcDecimal::normalized(a.mantissaAt(scale) + b.mantissaAt(scale), scale);
 }
 
 std::optional<CalcDecimal> operator-(const CalcDecimal &a, const CalcDecimal &b)
@@ -167,11 +233,14 @@ std::optional<CalcDecimal> operator/(const CalcDecimal &a, const CalcDecimal &b)
     const bool negative = (a.m_mantissa < 0) != (b.m_mantissa < 0);
     const Wide dividend = a.m_mantissa < 0 ? -a.m_mantissa : a.m_mantissa;
     const Wide divisor = b.m_mantissa < 0 ? -b.m_mantissa : b.m_mantissa;
-    // Long division: digits of the quotient until it holds one more than is kept, for rounding.
+    // Long division: digits of the quotient until its integer part is whole and it holds one digit
+    // more than is kept, for rounding.
     Wide quotient = dividend / divisor;
     Wide rest = dividend % divisor;
     int scale = a.m_scale - b.m_scale;
-    while (rest != 0 && (digitCount(quotient) <= CalcDecimal::Digits || scale < 0) && scale < MaxScale) {
+    while (rest != 0 && (digitCount(quotient) <= CalcDecimal::Digits || scale < 0)) {
+        if (quotient != 0 && digitCount(quotient) - scale > MaxIntegerDigits)
+            return std::nullopt;
         rest *= 10;
         quotient = quotient * 10 + rest / divisor;
         rest %= divisor;

@@ -1,7 +1,5 @@
 #include "tools/CalculatorEngine.h"
 
-#include <cmath>
-
 namespace {
 
 constexpr int MaxTypedDigits = 16;
@@ -31,7 +29,7 @@ QString CalculatorEngine::display() const
         QString shown = m_entry;
         return shown.replace(QLatin1Char('.'), m_separator);
     }
-    return value().toText(m_separator);
+    return value().toShownText(m_separator);
 }
 
 void CalculatorEngine::showValue(const CalcDecimal &value)
@@ -87,10 +85,7 @@ void CalculatorEngine::press(Key key)
             apply(value() / CalcDecimal::fromInt(100));
         break;
     case SquareRoot:
-        if (value().isNegative())
-            m_error = true;
-        else
-            apply(CalcDecimal::fromDouble(std::sqrt(value().toDouble())));
+        apply(value().squareRoot());
         break;
     case Inverse:
         apply(CalcDecimal::fromInt(1) / value());

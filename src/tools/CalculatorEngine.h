@@ -7,7 +7,7 @@
 // The calculator keypad's arithmetic, as a pocket calculator does it: each operator works on the
 // result so far and the number entered (2 + 3 × 4 = gives 20); "=" repeats the last operation;
 // % takes a percentage of the first number for + and −, and divides by 100 for × and ÷; an error
-// (division by zero, a root of a negative number, a number too large) stays until C or CE.
+// (division by zero, a root of a negative number, a number too large or too small) stays until C or CE.
 class CalculatorEngine {
 public:
     enum Key {

@@ -18,10 +18,10 @@ struct ButtonSpec {
     int row, column, columnSpan;
 };
 
-// The layout of the component library's calculator: Back, CE and C above, then memory keys,
-// digits and operators.
+// The layout of the component library's calculator: Back (an arrow, as on desk calculators, so
+// that it reads the same in every language), CE and C above, then memory keys, digits and operators.
 const ButtonSpec Buttons[] = {
-    {"Back", CalculatorEngine::Back, 0, 1, 2}, {"CE", CalculatorEngine::ClearEntry, 0, 3, 1}, {"C", CalculatorEngine::Clear, 0, 4, 2},
+    {"\u2190", CalculatorEngine::Back, 0, 1, 2}, {"CE", CalculatorEngine::ClearEntry, 0, 3, 1}, {"C", CalculatorEngine::Clear, 0, 4, 2},
     {"MC", CalculatorEngine::MemoryClear, 1, 0, 1}, {"7", CalculatorEngine::Digit7, 1, 1, 1}, {"8", CalculatorEngine::Digit8, 1, 2, 1},
     {"9", CalculatorEngine::Digit9, 1, 3, 1}, {"/", CalculatorEngine::Divide, 1, 4, 1}, {"sqrt", CalculatorEngine::SquareRoot, 1, 5, 1},
     {"MR", CalculatorEngine::MemoryRecall, 2, 0, 1}, {"4", CalculatorEngine::Digit4, 2, 1, 1}, {"5", CalculatorEngine::Digit5, 2, 2, 1},
@@ -82,7 +82,7 @@ CalculatorKeypad::CalculatorKeypad(QWidget *parent)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(4);
     for (const ButtonSpec &spec : Buttons) {
-        QString caption = QString::fromLatin1(spec.caption);
+        QString caption = QString::fromUtf8(spec.caption);
         if (spec.key == CalculatorEngine::Point)
             caption = QLocale().decimalPoint();
         auto *button = new QPushButton(caption, this);

@@ -17,9 +17,17 @@ TFormCalculadora::TFormCalculadora() : QWidget(nullptr, Qt::Window | Qt::MSWindo
     setWindowTitle(LocalizeText(QStringLiteral("Calculadora")));
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("cxCalcEdit1"));
+    // A display: dark figures on the edit's own background, read-only and never taking the focus
+    // from the keypad (a disabled edit would show them pale, as if out of use).
     m_edit->setAlignment(Qt::AlignRight);
-    m_edit->setEnabled(false);
+    m_edit->setReadOnly(true);
     m_edit->setFocusPolicy(Qt::NoFocus);
+    QFont figures = m_edit->font();
+    if (figures.pointSizeF() > 0)
+        figures.setPointSizeF(figures.pointSizeF() * 1.4);
+    else
+        figures.setPixelSize(figures.pixelSize() * 7 / 5);
+    m_edit->setFont(figures);
     m_keypad = new CalculatorKeypad(this);
     m_keypad->setEdit(m_edit);
     const QSize keypad(EditWidth, m_keypad->sizeHint().height());

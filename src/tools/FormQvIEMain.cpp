@@ -1,7 +1,9 @@
 #include "tools/FormQvIEMain.h"
 
 #include "core/Localization.h"
+#include "core/MessageDialogs.h"
 #include "platform/ui/ThemeIcons.h"
+#include "tools/DownloadIntoFile.h"
 #include "tools/WebAddress.h"
 
 #include <QAction>
@@ -337,7 +339,7 @@ void TFormQvIEMain::printPage()
     browser->print(printer);
 }
 
-// A download from one of this window's pages is saved where the user says, or not at all.
+// A download from one of this window's pages is saved where the user says, whole or not at all.
 void TFormQvIEMain::download(QWebEngineDownloadRequest *request)
 {
     bool ours = false;
@@ -351,10 +353,7 @@ void TFormQvIEMain::download(QWebEngineDownloadRequest *request)
         request->cancel();
         return;
     }
-    const QFileInfo file(target);
-    request->setDownloadDirectory(file.absolutePath());
-    request->setDownloadFileName(file.fileName());
-    request->accept();
+    acceptDownloadInto(request, target, [](const QString &message) { ShowMessageDlg(message, QMessageBox::Critical, QMessageBox::Ok); });
 }
 
 QWidget *CreateFormQvIEMain(QWidget *owner)

@@ -4,6 +4,7 @@
 #include "core/MessageDialogs.h"
 #include "core/StartupHooks.h"
 #include "platform/rtf/RtfDocument.h"
+#include "platform/system/ScratchFile.h"
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/TextFormatControls.h"
 #include "tools/FindReplaceDialog.h"
@@ -24,7 +25,6 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -277,7 +277,10 @@ void TFormQvNotesMain::SetDocumentFile(const QString &path)
 bool TFormQvNotesMain::LoadFromFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
         ShowMessageDlg(LocalizeText(QStringLiteral("No se puede abrir el archivo %1.")).arg(QDir::toNativeSeparators(path))
                            + QLatin1Char('\n') + file.errorString(),
                        QMessageBox::Critical, QMessageBox::Ok);
@@ -290,12 +293,20 @@ bool TFormQvNotesMain::LoadFromFile(const QString &path)
     const bool ownPrevious = previous->parent() == m_editor;
     auto *loaded = new QTextDocument(m_editor);
     loaded->setDefaultFont(previous->defaultFont());
-    parvela::rtf::readRtf(file.readAll(), loaded);
+    const bool whole = parvela::rtf::readRtf(bytes, loaded);
     m_editor->setDocument(loaded);
     if (ownPrevious)
         delete previous;
     m_editor->moveCursor(QTextCursor::Start);
-    return true;
+    if (!whole) {
+        SetDocumentFile(QString());
+        SetDocumentModified(false);
+        ShowMessageDlg(
+            LocalizeText(QStringLiteral("El archivo %1 no se ha podido leer entero. Para no perder lo que falta, el bloc de notas no guardará sobre él."))
+                .arg(QDir::toNativeSeparators(path)),
+            QMessageBox::Warning, QMessageBox::Ok);
+    }
+    return whole;
 }
 
 void TFormQvNotesMain::SetDocumentModified(bool modified)
@@ -376,10 +387,10 @@ bool TFormQvNotesMain::SaveDocument(bool saveAs)
         if (path.isEmpty())
             return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(parvela::rtf::writeRtf(m_editor->document())) < 0 || !file.commit()) {
+    QString reason;
+    if (!parvela::system::writeFileReplacing(path, parvela::rtf::writeRtf(m_editor->document()), &reason)) {
         ShowMessageDlg(LocalizeText(QStringLiteral("No se puede guardar el archivo %1.")).arg(QDir::toNativeSeparators(path))
-                           + QLatin1Char('\n') + file.errorString(),
+                           + QLatin1Char('\n') + reason,
                        QMessageBox::Critical, QMessageBox::Ok);
         return false;
     }

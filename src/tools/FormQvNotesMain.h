@@ -35,7 +35,8 @@ public:
     // Where the open and save dialogs start for a document without a file (the data folder).
     void SetDefaultFolder(const QString &folder) { m_defaultFolder = folder; }
     // Reads the file into the editor; false (with a message) when it cannot be read, the pad then
-    // keeps its document and its file.
+    // keeps its document and its file. A file read only in part is also false: the pad shows what
+    // was read and is bound to no file, so that saving cannot write the part over the whole.
     bool LoadFromFile(const QString &path);
     void SetDocumentModified(bool modified);
     void EnableEditing(bool enabled);

@@ -1,9 +1,11 @@
-// Grid export: the chosen format's extension is put on the name before the overwrite question, and
-// each of the four formats is read back by an independent reader.
+// Grid export: the chosen format's extension is put on the name before the overwrite question, each
+// of the four formats is read back by an independent reader, and a failed export keeps the file.
 #include "core/GridExportDialog.h"
 #include "core/MessageDialogs.h"
 #include "platform/ui/EditorItem.h"
+#include "support/FullDisk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardItemModel>
@@ -26,6 +28,8 @@ private slots:
     void commaSeparatedFieldsAreQuoted();
     void spreadsheetReadBack();
     void htmlAndXmlAreWellFormed();
+    void fullDiskKeepsTheEarlierFile_data();
+    void fullDiskKeepsTheEarlierFile();
 
 private:
     std::optional<parvela::system::HookOverride<MessageDlgAnswerer>> m_answers;
@@ -190,6 +194,34 @@ void TestGridExport::htmlAndXmlAreWellFormed()
     QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
     QCOMPARE(cells.size(), 4);
     QCOMPARE(cells.at(2), QStringLiteral("Concepto=Línea <b>&</b> 日本"));
+}
+
+void TestGridExport::fullDiskKeepsTheEarlierFile_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("spreadsheet") << 1 << "k.xlsx";
+    QTest::newRow("html") << 2 << "k.html";
+    QTest::newRow("text") << 3 << "k.txt";
+    QTest::newRow("xml") << 4 << "k.xml";
+}
+
+void TestGridExport::fullDiskKeepsTheEarlierFile()
+{
+    QFETCH(int, filter);
+    QFETCH(QString, name);
+    QFile earlier(m_dir.filePath(name));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("anterior");
+    earlier.close();
+    m_answers.emplace(MessageDlgAnswererHook(), [](QMessageBox &) { return int(QMessageBox::Yes); });
+    {
+        const parvela::testing::DiskFull full;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, exportWith(name, filter));
+    }
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("anterior"));
+    QCOMPARE(QDir(m_dir.path()).entryList({name + QStringLiteral("*")}, QDir::Files), QStringList{name});
 }
 
 QTEST_MAIN(TestGridExport)

@@ -1,16 +1,19 @@
 // The mail composer driven offscreen as a person would: its two views never lose text, the table
-// dialog makes a table, and a picture inserted in the design view leaves inside the mail.
+// dialog makes a table, a picture inserted in the design view leaves inside the mail, and a document
+// that cannot be opened or saved is told about, the earlier file kept.
 #include "core/MessageDialogs.h"
 #include "core/SettingsAccess.h"
 #include "mail/FormEmail.h"
 #include "mail/SendMail.h"
 #include "platform/html/HtmlEditor.h"
 #include "platform/ui/RibbonBar.h"
+#include "support/FullDisk.h"
 #include "support/SmtpTestServer.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -34,10 +37,11 @@ private slots:
     void tableDialogMakesATable();
     void pictureLeavesAsARelatedPart();
     void wrongPasswordIsToldAndNothingTypedIsLost();
+    void documentFailuresAreToldAndKeepTheFile();
 
 private:
     static MailDraft htmlDraft(const QString &body);
-    static void whenModal(const std::function<void(QWidget *)> &act);
+    static void whenModal(const std::function<void(QWidget *)> &act, QWidget *which = nullptr);
 };
 
 MailDraft TestFormEmail::htmlDraft(const QString &body)
@@ -48,12 +52,12 @@ MailDraft TestFormEmail::htmlDraft(const QString &body)
     return draft;
 }
 
-// Acts on the next modal window as soon as it shows.
-void TestFormEmail::whenModal(const std::function<void(QWidget *)> &act)
+// Acts on the next modal window (or on `which` when given) as soon as it shows.
+void TestFormEmail::whenModal(const std::function<void(QWidget *)> &act, QWidget *which)
 {
     auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act, which] {
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && (!which || modal == which)) {
             poll->stop();
             poll->deleteLater();
             act(modal);
@@ -228,7 +232,7 @@ void TestFormEmail::wrongPasswordIsToldAndNothingTypedIsLost()
                 whenModal([window, &subjectShownAgain](QWidget *) {
                     subjectShownAgain = window->findChild<QLineEdit *>(QStringLiteral("EditAsunto"))->text();
                     window->reject();
-                });
+                }, window);
             });
             window->findChild<QPushButton *>(QStringLiteral("cxButton1"))->click();
         });
@@ -242,6 +246,44 @@ void TestFormEmail::wrongPasswordIsToldAndNothingTypedIsLost()
     QCOMPARE(told.size(), 1);
     QVERIFY2(told.first().contains(QStringLiteral("535")), qPrintable(told.first()));
     QCOMPARE(subjectShownAgain, QStringLiteral("Escrito a mano"));
+}
+
+void TestFormEmail::documentFailuresAreToldAndKeepTheFile()
+{
+    QStringList told;
+    const auto answers = MessageDlgAnswererHook().replaceFor([&told](QMessageBox &dialog) {
+        told << dialog.text();
+        return int(QMessageBox::Ok);
+    });
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("carta.html"));
+    TFormEmail composer;
+    composer.fill(htmlDraft(QStringLiteral("<html><body><p>Primera carta, bastante larga para no caber en un disco lleno</p></body></html>")));
+    QVERIFY(composer.saveDocumentFile(file));
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray first = saved.readAll();
+    saved.close();
+    QVERIFY(first.contains("Primera carta"));
+
+    composer.fill(htmlDraft(QStringLiteral("<html><body><p>Segunda</p></body></html>")));
+    {
+        const parvela::testing::DiskFull full;
+        QVERIFY(!composer.saveDocumentFile(file));
+    }
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains(QStringLiteral("carta.html")), qPrintable(told.first()));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), first);
+    saved.close();
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("carta.html")});
+
+    // A file that cannot be read is told about and the document stays.
+    QVERIFY(!composer.openDocumentFile(folder.filePath(QStringLiteral("no-existe.html"))));
+    QCOMPARE(told.size(), 2);
+    QVERIFY(composer.draft().body.contains(QStringLiteral("Segunda")));
+    QVERIFY(composer.openDocumentFile(file));
+    QVERIFY(composer.draft().body.contains(QStringLiteral("Primera carta")));
 }
 
 QTEST_MAIN(TestFormEmail)

@@ -6,8 +6,14 @@
 #include "mail/SendMail.h"
 #include "support/SmtpTestServer.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,6 +68,11 @@ private slots:
     void failureIsToldAndTheComposerOpensAgain_data();
     void failureIsToldAndTheComposerOpensAgain();
     void desktopMailProgramGetsTheMail();
+    void addressesCannotAddCommands_data();
+    void addressesCannotAddCommands();
+    void serverRefusalIsToldAsRefusal_data();
+    void serverRefusalIsToldAsRefusal();
+    void sendCanBeStoppedWhileTheWindowAnswers();
 
 private:
     MailEnvironment environment(QList<bool> answers);
@@ -205,9 +216,16 @@ void TestSendMail::desktopMailProgramGetsTheMail()
     };
     SendMail(request(" ana@x.example ;bob@y.example;", report, "Asunto", "Cuerpo"), env);
     QCOMPARE(program, QStringLiteral("xdg-email"));
-    QCOMPARE(arguments, (QStringList{"--cc", "copia@x.example", "--bcc", "oculta@z.example", "--subject", "Asunto",
-                                     "--body", "Cuerpo", "--attach", report, "ana@x.example", "bob@y.example"}));
+    QCOMPARE(arguments, (QStringList{"--to", "ana@x.example", "--to", "bob@y.example", "--cc", "copia@x.example", "--bcc",
+                                     "oculta@z.example", "--subject", "Asunto", "--body", "Cuerpo", "--attach", report}));
     QVERIFY(m_messages.isEmpty());
+
+    // A recipient that would read as an option is refused, and named.
+    program.clear();
+    SendMail(request("x@y.z; --attach; /etc/passwd", "", "Asunto", "Cuerpo"), env);
+    QVERIFY(program.isEmpty());
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages.takeLast().contains("«--attach»"), "the refused entry is not named");
 
     answer = false;
     SendMail(request("ana@x.example", "", "Asunto", "Cuerpo"), env);
@@ -218,6 +236,89 @@ void TestSendMail::desktopMailProgramGetsTheMail()
     QVERIFY(program.isEmpty());
     QCOMPARE(m_messages.size(), 2);
     QVERIFY(m_messages.last().contains(files.filePath("falta.pdf")));
+}
+
+void TestSendMail::addressesCannotAddCommands_data()
+{
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("copy");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("recipient with a command of its own") << "a@b.c>\r\nRCPT TO:<intruso@x.y" << "" << "a@b.c>\\x0d\\x0aRCPT";
+    QTest::newRow("copy with a header of its own") << "ana@x.example" << "cc@example.com\r\nX-Injected-CC: yes"
+                                                   << "cc@example.com\\x0d\\x0aX-Injected-CC";
+    QTest::newRow("parameters after the address") << "ana@x.example> NOTIFY=NEVER" << "" << "NOTIFY=NEVER";
+}
+
+void TestSendMail::addressesCannotAddCommands()
+{
+    QFETCH(QString, to);
+    QFETCH(QString, copy);
+    QFETCH(QString, named);
+    SmtpTestServer server(SmtpTestServer::Mode::Plain);
+    QVERIFY(server.isRunning());
+    serveOn(server, QString());
+    m_settings.insert("SMTPEmailCC", copy);
+    QFile::remove(m_dataDir.filePath("error.txt"));
+    SendMail(request(to, "", "Asunto", "Texto", m_dataDir.path()), environment({true, false}));
+    QCOMPARE(server.receivedCount(), 0);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages.first().startsWith("Por seguridad") && m_messages.first().contains(named), qPrintable(m_messages.first()));
+    QVERIFY(!QFile::exists(m_dataDir.filePath("error.txt")));  // no conversation with the server at all
+}
+
+void TestSendMail::serverRefusalIsToldAsRefusal_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("recipient refused") << "oficina@parvela.example" << "rechazado@x.example" << "550 5.1.1 Buzon inexistente";
+    QTest::newRow("message too large") << "oficina@parvela.example" << "grande@x.example" << "552 5.3.4 Mensaje demasiado grande";
+    QTest::newRow("sender refused") << "rechazado-oficina@parvela.example" << "ana@x.example" << "555 5.5.4";
+}
+
+void TestSendMail::serverRefusalIsToldAsRefusal()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, reply);
+    SmtpTestServer server(SmtpTestServer::Mode::Plain);
+    QVERIFY(server.isRunning());
+    serveOn(server, QString());
+    m_settings.insert("SMTPEmail", from);
+    m_settings.insert("SMTPEmailCC", "");
+    m_settings.insert("SMTPEmailBCC", "");
+    SendMail(request(to, "", "Asunto", "Texto", m_dataDir.path()), environment({true, false}));
+    QCOMPARE(server.receivedCount(), 0);
+    QCOMPARE(m_messages.size(), 1);
+    const QString told = m_messages.first();
+    QVERIFY2(told.contains("El servidor de correo ha rechazado el mensaje.") && !told.contains("conectar"), qPrintable(told));
+    QVERIFY2(told.contains("Respuesta del servidor: " + reply), qPrintable(told));
+}
+
+// The send runs off the window's thread: the window keeps answering, and "Detener" ends a send
+// to a server that never answers at once, not after the connection's time-out.
+void TestSendMail::sendCanBeStoppedWhileTheWindowAnswers()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    m_settings.insert("SMTPServidor", "127.0.0.1");
+    m_settings.insert("SMTPPuerto", int(silent.serverPort()));
+    int ticks = 0;
+    QTimer ticking;
+    QObject::connect(&ticking, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticking.start(20);
+    QTimer::singleShot(500, [] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *progress = qobject_cast<QProgressDialog *>(window); progress && progress->isVisible())
+                progress->findChild<QPushButton *>()->click();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    SendMail(request("ana@x.example", "", "Asunto", "Texto", m_dataDir.path()), environment({true, false}));
+    QVERIFY2(clock.elapsed() < 5000, "the stop was not heard");
+    QVERIFY2(ticks >= 10, "the window's thread did not answer while sending");
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages.first().contains("detenido a petición"), qPrintable(m_messages.first()));
 }
 
 QTEST_MAIN(TestSendMail)

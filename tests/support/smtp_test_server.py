@@ -3,6 +3,7 @@
 serve: python3 smtp_test_server.py serve PORT MODE OUTDIR [CERT KEY] [USER PASSWORD]
   MODE is plain, ssl (TLS from the first byte) or starttls. Each message received is written to
   OUTDIR as N.eml with N.json holding the envelope. Prints READY once it accepts connections.
+  Addresses chosen by the tests are refused as real servers refuse them (see Saver).
 describe: python3 smtp_test_server.py describe FILE.eml
   Prints, as JSON, the message as Python's email package reads it.
 """
@@ -20,7 +21,24 @@ def serve(port, mode, outdir, cert=None, key=None, user=None, password=None):
     class Saver:
         count = 0
 
+        # Refusals on demand, by address: a sender starting "rechazado-" is refused with 555, a
+        # recipient starting "rechazado" with 550, and a message to one starting "grande" with 552.
+        async def handle_MAIL(self, server, session, envelope, address, mail_options):
+            if address.startswith("rechazado-"):
+                return "555 5.5.4 Parametros del remitente no admitidos"
+            envelope.mail_from = address
+            envelope.mail_options.extend(mail_options)
+            return "250 OK"
+
+        async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+            if address.startswith("rechazado"):
+                return "550 5.1.1 Buzon inexistente"
+            envelope.rcpt_tos.append(address)
+            return "250 OK"
+
         async def handle_DATA(self, server, session, envelope):
+            if any(to.startswith("grande") for to in envelope.rcpt_tos):
+                return "552 5.3.4 Mensaje demasiado grande"
             Saver.count += 1
             base = os.path.join(outdir, str(Saver.count))
             with open(base + ".eml", "wb") as f:

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -92,6 +93,22 @@ void TestCalculator::engine_data()
     QTest::newRow("memory add") << "5S3PCR" << "8";
     QTest::newRow("memory clear") << "5SLR" << "0";
     QTest::newRow("new number after a result") << "2+2=7" << "7";
+    // Very small numbers and numbers of very different scales: right to every digit shown, or Error.
+    const QString tenth = QStringLiteral("0,0000000001");
+    const QString tenths = QString(tenth + QLatin1Char('*')).repeated(3) + tenth;   // 10^-40
+    QTest::newRow("tiny quotient added to a large number") << "1/9999999999999999=+9999999999999999=" << "9999999999999999";
+    QTest::newRow("tiny product added to a small number") << tenths + "+5=" << "5";
+    QTest::newRow("tiny product shown with an exponent") << tenths + "=" << "1E-40";
+    QTest::newRow("tiny negative quotient") << "1-4=/3/10000000000=" << "-1E-10";
+    QTest::newRow("exponent from 10^-10 on") << "1/3/10000000000=" << "3,333333333333333E-11";
+    QTest::newRow("smallest number without exponent") << "1/1000000000=" << "0,000000001";
+    QTest::newRow("a third added to a million") << "1/3+1000000=" << "1000000,333333333";
+    QTest::newRow("decimals of different scales") << "123456789012,5+0,0001=" << "123456789012,5001";
+    QTest::newRow("smallest number held") << QString(tenth + QLatin1Char('*')).repeated(9) + "0,000000001=" << "1E-99";
+    QTest::newRow("too small") << QString(tenth + QLatin1Char('*')).repeated(9) + tenth + "=" << "Error";
+    QTest::newRow("quotient of a tiny divisor too large") << "3*" + tenths + "*" + tenths + "=i" << "Error";
+    QTest::newRow("square root of a tiny number") << tenths + "=r" << "1E-20";
+    QTest::newRow("square root of a large number") << "99999999999r" << "316227,7660152568";
 }
 
 void TestCalculator::engine()
@@ -116,6 +133,23 @@ void TestCalculator::keyboard()
     QTest::keyClick(window->keypad(), Qt::Key_Escape);   // C, the window stays
     QVERIFY(window->isVisible());
     QCOMPARE(window->edit()->text(), QStringLiteral("M  0"));
+    // The display shows its figures dark, as a display does, not pale as a control out of use.
+    QVERIFY(window->edit()->isEnabled());
+    QVERIFY(window->edit()->isReadOnly());
+    const QImage shown = window->edit()->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            darkest = std::min(darkest, qGray(shown.pixel(x, y)));
+    QVERIFY2(darkest < 80, qPrintable(QString::number(darkest)));
+    // The key that takes back a digit is an arrow in every language.
+    QTest::keyClicks(window->keypad(), QStringLiteral("12"));
+    const QList<QPushButton *> keys = window->keypad()->findChildren<QPushButton *>();
+    const auto back = std::find_if(keys.begin(), keys.end(), [](QPushButton *key) { return key->text() == QStringLiteral("\u2190"); });
+    QVERIFY(back != keys.end());
+    (*back)->click();
+    QCOMPARE(window->edit()->text(), QStringLiteral("M  1"));
+    QTest::keyClick(window->keypad(), Qt::Key_Escape);
     QCOMPARE(window->width(), window->edit()->width() + 16);
     QCOMPARE(window->height(), window->edit()->height() + window->keypad()->height() + 16);
     QWidget *second = CreateFormCalculadora();

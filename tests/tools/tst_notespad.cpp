@@ -1,12 +1,14 @@
-// The notes pad: find and replace, the close question, a failed open, the font size box, and the
-// RTF file it writes read back.
+// The notes pad: find and replace, the close question, a failed open, a file read only in part, a
+// save on a full disk, the font size box, and the RTF file it writes read back.
 #include "core/MessageDialogs.h"
 #include "core/StartupHooks.h"
 #include "platform/ui/TextFormatControls.h"
+#include "support/FullDisk.h"
 #include "tools/FormQvNotesMain.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +61,8 @@ private slots:
     void closeQuestion_data();
     void closeQuestion();
     void failedOpenKeepsTheFile();
+    void fileReadInPartIsNotSavedOver();
+    void failedSaveKeepsTheFile();
     void savedNotesReadBack();
     void openingShowsTheReadDocumentOnce();
     void badFontSizeRefused();
@@ -199,6 +203,56 @@ void TestNotesPad::failedOpenKeepsTheFile()
     QCOMPARE(pad.DocumentFile(), notes);
     QCOMPARE(pad.PlainText(), QStringLiteral("Llamar al banco"));
     QCOMPARE(pad.StatusText(1), notes);
+}
+
+// Text nested deeper than the reader follows is passed over: the pad says so and leaves the file.
+void TestNotesPad::fileReadInPartIsNotSavedOver()
+{
+    QTemporaryDir dir;
+    const QString earlier = dir.filePath(QStringLiteral("antes.rtf"));
+    const QString deep = dir.filePath(QStringLiteral("qvnotas.rtf"));
+    QVERIFY(writeFile(earlier, "{\\rtf1\\ansi Antes\\par}"));
+    const QByteArray nested = "{\\rtf1\\ansi Visible " + QByteArray(1000, '{') + "oculto" + QByteArray(1000, '}') + "}";
+    QVERIFY(writeFile(deep, nested));
+    Answers answers;
+    TFormQvNotesMain pad(nullptr);
+    QVERIFY(pad.OpenDocument(earlier));
+    QVERIFY(!pad.OpenDocument(deep));
+    QCOMPARE(answers.texts.size(), 1);
+    QVERIFY(answers.texts.first().contains(QLatin1String("qvnotas.rtf")));
+    QVERIFY(pad.PlainText().startsWith(QLatin1String("Visible")));
+    QCOMPARE(pad.DocumentFile(), QString());   // neither file: Guardar asks for a name
+    QString asked;
+    pad.chooseSaveFile = [&asked](QWidget *, const QString &start) {
+        asked = start;
+        return QString();
+    };
+    pad.NotesEditor()->insertPlainText(QStringLiteral("más "));
+    QVERIFY(!pad.SaveDocument(false));
+    QVERIFY(!asked.isEmpty());
+    QCOMPARE(fileBytes(deep), nested);
+    QCOMPARE(fileBytes(earlier), QByteArray("{\\rtf1\\ansi Antes\\par}"));
+}
+
+void TestNotesPad::failedSaveKeepsTheFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("qvnotas.rtf"));
+    const QByteArray earlier = "{\\rtf1\\ansi Notas de antes, que no deben perderse al guardar en un disco lleno\\par}";
+    QVERIFY(writeFile(path, earlier));
+    Answers answers;
+    TFormQvNotesMain pad(nullptr);
+    QVERIFY(pad.OpenDocument(path));
+    pad.NotesEditor()->insertPlainText(QStringLiteral("Nuevas "));
+    {
+        const parvela::testing::DiskFull full;
+        QVERIFY(!pad.SaveDocument(false));
+    }
+    QCOMPARE(answers.texts.size(), 1);
+    QCOMPARE(fileBytes(path), earlier);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("qvnotas.rtf")});
+    QVERIFY(pad.SaveDocument(false));
+    QVERIFY(fileBytes(path).contains("Nuevas Notas de antes"));
 }
 
 void TestNotesPad::savedNotesReadBack()

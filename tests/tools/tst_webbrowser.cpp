@@ -1,5 +1,6 @@
 // The web window against a small HTTP server on loopback: tabs, titles, the address box, back,
-// what may be opened, and downloads that ask where to save.
+// what may be opened, and downloads that ask where to save and replace a file only when complete.
+#include "core/MessageDialogs.h"
 #include "tools/FormQvIEMain.h"
 #include "tools/WebAddress.h"
 #include "platform/ui/LinkPreview.h"
@@ -7,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -62,7 +64,9 @@ private:
     QString url(const QString &file) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(file); }
     QTemporaryDir m_site;
     QProcess m_server;
+    QProcess m_brokenServer;   // promises a download and breaks off
     int m_port = 0;
+    int m_brokenPort = 0;
 };
 
 void WebBrowserTest::initTestCase()
@@ -85,6 +89,19 @@ void WebBrowserTest::initTestCase()
     m_server.start(QStringLiteral("python3"), {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(m_port),
                                                 QStringLiteral("--bind"), QStringLiteral("127.0.0.1")});
     QVERIFY(m_server.waitForStarted());
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        m_brokenPort = probe.serverPort();
+    }
+    m_brokenServer.start(QStringLiteral("python3"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import socket\ns = socket.create_server(('127.0.0.1', %1))\nwhile True:\n"
+                                         "  c, _ = s.accept(); c.recv(65536)\n"
+                                         "  c.sendall(b'HTTP/1.1 200 OK\\r\\nContent-Type: application/octet-stream\\r\\n"
+                                         "Content-Disposition: attachment\\r\\nContent-Length: 100000\\r\\n\\r\\n' + b'x' * 100)\n"
+                                         "  c.close()\n").arg(m_brokenPort)});
+    QVERIFY(m_brokenServer.waitForStarted());
     QVERIFY(QTest::qWaitFor([&] {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, m_port);
@@ -94,8 +111,10 @@ void WebBrowserTest::initTestCase()
 
 void WebBrowserTest::cleanupTestCase()
 {
-    m_server.kill();
-    m_server.waitForFinished();
+    for (QProcess *server : {&m_server, &m_brokenServer}) {
+        server->kill();
+        server->waitForFinished();
+    }
 }
 
 void WebBrowserTest::addressesTheWindowMayOpen_data()
@@ -229,6 +248,28 @@ void WebBrowserTest::downloadAsksWhereToSave()
     QVERIFY(QTest::qWaitFor([&] { return asked == QStringLiteral("refused"); }, 20000));
     QTest::qWait(300);
     QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList{QStringLiteral("guardado.bin")});
+
+    // A download that breaks off is told and leaves the earlier file as it was.
+    const QString saved = target.filePath(QStringLiteral("guardado.bin"));
+    writeFile(saved, "anterior");
+    TFormQvIEMain::setSaveAsk([&](QWidget *, const QString &) { return saved; });
+    QStringList told;
+    const auto answers = MessageDlgAnswererHook().replaceFor([&told](QMessageBox &dialog) {
+        told << dialog.text();
+        return int(QMessageBox::Ok);
+    });
+    window.setAddress(QStringLiteral("http://127.0.0.1:%1/cortado.bin").arg(m_brokenPort));
+    QVERIFY(QTest::qWaitFor([&] { return !told.isEmpty(); }, 30000));
+    QVERIFY2(told.first().contains(QStringLiteral("guardado.bin")), qPrintable(told.first()));
+    QFile earlier(saved);
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("anterior"));
+    QTRY_COMPARE(QDir(target.path()).entryList(QDir::Files), QStringList{QStringLiteral("guardado.bin")});
+    // A whole download replaces it.
+    window.setAddress(url(QStringLiteral("datos.bin?3")));
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo(saved).size() == 2048; }, 20000));
+    QCOMPARE(told.size(), 1);
+    QTRY_COMPARE(QDir(target.path()).entryList(QDir::Files), QStringList{QStringLiteral("guardado.bin")});
 }
 
 // A link editor's drop-down preview shows the page a web address names, and nothing for others.

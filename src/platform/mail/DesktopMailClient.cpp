@@ -2,21 +2,30 @@
 
 #include <QProcess>
 
+#include <algorithm>
+
 namespace parvela::mail {
 
 bool runProcess(const QString &program, const QStringList &arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted())
-        return false;
-    process.waitForFinished(-1);
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return QProcess::startDetached(program, arguments);
+}
+
+QString refusedDesktopAddress(const DesktopMail &mail)
+{
+    for (const QString &address : mail.to + mail.cc + mail.bcc) {
+        const bool control = std::any_of(address.begin(), address.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+        if (control || address.startsWith(QLatin1Char('-')))
+            return address;
+    }
+    return {};
 }
 
 QStringList xdgEmailArguments(const DesktopMail &mail)
 {
     QStringList arguments;
+    for (const QString &address : mail.to)
+        arguments << QStringLiteral("--to") << address;
     for (const QString &address : mail.cc)
         arguments << QStringLiteral("--cc") << address;
     for (const QString &address : mail.bcc)
@@ -27,7 +36,6 @@ QStringList xdgEmailArguments(const DesktopMail &mail)
         arguments << QStringLiteral("--body") << mail.body;
     for (const QString &file : mail.attachments)
         arguments << QStringLiteral("--attach") << file;
-    arguments << mail.to;
     return arguments;
 }
 

@@ -78,11 +78,31 @@ QByteArray serverUrl(const SmtpServer &server)
     return url.toUtf8();
 }
 
+// Reports what was sent and stops the transfer when asked to.
+int watchTransfer(void *userData, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded)
+{
+    auto *control = static_cast<SmtpSendControl *>(userData);
+    control->bytesTotal = qint64(uploadTotal);
+    control->bytesSent = qint64(uploaded);
+    return control->stop ? 1 : 0;
+}
+
+// The failure as the server's last refusal tells it, when it refused something once connected.
+SmtpFailure refusalOf(const QString &reply)
+{
+    if (reply.startsWith(QLatin1String("535")) || reply.startsWith(QLatin1String("534"))
+        || reply.startsWith(QLatin1String("530")))
+        return SmtpFailure::Login;
+    return SmtpFailure::Refused;
+}
+
 SmtpFailure failureOf(CURLcode result)
 {
     switch (result) {
     case CURLE_OK:
         return SmtpFailure::None;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return SmtpFailure::Stopped;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
     case CURLE_URL_MALFORMAT:
@@ -116,14 +136,30 @@ struct ListCleanup {
 
 } // namespace
 
-SmtpOutcome sendBySmtp(const SmtpServer &server, const QString &envelopeFrom, const QStringList &recipients,
-                       const QByteArray &message)
+QString unsafeEnvelopeAddress(const QStringList &addresses)
 {
+    for (const QString &address : addresses) {
+        for (const QChar c : address) {
+            const bool control = c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F)
+                || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph;
+            if (control || c == QLatin1Char('<') || c == QLatin1Char('>'))
+                return address;
+        }
+    }
+    return {};
+}
+
+SmtpOutcome sendBySmtp(const SmtpServer &server, const QString &envelopeFrom, const QStringList &recipients,
+                       const QByteArray &message, SmtpSendControl *control)
+{
+    const QString unsafe = unsafeEnvelopeAddress(QStringList{envelopeFrom} + recipients);
+    if (!unsafe.isEmpty())
+        return {false, SmtpFailure::UnsafeAddress, unsafe, {}, {}};
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     (void)initialised;
     std::unique_ptr<CURL, CurlCleanup> curl(curl_easy_init());
     if (!curl)
-        return {false, SmtpFailure::Other, QStringLiteral("libcurl"), {}};
+        return {false, SmtpFailure::Other, QStringLiteral("libcurl"), {}, {}};
 
     const QByteArray url = serverUrl(server);
     const QByteArray from = (QLatin1Char('<') + envelopeFrom + QLatin1Char('>')).toUtf8();
@@ -160,6 +196,11 @@ SmtpOutcome sendBySmtp(const SmtpServer &server, const QString &envelopeFrom, co
     curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, recordConversation);
     curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &transcript);
+    if (control) {
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, watchTransfer);
+        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, control);
+    }
 
     const CURLcode result = curl_easy_perform(handle);
     SmtpOutcome outcome;
@@ -168,9 +209,15 @@ SmtpOutcome sendBySmtp(const SmtpServer &server, const QString &envelopeFrom, co
     outcome.failure = failureOf(result);
     if (!outcome.sent) {
         outcome.reason = QString::fromUtf8(curl_easy_strerror(result));
-        if (!transcript.lastRefusal.isEmpty())
-            outcome.reason += QStringLiteral(": ") + transcript.lastRefusal;
-        outcome.log += QStringLiteral("! ") + outcome.reason + QLatin1Char('\n');
+        outcome.serverReply = transcript.lastRefusal;
+        // Once the server answers with a refusal, the refusal is what happened, whatever error
+        // libcurl makes of it (a refused recipient reads as a failed send).
+        const bool answered = outcome.failure == SmtpFailure::Connection || outcome.failure == SmtpFailure::Refused
+            || outcome.failure == SmtpFailure::Other;
+        if (answered && !outcome.serverReply.isEmpty())
+            outcome.failure = refusalOf(outcome.serverReply);
+        outcome.log += QStringLiteral("! ") + outcome.reason
+            + (outcome.serverReply.isEmpty() ? QString() : QStringLiteral(": ") + outcome.serverReply) + QLatin1Char('\n');
     }
     return outcome;
 }

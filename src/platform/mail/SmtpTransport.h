@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 
 namespace parvela::mail {
 
@@ -27,6 +28,13 @@ struct SmtpServer {
     int totalTimeoutSeconds = 120;
 };
 
+// What another thread sees of a send while it runs, and how it asks the send to stop.
+struct SmtpSendControl {
+    std::atomic_bool stop{false};
+    std::atomic<qint64> bytesSent{0};
+    std::atomic<qint64> bytesTotal{0};
+};
+
 // Why a send failed, as far as the program can tell the user in its own words.
 enum class SmtpFailure {
     None,
@@ -36,20 +44,31 @@ enum class SmtpFailure {
     NoStartTls,       // STARTTLS required, the server does not offer it
     Login,            // user or password refused
     Refused,          // the server refused the sender, a recipient or the message
+    UnsafeAddress,    // an address holds what could end the command it is sent in; nothing was sent
+    Stopped,          // the person stopped the send
     Other
 };
 
 // What became of one send. The log is the conversation with the server with every credential
-// hidden; the reason, when it failed, is the server's last refusal or the transport's own error.
+// hidden. When it failed: the server's last refusal (code and text, as the server wrote it), and
+// the transport's own error (or, for an unsafe address, the address).
 struct SmtpOutcome {
     bool sent = false;
     SmtpFailure failure = SmtpFailure::None;
     QString reason;
     QString log;
+    QString serverReply;
 };
 
-// Hands a finished message to the server for every recipient of the envelope.
+// The first address that may not go into an envelope command: one with a line break or another
+// control character, or an angle bracket (which would end the address and start parameters of
+// the command). Empty when all may.
+QString unsafeEnvelopeAddress(const QStringList &addresses);
+
+// Hands a finished message to the server for every recipient of the envelope. Addresses that
+// unsafeEnvelopeAddress names stop it before any connection. The control, when given, is read
+// and written from the thread of the send.
 SmtpOutcome sendBySmtp(const SmtpServer &server, const QString &envelopeFrom, const QStringList &recipients,
-                       const QByteArray &message);
+                       const QByteArray &message, SmtpSendControl *control = nullptr);
 
 } // namespace parvela::mail

@@ -3,6 +3,7 @@
 #include "platform/text/Translate.h"
 
 #include <QSet>
+#include <zlib.h>
 #include <QtEndian>
 #include <cstdlib>
 
@@ -10,14 +11,29 @@ namespace parvela::pdf {
 
 namespace {
 
+// Unpacks a FlateDecode stream, refusing one that would unpack to more than a PDF of ours holds
+// in a stream (a small stream can be made to unpack to gigabytes).
 QByteArray inflate(const QByteArray &data)
 {
-    // qUncompress takes the expected size first; it grows its buffer when the guess is short.
-    QByteArray framed(4, '\0');
-    qToBigEndian<quint32>(quint32(qMin<qsizetype>(data.size() * 4 + 64, 0x7fffffff)), framed.data());
-    framed += data;
-    const QByteArray out = qUncompress(framed);
-    if (out.isEmpty() && !data.isEmpty())
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        throwDamagedPdf(QStringLiteral("FlateDecode"));
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    QByteArray out;
+    char buffer[65536];
+    int status = Z_OK;
+    while (status == Z_OK && out.size() <= MaxDecodedStreamBytes) {
+        stream.next_out = reinterpret_cast<Bytef *>(buffer);
+        stream.avail_out = sizeof buffer;
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status == Z_OK || status == Z_STREAM_END)
+            out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    if (out.size() > MaxDecodedStreamBytes)
+        throw PdfStreamTooLarge(QStringLiteral("FlateDecode"));
+    if (status != Z_STREAM_END)
         throwDamagedPdf(QStringLiteral("FlateDecode"));
     return out;
 }

@@ -66,6 +66,13 @@ private:
     QString m_message;
 };
 
+// A stream that would unpack to more than MaxDecodedStreamBytes: refused, never unpacked whole.
+class PdfStreamTooLarge : public PdfFormatError {
+public:
+    using PdfFormatError::PdfFormatError;
+};
+constexpr qsizetype MaxDecodedStreamBytes = 64 * 1024 * 1024;
+
 // Throws PdfFormatError saying the file is damaged or of a kind not handled, naming what was wrong.
 [[noreturn]] void throwDamagedPdf(const QString &detail);
 

@@ -3,10 +3,10 @@
 #include "platform/pdf/CmsSignature.h"
 #include "platform/pdf/SignatureUpdate.h"
 #include "platform/pdf/SigningIdentity.h"
+#include "platform/system/ScratchFile.h"
 #include "platform/text/Translate.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace parvela::pdf {
 
@@ -23,11 +23,14 @@ int contentsReserve(const SigningIdentity &identity)
 
 QString writeSigned(const QString &output, const QByteArray &original, const QByteArray &update)
 {
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(original) != original.size() ||
-        file.write(update) != update.size() || !file.commit())
-        return text::translate(QStringLiteral("No se puede escribir el archivo «%1»: %2")).arg(output, file.errorString());
-    return {};
+    system::ScratchFile file(output);
+    if (file.isOpen()) {
+        file.device()->write(original);
+        file.device()->write(update);
+        if (file.commit())
+            return {};
+    }
+    return system::cannotWriteMessage(output, file.errorString());
 }
 
 } // namespace
@@ -59,6 +62,10 @@ QString SignPdf(const QString &input, const QString &output, const PdfSigningReq
         return writeSigned(output, original, update.bytes());
     } catch (const SigningIdentityError &error) {
         return error.message();
+    } catch (const PdfStreamTooLarge &) {
+        return text::translate(QStringLiteral("Por seguridad, el PDF «%1» no se firma: uno de sus flujos comprimidos ocuparía más de %2 MB al descomprimirse."))
+            .arg(input)
+            .arg(MaxDecodedStreamBytes / (1024 * 1024));
     } catch (const PdfFormatError &error) {
         return error.message();
     }

@@ -37,6 +37,7 @@ struct DisplayItem {
     quint16 alignment = 0;   // Qt::Alignment flags, and Qt::TextWordWrap
     Kind kind = Text;
     quint8 frame = 0;        // Frame bits
+    bool number = false;     // text items: the text is a number value as the report formatted it
     QRectF rect() const { return QRectF(x, y, width, height); }
     bool operator==(const DisplayItem &other) const;
 };

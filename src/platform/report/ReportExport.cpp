@@ -4,6 +4,7 @@
 #include "platform/report/ReportPainter.h"
 #include "platform/report/TableExports.h"
 #include "platform/report/TemplateXml.h"
+#include "platform/system/ScratchFile.h"
 #include "platform/text/Translate.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <memory>
+#include <vector>
 
 namespace parvela::report {
 
@@ -44,32 +47,50 @@ QString exportFormatName(ExportFormat format)
     return QString();
 }
 
-[[noreturn]] void failWriting(const QString &path)
+[[noreturn]] void failWriting(const QString &path, const QString &reason)
 {
-    throw ReportError(text::translate(QStringLiteral("No se puede escribir el archivo %1.")).arg(path));
+    throw ReportError(system::cannotWriteMessage(path, reason));
+}
+
+void checkOpen(const system::ScratchFile &file, const QString &path)
+{
+    if (!file.isOpen())
+        failWriting(path, file.errorString());
+}
+
+void commitWriting(system::ScratchFile &file, const QString &path)
+{
+    if (!file.commit())
+        failWriting(path, file.errorString());
 }
 
 namespace {
 
 void exportPdf(const PreparedReport &report, const QString &path, const QString &title)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Parvela"));
-    if (!paintPages(report, writer, writer.resolution()))
-        failWriting(path);
-    if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
-        failWriting(path);
+    system::ScratchFile file(path);
+    checkOpen(file, path);
+    {
+        QPdfWriter writer(file.device());
+        writer.setResolution(600);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Parvela"));
+        if (!paintPages(report, writer, writer.resolution()))
+            failWriting(path, file.device()->errorString());
+    }
+    commitWriting(file, path);
 }
 
+// Each page is drawn into a scratch file; the files take the names of the earlier ones only once the
+// last is written, so a failure leaves every earlier file as it was.
 QStringList exportImages(const PreparedReport &report, const QString &path, const char *format)
 {
-    QStringList files;
+    QStringList names;
+    std::vector<std::unique_ptr<system::ScratchFile>> files;
     const QFileInfo info(path);
     const double scale = 150.0 / 96.0;
     for (int i = 0; i < report.pageCount(); ++i) {
-        const QString file = report.pageCount() == 1
+        const QString name = report.pageCount() == 1
                                  ? path
                                  : info.dir().filePath(QStringLiteral("%1_%2.%3").arg(info.completeBaseName()).arg(i + 1).arg(info.suffix()));
         const QSizeF size = report.page(i).size * scale;
@@ -80,17 +101,23 @@ QStringList exportImages(const PreparedReport &report, const QString &path, cons
         QPainter painter(&image);
         paintPage(painter, report, i, scale);
         painter.end();
-        if (!image.save(file, format, 90))
-            failWriting(file);
-        files << file;
+        auto file = std::make_unique<system::ScratchFile>(name);
+        checkOpen(*file, name);
+        image.save(file->device(), format, 90);   // a failed save shows in the commit
+        files.push_back(std::move(file));
+        names << name;
     }
-    return files;
+    for (size_t i = 0; i < files.size(); ++i)
+        commitWriting(*files[i], names[qsizetype(i)]);
+    return names;
 }
 
 } // namespace
 
 QStringList exportReport(const PreparedReport &report, ExportFormat format, const QString &path, const QString &title)
 {
+    if (report.pageCount() == 0)
+        throw ReportError(text::translate(QStringLiteral("El informe no tiene páginas que exportar.")));
     switch (format) {
     case ExportFormat::Pdf:
         exportPdf(report, path, title);

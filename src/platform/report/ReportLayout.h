@@ -58,6 +58,7 @@ private:
         QRectF rect;
         quint16 style = 0;
         bool stretch = false;
+        bool number = false;   // the text prints a number value
     };
 
     // set-up (ReportSetup.cpp)
@@ -93,7 +94,8 @@ private:
     std::vector<Pending> evaluateViews(const BandDef &band);
     void stretchBand(std::vector<Pending> &pending, double &height) const;
     void emitPending(const std::vector<Pending> &pending, double y);
-    QString memoValue(const ViewDef &view, ReportItemObject &object);
+    // The memo's text; `number` tells whether the text is one number value as the memo formats it.
+    QString memoValue(const ViewDef &view, ReportItemObject &object, bool &number);
     QString formatValue(const script::Value &value, const TemplateNode &memo) const;
     script::Value evaluate(const QString &expression);
     bool fieldReference(const QString &expression, QVariant &value) const;

@@ -134,8 +134,18 @@ QString LayoutRun::formatValue(const Value &value, const TemplateNode &memo) con
     }
 }
 
-QString LayoutRun::memoValue(const ViewDef &view, ReportItemObject &object)
+namespace {
+// A memo's number value prints as a number unless its format makes a text, a date or a yes/no of it.
+bool printsNumbers(const TemplateNode &memo)
 {
+    const QString kind = memo.attr(QStringLiteral("DisplayFormat.Kind")).toLower();
+    return kind.isEmpty() || kind == QLatin1String("fknumeric");
+}
+} // namespace
+
+QString LayoutRun::memoValue(const ViewDef &view, ReportItemObject &object, bool &number)
+{
+    number = false;
     const TemplateNode &memo = *view.node;
     QString source = object.text;
     const QString field = memo.attr(QStringLiteral("DataField"));
@@ -147,7 +157,11 @@ QString LayoutRun::memoValue(const ViewDef &view, ReportItemObject &object)
         text = source;
     } else {
         const bool hideZeros = memo.flag(QStringLiteral("HideZeros"));
+        int expressions = 0;
+        QString numberShown;   // what the last expression printed, when it printed a number
         text = script::expandExpressions(source, [&](const QString &expression) {
+            ++expressions;
+            numberShown.clear();
             const QString key = expression.trimmed().toLower();
             QVariant raw;
             Value value;
@@ -174,8 +188,13 @@ QString LayoutRun::memoValue(const ViewDef &view, ReportItemObject &object)
             m_memoValue = value;
             if (hideZeros && value.isNumber() && value.toDouble() == 0)
                 return QString();
-            return formatValue(value, memo);
+            const QString shown = formatValue(value, memo);
+            if (value.isNumber() && printsNumbers(memo))
+                numberShown = shown;
+            return shown;
         });
+        // The memo holds a number when its whole text is one number value.
+        number = expressions == 1 && !text.isEmpty() && text == numberShown;
     }
     if (memo.flag(QStringLiteral("SuppressRepeated"))) {
         auto last = m_lastTexts.find(view.node);
@@ -252,7 +271,7 @@ std::vector<LayoutRun::Pending> LayoutRun::evaluateViews(const BandDef &band)
         item.object = object;
         item.rect = QRectF(object->left, object->top, object->width, object->height);
         if (isMemo(view.className)) {
-            item.text = memoValue(view, *object);
+            item.text = memoValue(view, *object, item.number);
             const QString stretch = view.node->attr(QStringLiteral("StretchMode"));
             item.stretch = !stretch.isEmpty() && stretch.compare(QLatin1String("smDontStretch"), Qt::CaseInsensitive) != 0;
         }
@@ -303,6 +322,7 @@ void LayoutRun::emitPending(const std::vector<Pending> &pending, double y)
         if (isMemo(cls)) {
             display.alignment = alignmentOf(*item.view->node);
             display.frame = frameBits(item.view->node->attr(QStringLiteral("Frame.Typ")));
+            display.number = item.number;
             m_out.addText(page, display, item.text);
         } else if (is(cls, "TfrxLineView")) {
             display.kind = DisplayItem::Line;

@@ -2,9 +2,10 @@
 
 #include "platform/report/PreparedReport.h"
 #include "platform/report/TableMatrix.h"
+#include "platform/system/ScratchFile.h"
 
+#include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringEncoder>
 #include <xlsxwriter.h>
 
@@ -14,23 +15,44 @@ namespace {
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        failWriting(path);
+    QString reason;
+    if (!system::writeFileReplacing(path, bytes, &reason))
+        failWriting(path, reason);
 }
 
-// A number as the report printed it ("1.234,56", "-12", "3,5"), for the spreadsheet formats.
-bool numericCell(const QString &text, double &value)
+QByteArray inWindowsCodePage(const QString &text)
+{
+    QStringEncoder encoder("windows-1252");
+    return encoder.isValid() ? QByteArray(encoder.encode(text)) : text.toLatin1();
+}
+
+// The number of a cell that is a number value in the report, as the report printed it ("1.234,56",
+// "-12", "3,5"); false for every other cell, digits or not.
+bool numberOf(const TableCell &cell, double &value)
 {
     static const QRegularExpression number(QStringLiteral(R"(^-?(\d{1,3}(\.\d{3})+|\d+)(,\d+)?$)"));
-    const QString trimmed = text.trimmed();
-    if (!number.match(trimmed).hasMatch())
+    const QString trimmed = cell.text.trimmed();
+    if (!cell.number || !number.match(trimmed).hasMatch())
         return false;
     QString plain = trimmed;
     plain.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     value = plain.toDouble(&ok);
     return ok;
+}
+
+// A sheet name spreadsheet programs take: at most 31 characters, none of []:*?/\, no apostrophe or
+// space at either end; "Informe" when nothing is left.
+QString sheetName(const QString &title)
+{
+    static const QRegularExpression refused(QStringLiteral(R"([\[\]:*?/\\\x00-\x1f])"));
+    static const QRegularExpression ends(QStringLiteral(R"(^['\s]+|['\s]+$)"));
+    QString name = title;
+    name.remove(refused).remove(ends);
+    const std::u32string characters = name.toStdU32String();
+    if (characters.size() > 31)
+        name = QString::fromStdU32String(characters.substr(0, 31)).remove(ends);
+    return name.isEmpty() ? QStringLiteral("Informe") : name;
 }
 
 QString htmlEscaped(const QString &text)
@@ -112,8 +134,7 @@ void exportCsv(const PreparedReport &report, const QString &path)
         }
         text += fields.join(QLatin1Char(';')) + QLatin1String("\r\n");
     }
-    QStringEncoder encoder("windows-1252");
-    writeFile(path, encoder.isValid() ? QByteArray(encoder.encode(text)) : text.toLatin1());
+    writeFile(path, inWindowsCodePage(text));
 }
 
 void exportText(const PreparedReport &report, const QString &path)
@@ -142,18 +163,24 @@ void exportText(const PreparedReport &report, const QString &path)
         }
         text += line + QLatin1Char('\n');
     }
-    writeFile(path, text.toUtf8());
+    writeFile(path, inWindowsCodePage(text));
 }
 
 void exportXlsx(const PreparedReport &report, const QString &path, const QString &title)
 {
     const TableMatrix matrix = buildTableMatrix(report);
-    const QByteArray file = path.toLocal8Bit();
-    lxw_workbook *workbook = workbook_new(file.constData());
+    system::ScratchFile scratch(path);
+    checkOpen(scratch, path);
+    lxw_workbook *workbook = workbook_new(QFile::encodeName(scratch.path()).constData());
     if (!workbook)
-        failWriting(path);
-    const QByteArray sheetName = (title.isEmpty() ? QStringLiteral("Informe") : title.left(31)).remove(QRegularExpression(QStringLiteral(R"([\[\]:*?/\\])"))).toUtf8();
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, sheetName.isEmpty() ? nullptr : sheetName.constData());
+        failWriting(path, QString());
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, sheetName(title).toUtf8().constData());
+    if (!sheet)
+        sheet = workbook_add_worksheet(workbook, nullptr);
+    if (!sheet) {
+        workbook_close(workbook);
+        failWriting(path, QString());
+    }
     lxw_format *bold = workbook_add_format(workbook);
     format_set_bold(bold);
     lxw_format *amount = workbook_add_format(workbook);
@@ -167,7 +194,7 @@ void exportXlsx(const PreparedReport &report, const QString &path, const QString
         for (const TableCell &cell : matrix.rows[r].cells) {
             const bool isBold = report.style(cell.style).font.bold();
             double number = 0;
-            if (numericCell(cell.text, number)) {
+            if (numberOf(cell, number)) {
                 const bool decimals = cell.text.contains(QLatin1Char(','));
                 worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(cell.column), number,
                                        decimals ? (isBold ? boldAmount : amount) : (isBold ? bold : nullptr));
@@ -176,8 +203,10 @@ void exportXlsx(const PreparedReport &report, const QString &path, const QString
             }
         }
     }
-    if (workbook_close(workbook) != LXW_NO_ERROR)
-        failWriting(path);
+    const lxw_error closed = workbook_close(workbook);
+    if (closed != LXW_NO_ERROR)
+        failWriting(path, QString::fromUtf8(lxw_strerror(closed)));
+    commitWriting(scratch, path);
 }
 
 void exportSpreadsheetXml(const PreparedReport &report, const QString &path, const QString &title)
@@ -193,14 +222,14 @@ void exportSpreadsheetXml(const PreparedReport &report, const QString &path, con
                                  "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
                                  "<Styles><Style ss:ID=\"b\"><Font ss:Bold=\"1\"/></Style></Styles>\n"
                                  "<Worksheet ss:Name=\"%1\">\n<Table>\n")
-                      .arg(escaped(title.isEmpty() ? QStringLiteral("Informe") : title.left(31)));
+                      .arg(escaped(sheetName(title)));
     for (size_t c = 0; c + 1 < matrix.columnEdges.size(); ++c)
         xml += QStringLiteral("<Column ss:Width=\"%1\"/>\n").arg((matrix.columnEdges[c + 1] - matrix.columnEdges[c]) * 0.75, 0, 'f', 1);
     for (const TableRow &row : matrix.rows) {
         xml += QStringLiteral("<Row>");
         for (const TableCell &cell : row.cells) {
             double number = 0;
-            const bool numeric = numericCell(cell.text, number);
+            const bool numeric = numberOf(cell, number);
             xml += QStringLiteral("<Cell ss:Index=\"%1\"%2%3><Data ss:Type=\"%4\">%5</Data></Cell>")
                        .arg(cell.column + 1)
                        .arg(cell.span > 1 ? QStringLiteral(" ss:MergeAcross=\"%1\"").arg(cell.span - 1) : QString(),

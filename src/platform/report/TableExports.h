@@ -2,20 +2,31 @@
 
 #include <QString>
 
+namespace parvela::system {
+class ScratchFile;
+}
+
 namespace parvela::report {
 
 class PreparedReport;
 
-// The table formats, all laid out by the shared matrix step; each throws ReportError naming the
-// file when it cannot be written.
+// The table formats, all laid out by the shared matrix step; each writes a scratch file that takes
+// the target's place only when complete, and throws ReportError naming the file when it cannot be
+// written (the target then keeps what it held).
 void exportHtml(const PreparedReport &report, const QString &path, const QString &title);
 // Fields separated by ";", in Windows-1252, as spreadsheets of that system read them.
 void exportCsv(const PreparedReport &report, const QString &path);
+// The texts at their columns, in Windows-1252 like the comma-separated file.
 void exportText(const PreparedReport &report, const QString &path);
+// The spreadsheets hold as numbers only the texts that are number values in the report; the others,
+// digits or not, stay texts. The title names the sheet.
 void exportXlsx(const PreparedReport &report, const QString &path, const QString &title);
 void exportSpreadsheetXml(const PreparedReport &report, const QString &path, const QString &title);
 
-// Throws the ReportError of a file that cannot be written.
-[[noreturn]] void failWriting(const QString &path);
+// Throws the ReportError of a file that cannot be written, with the reason.
+[[noreturn]] void failWriting(const QString &path, const QString &reason);
+// Throw the ReportError of a scratch file that could not be made, or not be put in its target's place.
+void checkOpen(const system::ScratchFile &file, const QString &path);
+void commitWriting(system::ScratchFile &file, const QString &path);
 
 } // namespace parvela::report

@@ -55,6 +55,7 @@ TableMatrix buildTableMatrix(const PreparedReport &report)
             cell.text = report.text(page, *item);
             cell.style = item->style;
             cell.alignment = item->alignment;
+            cell.number = item->number;
             matrix.rows.back().cells.push_back(cell);
         }
     }
@@ -63,10 +64,12 @@ TableMatrix buildTableMatrix(const PreparedReport &report)
         // Two texts starting in one cell share it.
         std::vector<TableCell> merged;
         for (TableCell &cell : row.cells) {
-            if (!merged.empty() && merged.back().column == cell.column)
+            if (!merged.empty() && merged.back().column == cell.column) {
                 merged.back().text += QLatin1Char(' ') + cell.text;
-            else
+                merged.back().number = false;
+            } else {
                 merged.push_back(std::move(cell));
+            }
         }
         row.cells = std::move(merged);
     }

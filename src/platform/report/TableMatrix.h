@@ -16,6 +16,7 @@ struct TableCell {
     QString text;
     int style = 0;
     int alignment = 0;
+    bool number = false;  // the text is a number value as the report formatted it
 };
 
 struct TableRow {

@@ -17,6 +17,9 @@ namespace {
 
 // Files larger than this once unpacked are refused rather than read.
 constexpr qsizetype maxTemplateSize = 256 * 1024 * 1024;
+// One attribute or one element's text larger than this is refused: read into texts it would take
+// several times its size (a picture kept in an attribute stays well below it).
+constexpr qsizetype maxValueSize = 16 * 1024 * 1024;
 
 QByteArray gunzip(const QByteArray &packed, const QString &fileName)
 {
@@ -85,6 +88,14 @@ private:
         throw ReportError(text::translate(QStringLiteral("El informe %1 no es válido: %2 (línea %3)."))
                               .arg(m_file, what)
                               .arg(line));
+    }
+    void refuseLarge(qsizetype size, const QString &what) const
+    {
+        if (size <= maxValueSize)
+            return;
+        throw ReportError(text::translate(QStringLiteral("Por seguridad, el informe %1 no se abre: «%2» ocupa más de %3 MB."))
+                              .arg(m_file, what)
+                              .arg(maxValueSize / (1024 * 1024)));
     }
     bool at(char c) const { return m_pos < m_data.size() && m_data.at(m_pos) == c; }
     bool startsWith(const char *s) const { return m_data.mid(m_pos, qsizetype(strlen(s))) == s; }
@@ -213,6 +224,7 @@ private:
                 m_pos = m_data.size();
                 fail("el archivo termina antes de tiempo");
             }
+            refuseLarge(end - m_pos, attribute);
             const QByteArray raw = m_data.mid(m_pos, end - m_pos);
             if (raw.contains('<'))
                 fail("«<» dentro del atributo %1", attribute);
@@ -228,6 +240,7 @@ private:
             const qsizetype start = m_pos;
             while (m_pos < m_data.size() && m_data.at(m_pos) != '<')
                 ++m_pos;
+            refuseLarge(m_pos - start + qsizetype(node.text.size()), node.name);
             if (m_pos > start)
                 node.text += unescape(m_data.mid(start, m_pos - start));
             if (m_pos >= m_data.size())

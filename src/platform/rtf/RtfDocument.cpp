@@ -16,18 +16,21 @@ bool isRtf(const QByteArray &bytes)
     return QByteArrayView(bytes).sliced(start).startsWith("{\\rtf");
 }
 
-void readRtf(const QByteArray &bytes, QTextDocument *document)
+bool readRtf(const QByteArray &bytes, QTextDocument *document)
 {
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     document->clear();
+    bool whole = true;
     if (isRtf(bytes)) {
         RtfReader reader(document);
         reader.read(bytes);
+        whole = reader.readWhole();
     } else {
         document->setPlainText(text::decodeText(bytes));
     }
     document->setUndoRedoEnabled(undo);
+    return whole;
 }
 
 QByteArray writeRtf(const QTextDocument *document)

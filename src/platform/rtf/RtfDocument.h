@@ -18,8 +18,9 @@ bool isRtf(const QByteArray &bytes);
 
 // Replaces the document's content with the RTF in the bytes. Bytes that are not RTF are read as
 // plain text (UTF-8, or code page 1252 when they are not UTF-8), as the Windows editor did. Damaged
-// or truncated RTF gives what could be read; it never fails.
-void readRtf(const QByteArray &bytes, QTextDocument *document);
+// or truncated RTF gives what could be read; it never fails. False when part of the text was passed
+// over (groups nested too deep to follow), so that the document is not the whole file.
+bool readRtf(const QByteArray &bytes, QTextDocument *document);
 
 // The document as RTF: fonts, colours, sizes, styles, paragraphs with their alignment and indents,
 // bullet and numbered lists, tables, links and pictures (PNG, JPEG; pictures kept from a read file

@@ -141,8 +141,10 @@ void RtfReader::openGroup(qsizetype offset)
     m_ignorableNext = false;
     GroupState next = state();
     next.start = offset;
-    if (m_stack.size() >= MaxDepth)
+    if (m_stack.size() >= MaxDepth) {
+        m_readWhole = m_readWhole && next.destination == Destination::Skip;
         next.destination = Destination::Skip;
+    }
     m_stack.append(next);
 }
 

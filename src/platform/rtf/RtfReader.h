@@ -22,6 +22,8 @@ class RtfReader {
 public:
     explicit RtfReader(QTextDocument *document);
     void read(QByteArrayView input);
+    // False when part of the input was passed over: groups nested deeper than the reader follows.
+    bool readWhole() const { return m_readWhole; }
 
 private:
     enum class Destination { Text, Skip, FontTable, ColorTable, Picture, FieldInstruction, Numbering, ListTable };
@@ -93,6 +95,7 @@ private:
     QList<GroupState> m_stack;
     bool m_ignorableNext = false;
     int m_fallbackToSkip = 0;
+    bool m_readWhole = true;
 
     int m_defaultCodePage = 1252;
     int m_defaultFont = 0;

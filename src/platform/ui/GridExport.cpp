@@ -1,5 +1,6 @@
 #include "platform/ui/GridExport.h"
 
+#include "platform/system/ScratchFile.h"
 #include "platform/text/ShortDate.h"
 #include "platform/text/Translate.h"
 #include "platform/ui/GridCells.h"
@@ -8,7 +9,6 @@
 #include <QAbstractItemView>
 #include <QFile>
 #include <QHeaderView>
-#include <QSaveFile>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTreeView>
@@ -20,15 +20,21 @@ namespace parvela::ui {
 
 namespace {
 
-[[noreturn]] void cannotWrite(const QString &path)
+[[noreturn]] void cannotWrite(const QString &path, const QString &reason)
 {
-    throw std::runtime_error(text::translate(QStringLiteral("No se puede escribir el archivo %1")).arg(path).toStdString());
+    throw std::runtime_error(system::cannotWriteMessage(path, reason).toStdString());
 }
 
-void commit(QSaveFile &file, const QString &path)
+void commit(system::ScratchFile &file, const QString &path)
 {
     if (!file.commit())
-        cannotWrite(path);
+        cannotWrite(path, file.errorString());
+}
+
+void checkOpen(const system::ScratchFile &file, const QString &path)
+{
+    if (!file.isOpen())
+        cannotWrite(path, file.errorString());
 }
 
 QString csvField(const QString &text)
@@ -40,14 +46,13 @@ QString csvField(const QString &text)
 
 void writeText(const GridTable &table, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        cannotWrite(path);
+    system::ScratchFile file(path);
+    checkOpen(file, path);
     const auto line = [&](const QStringList &fields) {
         QStringList quoted;
         for (const QString &field : fields)
             quoted << csvField(field);
-        file.write((quoted.join(QLatin1Char(',')) + QLatin1String("\r\n")).toUtf8());
+        file.device()->write((quoted.join(QLatin1Char(',')) + QLatin1String("\r\n")).toUtf8());
     };
     line(table.captions);
     for (const QStringList &row : table.texts)
@@ -57,9 +62,8 @@ void writeText(const GridTable &table, const QString &path)
 
 void writeHtml(const GridTable &table, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        cannotWrite(path);
+    system::ScratchFile file(path);
+    checkOpen(file, path);
     QString html = QStringLiteral("<!DOCTYPE html>\n<html>\n<head><meta charset=\"utf-8\"><title></title></head>\n<body>\n"
                                   "<table border=\"1\" cellspacing=\"0\">\n<tr>");
     for (const QString &caption : table.captions)
@@ -72,16 +76,15 @@ void writeHtml(const GridTable &table, const QString &path)
         html += QStringLiteral("</tr>\n");
     }
     html += QStringLiteral("</table>\n</body>\n</html>\n");
-    file.write(html.toUtf8());
+    file.device()->write(html.toUtf8());
     commit(file, path);
 }
 
 void writeXml(const GridTable &table, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        cannotWrite(path);
-    QXmlStreamWriter xml(&file);
+    system::ScratchFile file(path);
+    checkOpen(file, path);
+    QXmlStreamWriter xml(file.device());
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("Grid"));
@@ -139,10 +142,11 @@ bool isDate(const QVariant &value)
 
 void writeSpreadsheet(const GridTable &table, const QString &path)
 {
-    const QByteArray target = QFile::encodeName(path + QStringLiteral(".part"));
-    lxw_workbook *workbook = workbook_new(target.constData());
+    system::ScratchFile file(path);
+    checkOpen(file, path);
+    lxw_workbook *workbook = workbook_new(QFile::encodeName(file.path()).constData());
     if (!workbook)
-        cannotWrite(path);
+        cannotWrite(path, QString());
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
     lxw_format *bold = workbook_add_format(workbook);
     format_set_bold(bold);
@@ -164,13 +168,10 @@ void writeSpreadsheet(const GridTable &table, const QString &path)
                 worksheet_write_string(sheet, row, col, table.texts[r][c].toUtf8().constData(), nullptr);
         }
     }
-    if (workbook_close(workbook) != LXW_NO_ERROR) {
-        QFile::remove(QFile::decodeName(target));
-        cannotWrite(path);
-    }
-    QFile::remove(path);
-    if (!QFile::rename(QFile::decodeName(target), path))
-        cannotWrite(path);
+    const lxw_error closed = workbook_close(workbook);
+    if (closed != LXW_NO_ERROR)
+        cannotWrite(path, QString::fromUtf8(lxw_strerror(closed)));
+    commit(file, path);
 }
 
 } // namespace

@@ -1,14 +1,22 @@
 #include "platform/ui/PagedDocument.h"
 
+#include "platform/system/ScratchFile.h"
+
 #include <QPdfWriter>
+#include <stdexcept>
 
 namespace parvela::ui {
 
 void writePdf(const PagedDocument &document, const QString &path, const QString &title)
 {
-    QPdfWriter writer(path);
-    writer.setTitle(title);
-    document.print(&writer);
+    system::ScratchFile file(path);
+    if (file.isOpen()) {
+        QPdfWriter writer(file.device());
+        writer.setTitle(title);
+        document.print(&writer);
+    }
+    if (!file.commit())
+        throw std::runtime_error(system::cannotWriteMessage(path, file.errorString()).toStdString());
 }
 
 } // namespace parvela::ui

@@ -32,8 +32,9 @@ public:
 
 namespace parvela::ui {
 
-// Writes every page of the document to a PDF file with the title; throws std::runtime_error when
-// the file cannot be written.
+// Writes every page of the document to a PDF file with the title, through a scratch file that
+// replaces the file only when complete; throws std::runtime_error when the file cannot be written
+// (an earlier file then stays as it was).
 void writePdf(const PagedDocument &document, const QString &path, const QString &title);
 
 } // namespace parvela::ui

@@ -242,9 +242,9 @@ void TestSmtpSending::refusedSendsSayWhy()
     QVERIFY(!outcome.sent);
     QCOMPARE(int(outcome.failure), failure);
     QVERIFY(!outcome.reason.isEmpty());
-    if (!outcome.reason.contains(reason))
+    if (!(outcome.reason + outcome.serverReply).contains(reason))
         qDebug().noquote() << outcome.log.right(1500);
-    QVERIFY2(outcome.reason.contains(reason), qPrintable(outcome.reason));
+    QVERIFY2((outcome.reason + outcome.serverReply).contains(reason), qPrintable(outcome.reason + outcome.serverReply));
     if (server)
         QCOMPARE(server->receivedCount(), 0);
     if (!password.isEmpty()) {

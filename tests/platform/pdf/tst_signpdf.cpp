@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <zlib.h>
 #include <QtEndian>
 
 using namespace parvela;
@@ -183,6 +184,33 @@ void TestSignPdf::aFlippedByteIsReported()
              qPrintable(report));
 }
 
+namespace {
+// A FlateDecode stream of `size` zero bytes, made without holding them.
+QByteArray flateOfZeros(qsizetype size)
+{
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    const QByteArray zeros(1024 * 1024, '\0');
+    QByteArray out;
+    char buffer[65536];
+    for (qsizetype left = size; left >= 0; left -= zeros.size()) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+        stream.avail_in = uInt(std::min(left, zeros.size()));
+        const int flush = left <= zeros.size() ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, flush);
+            out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+        } while (stream.avail_out == 0);
+        if (flush == Z_FINISH)
+            break;
+    }
+    deflateEnd(&stream);
+    return out;
+}
+} // namespace
+
 void TestSignPdf::failuresLeaveTheFileAsItWas_data()
 {
     QTest::addColumn<QString>("certificate");
@@ -206,6 +234,12 @@ void TestSignPdf::failuresLeaveTheFileAsItWas_data()
         << QByteArray("%PDF-1.5\n1 0 obj\n<< /Type /XRef /Size 2 /W [1 -4 2] /Root 1 0 R /Length 7 >>\nstream\n"
                       "\x01\x00\x00\x00\x09\x00\x00\nendstream\nendobj\nstartxref\n9\n%%EOF\n")
         << "PDF";
+    const QByteArray bomb = flateOfZeros(80 * 1024 * 1024);
+    QTest::newRow("cross-reference stream that unpacks to 80 MB")
+        << m_certificates->pkcs12() << password
+        << QByteArray("%PDF-1.5\n1 0 obj\n<< /Type /XRef /Size 2 /W [1 4 2] /Root 1 0 R /Filter /FlateDecode /Length ")
+               + QByteArray::number(bomb.size()) + " >>\nstream\n" + bomb + "\nendstream\nendobj\nstartxref\n9\n%%EOF\n"
+        << "Por seguridad, el PDF «" + file(QStringLiteral("failure.pdf")) + "»";
     QTest::newRow("a PDF cut short") << m_certificates->pkcs12() << password << QByteArray("%PDF-1.4\n1 0 obj\n<< /T")
                                      << "PDF";
 }

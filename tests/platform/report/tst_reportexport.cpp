@@ -1,9 +1,12 @@
 // The exports read back by independent readers: pdfinfo and pdftotext for PDF, identify for the
-// images, Python's csv module with cp1252, openpyxl for .xlsx, an XML parser for SpreadsheetML.
+// images, Python's csv module with cp1252, openpyxl for .xlsx, an XML parser for SpreadsheetML; and
+// a failed export over an earlier file, which keeps that file.
+#include "platform/report/PreparedReport.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/TemplateXml.h"
 #include "platform/script/MemoryDataSet.h"
+#include "support/FullDisk.h"
 
 #include <QDir>
 #include <QProcess>
@@ -63,8 +66,9 @@ class TestReportExport : public QObject {
 private slots:
     void initTestCase()
     {
+        // A key of digits is a text, and stays one.
         std::vector<QVariantList> rows{{QStringLiteral("Café €"), 1234.5}, {QStringLiteral("Luz; agua"), -80.25},
-                                       {QStringLiteral("Alquiler \"piso\""), -700.0}};
+                                       {QStringLiteral("Alquiler \"piso\""), -700.0}, {QStringLiteral("0501010001"), 3}};
         m_data.setData({QStringLiteral("Concepto"), QStringLiteral("Importe")}, std::move(rows));
         m_engine.loadTemplate(readTemplate(templateXml, QStringLiteral("export.fr3")), QStringLiteral("export.fr3"));
         m_engine.bindDataSet(QStringLiteral("frxDBDataset1"), &m_data);
@@ -81,7 +85,7 @@ private slots:
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595"))), qPrintable(info));  // A4
         const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
         for (const QString &expected : {QStringLiteral("Gastos de la casa"), QStringLiteral("Café €"), QStringLiteral("1.234,50"),
-                                        QStringLiteral("Alquiler \"piso\""), QStringLiteral("454,25")})
+                                        QStringLiteral("Alquiler \"piso\""), QStringLiteral("457,25")})
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in ") + text));
     }
 
@@ -96,17 +100,17 @@ private slots:
     {
         QFETCH(int, format);
         QFETCH(QString, kind);
-        // Three rows on pages of their own make three pages, so three files.
+        // Four rows on pages of their own make four pages, so four files.
         TemplateNode root = m_engine.templateRoot();
         root.children[0].children[2].setAttr(QStringLiteral("StartNewPage"), QStringLiteral("True"));
         ReportEngine engine;
         engine.loadTemplate(root, QStringLiteral("pages.fr3"));
         engine.bindDataSet(QStringLiteral("frxDBDataset1"), &m_data);
         QVERIFY(engine.prepare());
-        QCOMPARE(engine.prepared().pageCount(), 3);
+        QCOMPARE(engine.prepared().pageCount(), 4);
         const QString suffix = exportSuffix(ExportFormat(format));
         const QStringList files = exportReport(engine.prepared(), ExportFormat(format), file(QStringLiteral("pagina.") + suffix));
-        QCOMPARE(files, QStringList({file("pagina_1." + suffix), file("pagina_2." + suffix), file("pagina_3." + suffix)}));
+        QCOMPARE(files, QStringList({file("pagina_1." + suffix), file("pagina_2." + suffix), file("pagina_3." + suffix), file("pagina_4." + suffix)}));
         for (const QString &path : files) {
             const QString identified = run(QStringLiteral("identify"), {path});
             QVERIFY2(identified.contains(QStringLiteral(" %1 1240x1754 ").arg(kind)), qPrintable(identified));  // A4 at 150 per inch
@@ -123,7 +127,7 @@ private slots:
         const QString rows = python(QStringLiteral("import csv,sys\nfor r in csv.reader(open(sys.argv[1] if len(sys.argv)>1 else '%1', encoding='cp1252', newline=''), delimiter=';'):\n"
                                                    "  print('|'.join(c for c in r if c))").arg(path));
         QCOMPARE(rows.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-                 QStringList({"Gastos de la casa", "Concepto|Importe", "Café €|1.234,50", "Luz; agua|-80,25", "Alquiler \"piso\"|-700,00", "Total|454,25"}));
+                 QStringList({"Gastos de la casa", "Concepto|Importe", "Café €|1.234,50", "Luz; agua|-80,25", "Alquiler \"piso\"|-700,00", "0501010001|3,00", "Total|457,25"}));
     }
 
     void xlsxReadByOpenpyxl()
@@ -134,7 +138,26 @@ private slots:
                                                     "for row in ws.iter_rows(values_only=True):\n  print('|'.join(repr(v) for v in row if v is not None))").arg(path));
         QCOMPARE(cells.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char('#')),
                  QStringList({"Gastos", "'Gastos de la casa'", "'Concepto'|'Importe'", "'Café €'|1234.5", "'Luz; agua'|-80.25",
-                              "'Alquiler \"piso\"'|-700", "'Total'|454.25"}).join(QLatin1Char('#')));
+                              "'Alquiler \"piso\"'|-700", "'0501010001'|3", "'Total'|457.25"}).join(QLatin1Char('#')));
+    }
+
+    // Titles a sheet name cannot hold name the sheet without the refused characters.
+    void xlsxSheetNamedAfterAnyTitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("apostrophes at both ends") << "'Informe 'anual'" << "Informe 'anual";
+        QTest::newRow("only an apostrophe") << "'" << "Informe";
+        QTest::newRow("refused characters") << "Gastos [2025]: a/b\\c*?" << "Gastos 2025 abc";
+        QTest::newRow("long, cut before an apostrophe") << QString(30, QLatin1Char('x')) + "'y" << QString(30, QLatin1Char('x'));
+    }
+    void xlsxSheetNamedAfterAnyTitle()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, sheet);
+        const QString path = file(QStringLiteral("titulo.xlsx"));
+        exportReport(m_engine.prepared(), ExportFormat::Xlsx, path, title);
+        QCOMPARE(python(QStringLiteral("import openpyxl\nprint(openpyxl.load_workbook('%1').active.title)").arg(path)).trimmed(), sheet);
     }
 
     void spreadsheetXmlParses()
@@ -145,7 +168,8 @@ private slots:
                                                     "for d in E.parse('%1').iter(ns+'Data'):\n  print(d.get(ns+'Type'), d.text)").arg(path));
         QVERIFY2(cells.contains(QStringLiteral("Number 1234.5\n")), qPrintable(cells));
         QVERIFY2(cells.contains(QStringLiteral("String Café €\n")), qPrintable(cells));
-        QVERIFY2(cells.contains(QStringLiteral("Number 454.25\n")), qPrintable(cells));
+        QVERIFY2(cells.contains(QStringLiteral("Number 457.25\n")), qPrintable(cells));
+        QVERIFY2(cells.contains(QStringLiteral("String 0501010001\n")), qPrintable(cells));
     }
 
     void htmlAndText()
@@ -157,14 +181,60 @@ private slots:
         QFile h(html), t(txt);
         QVERIFY(h.open(QIODevice::ReadOnly) && t.open(QIODevice::ReadOnly));
         const QString page = QString::fromUtf8(h.readAll());
+        const QByteArray text = t.readAll();   // in Windows-1252, as the comma-separated file
         QVERIFY(page.startsWith(QLatin1String("<!DOCTYPE html>")));
         QVERIFY(page.contains(QLatin1String("<td>Alquiler &quot;piso&quot;</td>")));
         QVERIFY(page.contains(QLatin1String("text-align:right;\">1.234,50</td>")));
-        const QStringList lines = QString::fromUtf8(t.readAll()).split(QLatin1Char('\n'));
+        QVERIFY(text.contains("Caf\xE9 \x80"));
+        const QStringList lines = QString::fromLatin1(text).replace(QChar(0x80), QChar(0x20AC)).split(QLatin1Char('\n'));
         const int cafe = int(lines.indexOf(QRegularExpression(QStringLiteral("^Café €\\s+1.234,50$"))));
         QVERIFY2(cafe > 0, qPrintable(lines.join(QLatin1Char('\n'))));
         // The amounts start in one column.
         QCOMPARE(lines.at(cafe).indexOf(QLatin1String("1.234,50")), lines.at(cafe + 1).indexOf(QLatin1String("-80,25")));
+    }
+
+    void emptyReportSaysSo()
+    {
+        const PreparedReport empty;
+        for (int format = 0; format < exportFormatCount; ++format) {
+            const QString path = file(QStringLiteral("vacio.") + exportSuffix(ExportFormat(format)));
+            try {
+                exportReport(empty, ExportFormat(format), path);
+                QFAIL("an empty report was exported");
+            } catch (const ReportError &error) {
+                QCOMPARE(error.message(), QStringLiteral("El informe no tiene páginas que exportar."));
+            }
+            QVERIFY(!QFile::exists(path));
+        }
+    }
+
+    // On a full disk every format fails with a message, the earlier file stays as it was and no
+    // scratch file is left beside it.
+    void fullDiskKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<int>("format");
+        for (ExportFormat format : {ExportFormat::Pdf, ExportFormat::Jpeg, ExportFormat::Csv, ExportFormat::Text, ExportFormat::Xlsx,
+                                    ExportFormat::SpreadsheetXml})
+            QTest::newRow(qPrintable(exportSuffix(format))) << int(format);
+    }
+    void fullDiskKeepsTheEarlierFile()
+    {
+        QFETCH(int, format);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("anterior.") + exportSuffix(ExportFormat(format)));
+        exportReport(m_engine.prepared(), ExportFormat(format), path, QStringLiteral("Gastos"));
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        const QByteArray before = earlier.readAll();
+        earlier.close();
+        QVERIFY(before.size() > 64);
+        {
+            const parvela::testing::DiskFull full;
+            QVERIFY_THROWS_EXCEPTION(ReportError, exportReport(m_engine.prepared(), ExportFormat(format), path, QStringLiteral("Otro")));
+        }
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
     }
 
     void unwritableFileIsReported()

@@ -111,6 +111,8 @@ private slots:
         QTest::newRow("bad entity") << QByteArray("<TfrxReport A=\"&bogus;\"/>");
         QTest::newRow("broken gzip") << gzip(sample).left(40);
         QTest::newRow("two roots") << QByteArray("<TfrxReport/><TfrxReport/>");
+        QTest::newRow("attribute of 17 MB") << "<TfrxReport A=\"" + QByteArray(17 * 1024 * 1024, 'x') + "\"/>";
+        QTest::newRow("text of 17 MB") << "<TfrxReport>" + QByteArray(17 * 1024 * 1024, 'x') + "</TfrxReport>";
     }
     void brokenFilesAreRefusedNamingTheFile()
     {

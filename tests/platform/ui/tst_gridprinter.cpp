@@ -5,8 +5,10 @@
 #include "platform/ui/PagePreview.h"
 #include "platform/ui/PagedDocument.h"
 #include "platform/ui/QvdxfmPreviewWdxBar.h"
+#include "support/FullDisk.h"
 
 #include <QAction>
+#include <QDir>
 #include <QHeaderView>
 #include <QPointer>
 #include <QProcess>
@@ -187,6 +189,17 @@ void GridPrinterTest::unwritableFileIsReported()
     Grid grid(3, 2, 100);
     GridPrinter printer(&grid.view, QStringLiteral("X"));
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, writePdf(printer, QStringLiteral("/nonexistent/dir/x.pdf"), QStringLiteral("X")));
+    // On a full disk the earlier file stays as it was.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.pdf"));
+    writePdf(printer, path, QStringLiteral("X"));
+    const QStringList earlier = pdfPages(path);
+    {
+        const parvela::testing::DiskFull full;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, writePdf(printer, path, QStringLiteral("Y")));
+    }
+    QCOMPARE(pdfPages(path), earlier);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("x.pdf")});
 }
 
 void GridPrinterTest::zoomStepsAndLimits()

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace parvela::ui {
+
+// An application-wide cursor (the hourglass by default) for as long as the object lives: it is
+// put back however the scope ends, an exception included.
+class ScopedCursor {
+public:
+    explicit ScopedCursor(Qt::CursorShape shape = Qt::WaitCursor) { QGuiApplication::setOverrideCursor(QCursor(shape)); }
+    ~ScopedCursor() { QGuiApplication::restoreOverrideCursor(); }
+    ScopedCursor(const ScopedCursor &) = delete;
+    ScopedCursor &operator=(const ScopedCursor &) = delete;
+};
+
+} // namespace parvela::ui
