@@ -59,9 +59,10 @@ double g_longestStallMs = 0;
 void plainSearch(benchmark::State &state, int entries, QString word)
 {
     CompanyCopy company(entries);
-    db::BrowseSet set(*company.database);
-    set.open(SearchConditions::baseSql(JournalMasterSql) + QStringLiteral(" WHERE 1 = 0"));
-    BrowseSearchDataSet dataSet(set, *company.database);
+    // The fields the journal window offers, from the window itself.
+    JournalWindow window(company.context());
+    window.show();
+    BrowseSearchDataSet dataSet(*window.browseSet(), *company.database, window.grid());
     QList<SearchField> fields;
     for (const SearchField &field : dataSet.searchFields()) {
         if (field.isListedByDefault())
@@ -92,6 +93,7 @@ void plainSearch(benchmark::State &state, int entries, QString word)
     }
     sqlite3_close(handle);
     state.counters["rows"] = double(rows);
+    state.counters["index_driven"] = statement.sql.contains(QLatin1String(" MATCH ")) ? 1 : 0;
 }
 
 // The list's quick search as the user meets it: from the delay timer's firing (the last key plus

@@ -36,13 +36,14 @@ int entries()
     return fromEnvironment > 0 ? fromEnvironment : 100000;
 }
 
-// The program as the report window sees it: the company database and the data folder.
+// The program as the report window sees it: the company database (with every upgrade applied, as
+// the program's start leaves it) and the data folder.
 class Company : public ApplicationContext {
 public:
     Company()
     {
         const QString copy = m_dir.filePath(QStringLiteral("DB.mdb"));
-        QFile::copy(sqliteCompanyFile(entries()), copy);
+        QFile::copy(sqliteCurrentCompanyFile(entries()), copy);
         m_database = db::Database::open(db::ConnectionSpec::sqliteFile(copy));
         m_settings.setSqlText(QStringLiteral("SELECT * FROM configuracion"));
         QDir(m_dir.path()).mkpath(QStringLiteral("INFORMES"));

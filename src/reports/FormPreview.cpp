@@ -121,7 +121,7 @@ TFormPreview::TFormPreview(QWidget *owner, const QString &addressBookSql, const 
 
     connect(m_preview, &ui::PagePreview::currentPageChanged, this, [this] { UpdatePageStatus(); });
     connect(m_engine.get(), &report::ReportEngine::pageReady, this, [this] {
-        showReportPages(*m_preview, &m_engine->prepared(), &m_mark);
+        showMorePages(*m_preview, &m_engine->prepared(), &m_mark);
         UpdatePageStatus();
     });
     connect(m_engine.get(), &report::ReportEngine::layoutStarted, this, [this] {

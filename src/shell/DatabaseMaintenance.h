@@ -41,6 +41,11 @@ int ApplyUpgradeScripts(parvela::db::Database &db, const QString &versionDatabas
 void UpgradeDatabase(parvela::db::Database &db, SettingsRow &settings, const QString &versionDatabasePath);
 void UpgradeDatabase(parvela::db::Database &db, const std::function<void()> &reloadSettings,
                      const QString &versionDatabasePath);
+// The same at start-up, under the splash: a script that works long (an index built anew) keeps the
+// splash painted and the program answering the window system, and says under the logo what is
+// going on.
+void UpgradeDatabaseAtStart(parvela::db::Database &db, const std::function<void()> &reloadSettings,
+                            const QString &versionDatabasePath);
 
 // ---- Daily copy --------------------------------------------------------------------------------
 

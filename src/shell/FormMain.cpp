@@ -194,7 +194,7 @@ bool TFormMain::openDatabase()
 void TFormMain::UpgradeDatabase()
 {
     VersionDatabasePath = resolvePath(QDir::currentPath(), QStringLiteral("Version.mdb"));
-    ::UpgradeDatabase(*Connection, *QueryConfiguracion, VersionDatabasePath);
+    ::UpgradeDatabaseAtStart(*Connection, [this] { QueryConfiguracion->reload(); }, VersionDatabasePath);
 }
 
 void TFormMain::openLanguageDatabase()

@@ -35,11 +35,26 @@ bool TFormSplash::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void TFormSplash::setStatus(const QString &status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    update();
+}
+
 void TFormSplash::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, m_logo);
+    if (m_status.isEmpty())
+        return;
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QRect line(0, height() - 2 * fontMetrics().height(), width(), fontMetrics().height() + 4);
+    painter.fillRect(line, QColor(255, 255, 255, 220));
+    painter.setPen(Qt::black);
+    painter.drawText(line, Qt::AlignCenter, m_status);
 }
 
 void TFormSplash::mousePressEvent(QMouseEvent *event)

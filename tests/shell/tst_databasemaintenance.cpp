@@ -1,6 +1,7 @@
 // Keeping the company database: schema upgrades, the daily copy, compaction, backup and restore,
 // on real database files (and the MariaDB server where an operation applies there).
 #include "shell/DatabaseMaintenance.h"
+#include "shell/FormSplash.h"
 #include "shell/MaintenanceDialogs.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqliteFileOps.h"
@@ -15,6 +16,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace parvela;
 using db::ConnectionSpec;
@@ -157,6 +159,7 @@ private slots:
     void databaseWithoutVersionColumn_data();
     void databaseWithoutVersionColumn();
     void missingVersionDatabaseIsAnError();
+    void longScriptAtStartKeepsTheSplashAnswering();
     void transactionStatementsAreRefusedBeforeAnythingRuns_data();
     void transactionStatementsAreRefusedBeforeAnythingRuns();
     void shippedScriptsRun_data() { testing::addBackEndRows(); }
@@ -218,6 +221,37 @@ void TestDatabaseMaintenance::upgradeAppliesScriptsInOrderOnce()
     // A second start finds nothing above its version: nothing runs again.
     QCOMPARE(ApplyUpgradeScripts(db, path), 10);
     QCOMPARE(column(db, "SELECT a FROM t ORDER BY a"), (QStringList{"11", "21"}));
+}
+
+// A long script at start-up lets the event loop's timers and the window system through while it
+// works, and says so under the splash's logo; the line goes when the upgrade ends.
+void TestDatabaseMaintenance::longScriptAtStartKeepsTheSplashAnswering()
+{
+    ScratchDatabase scratch(testing::backEnds().first(), "upgradepulse");
+    Database &db = scratch.database();
+    createSettings(db, true);
+    const QString path = writeVersionDatabase(
+        scratch.folder(), db.engine(),
+        {{1, "CREATE TABLE t AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 4000000) "
+             "SELECT x FROM c;"}});
+    TFormSplash splash;
+    splash.show();
+    FormSplash = &splash;
+    int ticks = 0;
+    bool statusShown = false;
+    QTimer timer;
+    timer.setInterval(5);
+    connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        statusShown = statusShown || !splash.status().isEmpty();
+    });
+    timer.start();
+    UpgradeDatabaseAtStart(db, [] {}, path);
+    FormSplash = nullptr;
+    QCOMPARE(StoredSchemaVersion(db), 1);
+    QVERIFY(ticks > 1);
+    QVERIFY(statusShown);
+    QVERIFY(splash.status().isEmpty());
 }
 
 void TestDatabaseMaintenance::failingScriptLeavesPreviousVersion()

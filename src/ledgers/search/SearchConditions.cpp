@@ -241,9 +241,18 @@ QString SearchConditions::indexQuery(const QList<SearchField> &fields, const QSt
         if (!condition(field, text, &ignored).trimmed().isEmpty() && !indexAnswers(field, text))
             return {};
     }
-    // Each piece a phrase, its quotes doubled; phrases side by side must all be there.
-    QStringList phrases;
-    for (QString piece : pieces)
-        phrases << QLatin1Char('"') + piece.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-    return phrases.join(QLatin1Char(' '));
+    // The index keeps which rows hold each run of three characters, not where: every run of every
+    // piece must be there (each a quoted term, its quotes doubled), and the search's own conditions
+    // then tell the rows that hold the pieces themselves.
+    QStringList terms;
+    for (const QString &piece : pieces) {
+        const QList<uint> codes = piece.toUcs4();
+        for (qsizetype at = 0; at + 3 <= codes.size(); ++at) {
+            QString term = QString::fromUcs4(reinterpret_cast<const char32_t *>(codes.constData() + at), 3);
+            term = QLatin1Char('"') + term.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+            if (!terms.contains(term))
+                terms << term;
+        }
+    }
+    return terms.join(QLatin1Char(' '));
 }

@@ -108,6 +108,9 @@ QStringList exportImages(const PreparedReport &report, const QString &path, cons
         names << name;
     }
     for (size_t i = 0; i < files.size(); ++i)
+        if (!files[i]->verify())
+            failWriting(names[qsizetype(i)], files[i]->errorString());
+    for (size_t i = 0; i < files.size(); ++i)
         commitWriting(*files[i], names[qsizetype(i)]);
     return names;
 }

@@ -29,6 +29,14 @@ void showReportPages(ui::PagePreview &preview, const PreparedReport *report, con
     });
 }
 
+void showMorePages(ui::PagePreview &preview, const PreparedReport *report, const PageMark *mark)
+{
+    if (preview.pageCount() == 0 || !report)
+        showReportPages(preview, report, mark);
+    else
+        preview.setPageCount(report->pageCount());
+}
+
 void showMark(ui::PagePreview &preview, const PageMark &mark)
 {
     preview.viewport()->update();

@@ -20,6 +20,10 @@ struct PageMark {
 // Called again when the report has grown; the mark, when given, is read each time a page is painted.
 void showReportPages(ui::PagePreview &preview, const PreparedReport *report, const PageMark *mark = nullptr);
 
+// The report has grown since the pages were handed over: the preview learns the new count and
+// repaints only if a new page is in view.
+void showMorePages(ui::PagePreview &preview, const PreparedReport *report, const PageMark *mark = nullptr);
+
 // Shows the marked area: its page, scrolled into view.
 void showMark(ui::PagePreview &preview, const PageMark &mark);
 

@@ -109,7 +109,7 @@ void ReportPreviewWindow::setReport(const PreparedReport *report, const QString 
 
 void ReportPreviewWindow::pagesAdded()
 {
-    showReportPages(*m_preview, m_report);
+    showMorePages(*m_preview, m_report);
     updatePageStatus();
 }
 

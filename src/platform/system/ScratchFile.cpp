@@ -51,6 +51,17 @@ bool syncToDisk(const QString &path, QString *reason)
     return true;
 }
 
+// Renames the file over the target in one step, with the target's permissions when it had one.
+bool putInPlace(const QString &scratch, const QString &target, QString *reason)
+{
+    QFile::setPermissions(scratch, QFileInfo::exists(target) ? QFile::permissions(target) : newFilePermissions());
+    if (::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(target).constData()) != 0) {
+        *reason = systemError(errno);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // Unbuffered, so that each write reaches the file at once; a short write is carried on until the
@@ -84,7 +95,9 @@ private:
     qint64 m_written = 0;
 };
 
-ScratchFile::ScratchFile(const QString &target) : m_target(QFileInfo(target).absoluteFilePath())
+// A link is followed: the file it names is replaced, the link stays.
+ScratchFile::ScratchFile(const QString &target)
+    : m_target(QFileInfo(target).isSymLink() ? QFileInfo(target).symLinkTarget() : QFileInfo(target).absoluteFilePath())
 {
     const QFileInfo info(m_target);
     m_file = std::make_unique<CheckedFile>(info.dir().filePath(info.fileName() + QStringLiteral(".XXXXXX")));
@@ -106,7 +119,7 @@ QString ScratchFile::path() const
     return m_file ? m_file->fileName() : QString();
 }
 
-bool ScratchFile::commit()
+bool ScratchFile::verify()
 {
     if (!m_file)
         return false;
@@ -121,7 +134,14 @@ bool ScratchFile::commit()
         m_error = systemError(written.exists() ? EIO : ENOENT);
         return false;
     }
-    if (!moveOver(scratch, m_target, &m_error))
+    return syncToDisk(scratch, &m_error);
+}
+
+bool ScratchFile::commit()
+{
+    if (!verify())
+        return false;
+    if (!putInPlace(m_file->fileName(), m_target, &m_error))
         return false;
     m_file->setAutoRemove(false);
     m_file.reset();
@@ -130,14 +150,7 @@ bool ScratchFile::commit()
 
 bool moveOver(const QString &scratch, const QString &target, QString *reason)
 {
-    if (!syncToDisk(scratch, reason))
-        return false;
-    QFile::setPermissions(scratch, QFileInfo::exists(target) ? QFile::permissions(target) : newFilePermissions());
-    if (::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(target).constData()) != 0) {
-        *reason = systemError(errno);
-        return false;
-    }
-    return true;
+    return syncToDisk(scratch, reason) && putInPlace(scratch, target, reason);
 }
 
 bool writeFileReplacing(const QString &path, const QByteArray &bytes, QString *reason)

@@ -26,8 +26,11 @@ public:
     bool isOpen() const { return bool(m_file); }
     QIODevice *device() const;
     QString path() const;
-    // Checks that every write went through and the file is on the disk, then moves it over the
-    // target, with the target's permissions when it had one. False, with errorString(), otherwise.
+    // Checks that every write went through and the file is on the disk; false, with errorString(),
+    // otherwise. Files that must all replace their targets or none are checked before any is committed.
+    bool verify();
+    // Verifies the file, then moves it over the target, with the target's permissions when it had
+    // one. False, with errorString(), otherwise.
     bool commit();
     QString errorString() const { return m_error; }
 

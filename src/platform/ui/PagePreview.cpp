@@ -31,6 +31,17 @@ void PagePreview::setPages(int pageCount, const QSizeF &pageSize, PagePainter pa
     viewport()->update();
 }
 
+void PagePreview::setPageCount(int pageCount)
+{
+    const int before = m_pageCount;
+    m_pageCount = std::max(0, pageCount);
+    updateScrollRange();
+    noteCurrentPage();
+    const int lastInView = int((verticalScrollBar()->value() + viewport()->height()) / pagePitch());
+    if (m_pageCount != before && std::min(before, m_pageCount) <= lastInView)
+        viewport()->update();
+}
+
 QSizeF PagePreview::pagePixels() const
 {
     const qreal factor = m_zoom / 100.0 * logicalDpiX() / 72.0;

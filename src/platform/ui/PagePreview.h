@@ -25,6 +25,9 @@ public:
     explicit PagePreview(QWidget *parent = nullptr);
 
     void setPages(int pageCount, const QSizeF &pageSize, PagePainter painter);
+    // More pages of the same kind arrived (the painter already paints them): the scroll range
+    // grows, and the view is repainted only when one of them shows in it.
+    void setPageCount(int pageCount);
     int pageCount() const { return m_pageCount; }
 
     int zoom() const { return m_zoom; }

@@ -215,19 +215,26 @@ void TestBrowseSet::sortKeepsSelectionOnTheRecord()
 
 // The first sort of a list applies from the first slice on without finishing the load, and every
 // screen meanwhile shows the sort's order, whatever order the statement gives: its own (rows added at
-// the end), the reverse (blocks before) or another one (merged into their places).
+// the end), the reverse (blocks before) or another one (merged into their places); so do the rows of
+// a statement run in the background (a search).
 void TestBrowseSet::sortHoldsWhileRowsArrive()
 {
     testing::ScratchDatabase scratch(testing::currentBackEnd(), "arrive");
     Database &db = scratch.database();
     createJournal(db, 3000);
+    for (const bool background : {false, true})
     for (const char *sql : {"SELECT * FROM Diario ORDER BY ID DESC", "SELECT * FROM Diario ORDER BY ID",
                             "SELECT * FROM Diario ORDER BY Importe, N"}) {
         BrowseSet set(db);
         BrowseModel model(set);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         set.setSliceMilliseconds(0);
-        set.open(sql);
+        if (background) {
+            set.open("SELECT * FROM Diario WHERE 1 = 0");
+            set.openInBackground(sql);
+        } else {
+            set.open(sql);
+        }
         set.sortBy(set.columnIndex("ID"), Qt::DescendingOrder);
         QVERIFY2(set.isLoading() && set.rowCount() < 3000, sql);
         while (set.isLoading()) {

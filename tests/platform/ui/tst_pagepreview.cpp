@@ -32,6 +32,28 @@ private slots:
         QCOMPARE(preview.currentPage(), 9);
     }
 
+    // Pages that arrive below the view cost no painting; one that arrives in view is painted.
+    void pagesArrivingOutOfViewAreNotPainted()
+    {
+        PagePreview preview;
+        preview.resize(600, 400);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        preview.setZoom(100);
+        int painted = 0;
+        preview.setPages(0, A4, [&](QPainter &, int) { ++painted; });
+        preview.setPageCount(1);
+        QTRY_VERIFY(painted > 0);
+        const int afterFirst = painted;
+        for (int pages = 2; pages <= 20; ++pages)
+            preview.setPageCount(pages);
+        QTest::qWait(50);
+        QCOMPARE(painted, afterFirst);
+        QCOMPARE(preview.pageCount(), 20);
+        preview.setCurrentPage(19);
+        QCOMPARE(preview.currentPage(), 19);
+    }
+
     // Fitting the width holds when the view is resized, until a zoom is chosen.
     void fittingHoldsUntilAZoomIsSet()
     {

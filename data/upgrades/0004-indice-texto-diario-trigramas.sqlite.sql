@@ -1,0 +1,38 @@
+-- The journal's texts, searched by any part of them: a trigram index over the text columns of each
+-- entry (read from DIARIO_TEXTO_FUENTE), so a search for three characters or more reads only the
+-- entries that hold all of its runs of three characters, and checks them with its own conditions.
+-- The index keeps which entries hold a run, not where (detail=none) nor the texts' sizes
+-- (columnsize=0): what such a search needs, at less than half the size. An index built before in
+-- the larger form goes first. Kept in step by the triggers, merged into one segment once here so
+-- that later writes pay for their own rows only; a rebuild of the file reads it again.
+DROP TRIGGER IF EXISTS DIARIO_TEXTO_ALTA;
+DROP TRIGGER IF EXISTS DIARIO_TEXTO_BAJA;
+DROP TRIGGER IF EXISTS DIARIO_TEXTO_CAMBIO;
+DROP TABLE IF EXISTS DIARIO_TEXTO;
+CREATE VIRTUAL TABLE DIARIO_TEXTO
+    USING fts5(Texto, content='DIARIO_TEXTO_FUENTE', content_rowid='Fila', tokenize='trigram', detail='none',
+               columnsize=0);
+INSERT INTO DIARIO_TEXTO (DIARIO_TEXTO) VALUES ('rebuild');
+CREATE TRIGGER IF NOT EXISTS DIARIO_TEXTO_ALTA AFTER INSERT ON DIARIO BEGIN
+    INSERT INTO DIARIO_TEXTO (rowid, Texto)
+    VALUES (new.rowid, coalesce(new.ID_DIARIO, '') || char(10) || coalesce(new.Punteado, '') || char(10)
+            || coalesce(new.ID_REMITENTES, '') || char(10) || coalesce(new.REMITENTESNombre, '') || char(10)
+            || coalesce(new.ID_CONCEPTOS_BASE, '') || char(10) || coalesce(new.CONCEPTOSConcepto, '') || char(10)
+            || coalesce(new.CONCEPTOSDetalle, '') || char(10) || coalesce(new.ID_CUENTAS, '')); END;
+CREATE TRIGGER IF NOT EXISTS DIARIO_TEXTO_BAJA AFTER DELETE ON DIARIO BEGIN
+    INSERT INTO DIARIO_TEXTO (DIARIO_TEXTO, rowid, Texto)
+    VALUES ('delete', old.rowid, coalesce(old.ID_DIARIO, '') || char(10) || coalesce(old.Punteado, '') || char(10)
+            || coalesce(old.ID_REMITENTES, '') || char(10) || coalesce(old.REMITENTESNombre, '') || char(10)
+            || coalesce(old.ID_CONCEPTOS_BASE, '') || char(10) || coalesce(old.CONCEPTOSConcepto, '') || char(10)
+            || coalesce(old.CONCEPTOSDetalle, '') || char(10) || coalesce(old.ID_CUENTAS, '')); END;
+CREATE TRIGGER IF NOT EXISTS DIARIO_TEXTO_CAMBIO AFTER UPDATE ON DIARIO BEGIN
+    INSERT INTO DIARIO_TEXTO (DIARIO_TEXTO, rowid, Texto)
+    VALUES ('delete', old.rowid, coalesce(old.ID_DIARIO, '') || char(10) || coalesce(old.Punteado, '') || char(10)
+            || coalesce(old.ID_REMITENTES, '') || char(10) || coalesce(old.REMITENTESNombre, '') || char(10)
+            || coalesce(old.ID_CONCEPTOS_BASE, '') || char(10) || coalesce(old.CONCEPTOSConcepto, '') || char(10)
+            || coalesce(old.CONCEPTOSDetalle, '') || char(10) || coalesce(old.ID_CUENTAS, '')); INSERT INTO DIARIO_TEXTO (rowid, Texto)
+    VALUES (new.rowid, coalesce(new.ID_DIARIO, '') || char(10) || coalesce(new.Punteado, '') || char(10)
+            || coalesce(new.ID_REMITENTES, '') || char(10) || coalesce(new.REMITENTESNombre, '') || char(10)
+            || coalesce(new.ID_CONCEPTOS_BASE, '') || char(10) || coalesce(new.CONCEPTOSConcepto, '') || char(10)
+            || coalesce(new.CONCEPTOSDetalle, '') || char(10) || coalesce(new.ID_CUENTAS, '')); END;
+INSERT INTO DIARIO_TEXTO (DIARIO_TEXTO) VALUES ('optimize');
