@@ -12,11 +12,14 @@
 #include "platform/ui/DateField.h"
 #include "platform/ui/DropDownEscape.h"
 #include "platform/ui/LayoutStore.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using parvela::db::RecordSet;
@@ -100,6 +103,9 @@ void TQvDBForm::showEvent(QShowEvent *event)
     // layout, may have shrunk it.
     if (isWindow() && size() != laidOut)
         resize(laidOut);
+    // As large as its contents ask, within the screen: what does not fit scrolls inside.
+    if (isWindow())
+        parvela::ui::fitWithinScreen(this);
 }
 
 void TQvDBForm::FormShow()
@@ -182,6 +188,11 @@ bool TQvDBForm::FormCloseQuery()
 
 void TQvDBForm::FormClose()
 {
+    // The browsers beside picture fields show nothing once the window is closed.
+    for (QWidget *browser : findChildren<QWidget *>(QRegularExpression(QStringLiteral("WB$")))) {
+        if (browser->property("url").isValid())
+            browser->setProperty("url", QUrl(QStringLiteral("about:blank")));
+    }
     if (!parvela::ui::isLayoutFileLocked(GridLayoutFile()))
         StoreRestoreGridViews(true);
     StoreRestoreEmbeddedData(true);

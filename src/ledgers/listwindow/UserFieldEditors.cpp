@@ -3,6 +3,7 @@
 #include "core/EditorRepository.h"
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
+#include "ledgers/listwindow/LookupChoices.h"
 #include "ledgers/listwindow/QvDBFormList.h"
 #include "ledgers/listwindow/UserFieldSubGrid.h"
 #include "ledgers/listwindow/UserLookupColumn.h"
@@ -17,12 +18,11 @@
 #include "platform/ui/DateField.h"
 #include "platform/ui/EditorItem.h"
 #include "platform/ui/LayoutControl.h"
-#include "platform/ui/PictureFromBlob.h"
+#include "platform/ui/LinkPreview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -39,6 +39,7 @@ namespace {
 
 const QStringList NumberItems{QStringLiteral("qvMoney"), QStringLiteral("qvMoneyTotal"), QStringLiteral("qvCalcMoney"),
                               QStringLiteral("qvInt"), QStringLiteral("qvPercent2d")};
+const QColor LinkColor(0, 103, 189);
 
 bool isLookup(const FieldDefinition &field)
 {
@@ -68,12 +69,14 @@ QString recordColumn(const RecordSet &record, const QString &column)
 // ---- look-ups -------------------------------------------------------------------------------------
 
 // A drop-down of the rows of a read-only SELECT: the first column is the key stored, the second
-// the text shown. The SELECT runs again with its parameters taken from the edited row whenever the
+// the text shown; with " AS XML", the rows of the data packet its first column holds (see
+// PacketChoices). The SELECT runs again with its parameters taken from the edited row whenever the
 // row or one of those fields changes.
 class UserLookup : public QComboBox {
 public:
     UserLookup(parvela::db::Database &database, RecordSet &record, const FieldDefinition &field, QWidget *parent)
-        : QComboBox(parent), m_database(database), m_record(record), m_column(recordColumn(record, field.column))
+        : QComboBox(parent), m_database(database), m_record(record), m_column(recordColumn(record, field.column)),
+          m_packetList(IsXmlLookup(field.values))
     {
         m_sql = ReadOnlyLookupSql(field.values, &m_parameters);
         if (m_sql.isEmpty())
@@ -101,25 +104,17 @@ public:
         }
         if (m_sql.isEmpty() || !m_record.isOpen() || m_record.isEmpty())
             return;
-        QVariantList values;
-        for (const QString &name : m_parameters)
-            values << (m_record.field(name) ? m_record.value(name) : QVariant());
         m_loading = true;
         clear();
         addItem(QString(), QVariant());
         try {
-            QList<std::pair<QString, QVariant>> choices;
-            parvela::db::runGuarded(m_database, m_sql, [&](parvela::db::Database &database) {
-                choices.clear();
-                QSqlQuery query = database.run(m_sql, values);
-                const int columns = query.record().count();
-                while (query.next())
-                    choices.append({query.value(columns > 1 ? 1 : 0).toString(), query.value(0)});
-            });
+            const QList<LookupChoice> choices = ReadLookupChoices(m_database, m_sql, m_parameters, m_record, m_packetList, m_column);
             for (const auto &[text, key] : choices)
                 addItem(text, key);
         } catch (const parvela::db::DbError &error) {
             ShowMessageDlg(error.message(), QMessageBox::Critical, QMessageBox::Ok);
+        } catch (const parvela::db::DataPacketError &error) {
+            ShowMessageDlg(error.message(), QMessageBox::Warning, QMessageBox::Ok);
         }
         m_loading = false;
         showValue();
@@ -144,6 +139,7 @@ private:
     QString m_sql;
     QString m_refusal;
     QStringList m_parameters;
+    bool m_packetList;   // the choices are the rows of a data packet the SELECT gives
     bool m_loading = false;
 };
 
@@ -154,7 +150,9 @@ private:
 void bindItemEditor(QWidget *editor, RecordSet &record, const QString &column)
 {
     auto show = [editor, &record, column] {
-        QSignalBlocker block(editor);
+        // A line's text shown is no edit (that is textEdited), and a link's companion follows it.
+        const std::optional<QSignalBlocker> block = qobject_cast<QLineEdit *>(editor) ? std::nullopt
+                                                                                        : std::make_optional<QSignalBlocker>(editor);
         parvela::ui::EditorItem::setEditorValue(editor, record.isOpen() && !record.isEmpty() ? record.value(column) : QVariant());
     };
     QObject::connect(&record, &RecordSet::currentChanged, editor, show);
@@ -182,31 +180,34 @@ QWidget *itemEditor(const TQvDBFormList &list, const QString &itemName, QWidget 
     return fallback;
 }
 
-// A picture named by a file: the name, and under it the picture when it is a file that can be read.
-QWidget *pictureEditor(RecordSet &record, const QString &column, QLineEdit *&nameEditor)
+// A picture named by its text (a file or a web address): the qvLink editor named E, its drop-down
+// off, in the link colour, and under it a browser named E + "WB" that shows what the text names
+// (in a frame of its own, which alone waits while a page loads). The panel is E + "PL".
+QWidget *pictureEditor(const TQvDBFormList &list, const QString &name, QWidget *&nameEditor)
 {
     auto *panel = new QWidget;
+    panel->setObjectName(name + QStringLiteral("PL"));
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    nameEditor = new QLineEdit(panel);
-    auto *picture = new QLabel(panel);
-    picture->setMinimumHeight(120);
-    picture->setAlignment(Qt::AlignCenter);
+    nameEditor = itemEditor(list, QStringLiteral("qvLink"), new QLineEdit);
+    nameEditor->setObjectName(name);
+    if (auto *line = qobject_cast<QLineEdit *>(nameEditor)) {
+        if (!line->actions().isEmpty())
+            line->actions().first()->setEnabled(false);
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Text, LinkColor);
+        line->setPalette(palette);
+    }
+    auto *frame = new QWidget(panel);
+    auto *frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    QWidget *browser = parvela::ui::createCompanionBrowser(frame);
+    browser->setObjectName(name + QStringLiteral("WB"));
+    browser->setMinimumHeight(160);
+    frameLayout->addWidget(browser);
     layout->addWidget(nameEditor);
-    layout->addWidget(picture, 1);
-    auto show = [picture, nameEditor] {
-        picture->clear();
-        QFile file(nameEditor->text());
-        if (!nameEditor->text().isEmpty() && file.open(QIODevice::ReadOnly)) {
-            const QImage image = PictureFromBlob(file.read(64 * 1024 * 1024));
-            if (!image.isNull())
-                picture->setPixmap(QPixmap::fromImage(image).scaled(320, 240, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        }
-    };
-    QObject::connect(nameEditor, &QLineEdit::textChanged, picture, show);
-    Q_UNUSED(record);
-    Q_UNUSED(column);
-    return panel;
+    layout->addWidget(frame, 1);
+    return panel;   // the qvLink item points the browser named after its editor at each new text
 }
 
 struct BuiltEditor {
@@ -248,7 +249,11 @@ BuiltEditor buildEditor(TQvDBFormList &list, const FieldDefinition &field, Recor
         built.editor = number;
     } else if (field.kind == QStringLiteral("Memo")) {
         if (field.values.contains(QLatin1String("<?xml"))) {
-            built.control = BuildUserSubGrid(list.RecordForm, field.table + field.column, column, field.values);
+            SubGridSources sources;
+            sources.item = [&list](const QString &name) { return repositoryItem(list, name); };
+            sources.database = &list.Connection();
+            sources.editedRow = &record;
+            built.control = BuildUserSubGrid(list.RecordForm, field.table + field.column, column, field.values, sources);
             built.editor = built.control;
             built.boundByBinder = false;
             built.subGrid = true;
@@ -263,9 +268,8 @@ BuiltEditor buildEditor(TQvDBFormList &list, const FieldDefinition &field, Recor
         built.editor = itemEditor(list, item, new QLineEdit);
         built.boundByBinder = !repositoryItem(list, item);
     } else if (field.kind == QStringLiteral("Imagen")) {
-        QLineEdit *name = nullptr;
-        built.control = pictureEditor(record, column, name);
-        built.editor = name;
+        built.control = pictureEditor(list, field.table + field.column, built.editor);
+        built.boundByBinder = !repositoryItem(list, QStringLiteral("qvLink"));
     }
     if (built.editor && !built.control)
         built.control = built.editor;
@@ -358,6 +362,7 @@ void BuildCustomFieldEditors(TQvDBFormList &list, const QString &table, RecordSe
         const QString itemName = QStringLiteral("Layout") + name;
         const QString group = itemName + QStringLiteral("Group");
         layout.addGroup(group, QString(), parvela::ui::LayoutArrangement::Vertical);
+        layout.setScrollingGroup(group);
         const QString caption = qobject_cast<QCheckBox *>(built.editor) ? QString() : field.caption + QLatin1Char(':');
         layout.addItem(itemName, caption, built.control, group);
     }

@@ -1,11 +1,19 @@
 #include "ledgers/listwindow/UserFieldSubGrid.h"
 
 #include "core/Localization.h"
+#include "core/MessageDialogs.h"
+#include "ledgers/listwindow/LookupChoices.h"
+#include "ledgers/listwindow/UserFieldEditors.h"
 #include "platform/db/DataPacketXml.h"
+#include "platform/db/DbError.h"
+#include "platform/db/FieldBinder.h"
 #include "platform/db/RecordSet.h"
+#include "platform/ui/EditorItem.h"
 #include "platform/ui/ThemeIcons.h"
 
 #include <QAbstractTableModel>
+#include <QComboBox>
+#include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QTableView>
@@ -59,8 +67,7 @@ public:
     void appendRow()
     {
         beginResetModel();
-        m_set.moveTo(m_set.recordCount());
-        m_set.insert();
+        m_set.append();
         m_set.post();
         endResetModel();
     }
@@ -79,6 +86,104 @@ private:
     QHash<int, QString> m_captions;
 };
 
+// A look-up column: the cell shows the listed text of the key it holds and is edited in a drop-down
+// of the choices, the first line standing for none.
+class LookupColumnDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setChoices(const QList<LookupChoice> &choices) { m_choices = choices; }
+
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        const int at = indexOf(value);
+        return at < 0 ? QStyledItemDelegate::displayText(value, locale) : m_choices[at].first;
+    }
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *combo = new QComboBox(parent);
+        combo->addItem(QString(), QVariant());
+        for (const auto &[text, key] : m_choices)
+            combo->addItem(text, key);
+        return combo;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        static_cast<QComboBox *>(editor)->setCurrentIndex(indexOf(index.data(Qt::EditRole)) + 1);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentData(), Qt::EditRole);
+    }
+
+private:
+    int indexOf(const QVariant &key) const
+    {
+        for (int i = 0; i < m_choices.size(); ++i) {
+            if (parvela::db::FieldBinder::sameKey(key, m_choices[i].second, parvela::db::FieldKind::Text))
+                return i;
+        }
+        return -1;
+    }
+    QList<LookupChoice> m_choices;
+};
+
+// The look-up column reads its choices for the edited row, and again when the row or one of its
+// SELECT's parameters changes.
+void makeLookupColumn(QTableView *grid, int column, const QString &columnName, const QString &select, const SubGridSources &sources)
+{
+    auto *delegate = new LookupColumnDelegate(grid);
+    grid->setItemDelegateForColumn(column, delegate);
+    if (!sources.database || !sources.editedRow)
+        return;
+    QStringList parameters;
+    const QString sql = ReadOnlyLookupSql(select, &parameters);
+    parvela::db::Database &database = *sources.database;
+    parvela::db::RecordSet &row = *sources.editedRow;
+    auto reload = [delegate, grid, sql, parameters, columnName, &database, &row] {
+        if (sql.isEmpty() || !row.isOpen() || row.isEmpty())
+            return;
+        try {
+            delegate->setChoices(ReadLookupChoices(database, sql, parameters, row, false, columnName));
+        } catch (const parvela::db::DbError &error) {
+            ShowMessageDlg(error.message(), QMessageBox::Critical, QMessageBox::Ok);
+        }
+        grid->viewport()->update();
+    };
+    QObject::connect(&row, &parvela::db::RecordSet::currentChanged, delegate, reload);
+    QObject::connect(&row, &parvela::db::RecordSet::reloaded, delegate, reload);
+    QObject::connect(&row, &parvela::db::RecordSet::fieldChanged, delegate, [reload, parameters](const QString &name) {
+        if (parameters.contains(name, Qt::CaseInsensitive))
+            reload();
+    });
+    if (sql.isEmpty())
+        ShowMessageDlg(LocalizeText(QStringLiteral("La lista de valores de %1 debe ser una sola consulta SELECT.")).arg(columnName),
+                       QMessageBox::Warning, QMessageBox::Ok);
+    reload();
+}
+
+// The cell editor a column takes: its "Editor" parameter, else one for its kind of data.
+void setColumnEditor(QTableView *grid, int column, const parvela::db::PacketField &field,
+                     const parvela::db::DataPacket &packet, const SubGridSources &sources)
+{
+    const QString name = field.def.name;
+    QString editor = packet.param(QStringLiteral("ostrane") + name + QStringLiteral("Editor"));
+    if (editor == QLatin1String("LookupComboBox")) {
+        makeLookupColumn(grid, column, name, packet.param(QStringLiteral("ostrane") + name + QStringLiteral("EditorValues")), sources);
+        return;
+    }
+    if (editor == QLatin1String("qvMemo"))
+        editor = QStringLiteral("qvMemoPopup");   // a drop-down memo as wide as the column
+    parvela::ui::EditorItem *item = sources.item && !editor.isEmpty() ? sources.item(editor) : nullptr;
+    if (!item && sources.item) {
+        if (field.def.kind == parvela::db::FieldKind::Boolean)
+            item = sources.item(QStringLiteral("qvCheckBox"));
+        else if (field.def.kind == parvela::db::FieldKind::Float)
+            item = sources.item(QStringLiteral("qvFloat"));
+    }
+    if (item)
+        grid->setItemDelegateForColumn(column, item->createDelegate(grid));
+}
+
 } // namespace
 
 QString SubGridHint(const QString &packetTemplate)
@@ -89,7 +194,8 @@ QString SubGridHint(const QString &packetTemplate)
     return hint.remove(parameter);
 }
 
-QWidget *BuildUserSubGrid(QWidget *recordWindow, const QString &name, const QString &field, const QString &packetTemplate)
+QWidget *BuildUserSubGrid(QWidget *recordWindow, const QString &name, const QString &field, const QString &packetTemplate,
+                          const SubGridSources &sources)
 {
     const parvela::db::DataPacket packet = parvela::db::DataPacketXml::read(packetTemplate);
     auto *rows = new RecordSet(packet.fieldDefs(), recordWindow);
@@ -117,9 +223,13 @@ QWidget *BuildUserSubGrid(QWidget *recordWindow, const QString &name, const QStr
         const QString caption = packet.param(QStringLiteral("ostrane") + columnName + QStringLiteral("Label"));
         if (!caption.isEmpty())
             model->setCaption(column, caption);
+        setColumnEditor(grid, column, packet.fields[column], packet, sources);
     }
     bar->addAction(parvela::ui::themeIcon(QStringLiteral("list-add")), LocalizeText(QStringLiteral("Crear")), grid,
-                   [model] { model->appendRow(); });
+                   [model, grid] {
+                       model->appendRow();
+                       grid->setCurrentIndex(model->index(model->rowCount() - 1, 0));
+                   });
     bar->addAction(parvela::ui::themeIcon(QStringLiteral("list-remove")), LocalizeText(QStringLiteral("Eliminar")), grid,
                    [model, grid] { model->removeRowAt(grid->currentIndex().row()); });
     layout->addWidget(bar);

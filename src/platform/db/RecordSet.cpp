@@ -333,6 +333,16 @@ void RecordSet::setState(RecordState state)
 
 void RecordSet::insert()
 {
+    insertRow(false);
+}
+
+void RecordSet::append()
+{
+    insertRow(true);
+}
+
+void RecordSet::insertRow(bool atEnd)
+{
     if (m_state == RecordState::Inactive)
         throw DbError(DbErrorKind::Other, localized("El conjunto de datos está cerrado."));
     if (m_state != RecordState::Browse)
@@ -341,7 +351,7 @@ void RecordSet::insert()
     record.values = nullValues();
     record.original = nullValues();
     record.status = RowStatus::Inserted;
-    const int at = m_current < 0 ? int(m_records.size()) : m_current;
+    const int at = atEnd || m_current < 0 ? int(m_records.size()) : m_current;
     m_records.insert(m_records.begin() + at, std::move(record));
     m_current = at;
     m_eof = false;

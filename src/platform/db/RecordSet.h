@@ -137,6 +137,8 @@ public:
 
     // A new row before the current one; newRecord() lets the owner fill defaults.
     void insert();
+    // The same, after the last row.
+    void append();
     void edit();
     // Ends the edit or insert; a required field left empty (DbError, MissingValue) or a text
     // entered longer than its table column's declared length (DbError, ValueTooLong) refuses it,
@@ -176,6 +178,7 @@ private:
     int visibleToRecord(int index) const;
     void loadRows(const QString &sql, const QVariantList &params);
     QVariantList nullValues() const;
+    void insertRow(bool atEnd);
     void requireColumns() const;
     void checkPostable(const Record &record) const;
     ApplyResult applyOnce(ApplyHooks *hooks, int &failedRecord);

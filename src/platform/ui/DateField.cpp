@@ -14,6 +14,8 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
+#include <QTableView>
+#include <QHeaderView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -41,6 +43,15 @@ public:
     QCalendarWidget *calendar;
 
 protected:
+    // Esc is the popup's, not a shortcut of the window the field is in.
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+        return QFrame::event(event);
+    }
     void keyPressEvent(QKeyEvent *event) override
     {
         if (event->key() == Qt::Key_Escape)
@@ -253,6 +264,12 @@ void DateField::showCalendar()
     popup->move(at);
     m_popup = popup;
     popup->show();
+    // A skin's taller cells than the calendar's own estimate: the popup grows to show every week.
+    if (auto *days = popup->calendar->findChild<QTableView *>()) {
+        const int missing = days->verticalHeader()->length() - days->viewport()->height();
+        if (missing > 0)
+            popup->resize(popup->width(), popup->height() + missing);
+    }
     popup->calendar->setFocus(Qt::PopupFocusReason);
 }
 

@@ -8,10 +8,46 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 
 namespace parvela::ui {
+
+namespace {
+
+// A scrolling area that asks for the whole of what it holds and gives way down to a few rows when
+// its window has less room.
+class FittingScrollArea : public QScrollArea {
+public:
+    FittingScrollArea()
+    {
+        setObjectName(QStringLiteral("ScrollingGroups"));
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto *inner = new QWidget;
+        auto *column = new QVBoxLayout(inner);
+        column->setContentsMargins(0, 0, 0, 0);
+        setWidget(inner);
+    }
+    void add(QWidget *group) { widget()->layout()->addWidget(group); }
+    QSize sizeHint() const override
+    {
+        return widget()->sizeHint() + QSize(verticalScrollBar()->sizeHint().width(), 0);
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QSize inner = widget()->minimumSizeHint();
+        return {inner.width() + verticalScrollBar()->sizeHint().width(), std::min(inner.height(), MinimumHeight)};
+    }
+
+private:
+    static constexpr int MinimumHeight = 120;
+};
+
+} // namespace
 
 LayoutControl::LayoutControl(QWidget *parent) : QWidget(parent)
 {
@@ -135,12 +171,25 @@ QWidget *LayoutControl::buildGroup(const LayoutNode &group, bool framed)
     // Only the window's own body keeps a margin round it; inner groups line up with their neighbours.
     if (!framed && &group != &m_tree.root())
         container->layout()->setContentsMargins(0, 0, 0, 0);
+    FittingScrollArea *scrolling = nullptr;
     for (const LayoutNode &child : group.children) {
         if (!shown(child))
             continue;
+        const bool scrolls = &group == &m_tree.root() && child.isGroup() && m_scrolling.contains(child.name);
+        if (!scrolls)
+            scrolling = nullptr;
         if (child.isGroup()) {
             // A group without a caption only arranges its items; one with a caption is framed.
             QWidget *inner = buildGroup(child, !child.caption.isEmpty());
+            if (scrolls && scrolling) {
+                scrolling->add(inner);
+                continue;
+            }
+            if (scrolls) {
+                scrolling = new FittingScrollArea;
+                scrolling->add(inner);
+                inner = scrolling;
+            }
             if (auto *grid = qobject_cast<QGridLayout *>(container->layout()))
                 grid->addWidget(inner, grid->rowCount(), 0, 1, 2);
             else
@@ -185,6 +234,12 @@ void LayoutControl::addItemTo(QWidget *container, const LayoutNode &item)
         container->layout()->addWidget(control);
     }
     control->show();
+}
+
+void LayoutControl::setScrollingGroup(const QString &name)
+{
+    m_scrolling.insert(name);
+    rebuild();
 }
 
 QString LayoutControl::captionOf(const QWidget *editor) const

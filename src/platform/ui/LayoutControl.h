@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 
@@ -54,6 +55,9 @@ public:
     QString captionOf(const QWidget *editor) const;
     // Brings the tabs that hold the item to the front.
     void makeItemVisible(const QString &name);
+    // Groups of the root that scroll together, inside the window, when the window cannot show them
+    // whole on the screen (the user's own fields); runs of them next to each other share one area.
+    void setScrollingGroup(const QString &name);
 
 private:
     void rebuild();
@@ -64,6 +68,7 @@ private:
     LayoutTree m_tree;
     QHash<QString, QPointer<QWidget>> m_controls;
     QHash<QString, QLabel *> m_labels;
+    QSet<QString> m_scrolling;
     QWidget *m_parking = nullptr;   // holds the controls of hidden items
     QWidget *m_body = nullptr;
     QVBoxLayout *m_layout = nullptr;

@@ -59,6 +59,14 @@ QWidget *showLinkPreview(QWidget *editor, const QString &text)
     return frame;
 }
 
+QWidget *createCompanionBrowser(QWidget *parent)
+{
+    auto *view = new QWebEngineView(parent);
+    view->setPage(new SilentPage(view));
+    view->setUrl(QUrl(QStringLiteral("about:blank")));
+    return view;
+}
+
 void navigateCompanionBrowser(QWidget *browser, const QString &text)
 {
     if (!browser)

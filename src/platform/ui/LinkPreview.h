@@ -13,6 +13,10 @@ QUrl previewUrl(const QString &text);
 // its own (script alerts and the like are ignored) and is freed when it closes.
 QWidget *showLinkPreview(QWidget *editor, const QString &text);
 
+// A quiet browser (no script dialogs) at "about:blank", to show what an editor beside it names
+// through navigateCompanionBrowser.
+QWidget *createCompanionBrowser(QWidget *parent);
+
 // Points a browser (any widget with a "url" property and a loadFinished(bool) signal) at the text,
 // with its parent disabled until the page has loaded. An empty text or one that names nothing to
 // show leaves the browser as it is.

@@ -12,10 +12,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStyledItemDelegate>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolBar>
 
@@ -34,8 +39,16 @@ private slots:
     void gridShowsListedAndRichTexts();
     void hostileLookupIsRefused_data() { parvela::testing::addBackEndRows(); }
     void hostileLookupIsRefused();
+    void xmlLookupListsThePacketOfItsRow_data() { parvela::testing::addBackEndRows(); }
+    void xmlLookupListsThePacketOfItsRow();
     void subGridRowsKeptInTheirField_data() { parvela::testing::addBackEndRows(); }
     void subGridRowsKeptInTheirField();
+    void subGridColumnsTakeTheirEditors_data() { parvela::testing::addBackEndRows(); }
+    void subGridColumnsTakeTheirEditors();
+    void manyFieldsScrollWithinTheScreen_data() { parvela::testing::addBackEndRows(); }
+    void manyFieldsScrollWithinTheScreen();
+    void pictureShownAndBlankedOnClose_data() { parvela::testing::addBackEndRows(); }
+    void pictureShownAndBlankedOnClose();
     void lookupSqlIsOneSelect_data();
     void lookupSqlIsOneSelect();
 };
@@ -233,6 +246,55 @@ void TestUserFieldWindows::hostileLookupIsRefused()
     area.closeAllSubWindows();
 }
 
+// " AS XML": the choices are the rows of the packet in the first column of the look-up's row, keyed
+// and listed by the packet fields its second and third columns name, read again as the row changes;
+// a text that is no packet is said and gives no choices.
+void TestUserFieldWindows::xmlLookupListsThePacketOfItsRow()
+{
+    Company company;
+    seed(company);
+    define(company, "Opciones", "Memo", "Opciones");
+    define(company, "Preferido", "Texto", "Preferido",
+           "SELECT Opciones AS XML, Nombre AS Codigo, Ciudad AS Texto FROM REMITENTES WHERE Opciones IS NOT NULL AND Ciudad = :Ciudad");
+    const QString packet = QStringLiteral(
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+        "<FIELD attrname=\"Codigo\" fieldtype=\"string\" WIDTH=\"5\"/><FIELD attrname=\"Texto\" fieldtype=\"string\" WIDTH=\"20\"/>"
+        "</FIELDS><PARAMS/></METADATA><ROWDATA><ROW Codigo=\"A\" Texto=\"Alfa\"/><ROW Codigo=\"B\" Texto=\"Beta\"/></ROWDATA></DATAPACKET>");
+    company.db().execute(QStringLiteral("UPDATE REMITENTES SET Opciones = ? WHERE ID_REMITENTES = '000002'"), {packet});
+    company.db().execute(QStringLiteral("UPDATE REMITENTES SET Opciones = '<DATAPACKET><ROW' WHERE ID_REMITENTES = '000003'"));
+    QMdiArea area;
+    area.show();
+    TestList *list = openList(company, area);
+    auto *lookup = list->RecordForm->findChild<QComboBox *>("REMITENTESPreferido");
+    QVERIFY(lookup);
+    const auto texts = [lookup] {
+        QStringList shown;
+        for (int i = 0; i < lookup->count(); ++i)
+            shown << lookup->itemText(i);
+        return shown;
+    };
+    QStringList madrid;
+    QStringList soria;
+    Person person;
+    person.attendTo(*list);
+    person.names = {"Ana"};
+    person.beforeOk = [&](int) {
+        madrid = texts();
+        lookup->setCurrentIndex(2);
+        emit lookup->activated(2);
+        list->editRecord()->setValue("Ciudad", "Soria");
+        soria = texts();
+        list->editRecord()->setValue("Ciudad", "Madrid");
+    };
+    list->grid()->focusFirstRow();
+    list->action("DataSetEdit1")->trigger();
+    QCOMPARE(madrid, (QStringList{"", "Alfa", "Beta"}));
+    QCOMPARE(soria, QStringList{""});
+    QCOMPARE(person.messages.size(), 1);
+    QCOMPARE(company.scalar("SELECT Preferido FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString(), QStringLiteral("B"));
+    area.closeAllSubWindows();
+}
+
 // A memo holding a data packet template is a grid of rows written to the field when the record
 // window closes, and read back at its next show; a column the template hides stays hidden.
 void TestUserFieldWindows::subGridRowsKeptInTheirField()
@@ -271,6 +333,131 @@ void TestUserFieldWindows::subGridRowsKeptInTheirField()
     list->grid()->focusFirstRow();
     list->action("DataSetEdit1")->trigger();
     QCOMPARE(seen, (QStringList{"0", "Línea hidden", "1primera"}));
+    area.closeAllSubWindows();
+}
+
+// More user fields than the screen can show: the record window stays on the screen, the window's
+// own fields and buttons stay put, and the user's fields scroll, each at its full height.
+void TestUserFieldWindows::manyFieldsScrollWithinTheScreen()
+{
+    Company company;
+    seed(company);
+    for (int i = 1; i <= 40; ++i)
+        define(company, QStringLiteral("Campo%1").arg(i), "Memo", QStringLiteral("Campo %1").arg(i));
+    QMdiArea area;
+    area.show();
+    TestList *list = openList(company, area);
+    QWidget *window = list->RecordForm;
+    const QRect screen = window->screen()->availableGeometry();
+    bool fits = false;
+    bool lastReachable = false;
+    Person person;
+    person.attendTo(*list);
+    person.names = {"Ana"};
+    person.beforeOk = [&](int) {
+        fits = screen.contains(window->frameGeometry()) && window->height() < screen.height();
+        auto *last = window->findChild<QWidget *>("REMITENTESCampo40");
+        auto *scrolling = window->findChild<QScrollArea *>("ScrollingGroups");
+        QVERIFY(last && scrolling && scrolling->isAncestorOf(last));
+        QVERIFY(!scrolling->isAncestorOf(list->RecordForm->findChild<QWidget *>("ButtonAceptar")));
+        QVERIFY(last->height() >= last->minimumSizeHint().height());
+        scrolling->verticalScrollBar()->setValue(scrolling->verticalScrollBar()->maximum());
+        const QRect shown(last->mapTo(scrolling->viewport(), QPoint(0, 0)), last->size());
+        lastReachable = scrolling->viewport()->rect().contains(shown);
+    };
+    list->grid()->focusFirstRow();
+    list->action("DataSetEdit1")->trigger();
+    QVERIFY2(fits, qPrintable(QStringLiteral("%1 on %2").arg(window->height()).arg(screen.height())));
+    QVERIFY(lastReachable);
+    area.closeAllSubWindows();
+}
+
+// Each sub-grid column edits with what its "Editor" parameter names (a look-up's cells show the
+// listed text of their key, from the SELECT run for the edited row), yes/no columns with a check
+// box; "Crear" appends after the rows there are.
+void TestUserFieldWindows::subGridColumnsTakeTheirEditors()
+{
+    Company company;
+    seed(company);
+    const QString packet = QStringLiteral(
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+        "<FIELD attrname=\"Linea\" fieldtype=\"string\" WIDTH=\"200\"/><FIELD attrname=\"Hecho\" fieldtype=\"boolean\"/>"
+        "<FIELD attrname=\"Importe\" fieldtype=\"r8\"/><FIELD attrname=\"Quien\" fieldtype=\"string\" WIDTH=\"6\"/>"
+        "<FIELD attrname=\"Dia\" fieldtype=\"dateTime\"/></FIELDS><PARAMS>"
+        "<PARAM Name=\"ostraneLineaEditor\" Value=\"qvMemo\"/><PARAM Name=\"ostraneImporteEditor\" Value=\"qvMoney\"/>"
+        "<PARAM Name=\"ostraneQuienEditor\" Value=\"LookupComboBox\"/>"
+        "<PARAM Name=\"ostraneQuienEditorValues\" Value=\"SELECT ID_REMITENTES, Nombre FROM REMITENTES WHERE Ciudad = :Ciudad\"/>"
+        "<PARAM Name=\"ostraneDiaEditor\" Value=\"qvDate\"/></PARAMS></METADATA>"
+        "<ROWDATA><ROW Linea=\"primera\" Hecho=\"TRUE\" Importe=\"1234.5\" Quien=\"000002\"/></ROWDATA></DATAPACKET>");
+    define(company, "Lineas", "Memo", "Líneas", packet);
+    QMdiArea area;
+    area.show();
+    TestList *list = openList(company, area);
+    auto *grid = list->RecordForm->findChild<QTableView *>("REMITENTESLineas");
+    QVERIFY(grid);
+    QStringList editors;
+    QStringList shown;
+    QStringList rows;
+    Person person;
+    person.attendTo(*list);
+    person.names = {"Ana"};
+    person.beforeOk = [&](int) {
+        QAbstractItemModel *model = grid->model();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex cell = model->index(0, column);
+            QAbstractItemDelegate *delegate = grid->itemDelegateForIndex(cell);
+            std::unique_ptr<QWidget> editor(delegate->createEditor(grid->viewport(), QStyleOptionViewItem(), cell));
+            editors << QString::fromLatin1(editor->metaObject()->className());
+            shown << static_cast<QStyledItemDelegate *>(delegate)->displayText(cell.data(Qt::EditRole), QLocale());
+            if (auto *combo = qobject_cast<QComboBox *>(editor.get()); combo && column == 3)
+                shown << QString::number(combo->count());
+        }
+        list->RecordForm->findChild<QToolBar *>()->actions().first()->trigger();
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows << model->index(row, 0).data().toString();
+    };
+    list->grid()->focusFirstRow();
+    list->action("DataSetEdit1")->trigger();
+    QCOMPARE(editors, (QStringList{"parvela::ui::PopupTextEditor", "QCheckBox", "QLineEdit", "QComboBox", "parvela::ui::DateField"}));
+    QCOMPARE(shown, (QStringList{"primera", "", "1.234,50 €", "Luis", "3", ""}));
+    QCOMPARE(rows, (QStringList{"primera", ""}));
+    area.closeAllSubWindows();
+}
+
+// An "Imagen" field shows in the browser below it what its text names, a file or a web address, as
+// the text changes; the browser is blank once the window closes.
+void TestUserFieldWindows::pictureShownAndBlankedOnClose()
+{
+    Company company;
+    seed(company);
+    define(company, "Foto", "Imagen", "Foto");
+    const QString file = company.folder.filePath("foto.png");
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(file));
+    company.db().execute(QStringLiteral("UPDATE REMITENTES SET Foto = ? WHERE ID_REMITENTES = '000001'"), {file});
+    QMdiArea area;
+    area.show();
+    TestList *list = openList(company, area);
+    QWidget *browser = list->RecordForm->findChild<QWidget *>("REMITENTESFotoWB");
+    QVERIFY(browser);
+    const QString web = QStringLiteral("https://example.org/foto.png");
+    QList<QUrl> shown;
+    Person person;
+    person.attendTo(*list);
+    person.names = {"Ana"};
+    person.beforeOk = [&](int) {
+        shown << browser->property("url").toUrl();
+        auto *name = list->RecordForm->findChild<QLineEdit *>("REMITENTESFoto");
+        name->selectAll();
+        QTest::keyClicks(name, web);
+        shown << browser->property("url").toUrl();
+    };
+    list->grid()->focusFirstRow();
+    list->action("DataSetEdit1")->trigger();
+    QCOMPARE(shown, (QList<QUrl>{QUrl::fromLocalFile(file), QUrl(web)}));
+    QCOMPARE(browser->property("url").toUrl(), QUrl(QStringLiteral("about:blank")));
+    QCOMPARE(company.scalar("SELECT Foto FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString(), web);
     area.closeAllSubWindows();
 }
 

@@ -38,6 +38,7 @@ private:
             layout->addWidget(after);
             auto *close = new QAction(&widget);
             close->setShortcut(Qt::Key_Escape);
+            close->setShortcutContext(Qt::WidgetWithChildrenShortcut);   // as record windows have it
             QObject::connect(close, &QAction::triggered, &widget, [this] { ++closes; });
             widget.addAction(close);
             widget.show();
@@ -119,7 +120,10 @@ void TestDateField::calendarOpensAtTheFieldsDate()
     QCOMPARE(calendar->selectedDate(), QDate::currentDate());
     QCOMPARE(calendar->locale().language(), QLocale::German);
     QCOMPARE(calendar->firstDayOfWeek(), Qt::Monday);
-    calendar->window()->close();
+    QTRY_VERIFY(QApplication::focusWidget() && calendar->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);   // closes the calendar only
+    QTRY_VERIFY(!window.field->openCalendar());
+    QCOMPARE(window.closes, 0);
 
     window.field->setDate(QDate(2025, 3, 24));
     QSignalSpy edited(window.field, &DateField::dateEdited);
