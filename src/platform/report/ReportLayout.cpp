@@ -16,7 +16,7 @@ using script::Value;
 
 namespace {
 // The longest the layout works before the thread's other events run.
-constexpr qint64 answerSliceMs = 20;
+constexpr qint64 answerSliceMs = 10;
 
 bool isPageBand(BandKind kind)
 {
