@@ -11,7 +11,6 @@
 #include "platform/db/DataPacketXml.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldBinder.h"
-#include "platform/db/GuardedStatement.h"
 #include "platform/db/NamedParameters.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/DataGrid.h"
@@ -23,12 +22,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
