@@ -98,7 +98,7 @@ QPair<QString, QString> rangeBounds(const QString &prefix)
 } // namespace
 
 CodeConversionError::CodeConversionError(const QString &text)
-    : std::runtime_error(QStringLiteral("'%1' no es un valor entero válido").arg(text).toStdString())
+    : ShownFailure(QStringLiteral("'%1' no es un valor entero válido").arg(text), {}, text)
 {
 }
 

@@ -2,14 +2,14 @@
 
 #include <QString>
 #include <QVariantList>
-#include <stdexcept>
+#include "platform/system/ShownFailure.h"
 
 namespace parvela::db {
 class Database;
 }
 
 // A number held as text that does not fit a signed 32-bit integer, or is no number at all.
-class CodeConversionError : public std::runtime_error {
+class CodeConversionError : public parvela::system::ShownFailure {
 public:
     explicit CodeConversionError(const QString &text);
 };

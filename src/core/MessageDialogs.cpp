@@ -2,6 +2,7 @@
 
 #include "core/Localization.h"
 #include "platform/ui/DateField.h"
+#include "platform/ui/PersonActions.h"
 
 #include <QAbstractButton>
 #include <QHash>
@@ -67,17 +68,39 @@ QString MessageDlgButtonText(QMessageBox::StandardButton button)
     return texts().buttons.value(button);
 }
 
+namespace {
+
+// A button's text as taken from the language, or, before it was taken (a box at start-up), the
+// program's own word for it rather than the toolkit's English.
+QString buttonCaption(QMessageBox::StandardButton button)
+{
+    const QString taken = MessageDlgButtonText(button);
+    if (!taken.isEmpty())
+        return taken;
+    for (const auto &[key, word] : ButtonWords) {
+        if (key == button)
+            return word();
+    }
+    return {};
+}
+
+} // namespace
+
 parvela::system::ProcessHook<MessageDlgAnswerer> &MessageDlgAnswererHook()
 {
     static parvela::system::ProcessHook<MessageDlgAnswerer> hook;
     return hook;
 }
 
-int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons)
+int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons,
+                   const QString &details)
 {
+    if (buttons == QMessageBox::Ok && parvela::ui::toldInThisAction(text))
+        return QMessageBox::Ok;
     QMessageBox dialog(type, MessageDlgCaption(type), text, buttons);
+    dialog.setDetailedText(details);
     for (QAbstractButton *button : dialog.buttons()) {
-        const QString translated = MessageDlgButtonText(dialog.standardButton(button));
+        const QString translated = buttonCaption(dialog.standardButton(button));
         if (!translated.isEmpty())
             button->setText(translated);
         // The box shares its width out among the buttons; none gets less than its picture and text.

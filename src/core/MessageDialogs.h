@@ -8,8 +8,10 @@
 
 // The common message dialog: the text as given (callers translate it), the standard caption of its
 // kind and the buttons asked for, with the captions and button texts of the current language.
-// Returns the QMessageBox::StandardButton pressed.
-int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons);
+// Details, when given, wait in the dialog's expandable part. Returns the QMessageBox::StandardButton
+// pressed.
+int ShowMessageDlg(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons,
+                   const QString &details = {});
 
 // Takes the eleven dialog texts (four captions, seven buttons) from the language database; a word
 // without a translation leaves its text as it was. SetLanguage calls it.

@@ -59,7 +59,7 @@ void ShowExceptionBox(const QString &message)
         hooks().showException(message);
         return;
     }
-    QMessageBox::critical(nullptr, QApplication::applicationName(), message);
+    ShowMessageDlg(message, QMessageBox::Critical, QMessageBox::Ok);
 }
 
 int AskUser(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons)

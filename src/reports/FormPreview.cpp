@@ -15,6 +15,7 @@
 #include "platform/ui/PagePreview.h"
 #include "platform/report/TemplateXml.h"
 #include "platform/script/DataSetAdapter.h"
+#include "platform/system/LogCategories.h"
 #include "platform/text/PathResolver.h"
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/ThemeIcons.h"
@@ -270,12 +271,8 @@ bool TFormPreview::tried(const std::function<void()> &work)
     try {
         work();
         return true;
-    } catch (const report::ReportError &error) {
-        showError(error.message());
-    } catch (const ReportTemplateError &error) {
-        showError(error.message());
-    } catch (const db::DbError &error) {
-        showError(error.message());
+    } catch (const system::ShownFailure &failure) {
+        ShowMessageDlg(failure.message(), QMessageBox::Warning, QMessageBox::Ok, failure.details());
     } catch (const std::exception &error) {
         showError(QString::fromStdString(error.what()));
     }
@@ -536,7 +533,9 @@ QMap<QString, QStringList> TFormPreview::boundDataFields() const
     try {
         for (const report::QueryDef &query : report::describeReport(m_engine->templateRoot(), m_engine->fileName()).queries)
             fields.insert(query.name, fields.value(query.name));
-    } catch (const report::ReportError &) {
+    } catch (const report::ReportError &error) {
+        // The designer lists the fields it could find; the template's own fault shows when it runs.
+        qCInfo(log::reports) << "The queries of" << m_engine->fileName() << "could not be listed:" << error.message();
     }
     return fields;
 }

@@ -3,20 +3,16 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
-#include <stdexcept>
+#include "platform/system/ShownFailure.h"
 
 namespace parvela::db {
 class Database;
 }
 
 // A refused template operation, with the message to show (already translated).
-class ReportTemplateError : public std::runtime_error {
+class ReportTemplateError : public parvela::system::ShownFailure {
 public:
-    explicit ReportTemplateError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using ShownFailure::ShownFailure;
 };
 
 // A template ready to load, and where it came from.

@@ -35,20 +35,21 @@ QString damageFound(Database &db)
         QStringList findings;
         while (check.next())
             findings << check.value(0).toString();
-        return findings == QStringList{QStringLiteral("ok")} ? QString() : findings.value(0);
+        return findings == QStringList{QStringLiteral("ok")} ? QString() : findings.join(QLatin1Char('\n'));
     } catch (const DbError &error) {
         return error.message();
     }
 }
 
-// The database is damaged: the earlier copy stays as it is, and the person may go back to it.
+// The database is damaged: the earlier copy stays as it is, and the person may go back to it. The
+// check's findings (up to a hundred lines) wait in the message's expandable part.
 bool answerDamage(const MaintenanceSite &site, const QString &copyPath, const QString &findings)
 {
-    const QString damage = LocalizeText("La base de datos «%1» está dañada: %2").arg(site.database.spec().filePath, findings);
+    const QString damage = LocalizeText("La base de datos «%1» está dañada.").arg(site.database.spec().filePath);
     if (!QFileInfo::exists(copyPath)) {
         site.dialogs.message(damage + QStringLiteral("\n\n")
                                  + LocalizeText("No hay ninguna copia automática anterior desde la que restaurarla. Restaure una copia de seguridad."),
-                             QMessageBox::Critical, QMessageBox::Ok);
+                             QMessageBox::Critical, QMessageBox::Ok, findings);
         return false;
     }
     const QString day = QLocale().toString(QFileInfo(copyPath).lastModified().date(), QLocale::ShortFormat);
@@ -56,7 +57,7 @@ bool answerDamage(const MaintenanceSite &site, const QString &copyPath, const QS
         damage + QStringLiteral("\n\n")
             + LocalizeText("La copia automática del %1 se ha conservado sin cambios. ¿Desea restaurar la base de datos desde esa copia? Se perderán los cambios posteriores a ese día.")
                   .arg(day),
-        QMessageBox::Critical, QMessageBox::Yes | QMessageBox::No);
+        QMessageBox::Critical, QMessageBox::Yes | QMessageBox::No, findings);
     return answer == QMessageBox::Yes && RestoreFromFile(site, copyPath);
 }
 

@@ -133,7 +133,8 @@ void TFormMain::construct()
 
 // cfg.ini in the start directory names the data folder; when it names none, this is the first run:
 // the start directory becomes the data folder and is written into cfg.ini. A cfg.ini that is not
-// text at all is neither read nor replaced: the program says so and ends (false).
+// text at all, or holds no [Server] section, is not taken and never replaced: the program says so
+// and ends (false).
 bool TFormMain::readConfiguration()
 {
     m_startDir = QDir::currentPath();
@@ -147,10 +148,16 @@ bool TFormMain::readConfiguration()
     if (!IniFile::isText(bytes)) {
         ShowExceptionBox(LocalizeText(QStringLiteral("El archivo de configuración «%1» no es un archivo de texto, así que no se ha leído ni modificado. Corríjalo o sustitúyalo por el que se entrega con el programa."))
                              .arg(path));
-        ApplicationTerminate();
+        ApplicationTerminate(StartupFailedExitCode);
         return false;
     }
     ConfigIni = IniFile::parse(bytes);
+    if (!ConfigIni.sections().contains(ServerSection, Qt::CaseInsensitive)) {
+        ShowExceptionBox(LocalizeText(QStringLiteral("El archivo de configuración «%1» no tiene la sección [Server] que indica la base de datos, así que no se ha usado ni modificado. Corríjalo o sustitúyalo por el que se entrega con el programa."))
+                             .arg(path));
+        ApplicationTerminate(StartupFailedExitCode);
+        return false;
+    }
     m_databaseType = ConfigIni.value(ServerSection, QStringLiteral("Type"));
     const QString dataPath = ConfigIni.value(DirectorySection, QStringLiteral("Path"));
     if (!dataPath.isEmpty()) {
@@ -183,7 +190,7 @@ bool TFormMain::openDatabase()
         m_connection = Database::open(ConnectionSpec::parse(m_databaseType, connectionString, m_startDir));
     } catch (const std::exception &e) {
         ShowExceptionBox(QString::fromUtf8(e.what()));
-        ApplicationTerminate();
+        ApplicationTerminate(StartupFailedExitCode);
         return false;
     }
     Connection = m_connection.get();

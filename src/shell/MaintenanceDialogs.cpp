@@ -19,9 +19,10 @@ public:
         return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QString(), filter);
     }
 
-    int message(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons) override
+    int message(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons,
+                const QString &details) override
     {
-        return ShowMessageDlg(text, type, buttons);
+        return ShowMessageDlg(text, type, buttons, details);
     }
 };
 

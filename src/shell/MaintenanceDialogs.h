@@ -13,8 +13,10 @@ public:
     virtual QString saveFileName(const QString &title, const QString &proposedPath, const QString &filter) = 0;
     // The existing file the user chooses to open; empty when cancelled.
     virtual QString openFileName(const QString &title, const QString &filter) = 0;
-    // Shows a message and returns the button pressed (a QMessageBox::StandardButton).
-    virtual int message(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons) = 0;
+    // Shows a message, with details in an expandable part when there are any, and returns the button
+    // pressed (a QMessageBox::StandardButton).
+    virtual int message(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons,
+                        const QString &details = {}) = 0;
 };
 
 // The file dialogs of the platform and the program's common message dialog.

@@ -20,6 +20,7 @@
 namespace {
 
 bool terminationRequested = false;
+int requestedExitCode = 0;
 
 // Errors that escape an event handler after start-up are shown and the program goes on.
 class ParvelaApplication : public QApplication {
@@ -115,9 +116,10 @@ void runStartup()
 
 } // namespace
 
-void ApplicationTerminate()
+void ApplicationTerminate(int exitCode)
 {
     terminationRequested = true;
+    requestedExitCode = exitCode;
     QCoreApplication::quit();
 }
 
@@ -135,15 +137,20 @@ void FreeSplash()
 int RunApplication()
 {
     terminationRequested = false;
+    requestedExitCode = 0;
+    int exitCode = 0;
     try {
         runStartup();
+        exitCode = requestedExitCode;
     } catch (const std::exception &e) {
         ShowExceptionBox(QString::fromUtf8(e.what()));
+        exitCode = StartupFailedExitCode;
     } catch (...) {
         ShowExceptionBox(QString());
+        exitCode = StartupFailedExitCode;
     }
     releaseWindows();
-    return 0;
+    return exitCode;
 }
 
 int WinMain(int argc, char *argv[])

@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -49,6 +50,24 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override { return isBrowsableUrl(url); }
+    // A page's own alerts and questions in the program's message dialog, in the person's language.
+    void javaScriptAlert(const QUrl &, const QString &message) override
+    {
+        ShowMessageDlg(message, QMessageBox::Information, QMessageBox::Ok);
+    }
+    bool javaScriptConfirm(const QUrl &, const QString &message) override
+    {
+        return ShowMessageDlg(message, QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    }
+    bool javaScriptPrompt(const QUrl &, const QString &message, const QString &defaultValue, QString *result) override
+    {
+        bool accepted = false;
+        const QString answer = QInputDialog::getText(QWebEngineView::forPage(this), MessageDlgCaption(QMessageBox::Question), message,
+                                                     QLineEdit::Normal, defaultValue, &accepted);
+        if (accepted && result)
+            *result = answer;
+        return accepted;
+    }
 };
 } // namespace
 

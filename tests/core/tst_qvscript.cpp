@@ -372,9 +372,10 @@ void TestQvScript::scriptThatRunsLongIsOfferedToStop()
     try {
         host.CallScriptFunction(QStringLiteral("FormShow"), QStringLiteral("Tabla=DIARIO, Clave="));
     } catch (const ScriptError &e) {
-        error = e.message();
+        error = e.fullText();
     }
     QVERIFY2(error.contains(QStringLiteral("detenido")), qPrintable(error));
+    QVERIFY2(!error.contains(QStringLiteral(".:")), qPrintable(error));
     QCOMPARE(questions.size(), 2);
     QVERIFY2(questions.first().contains(QStringLiteral("¿Desea detenerlo?")), qPrintable(questions.first()));
     QVERIFY(clock.elapsed() >= 400);

@@ -46,13 +46,16 @@ public:
         ++fileDialogs;
         return chosenFile;
     }
-    int message(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons) override
+    int message(const QString &text, QMessageBox::Icon type, QMessageBox::StandardButtons buttons,
+                const QString &details) override
     {
         shown << text;
+        this->details << details;
         kinds << type;
         return buttons.testFlag(QMessageBox::Yes) ? answer : QMessageBox::Ok;
     }
     QString proposed;
+    QStringList details;
 };
 
 using Scripts = QList<QPair<int, QString>>;
@@ -465,6 +468,9 @@ void TestDatabaseMaintenance::damagedDatabaseKeepsYesterdaysCopy()
         QVERIFY(MakeDailyCopy(company.site(), yesterday.addDays(1)) == (answer == QMessageBox::Yes));
         QVERIFY2(company.dialogs.shown.first().contains(QStringLiteral("está dañada")), qPrintable(company.dialogs.shown.first()));
         QCOMPARE(company.dialogs.kinds.first(), QMessageBox::Critical);
+        // The question stays a few lines; what the check found waits in the expandable part.
+        QVERIFY2(company.dialogs.shown.first().count(QLatin1Char('\n')) <= 4, qPrintable(company.dialogs.shown.first()));
+        QVERIFY(company.dialogs.details.first().count(QLatin1Char('\n')) > 4);
         QFile kept(copy);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), copyBefore);
@@ -481,6 +487,7 @@ void TestDatabaseMaintenance::damagedDatabaseKeepsYesterdaysCopy()
 
 // A daily copy killed half-way leaves its scratch file and journal beside last.mdb; the next start
 // removes them, and leaves a copy another program is writing right now and files of other names.
+// A copy made of a staged copy (compaction, restore) is named beside the database too.
 void TestDatabaseMaintenance::staleScratchFilesGoAtTheNextStart()
 {
     CompanyFolder company(3);
@@ -488,12 +495,16 @@ void TestDatabaseMaintenance::staleScratchFilesGoAtTheNextStart()
     writeBytes(killed, QByteArray(8192, 'x'));
     writeBytes(killed + "-journal", QByteArray(512, 'j'));
     const QString restoreKilled = db::scratchPathBeside(company.path());
+    const QString compactionKilled = db::scratchPathBeside(restoreKilled);
+    writeBytes(compactionKilled + "-journal", QByteArray(512, 'j'));
     const QString inProgress = db::scratchPathBeside(company.file("last.mdb"));
-    const QString others[] = {company.file("last.mdb.bak"), company.file("notas.txt.abcdef"), company.file("last.mdb.previous")};
+    const QString others[] = {company.file("last.mdb.bak"), company.file("notas.txt.abcdef"), company.file("last.mdb.previous"),
+                              company.path() + ".backup"};
     for (const QString &other : others)
         writeBytes(other, "keep");
     const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
-    for (const QString &path : {killed, killed + "-journal", restoreKilled, others[0], others[1], others[2]}) {
+    for (const QString &path : {killed, killed + "-journal", restoreKilled, compactionKilled, compactionKilled + "-journal",
+                                others[0], others[1], others[2], others[3]}) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
@@ -503,6 +514,8 @@ void TestDatabaseMaintenance::staleScratchFilesGoAtTheNextStart()
     QVERIFY(!QFileInfo::exists(killed));
     QVERIFY(!QFileInfo::exists(killed + "-journal"));
     QVERIFY(!QFileInfo::exists(restoreKilled));
+    QVERIFY(!QFileInfo::exists(compactionKilled));
+    QVERIFY(!QFileInfo::exists(compactionKilled + "-journal"));
     QVERIFY(QFileInfo::exists(inProgress));
     for (const QString &other : others)
         QVERIFY2(QFileInfo::exists(other), qPrintable(other));

@@ -101,6 +101,8 @@ public:
                 ApplicationTerminate();
             } else {
                 outcome.modalWindows << "notes";
+                if (failAtNotes)
+                    throw std::runtime_error("the notes window broke");
             }
         };
         hooks.running = [&] {
@@ -120,6 +122,8 @@ public:
         outcome.exitCode = RunApplication();
         return outcome;
     }
+
+    bool failAtNotes = false;
 
 private:
     QTemporaryDir m_dir;
@@ -148,6 +152,7 @@ private slots:
     void readOnlyConfigurationIsReported();
     void emptyLanguageReadsAsSpanish();
     void terminationAtThePromptEndsEverything();
+    void failedStartExitsWithAnError();
     void notesAtStartAndAtClose();
     void openNotesPadAsksFirstAtClose();
     void dueEntriesAreReportedAfterTheSplash();
@@ -245,7 +250,8 @@ void TestStartup::databaseThatCannotBeOpened_data()
     QTest::addColumn<QString>("message");   // a part of the message shown
 
     QTest::newRow("no cfg.ini") << "-cfg.ini" << QByteArray() << "cadena de conexión";
-    QTest::newRow("empty cfg.ini") << "cfg.ini" << QByteArray() << "cadena de conexión";
+    QTest::newRow("empty cfg.ini") << "cfg.ini" << QByteArray() << "[Server]";
+    QTest::newRow("cfg.ini of printable garbage") << "cfg.ini" << QByteArray("Lorem ipsum dolor sit amet\nPath=/tmp\n") << "[Server]";
     QTest::newRow("no database file") << "-DB.mdb" << QByteArray() << "DB.mdb";
     QTest::newRow("not a database") << "DB.mdb" << QByteArray(8192, 'x') << "DB.mdb";
     QTest::newRow("no driver") << "cfg.ini" << QByteArray("[Server]\nType=ORACLE\n[Directory]\nPath=.\n") << "ORACLE";
@@ -269,7 +275,7 @@ void TestStartup::databaseThatCannotBeOpened()
     const QByteArray database = folder.read("DB.mdb");
 
     const Outcome outcome = folder.run();
-    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.exitCode, StartupFailedExitCode);
     QCOMPARE(outcome.exceptions.size(), 1);
     QVERIFY2(outcome.exceptions.first().contains(message), qPrintable(outcome.exceptions.first()));
     QVERIFY(!outcome.reachedLoop);
@@ -292,7 +298,7 @@ void TestStartup::lockedDatabase()
     const Outcome outcome = folder.run();
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.exitCode, StartupFailedExitCode);
     QCOMPARE(outcome.exceptions.size(), 1);
     QVERIFY2(outcome.exceptions.first().contains("bloqueada"), qPrintable(outcome.exceptions.first()));
     QVERIFY(!outcome.reachedLoop);
@@ -332,6 +338,18 @@ void TestStartup::emptyLanguageReadsAsSpanish()
     QCOMPARE(outcome.languageName, QStringLiteral("Español"));
     QCOMPARE(folder.setting("Idioma").toString(), QString());   // not a first run: cfg.ini's language is not taken
     QCOMPARE(outcome.dataDir, QDir(folder.path()).canonicalPath());   // "." made absolute
+}
+
+// An error that escapes the start-up is shown, and the program ends with a failure status.
+void TestStartup::failedStartExitsWithAnError()
+{
+    RunFolder folder;
+    folder.write("qvnotas.rtf", "Llamar al banco");
+    folder.failAtNotes = true;
+    const Outcome outcome = folder.run();
+    QCOMPARE(outcome.exitCode, StartupFailedExitCode);
+    QCOMPARE(outcome.exceptions, QStringList{"the notes window broke"});
+    QVERIFY(!outcome.reachedLoop);
 }
 
 void TestStartup::terminationAtThePromptEndsEverything()

@@ -5,7 +5,7 @@
 
 #include <QLocale>
 
-JournalDayFull::JournalDayFull(const QString &message) : std::runtime_error(message.toStdString())
+JournalDayFull::JournalDayFull(const QString &message) : ShownFailure(message)
 {
 }
 

@@ -4,14 +4,14 @@
 
 #include <QDate>
 #include <QString>
-#include <stdexcept>
+#include "platform/system/ShownFailure.h"
 
 namespace parvela::db {
 class Database;
 }
 
 // A day whose journal keys have all been given: its four-digit sequence has no number left.
-class JournalDayFull : public std::runtime_error {
+class JournalDayFull : public parvela::system::ShownFailure {
 public:
     explicit JournalDayFull(const QString &message);
 };

@@ -4,6 +4,7 @@
 #include "ledgers/listwindow/Ledgers.h"
 #include "platform/db/Database.h"
 #include "platform/db/TransactionGuard.h"
+#include "platform/system/LogCategories.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -97,6 +98,22 @@ QStringList ledgerTables(Database &database)
     return tables;
 }
 
+// A column added on the server whose definition could not be written is dropped again; when that
+// fails too, the person is told that the column stayed (the failure behind both is kept).
+void takeBackColumn(Database &database, const FieldDefinition &field, const std::exception &cause)
+{
+    try {
+        dropColumn(database, field);
+    } catch (const std::exception &dropError) {
+        qCWarning(parvela::log::schema) << "The column" << field.table << field.column
+                                        << "stays without its definition:" << dropError.what();
+        throw FieldRefused(LocalizeText(QStringLiteral("No se ha podido guardar la definición del campo, y la columna «%1» ha quedado en la tabla «%2»: quítela antes de volver a crear el campo."))
+                               .arg(field.column, field.table),
+                           QString::fromUtf8(cause.what()) + QLatin1Char('\n') + QString::fromUtf8(dropError.what()),
+                           field.column);
+    }
+}
+
 QVariant addField(Database &database, const FieldDefinition &field)
 {
     checkDefinition(database, field);
@@ -112,11 +129,8 @@ QVariant addField(Database &database, const FieldDefinition &field)
     database.execute(alter);
     try {
         return insertRow(database, field);
-    } catch (...) {
-        try {
-            dropColumn(database, field);
-        } catch (...) {
-        }
+    } catch (const std::exception &error) {
+        takeBackColumn(database, field, error);
         throw;
     }
 }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <stdexcept>
+#include "platform/system/ShownFailure.h"
 
 namespace parvela::db {
 class Database;
@@ -18,13 +18,9 @@ class Dialect;
 namespace userfields {
 
 // A refusal the user reads as it is (already translated), nothing having been written.
-class FieldRefused : public std::runtime_error {
+class FieldRefused : public parvela::system::ShownFailure {
 public:
-    explicit FieldRefused(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using ShownFailure::ShownFailure;
 };
 
 // The seven kinds, in the order the grid offers them.

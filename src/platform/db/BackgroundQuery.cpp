@@ -2,6 +2,8 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/RowSource.h"
+#include "platform/system/LogCategories.h"
+#include "platform/text/Translate.h"
 
 #include <mysql.h>
 #include <sqlite3.h>
@@ -34,59 +36,75 @@ BackgroundQuery::BackgroundQuery(Database &foreground, std::function<void()> arr
 
 BackgroundQuery::~BackgroundQuery()
 {
+    unsigned long toKill = 0;
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
         ++m_lastJob;
         m_pending.reset();
-        interruptRunning();
+        toKill = interruptRunning();
     }
     m_wake.notify_all();
     m_delivered.notify_all();
+    killOnServer(toKill);
     m_thread.join();
+    m_killer.reset();
 }
 
 quint64 BackgroundQuery::start(const QString &sql, const QVariantList &params)
 {
     quint64 number = 0;
+    unsigned long toKill = 0;
     {
         std::lock_guard lock(m_mutex);
         number = ++m_lastJob;
         m_pieces.clear();
-        interruptRunning();
+        toKill = interruptRunning();
         m_pending = Job{number, sql, params};
     }
     m_wake.notify_all();
     m_delivered.notify_all();
+    killOnServer(toKill);
     return number;
 }
 
 void BackgroundQuery::cancel()
 {
+    unsigned long toKill = 0;
     {
         std::lock_guard lock(m_mutex);
         ++m_lastJob;
         m_pieces.clear();
         m_pending.reset();
-        interruptRunning();
+        toKill = interruptRunning();
     }
     m_delivered.notify_all();
+    killOnServer(toKill);
 }
 
-void BackgroundQuery::interruptRunning()
+unsigned long BackgroundQuery::interruptRunning()
 {
     if (m_running == 0 || m_running == m_lastJob)
-        return;
-    if (m_sqlite) {
+        return 0;
+    if (m_sqlite)
         sqlite3_interrupt(m_sqlite);
-    } else if (m_serverThread != 0) {
-        // A kill that arrives after the statement ended may stop the next one: the worker runs a
-        // statement stopped so without being cancelled once more.
-        try {
-            m_foreground.execute(QStringLiteral("KILL QUERY %1").arg(m_serverThread));
-        } catch (const DbError &) {
-            // The statement goes on to its end; its pieces are dropped all the same.
-        }
+    return m_sqlite ? 0 : m_serverThread;
+}
+
+void BackgroundQuery::killOnServer(unsigned long serverThread)
+{
+    if (serverThread == 0)
+        return;
+    // A kill that arrives after the statement ended may stop the next one: the worker runs a
+    // statement stopped so without being cancelled once more. The kill goes over a connection of
+    // its own, so that it neither waits for the window's connection nor holds up the worker.
+    try {
+        if (!m_killer)
+            m_killer = Database::open(m_foreground.spec());
+        m_killer->execute(QStringLiteral("KILL QUERY %1").arg(serverThread));
+    } catch (const std::exception &error) {
+        // The statement goes on to its end; its pieces are dropped all the same.
+        qCWarning(log::database) << "A search under way could not be stopped on the server:" << error.what();
     }
 }
 
@@ -166,13 +184,29 @@ void BackgroundQuery::execute(std::unique_ptr<Database> &connection, const Job &
                 return;
             if (attempt == 0 && isInterruption(error))
                 continue;
-            BackgroundPiece failure;
-            failure.finished = true;
-            failure.error = error.message();
-            push(job.number, std::move(failure));
+            fail(job, error.message());
+            return;
+        } catch (const std::exception &error) {
+            // Nothing may leave the worker's thread: what went wrong ends the statement and is told.
+            qCWarning(log::database) << "A search ended with an error:" << error.what();
+            fail(job, text::translate(QStringLiteral("La búsqueda no ha podido terminar: %1")).arg(QString::fromUtf8(error.what())));
+            return;
+        } catch (...) {
+            qCWarning(log::database) << "A search ended with an unknown error";
+            fail(job, text::translate(QStringLiteral("La búsqueda no ha podido terminar: %1")).arg(QStringLiteral("?")));
             return;
         }
     }
+}
+
+void BackgroundQuery::fail(const Job &job, const QString &message)
+{
+    if (isCancelled(job.number))
+        return;
+    BackgroundPiece failure;
+    failure.finished = true;
+    failure.error = message;
+    push(job.number, std::move(failure));
 }
 
 void BackgroundQuery::stream(Database &connection, const Job &job)

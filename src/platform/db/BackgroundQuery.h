@@ -31,7 +31,7 @@ struct BackgroundPiece {
 // foreground connection's database, and hands their rows over in pieces as they come: a piece
 // goes out as soon as it holds a row and a short while has passed, so a rare match shows at once
 // and a common one streams. Starting a statement cancels the one under way: SQLite is
-// interrupted, MariaDB is sent KILL QUERY from the foreground connection. The thread opens its
+// interrupted, MariaDB is sent KILL QUERY over a third connection, opened the first time. The thread opens its
 // connection at the first statement and closes it when this object goes.
 class BackgroundQuery {
 public:
@@ -61,7 +61,12 @@ private:
     void stream(Database &connection, const Job &job);
     bool isCancelled(quint64 job);
     void push(quint64 job, BackgroundPiece piece);
-    void interruptRunning();   // with m_mutex held
+    // The statement ends with the message, unless it was cancelled.
+    void fail(const Job &job, const QString &message);
+    // With m_mutex held: interrupts a SQLite statement at once; returns the server's thread to send
+    // KILL QUERY to (0 when none), which killOnServer does once the mutex is free.
+    unsigned long interruptRunning();
+    void killOnServer(unsigned long serverThread);
 
     Database &m_foreground;
     std::function<void()> m_arrived;
@@ -75,6 +80,7 @@ private:
     sqlite3 *m_sqlite = nullptr;          // the worker's handles, for cancelling
     unsigned long m_serverThread = 0;
     bool m_stop = false;
+    std::unique_ptr<Database> m_killer;   // on the thread that starts and cancels statements
     std::thread m_thread;
 };
 

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <stdexcept>
+#include "platform/system/ShownFailure.h"
 #include <vector>
 
 namespace parvela::db {
@@ -32,13 +32,9 @@ struct DataPacket {
     static QList<PacketField> fieldsOf(const RecordSet &set);
 };
 
-class DataPacketError : public std::runtime_error {
+class DataPacketError : public system::ShownFailure {
 public:
-    explicit DataPacketError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using ShownFailure::ShownFailure;
 };
 
 namespace DataPacketXml {

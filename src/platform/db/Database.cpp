@@ -7,6 +7,7 @@
 #include "platform/db/StatementWatch.h"
 #include "platform/db/SqliteFunctions.h"
 #include "platform/text/Translate.h"
+#include "platform/ui/PersonActions.h"
 
 #include <sqlite3.h>
 #include <fcntl.h>
@@ -33,6 +34,20 @@ QString nextConnectionName()
 QString tr(const char *text)
 {
     return text::translate(QString::fromUtf8(text));
+}
+
+bool folderWritable(const QString &folder)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+// A database works in its folder: its journal or its write-ahead files are made there.
+DbError readOnlyFolder(const QString &path, const QString &folder, const QString &nativeCode = {})
+{
+    return DbError(DbErrorKind::OpenFailed,
+                   tr("No se puede abrir la base de datos «%1» porque la carpeta «%2» es de solo lectura: la base de datos necesita crear en ella sus archivos de trabajo. Dé permiso de escritura en la carpeta.")
+                       .arg(path, folder),
+                   nativeCode);
 }
 
 } // namespace
@@ -71,6 +86,14 @@ void Database::openSqlite()
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     db.setConnectOptions(options);
     connectSqlite();
+    // Working files left beside the database (by a program that ended without closing it) let it
+    // be read in a read-only folder, but nothing could be saved: said at once, as for a clean one.
+    // (A connection opened again keeps working as far as the folder lets it.)
+    const QString folder = QFileInfo(m_spec.filePath).absolutePath();
+    if (!m_spec.readOnly && !folderWritable(folder)) {
+        db.close();
+        throw readOnlyFolder(m_spec.filePath, folder);
+    }
 }
 
 void Database::connectSqlite()
@@ -102,21 +125,17 @@ void Database::connectSqlite()
                           error.nativeErrorCode());
         // A database in write-ahead mode keeps two working files beside it, which a folder without
         // write permission does not let it make.
-        const QString folder = file.absolutePath();
         const int primaryCode = error.nativeErrorCode().toInt() & 0xFF;
         const bool refusedToWrite = primaryCode == SQLITE_CANTOPEN || primaryCode == SQLITE_READONLY;
-        if (refusedToWrite && ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0)
-            throw DbError(DbErrorKind::OpenFailed,
-                          tr("No se puede abrir la base de datos «%1» porque la carpeta «%2» es de solo lectura: la base de datos necesita crear en ella sus archivos de trabajo. Dé permiso de escritura en la carpeta.")
-                              .arg(m_spec.filePath, folder),
-                          error.nativeErrorCode());
+        if (refusedToWrite && !folderWritable(file.absolutePath()))
+            throw readOnlyFolder(m_spec.filePath, file.absolutePath(), error.nativeErrorCode());
         throw DbError(DbErrorKind::OpenFailed,
                       tr("El archivo «%1» no es una base de datos válida: %2")
                           .arg(m_spec.filePath, error.databaseText()),
                       error.nativeErrorCode());
     }
-    // Write-ahead logging lets readers and one writer work at once; a read-only folder keeps the
-    // file's own journal mode, and so does a file opened only to be read.
+    // Write-ahead logging lets readers and one writer work at once; a file opened only to be read
+    // keeps its own journal mode.
     if (!m_spec.readOnly)
         probe.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
 }
@@ -162,12 +181,20 @@ DbError Database::noteError(const DbError &error) const
 {
     if (error.kind() != DbErrorKind::ConnectionLost)
         return error;
-    m_lost = true;
+    return rememberLoss(error);
+}
+
+DbError Database::rememberLoss(const DbError &error) const
+{
     m_inTransaction = false;
+    m_lost = true;
+    m_lostInAction = ui::currentPersonAction();
+    if (!m_lostMessage.isEmpty())
+        return DbError(DbErrorKind::ConnectionLost, m_lostMessage, error.nativeCode());
     const QString said = tr("El servidor de base de datos no responde o se ha perdido la conexión con él. Inténtelo de nuevo en unos momentos.");
-    if (error.message().startsWith(said))
-        return error;
-    return DbError(DbErrorKind::ConnectionLost, said + QStringLiteral("\n\n") + error.message(), error.nativeCode());
+    m_lostMessage = error.message().startsWith(said) ? error.message() : said + QStringLiteral("\n\n") + error.message();
+    ui::tellOncePerAction(m_lostMessage);
+    return DbError(DbErrorKind::ConnectionLost, m_lostMessage, error.nativeCode());
 }
 
 DbError Database::failure(const QSqlError &error, const QString &context) const
@@ -179,15 +206,18 @@ void Database::reconnectIfLost() const
 {
     if (!m_lost)
         return;
+    if (m_lostInAction && m_lostInAction == ui::currentPersonAction())
+        throw DbError(DbErrorKind::ConnectionLost, m_lostMessage);
     QSqlDatabase db = connection();
     db.close();
     m_lost = false;
     try {
         const_cast<Database *>(this)->connectMariaDb();
     } catch (const DbError &error) {
-        m_lost = true;
-        throw DbError(DbErrorKind::ConnectionLost, error.message(), error.nativeCode());
+        throw rememberLoss(error);
     }
+    m_lostMessage.clear();
+    m_lostInAction.reset();
 }
 
 void Database::reopen()
@@ -281,14 +311,29 @@ void Database::executeScript(const QString &script) const
 {
     const QStringList statements = splitStatements(script);
     for (const QString &statement : statements) {
+        reconnectIfLost();
         QSqlQuery query(connection());
         if (!query.exec(statement))
-            throw DbError::fromSql(query.lastError());
+            throw failure(query.lastError());
     }
 }
 
+QStringList Database::names(const QString &sql, const QVariantList &params) const
+{
+    QSqlQuery query = run(sql, params);
+    QStringList result;
+    while (query.next())
+        result.append(query.value(0).toString());
+    return result;
+}
+
+// On the server the catalogue is read by statements, so that a silent or lost server is told as
+// such instead of looking like a database without tables.
 QStringList Database::tables() const
 {
+    if (m_dialect.isMariaDb())
+        return names(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
+                                    "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE'"));
     return connection().tables(QSql::Tables);
 }
 
@@ -299,6 +344,11 @@ bool Database::hasTable(const QString &name) const
 
 bool Database::hasColumn(const QString &table, const QString &column) const
 {
+    if (m_dialect.isMariaDb())
+        return names(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS "
+                                    "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+                     {table})
+            .contains(column, Qt::CaseInsensitive);
     const QSqlRecord record = connection().record(table);
     for (int i = 0; i < record.count(); ++i) {
         if (record.fieldName(i).compare(column, Qt::CaseInsensitive) == 0)

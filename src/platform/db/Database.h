@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 struct st_mysql;
@@ -71,6 +72,9 @@ public:
     // connection is opened again, with its session settings, before the next statement. Code that
     // works on mariaDbHandle() itself passes its errors through here (the error to report: a lost
     // connection says so in the user's language) and asks for the connection first.
+    // While the loss stands, every statement of the person's action that found it fails at once
+    // with the same error, so that the action waits for the server once and tells the loss once;
+    // the person's next action tries the server again.
     DbError noteError(const DbError &error) const;
     void reconnectIfLost() const;
 
@@ -83,12 +87,18 @@ private:
     void bindAll(QSqlQuery &query, const QVariantList &params) const;
     // The error of a statement; a connection to the server that was lost is marked for reopening.
     DbError failure(const QSqlError &error, const QString &context = {}) const;
+    // The one error that tells of the loss, as long as it stands.
+    DbError rememberLoss(const DbError &error) const;
+    // A list of names read by a catalogue statement (first column of each row).
+    QStringList names(const QString &sql, const QVariantList &params = {}) const;
 
     ConnectionSpec m_spec;
     Dialect m_dialect;
     QString m_name;
     mutable bool m_inTransaction = false;
     mutable bool m_lost = false;
+    mutable QString m_lostMessage;
+    mutable std::optional<quint64> m_lostInAction;
 };
 
 } // namespace parvela::db

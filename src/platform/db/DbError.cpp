@@ -1,9 +1,14 @@
 #include "platform/db/DbError.h"
 
+#include "platform/text/Translate.h"
+
+#include <QList>
+#include <QPair>
+
 namespace parvela::db {
 
 DbError::DbError(DbErrorKind kind, const QString &message, const QString &nativeCode)
-    : std::runtime_error(message.toStdString()), m_kind(kind), m_message(message), m_nativeCode(nativeCode)
+    : ShownFailure(message), m_kind(kind), m_nativeCode(nativeCode)
 {
 }
 
@@ -34,6 +39,27 @@ DbErrorKind classify(const QString &code, const QString &text)
     return DbErrorKind::Other;
 }
 
+// What the person is told, in their language, before the library's own words for the failures
+// a person meets (a file another program holds, a full disk, a damaged file).
+QString leadFor(const QString &text)
+{
+    using Lead = QString (*)();
+    static const QList<QPair<QLatin1String, Lead>> leads = {
+        {QLatin1String("database is locked"), [] { return text::translate(QStringLiteral("La base de datos está ocupada por otro usuario o programa")); }},
+        {QLatin1String("database table is locked"), [] { return text::translate(QStringLiteral("La base de datos está ocupada por otro usuario o programa")); }},
+        {QLatin1String("database or disk is full"), [] { return text::translate(QStringLiteral("No queda espacio en el disco para la base de datos")); }},
+        {QLatin1String("database disk image is malformed"), [] { return text::translate(QStringLiteral("El archivo de la base de datos está dañado")); }},
+        {QLatin1String("virtual tables may not be altered"), [] { return text::translate(QStringLiteral("Esta tabla no admite cambios en sus columnas")); }},
+        {QLatin1String("attempt to write a readonly database"), [] { return text::translate(QStringLiteral("La base de datos es de solo lectura")); }},
+        {QLatin1String("disk I/O error"), [] { return text::translate(QStringLiteral("No se ha podido leer o escribir en el disco")); }},
+    };
+    for (const auto &[libraryText, lead] : leads) {
+        if (text.contains(libraryText, Qt::CaseInsensitive))
+            return lead();
+    }
+    return {};
+}
+
 } // namespace
 
 DbError DbError::fromSql(const QSqlError &error, const QString &context)
@@ -43,7 +69,9 @@ DbError DbError::fromSql(const QSqlError &error, const QString &context)
         text = error.text().trimmed();
     if (text.isEmpty())
         text = error.driverText().trimmed();
-    const QString message = context.isEmpty() ? text : context + QLatin1String(": ") + text;
+    const QString lead = leadFor(text);
+    const QString said = lead.isEmpty() ? text : lead + QLatin1String(" (") + text + QLatin1Char(')');
+    const QString message = context.isEmpty() ? said : context + QLatin1String(": ") + said;
     return DbError(classify(error.nativeErrorCode(), text), message, error.nativeErrorCode());
 }
 

@@ -2,7 +2,8 @@
 
 #include <QSqlError>
 #include <QString>
-#include <stdexcept>
+
+#include "platform/system/ShownFailure.h"
 
 namespace parvela::db {
 
@@ -21,7 +22,7 @@ enum class DbErrorKind {
     ConnectionLost,  // the server stopped answering or the connection to it broke
 };
 
-class DbError : public std::runtime_error {
+class DbError : public system::ShownFailure {
 public:
     DbError(DbErrorKind kind, const QString &message, const QString &nativeCode = {});
 
@@ -29,13 +30,11 @@ public:
     static DbError fromSql(const QSqlError &error, const QString &context = {});
 
     DbErrorKind kind() const { return m_kind; }
-    QString message() const { return m_message; }
     QString nativeCode() const { return m_nativeCode; }
     bool isDuplicateKey() const { return m_kind == DbErrorKind::DuplicateKey; }
 
 private:
     DbErrorKind m_kind;
-    QString m_message;
     QString m_nativeCode;
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/db/RecordSet.h"
 #include "platform/db/SqlDates.h"
+#include "platform/system/LogCategories.h"
 #include "platform/ui/DateField.h"
 
 #include <QAbstractButton>
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <QToolTip>
 
 namespace parvela::db {
 
@@ -390,10 +392,13 @@ void FieldBinder::writeValue(QWidget *editor, const QVariant &value)
     m_writing = editor;
     try {
         m_set.setValue(field, value);
-    } catch (const DbError &) {
-        // A set that cannot take the value keeps its own; the editor shows it again.
+    } catch (const DbError &error) {
+        // A set that cannot take the value keeps its own; the editor shows it again, and why.
         m_writing = nullptr;
         show(*binding);
+        qCInfo(log::editing) << "The value typed into" << field << "was not taken:" << error.message();
+        QToolTip::showText(editor->mapToGlobal(QPoint(0, editor->height())), error.message(), editor);
+        emit refused(editor, field, error.message());
         return;
     }
     m_writing = nullptr;

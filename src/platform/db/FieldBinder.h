@@ -73,6 +73,9 @@ signals:
     // The person changed the editor (chose a row, clicked a choice, typed) and the field holds the
     // new value.
     void edited(QWidget *editor, const QString &field);
+    // The field refused what the person put in the editor (the message says why, and shows by the
+    // editor); the editor shows the field's value again.
+    void refused(QWidget *editor, const QString &field, const QString &message);
 
 private:
     struct Binding {

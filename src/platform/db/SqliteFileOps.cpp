@@ -182,11 +182,27 @@ void backUpInto(sqlite3 *source, const QString &targetPath)
     }
 }
 
+// Scratch files are "<target>.~tmp" and six characters: a marker no name a person gives is likely
+// to have, so that the clean-up never takes a file of theirs (such as "DB.mdb.backup").
+const QString ScratchMarker = QStringLiteral(".~tmp");
+const QString ScratchSuffixPattern = QStringLiteral("\\.~tmp[A-Za-z0-9]{6}");
+
+// The file a scratch file stands in for: the path itself when it is no scratch name.
+QString scratchTarget(const QString &path)
+{
+    static const QRegularExpression suffix(QStringLiteral("(%1)+$").arg(ScratchSuffixPattern));
+    QString target = path;
+    target.remove(suffix);
+    return target;
+}
+
 } // namespace
 
 QString scratchPathBeside(const QString &path)
 {
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    // A copy staged under a scratch name gets its own scratch beside the real target, so every
+    // scratch file carries one suffix after the name the clean-up looks for.
+    QTemporaryFile file(scratchTarget(path) + ScratchMarker + QStringLiteral("XXXXXX"));
     file.setAutoRemove(false);
     if (!file.open())
         throw failure(tr("No se puede escribir el archivo «%1»: %2").arg(path, file.errorString()));
@@ -199,9 +215,9 @@ QStringList removeStaleScratchFiles(const QStringList &targetPaths, int minimumA
     const QDateTime before = QDateTime::currentDateTime().addSecs(-minimumAgeSeconds);
     for (const QString &target : targetPaths) {
         const QFileInfo info(target);
-        // The six characters QTemporaryFile puts in place of its XXXXXX, then a journal's suffix.
-        const QRegularExpression scratch(QStringLiteral("^%1\\.[A-Za-z0-9]{6}(-journal|-wal|-shm)?$")
-                                             .arg(QRegularExpression::escape(info.fileName())));
+        // The characters QTemporaryFile puts in place of its XXXXXX, then a journal's suffix.
+        const QRegularExpression scratch(QStringLiteral("^%1(%2)+(-journal|-wal|-shm)?$")
+                                             .arg(QRegularExpression::escape(info.fileName()), ScratchSuffixPattern));
         const QDir folder = info.absoluteDir();
         for (const QFileInfo &candidate : folder.entryInfoList(QDir::Files | QDir::Hidden)) {
             if (scratch.match(candidate.fileName()).hasMatch() && candidate.lastModified() < before

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/system/ShownFailure.h"
 #include "platform/pdf/PdfSyntax.h"
 
 #include <QByteArray>
@@ -57,13 +58,9 @@ private:
     int m_size = 0;
 };
 
-class PdfFormatError : public std::runtime_error {
+class PdfFormatError : public system::ShownFailure {
 public:
-    explicit PdfFormatError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using ShownFailure::ShownFailure;
 };
 
 // A stream that would unpack to more than MaxDecodedStreamBytes: refused, never unpacked whole.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/system/ShownFailure.h"
 #include <QString>
 #include <memory>
 #include <openssl/evp.h>
@@ -22,14 +23,9 @@ struct SigningIdentity {
     QString commonName() const;
 };
 
-class SigningIdentityError : public std::runtime_error {
+class SigningIdentityError : public system::ShownFailure {
 public:
-    explicit SigningIdentityError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using ShownFailure::ShownFailure;
 };
 
 // Reads a PKCS#12 file (also one protected with the legacy algorithms of older systems, through

@@ -7,6 +7,7 @@
 #include "platform/report/TemplateXml.h"
 #include "platform/text/Translate.h"
 #include "platform/ui/PagePreview.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -91,9 +92,8 @@ QAction *ReportPreviewWindow::addAction(QToolBar *bar, const char *name, const Q
     auto *action = new QAction(QIcon::fromTheme(QString::fromLatin1(icon)), caption, this);
     action->setObjectName(QString::fromLatin1(name));
     connect(action, &QAction::triggered, this, [run = std::move(run)] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const ui::WaitCursor waiting;
         run();
-        QApplication::restoreOverrideCursor();
     });
     bar->addAction(action);
     return action;
@@ -132,18 +132,18 @@ void ReportPreviewWindow::print(bool showDialog)
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_title);
     if (showDialog) {
-        QApplication::restoreOverrideCursor();
+        const ui::NormalCursor asking;
         QPrintDialog dialog(&printer, this);
         dialog.setMinMax(1, m_report->pageCount());
-        const bool accepted = dialog.exec() == QDialog::Accepted;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (!accepted)
+        if (dialog.exec() != QDialog::Accepted)
             return;
     }
     const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
     const int last = printer.toPage() > 0 ? printer.toPage() - 1 : -1;
-    if (!printReport(*m_report, printer, first, last))
+    if (!printReport(*m_report, printer, first, last)) {
+        const ui::NormalCursor telling;
         QMessageBox::warning(this, windowTitle(), translate(QStringLiteral("No se puede imprimir el informe.")));
+    }
 }
 
 void ReportPreviewWindow::exportAs(int index)
@@ -152,10 +152,12 @@ void ReportPreviewWindow::exportAs(int index)
         return;
     const auto format = ExportFormat(std::clamp(index, 0, exportFormatCount - 1));
     const QString suffix = exportSuffix(format);
-    QApplication::restoreOverrideCursor();
-    QString path = QFileDialog::getSaveFileName(this, translate(QStringLiteral("Exportar")), m_title + QLatin1Char('.') + suffix,
-                                                QStringLiteral("%1 (*.%2)").arg(translate(exportFormatName(format)), suffix));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString path;
+    {
+        const ui::NormalCursor asking;
+        path = QFileDialog::getSaveFileName(this, translate(QStringLiteral("Exportar")), m_title + QLatin1Char('.') + suffix,
+                                            QStringLiteral("%1 (*.%2)").arg(translate(exportFormatName(format)), suffix));
+    }
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -163,9 +165,8 @@ void ReportPreviewWindow::exportAs(int index)
     try {
         exportReport(*m_report, format, path, m_title);
     } catch (const ReportError &error) {
-        QApplication::restoreOverrideCursor();
+        const ui::NormalCursor telling;
         QMessageBox::warning(this, windowTitle(), error.message());
-        QApplication::setOverrideCursor(Qt::WaitCursor);
     }
 }
 

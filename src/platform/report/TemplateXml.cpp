@@ -9,7 +9,7 @@
 
 namespace parvela::report {
 
-ReportError::ReportError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message)
+ReportError::ReportError(const QString &message) : ShownFailure(message)
 {
 }
 

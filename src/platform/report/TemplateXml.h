@@ -3,19 +3,15 @@
 #include "platform/report/TemplateNode.h"
 
 #include <QByteArray>
-#include <stdexcept>
+#include "platform/system/ShownFailure.h"
 
 namespace parvela::report {
 
 // A template that cannot be read or a report that cannot be made; the message is for the person
 // and names the file where there is one.
-class ReportError : public std::runtime_error {
+class ReportError : public system::ShownFailure {
 public:
     explicit ReportError(const QString &message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
 };
 
 // Reads the XML of a template into its tree of elements. Reading is tolerant: each attribute is

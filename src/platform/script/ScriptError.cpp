@@ -3,7 +3,7 @@
 namespace parvela::script {
 
 ScriptError::ScriptError(const QString &message, SourcePos pos)
-    : std::runtime_error(message.toStdString()), m_message(message), m_pos(pos)
+    : ShownFailure(message), m_pos(pos)
 {
 }
 
@@ -20,7 +20,11 @@ QString ScriptError::positionText() const
 
 QString ScriptError::fullText() const
 {
-    return hasPos() ? m_message + QStringLiteral(": ") + positionText() : m_message;
+    if (!hasPos())
+        return message();
+    // "Stopped.: 5:3" would read badly: a sentence's full stop gives way to the position.
+    const QString text = message().endsWith(QLatin1Char('.')) ? message().chopped(1) : message();
+    return text + QStringLiteral(": ") + positionText();
 }
 
 } // namespace parvela::script

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <stdexcept>
+#include "platform/system/ShownFailure.h"
 
 namespace parvela::script {
 
@@ -13,11 +13,10 @@ struct SourcePos {
 
 // An error of a script: found while compiling it, or raised while it runs (by `raise`, by a
 // routine of the library or a host object). A script's try..except catches the latter.
-class ScriptError : public std::runtime_error {
+class ScriptError : public system::ShownFailure {
 public:
     ScriptError(const QString &message, SourcePos pos = {});
 
-    QString message() const { return m_message; }
     SourcePos pos() const { return m_pos; }
     bool hasPos() const { return m_pos.line > 0; }
     void setPosIfUnknown(SourcePos pos);
@@ -27,7 +26,6 @@ public:
     QString fullText() const;
 
 private:
-    QString m_message;
     SourcePos m_pos;
 };
 

@@ -1,8 +1,10 @@
 #include "platform/spell/SpellCheckDialog.h"
+#include "platform/system/ShownFailure.h"
 
 #include "platform/spell/SpellChecker.h"
 #include "platform/text/Translate.h"
 
+#include <QMessageBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -155,8 +157,15 @@ void SpellCheckDialog::ignoreAll()
 
 void SpellCheckDialog::addToDictionary()
 {
-    if (m_checker && !m_word.isEmpty())
-        m_checker->addToUserDictionary(m_word);
+    if (m_checker && !m_word.isEmpty()) {
+        try {
+            m_checker->addToUserDictionary(m_word);
+        } catch (const system::ShownFailure &failure) {
+            QMessageBox box(QMessageBox::Warning, windowTitle(), failure.message(), QMessageBox::Ok, this);
+            box.setDetailedText(failure.details());
+            box.exec();
+        }
+    }
     advance();
 }
 

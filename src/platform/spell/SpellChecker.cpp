@@ -1,5 +1,8 @@
 #include "platform/spell/SpellChecker.h"
 
+#include "platform/system/ShownFailure.h"
+#include "platform/text/Translate.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -150,8 +153,10 @@ void SpellChecker::addToUserDictionary(const QString &word)
     if (m_userDictionary.isEmpty())
         return;
     QFile file(m_userDictionary);
-    if (file.open(QIODevice::Append))
-        file.write((trimmed + QLatin1Char('\n')).toUtf8());
+    const QByteArray line = (trimmed + QLatin1Char('\n')).toUtf8();
+    if (!file.open(QIODevice::Append) || file.write(line) != line.size() || !file.flush())
+        throw system::ShownFailure(text::translate(QStringLiteral("La palabra «%1» se acepta mientras el programa siga abierto, pero no se ha podido guardar en el diccionario del usuario «%2».")).arg(trimmed, m_userDictionary),
+                                   file.errorString(), m_userDictionary);
 }
 
 void SpellChecker::ignore(const QString &word)

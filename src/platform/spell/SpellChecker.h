@@ -40,7 +40,8 @@ public:
 
     bool isCorrect(const QString &word) const;
     QStringList suggestions(const QString &word) const;
-    // Adds the word to the user dictionary and its file.
+    // Adds the word to the user dictionary and its file. A file that cannot take it throws
+    // system::ShownFailure; the word is known all the same until the program ends.
     void addToUserDictionary(const QString &word);
     // Words to let pass for the rest of the run.
     void ignore(const QString &word);

@@ -131,9 +131,9 @@ std::optional<Skin> readSkinFile(const QString &path, bool *invalid)
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw SkinFileError(parvela::text::translate(QStringLiteral("No se puede abrir el archivo"))
-                                .toStdString()
-                            + " " + path.toStdString() + ": " + file.errorString().toStdString());
+        throw SkinFileError(parvela::text::translate(QStringLiteral("No se puede abrir el archivo")) + QLatin1Char(' ') + path
+                                + QStringLiteral(": ") + file.errorString(),
+                            file.errorString(), path);
     }
     std::optional<Skin> skin = parseSkin(file.readAll());
     if (!skin && invalid)

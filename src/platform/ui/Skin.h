@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/system/ShownFailure.h"
 #include <QByteArray>
 #include <QPalette>
 #include <QString>
@@ -31,9 +32,9 @@ std::optional<Skin> parseSkin(const QByteArray &text);
 
 // Reads a skin file. A missing file gives nothing; a file that exists but cannot be read throws
 // SkinFileError; one that holds no valid skin gives nothing and sets *invalid.
-class SkinFileError : public std::runtime_error {
+class SkinFileError : public system::ShownFailure {
 public:
-    using std::runtime_error::runtime_error;
+    using ShownFailure::ShownFailure;
 };
 std::optional<Skin> readSkinFile(const QString &path, bool *invalid = nullptr);
 

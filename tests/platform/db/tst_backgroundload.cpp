@@ -87,6 +87,8 @@ void TestBackgroundLoad::newerOpenCancelsTheStatement()
     QSignalSpy failed(&set, &BrowseSet::loadFailed);
     set.openInBackground(endlessStatement(scratch.database()));
     QTest::qWait(300);   // well into the statement
+    // Stopping it needs nothing of the window's connection, which may be busy or gone.
+    scratch.database().close();
     QElapsedTimer clock;
     clock.start();
     set.openInBackground("SELECT * FROM Diario WHERE N < ?", {5});

@@ -25,7 +25,9 @@ private slots:
     void openRefusesMissingAndForeignFiles();
     void unsupportedTypeSaysSo();
     void companyDatabaseIsNeverMadeFromAnEmptyFile();
+    void readOnlyFolderIsNamed_data();
     void readOnlyFolderIsNamed();
+    void fullDatabaseIsToldInThePersonsLanguage();
 
     void duplicateKeyIsToldApart_data() { testing::addBackEndRows(); }
     void duplicateKeyIsToldApart();
@@ -127,14 +129,30 @@ void TestDatabase::companyDatabaseIsNeverMadeFromAnEmptyFile()
 }
 
 // A database in write-ahead mode in a folder the user may not write to: the message says that the
-// folder is read-only, not that the file is no database.
+// folder is read-only, not that the file is no database; also when working files were left beside
+// it (which let it be read but never saved).
+void TestDatabase::readOnlyFolderIsNamed_data()
+{
+    QTest::addColumn<bool>("leftovers");
+    QTest::newRow("clean") << false;
+    QTest::newRow("working files left") << true;
+}
+
 void TestDatabase::readOnlyFolderIsNamed()
 {
+    QFETCH(bool, leftovers);
     QTemporaryDir dir;
     const QString path = dir.filePath("DB.mdb");
     QFile(path).open(QIODevice::WriteOnly);
-    Database::open(ConnectionSpec::sqliteFile(path))->execute("CREATE TABLE t (a INTEGER)");
+    {
+        auto db = Database::open(ConnectionSpec::sqliteFile(path));
+        db->execute("CREATE TABLE t (a INTEGER)");
+        for (const char *suffix : {"-wal", "-shm"})
+            QVERIFY(!leftovers || QFile::copy(path + suffix, dir.filePath(QStringLiteral("kept") + suffix)));
+    }
     QVERIFY(!QFile::exists(path + "-wal"));
+    for (const char *suffix : {"-wal", "-shm"})
+        QVERIFY(!leftovers || QFile::rename(dir.filePath(QStringLiteral("kept") + suffix), path + suffix));
     QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     QString message;
     {
@@ -148,6 +166,27 @@ void TestDatabase::readOnlyFolderIsNamed()
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY2(message.contains("solo lectura") && message.contains(dir.path()), qPrintable(message));
     QVERIFY(!message.contains("no es una base de datos"));
+}
+
+// A database that can grow no more (its page limit reached, as a full disk looks to SQLite) is told
+// in the person's language first, the library's own words after.
+void TestDatabase::fullDatabaseIsToldInThePersonsLanguage()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("DB.mdb");
+    QFile(path).open(QIODevice::WriteOnly);
+    auto db = Database::open(ConnectionSpec::sqliteFile(path));
+    db->execute("CREATE TABLE t (a TEXT)");
+    const int pages = db->scalar("PRAGMA page_count").toInt();
+    db->scalar(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 2));
+    try {
+        for (int i = 0; i < 100; ++i)
+            db->execute("INSERT INTO t VALUES (?)", {QString(4000, 'x')});
+        QFAIL("the page limit was never reached");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().startsWith("No queda espacio en el disco"), qPrintable(e.message()));
+        QVERIFY2(e.message().contains("database or disk is full"), qPrintable(e.message()));
+    }
 }
 
 void TestDatabase::unsupportedTypeSaysSo()

@@ -19,6 +19,7 @@ class TestFieldBinder : public QObject {
 private slots:
     void editorsFollowTheRowAndWriteBack();
     void foreignEditorsAndFieldsAreRefused();
+    void refusedValueIsSaid();
     void typedAmountsAreNeverDropped_data();
     void typedAmountsAreNeverDropped();
     void keysAreComparedAsTheDatabaseDoes_data();
@@ -144,6 +145,28 @@ void TestFieldBinder::foreignEditorsAndFieldsAreRefused()
     set.insert();
     set.setValue("A", "x");   // the destroyed editor is no longer served
     QCOMPARE(set.value("A").toString(), QStringLiteral("x"));
+}
+
+// A value the row refuses (a check on the field throws) goes back to the field's own, and the
+// reason is said instead of the typed text vanishing without a word.
+void TestFieldBinder::refusedValueIsSaid()
+{
+    RecordSet set({{"A", FieldKind::Text, 20}});
+    setOneRow(set, {"antes"});
+    FieldBinder binder(set);
+    QLineEdit edit;
+    QVERIFY(binder.bind(&edit, "A"));
+    connect(&set, &RecordSet::fieldChanged, &set, [&set](const QString &) {
+        set.cancel();
+        throw DbError(DbErrorKind::Other, "No se admite ese valor.");
+    });
+    QSignalSpy refused(&binder, &FieldBinder::refused);
+    edit.setFocus();
+    QTest::keyClicks(&edit, "x");
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(refused.first().at(1).toString(), QStringLiteral("A"));
+    QCOMPARE(refused.first().at(2).toString(), QStringLiteral("No se admite ese valor."));
+    QCOMPARE(edit.text(), QStringLiteral("antes"));
 }
 
 void TestFieldBinder::typedAmountsAreNeverDropped_data()

@@ -24,6 +24,7 @@ private slots:
     void words_data();
     void words();
     void suggestionsAndUserDictionary();
+    void unwritableUserDictionaryIsTold();
     void checkAsYouTypeUnderlinesWrongWords();
     void dialogChangesTheWordInTheEditor();
 
@@ -87,6 +88,25 @@ void TestSpellChecker::suggestionsAndUserDictionary()
     m_checker.load();
     m_checker.waitUntilLoaded();
     QVERIFY(m_checker.isCorrect(QStringLiteral("Parvela")));
+}
+
+// A user dictionary that cannot be written is said so, naming the file; the word counts as right
+// until the program ends.
+void TestSpellChecker::unwritableUserDictionaryIsTold()
+{
+    QTemporaryDir dir;
+    const QString notAFile = dir.filePath(QStringLiteral("user.dic"));
+    QVERIFY(QDir().mkpath(notAFile));
+    SpellChecker checker;
+    checker.setDictionaries({}, notAFile);
+    try {
+        checker.addToUserDictionary(QStringLiteral("Zarandajas"));
+        QFAIL("a word went into a dictionary file that cannot be written");
+    } catch (const parvela::system::ShownFailure &failure) {
+        QCOMPARE(failure.subject(), notAFile);
+        QVERIFY2(failure.message().contains(notAFile), qPrintable(failure.message()));
+    }
+    QVERIFY(checker.isCorrect(QStringLiteral("Zarandajas")));
 }
 
 void TestSpellChecker::checkAsYouTypeUnderlinesWrongWords()
