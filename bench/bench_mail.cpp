@@ -1,13 +1,21 @@
 // A mail with a 20 MB attachment made into a message and sent to an SMTP server on the loopback,
-// against curl sending the same finished message to the same server. Both figures come from this
-// run.
+// against curl sending the same finished message to the same server; and the same mail sent as
+// the person sends it (SendMail, off the window's thread), with the window's event loop timed
+// throughout: its longest stall beside the longest stall of the idle loop. All figures come from
+// this run.
+#include "core/MessageDialogs.h"
+#include "core/SettingsAccess.h"
+#include "mail/SendMail.h"
 #include "platform/mail/MimeMessage.h"
 #include "platform/mail/SmtpTransport.h"
 #include "support/RunFigures.h"
 #include "support/SmtpTestServer.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -83,6 +91,58 @@ void curlSendsTheFinishedMessage(benchmark::State &state)
     }
 }
 
+// The longest gap between two ticks of a 1 ms timer on the window's thread while work runs there
+// (the work is started from the loop, as a click would start it).
+double longestStallMs(const std::function<void()> &work)
+{
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    QEventLoop loop;
+    QTimer::singleShot(0, [&] {
+        clock.start();
+        tick.start(1);
+        work();
+        loop.quit();
+    });
+    loop.exec();
+    return double(longest) / 1e6;
+}
+
+double sentAsThePersonSendsIt()
+{
+    Fixture &f = fixture();
+    const QHash<QString, QVariant> settings{{"SMTPServidor", "127.0.0.1"}, {"SMTPPuerto", f.server->port()},
+                                            {"SMTPEmail", f.mail.fromAddress}, {"SMTPNombre", f.mail.fromName}};
+    const auto source = SettingsSourceHook().replaceFor([&settings](const QString &column) { return settings.value(column); });
+    const auto answers = MessageDlgAnswererHook().replaceFor([](QMessageBox &dialog) {
+        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(dialog.text()));
+        return int(QMessageBox::Ok);
+    });
+    MailRequest request;
+    request.to = f.mail.to.first();
+    request.subject = f.mail.subject;
+    request.body = f.mail.body;
+    request.attachments = f.mail.attachments.first();
+    request.interactive = false;
+    return longestStallMs([&request] { SendMail(request, MailEnvironment{}); });
+}
+
+double idleFor(qint64 ms)
+{
+    return longestStallMs([ms] {
+        QEventLoop wait;
+        QTimer::singleShot(int(ms), &wait, &QEventLoop::quit);
+        wait.exec();
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -98,6 +158,13 @@ int main(int argc, char **argv)
     std::printf("\nRatios measured in this run\n");
     bench::printRatio("mail with a 20 MB attachment made and sent / curl sending it",
                       bench::measuredRatio("mail_made_and_sent_20MB", "curl_sends_finished_20MB"), 1.5);
+    QElapsedTimer sendTime;
+    sendTime.start();
+    const double sendingStall = sentAsThePersonSendsIt();
+    const double idleStall = idleFor(sendTime.elapsed());
+    std::printf("SMTP send of a 20 MB mail as the person sends it: longest event-loop stall %.1f ms (goal <= 50 ms; "
+                "idle loop %.1f ms) %s\n",
+                sendingStall, idleStall, sendingStall <= 50.0 ? "MET" : "MISSED");
     benchmark::Shutdown();
     return 0;
 }

@@ -77,6 +77,7 @@ TFormEmail::TFormEmail(QWidget *owner) : QDialog(owner)
         item->setIconText(item->property("oneLineCaption").toBool() ? caption : parvela::ui::RibbonBar::twoLineCaption(caption));
     }
     showEditorState();
+    m_filled = draft();
 }
 
 TFormEmail::~TFormEmail() = default;
@@ -145,6 +146,16 @@ void TFormEmail::fill(const MailDraft &draft)
         SetWysiwygMode(false);
         m_source->setPlainText(draft.body);
     }
+    m_filled = this->draft();
+}
+
+void TFormEmail::reject()
+{
+    const bool typed = draft() != m_filled;
+    if (typed && ShowMessageDlg(LocalizeText(QStringLiteral("Se perderá lo que ha escrito en este correo. ¿Desea cerrarlo sin enviarlo?")),
+                                QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    QDialog::reject();
 }
 
 void TFormEmail::setAddressBook(const QList<AddressBookEntry> &entries)

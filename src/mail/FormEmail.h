@@ -36,6 +36,10 @@ public:
     bool runModal() override;
     MailDraft draft() override;
 
+    // Closing without sending (Escape, "Salir"): when something was typed since the mail was
+    // filled in, the person is asked first, and "No" keeps the window open as it was.
+    void reject() override;
+
     // Design view and source (true), or source only (false) for plain-text bodies.
     void SetWysiwygMode(bool wysiwyg);
     bool sourceMode() const { return m_sourceMode; }
@@ -98,6 +102,7 @@ private:
     QAction *m_print = nullptr;
     QList<QAction *> m_stateActions;
     QString m_lastSourceHtml;
+    MailDraft m_filled;  // the mail as it stood when filled in, to tell what the person typed
     QString m_lastSearch;
     int m_page = HomePage;
     bool m_sourceMode = false;

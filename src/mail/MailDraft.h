@@ -18,6 +18,8 @@ struct MailDraft {
     bool highImportance = false;
     bool lowImportance = false;
     bool readReceipt = false;
+
+    bool operator==(const MailDraft &) const = default;
 };
 
 // One row of the address book: a display name and an address.

@@ -28,13 +28,19 @@ const QString WebAddressShown = QStringLiteral("www.parvela.example");
 const QColor LabelBlue(0, 102, 189);
 constexpr int RefreshMilliseconds = 1000;
 
-// What the box shows when the data folder has no licence agreement.
-const QString DeclaredNotice = QStringLiteral(
-    "Este programa está protegido por las leyes de propiedad intelectual.\n"
-    "Se concede licencia de uso, no se vende.\n"
-    "Queda prohibida su distribución sin autorización del autor.\n"
-    "El programa se ofrece tal cual, sin garantías de ninguna clase.\n"
-    "Consulte el acuerdo de licencia para conocer todas las condiciones.");
+// What the box shows, line by line in the program's language, when the data folder has no licence
+// agreement.
+QString declaredNotice()
+{
+    const QStringList lines = {
+        LocalizeText(QStringLiteral("Este programa está protegido por las leyes de propiedad intelectual.")),
+        LocalizeText(QStringLiteral("Se concede licencia de uso, no se vende.")),
+        LocalizeText(QStringLiteral("Queda prohibida su distribución sin autorización del autor.")),
+        LocalizeText(QStringLiteral("El programa se ofrece tal cual, sin garantías de ninguna clase.")),
+        LocalizeText(QStringLiteral("Consulte el acuerdo de licencia para conocer todas las condiciones.")),
+    };
+    return lines.join(QLatin1Char('\n'));
+}
 
 // Labels that show names and figures, which the form's translation leaves alone.
 QLabel *dataLabel(const QString &name, const QString &text, QWidget *parent)
@@ -123,6 +129,7 @@ void TFormAcercaDe::buildComponents()
     texts->addWidget(m_labelSV);
     auto *label1 = new LinkLabel(WebAddressShown, this);
     label1->setObjectName(QStringLiteral("Label1"));
+    label1->setProperty("untranslated", true);   // an address
     label1->setStyleSheet(QStringLiteral("color: rgb(0, 102, 189); text-decoration: underline;"));
     label1->setCursor(Qt::PointingHandCursor);
     label1->clicked = [this] { ImageLogoClick(); };
@@ -135,7 +142,7 @@ void TFormAcercaDe::buildComponents()
     header->addWidget(m_imageIcon, 0, Qt::AlignTop);
     body->addLayout(header, 0, 1);
 
-    m_memoComments = new QPlainTextEdit(DeclaredNotice, this);
+    m_memoComments = new QPlainTextEdit(declaredNotice(), this);
     m_memoComments->setObjectName(QStringLiteral("MemoComments"));
     m_memoComments->setReadOnly(true);
     m_memoComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -302,7 +302,7 @@ bool TFormMain::FormCloseQuery()
     if (!LoadNotes(*notes))
         return true;
     const int answer = AskUser(
-        LocalizeText(QStringLiteral("Tiene anotaciones en el bloc de notas de Lumaro. ¿Desea revisar las anotaciones?.")),
+        LocalizeText(QStringLiteral("Tiene anotaciones en el bloc de notas de Parvela. ¿Desea revisar las anotaciones?")),
         QMessageBox::Information, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer != QMessageBox::Yes)
         return true;

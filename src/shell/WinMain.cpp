@@ -11,6 +11,7 @@
 #include "core/SettingsRow.h"
 #include "core/StartupHooks.h"
 #include "platform/db/Database.h"
+#include "platform/ui/WebEngineSandbox.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -155,6 +156,9 @@ int RunApplication()
 
 int WinMain(int argc, char *argv[])
 {
+    // Where the web engine cannot start its sandbox (run as root, or no user namespaces), it runs
+    // without one rather than end the program when a browser opens.
+    parvela::ui::PrepareWebEngineSandbox();
     // Web views share the GL contexts of the program's windows.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     ParvelaApplication application(argc, argv);

@@ -1,8 +1,11 @@
 #include "tools/FormQvIEMain.h"
 
+#include "core/DataModuleMain.h"
 #include "core/Localization.h"
+#include "core/MailService.h"
 #include "core/MessageDialogs.h"
 #include "platform/ui/ThemeIcons.h"
+#include "platform/ui/WebEngineSandbox.h"
 #include "tools/DownloadIntoFile.h"
 #include "tools/WebAddress.h"
 
@@ -22,6 +25,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
@@ -43,13 +47,50 @@ TFormQvIEMain::SaveAsk &saveAsk()
     return ask;
 }
 
-// A page that goes only where the window may go: web pages, local files and the blank page.
+// A mail link clicked in a page: the program's mail service writes the mail, for the person to
+// review before it leaves.
+void sendMailLink(const QUrl &link)
+{
+    const QUrlQuery query(link);
+    const QString to = link.path(QUrl::FullyDecoded);
+    const QString subject = query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded);
+    const QString body = query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded);
+    if (DataModuleMain) {
+        DataModuleMain->SendMailTo(to, QString(), subject, body, true);
+        return;
+    }
+    MailRequest request;
+    request.to = to;
+    request.subject = subject;
+    request.body = body;
+    SendMailRequest(request);
+}
+
+// A page that goes only where the window may go: web pages, local files and the blank page. Mail
+// links go to the mail service; a page that opens a window (a link to a new window, window.open)
+// gets a new tab.
 class BrowsablePage : public QWebEnginePage {
 public:
-    using QWebEnginePage::QWebEnginePage;
+    BrowsablePage(std::function<QWebEnginePage *()> newTab, QObject *parent)
+        : QWebEnginePage(parent), m_newTab(std::move(newTab))
+    {
+    }
 
 protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override { return isBrowsableUrl(url); }
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool) override
+    {
+        if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0 && type == NavigationTypeLinkClicked) {
+            try {
+                sendMailLink(url);
+            } catch (const std::exception &error) {
+                ShowMessageDlg(QString::fromUtf8(error.what()), QMessageBox::Warning, QMessageBox::Ok);
+            }
+            return false;
+        }
+        return isBrowsableUrl(url);
+    }
+    QWebEnginePage *createWindow(WebWindowType) override { return m_newTab ? m_newTab() : nullptr; }
+
     // A page's own alerts and questions in the program's message dialog, in the person's language.
     void javaScriptAlert(const QUrl &, const QString &message) override
     {
@@ -68,12 +109,16 @@ protected:
             *result = answer;
         return accepted;
     }
+
+private:
+    std::function<QWebEnginePage *()> m_newTab;
 };
 } // namespace
 
-TQvWebTab::TQvWebTab(QWidget *parent) : QWidget(parent), m_browser(new QWebEngineView(this))
+TQvWebTab::TQvWebTab(std::function<QWebEnginePage *()> newTab, QWidget *parent)
+    : QWidget(parent), m_browser(new QWebEngineView(this))
 {
-    m_browser->setPage(new BrowsablePage(m_browser));
+    m_browser->setPage(new BrowsablePage(std::move(newTab), m_browser));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browser);
@@ -124,6 +169,12 @@ TFormQvIEMain::TFormQvIEMain(QWidget *owner) : QWidget(owner, Qt::Window)
     connect(m_pages, &QTabWidget::tabCloseRequested, this, &TFormQvIEMain::closeTab);
     connect(QWebEngineProfile::defaultProfile(), &QWebEngineProfile::downloadRequested, this, &TFormQvIEMain::download);
     retranslate();
+    // Said once a run, in the first window: the pages are not isolated from the program.
+    static bool sandboxNoticeShown = false;
+    if (parvela::ui::WebEngineRunsWithoutSandbox() && !sandboxNoticeShown) {
+        sandboxNoticeShown = true;
+        m_status->setText(LocalizeText(QStringLiteral("El navegador funciona sin aislamiento de seguridad (sandbox): el programa se ejecuta como administrador o el sistema no lo permite.")));
+    }
     resize(624, 444);
 }
 
@@ -208,7 +259,12 @@ int TFormQvIEMain::browserTabCount() const { return m_pages->count() - 1; }
 
 void TFormQvIEMain::addBrowserTab()
 {
-    auto *tab = new TQvWebTab(m_pages);
+    auto *tab = new TQvWebTab(
+        [this] {
+            addBrowserTab();
+            return m_currentBrowser->page();
+        },
+        m_pages);
     QWebEngineView *browser = tab->browser();
     connect(browser, &QWebEngineView::titleChanged, this, [this, browser](const QString &title) { titleChanged(browser, title); });
     connect(browser, &QWebEngineView::loadProgress, this, [this, browser](int progress) { progressChanged(browser, progress); });

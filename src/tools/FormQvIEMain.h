@@ -11,13 +11,15 @@ class QProgressBar;
 class QTabWidget;
 class QToolBar;
 class QWebEngineDownloadRequest;
+class QWebEnginePage;
 class QWebEngineView;
 
 // One browser tab: a web view that fills it.
 class TQvWebTab : public QWidget {
     Q_OBJECT
 public:
-    explicit TQvWebTab(QWidget *parent = nullptr);
+    // newTab makes the tab a page opens a window in, and gives its page.
+    TQvWebTab(std::function<QWebEnginePage *()> newTab, QWidget *parent);
     QWebEngineView *browser() const { return m_browser; }
 
 private:

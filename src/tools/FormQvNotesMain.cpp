@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSyntaxHighlighter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -521,7 +522,19 @@ void TFormQvNotesMain::print()
     if (dialog.exec() != QDialog::Accepted)
         return;
     printer.setDocName(m_documentFile);
-    m_editor->print(&printer);
+    PrintTo(printer);
+}
+
+void TFormQvNotesMain::PrintTo(QPrinter &printer)
+{
+    // The spell checker's marks are for the screen: the notes are printed without them.
+    QTextDocument *document = m_editor->document();
+    const QList<QSyntaxHighlighter *> marks = document->findChildren<QSyntaxHighlighter *>();
+    for (QSyntaxHighlighter *highlighter : marks)
+        highlighter->setDocument(nullptr);
+    document->print(&printer);
+    for (QSyntaxHighlighter *highlighter : marks)
+        highlighter->setDocument(document);
 }
 
 QString TFormQvNotesMain::fileFilter() const

@@ -11,6 +11,7 @@
 class QAction;
 class QMenu;
 class QLabel;
+class QPrinter;
 class QTextEdit;
 namespace parvela::ui {
 class RibbonBar;
@@ -28,6 +29,9 @@ public:
     ~TFormQvNotesMain() override;
 
     QTextEdit *NotesEditor() const { return m_editor; }
+    // Prints the notes on the printer as it is set up (what "Imprimir" does once its dialog is
+    // accepted).
+    void PrintTo(QPrinter &printer);
     QString DocumentFile() const { return m_documentFile; }
     QStringList RecentFiles() const { return m_recentFiles; }
 

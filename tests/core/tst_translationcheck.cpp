@@ -1,14 +1,30 @@
 // Every Spanish text the sources pass to LocalizeText (and the platform's texts passed to its
-// translation hook) has a complete row in the language table under data/lang, and every caption the
-// list grids show is translated.
+// translation hook) has a complete row in the language table under data/lang, every caption the
+// list grids show is translated, and the settings (with its fields page), the about box, the
+// calculator and the calendar show no Spanish text in another language.
 #include "core/Localization.h"
+#include "core/SettingsRow.h"
+#include "ledgers/settings/FieldDefinitionsPage.h"
+#include "ledgers/settings/FormConfiguracion.h"
+#include "shell/FormAcercaDe.h"
+#include "tools/FormCalculadora.h"
+#include "tools/FormCalendario.h"
 #include "ledgers/listwindow/ListWindowFactory.h"
 #include "ledgers/ListWindowFixture.h"
 #include "platform/ui/DataGrid.h"
 #include "support/BackEnds.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolBar>
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,6 +41,8 @@ private slots:
     void extractionReadsEscapes();
     void everyGridCaptionIsTranslated_data() { parvela::testing::addBackEndRows(); }
     void everyGridCaptionIsTranslated();
+    void windowsShowNoSpanishText_data();
+    void windowsShowNoSpanishText();
 
 private:
     struct Literal {
@@ -183,6 +201,124 @@ void TestTranslationCheck::everyGridCaptionIsTranslated()
     LanguageDatabase::instance().close();
     LanguageDatabase::instance().setLanguageColumn(QStringLiteral("Español"));
     QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QLatin1Char('\n'))));
+}
+
+namespace {
+
+// What a person reads in a window and what it holds, each text under the place it is shown: the
+// window's title, labels, buttons, group titles, tabs, tool bar actions, grid headers, read-only
+// memos and hints of text boxes. Labels marked "untranslated" show names and figures.
+QMap<QString, QString> shownTexts(QWidget *window)
+{
+    QMap<QString, QString> texts;
+    const auto place = [window](const QObject *object) {
+        QStringList names;
+        for (const QObject *o = object; o && o != window; o = o->parent()) {
+            const int index = o->parent() ? int(o->parent()->children().indexOf(const_cast<QObject *>(o))) : 0;
+            names.prepend(QStringLiteral("%1#%2").arg(o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName()).arg(index));
+        }
+        return names.join(QLatin1Char('/'));
+    };
+    texts.insert(QStringLiteral("title"), window->windowTitle());
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        const QString at = place(widget);
+        if (auto *label = qobject_cast<QLabel *>(widget); label && !label->property("untranslated").toBool())
+            texts.insert(at, label->text());
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            texts.insert(at, button->text());
+        else if (auto *group = qobject_cast<QGroupBox *>(widget))
+            texts.insert(at, group->title());
+        else if (auto *line = qobject_cast<QLineEdit *>(widget))
+            texts.insert(at, line->placeholderText());
+        else if (auto *memo = qobject_cast<QPlainTextEdit *>(widget); memo && memo->isReadOnly())
+            texts.insert(at, memo->toPlainText());
+        if (auto *tabs = qobject_cast<QTabWidget *>(widget)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                texts.insert(at + QStringLiteral("/tab%1").arg(i), tabs->tabText(i));
+        }
+        if (auto *bar = qobject_cast<QToolBar *>(widget)) {
+            for (int i = 0; i < bar->actions().size(); ++i)
+                texts.insert(at + QStringLiteral("/action%1").arg(i), bar->actions().at(i)->text());
+        }
+        if (auto *view = qobject_cast<QAbstractItemView *>(widget); view && view->model() && !qobject_cast<QHeaderView *>(view)) {
+            for (int column = 0; column < view->model()->columnCount(); ++column)
+                texts.insert(at + QStringLiteral("/header%1").arg(column), view->model()->headerData(column, Qt::Horizontal).toString());
+        }
+    }
+    return texts;
+}
+
+// The windows of the check, each as a person opens it; the settings on its fields page with a field
+// being created.
+using WindowMaker = std::function<std::unique_ptr<QWidget>()>;
+
+} // namespace
+
+void TestTranslationCheck::windowsShowNoSpanishText_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("column");   // of the language table
+    QTest::newRow("English") << "English" << 2;
+    QTest::newRow("Deutsch") << "Deutsch" << 4;
+}
+
+// Each window is opened in Spanish and in the other language: a text with letters that reads the
+// same in both, where the language table does not give it as its own translation, is Spanish left
+// untranslated. Calculator keys and the product's name read the same in every language.
+void TestTranslationCheck::windowsShowNoSpanishText()
+{
+    QFETCH(QString, language);
+    QFETCH(int, column);
+    const QStringList sameEverywhere = {QStringLiteral("Parvela"), QStringLiteral("Id."), QStringLiteral("MC"),
+                                        QStringLiteral("MR"),      QStringLiteral("MS"),  QStringLiteral("M+"),
+                                        QStringLiteral("CE"),      QStringLiteral("C"),   QStringLiteral("sqrt"),
+                                        QStringLiteral("1/x")};
+    parvela::testing::ScratchDatabase scratch(parvela::testing::backEnds().first(), "translationwindows");
+    parvela::testing::loadCompanySchema(scratch.database());
+    SettingsRow settings;
+    settings.open(scratch.database());
+    QStringList cut;
+    settings.edit();
+    const QList<std::pair<QString, WindowMaker>> windows = {
+        {QStringLiteral("settings"),
+         [&]() -> std::unique_ptr<QWidget> {
+             auto dialog = std::make_unique<TFormConfiguracion>(nullptr, settings, scratch.database(), CurrentLanguageCode());
+             dialog->show();
+             dialog->PageControl->setCurrentWidget(dialog->FieldsPage);
+             dialog->FieldsPage->DataSetInsert1->trigger();
+             // Headers read in full while a field is being created.
+             const QHeaderView *header = dialog->FieldsPage->grid()->horizontalHeader();
+             for (int column = 0; column < header->count(); ++column) {
+                 if (!header->isSectionHidden(column) && header->sectionSize(column) < header->sectionSizeHint(column))
+                     cut << QStringLiteral("%1: %2").arg(CurrentLanguageName(), header->model()->headerData(column, Qt::Horizontal).toString());
+             }
+             return dialog;
+         }},
+        {QStringLiteral("about box"), [] { return std::make_unique<TFormAcercaDe>(nullptr); }},
+        {QStringLiteral("calculator"), [] { return std::make_unique<TFormCalculadora>(); }},
+        {QStringLiteral("calendar"), [] { return std::make_unique<TFormCalendario>(); }},
+    };
+    LanguageDatabase::instance().open(parvela::testing::dataFolder() + QStringLiteral("/idioma.mdb"));
+    QStringList untranslated;
+    for (const auto &[name, make] : windows) {
+        SetLanguage(QStringLiteral("Español"));
+        const QMap<QString, QString> spanish = shownTexts(make().get());
+        SetLanguage(language);
+        const QMap<QString, QString> other = shownTexts(make().get());
+        for (auto it = other.cbegin(); it != other.cend(); ++it) {
+            const QString text = it.value();
+            const auto row = m_rows.constFind(text);
+            const bool ownTranslation = row != m_rows.cend() && row.value().value(column) == text;
+            if (spanish.value(it.key()) == text && text.contains(QRegularExpression(QStringLiteral("\\p{L}")))
+                && !ownTranslation && !sameEverywhere.contains(text))
+                untranslated << QStringLiteral("%1, %2: \"%3\"").arg(name, it.key(), text);
+        }
+    }
+    SetLanguage(QStringLiteral("Español"));
+    LanguageDatabase::instance().close();
+    LanguageDatabase::instance().setLanguageColumn(QStringLiteral("Español"));
+    QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QLatin1Char('\n'))));
+    QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("headers cut: ") + cut.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestTranslationCheck)

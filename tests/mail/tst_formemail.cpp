@@ -22,6 +22,10 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QMessageBox>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -35,6 +39,9 @@ private slots:
     void importanceButtonsExcludeEachOther();
     void addressBookItems();
     void tableDialogMakesATable();
+    void deletingARowKeepsTheCaretsColumn();
+    void escapeAsksBeforeDroppingWhatWasTyped();
+    void captionsAreNotCut();
     void pictureLeavesAsARelatedPart();
     void wrongPasswordIsToldAndNothingTypedIsLost();
     void documentFailuresAreToldAndKeepTheFile();
@@ -161,6 +168,81 @@ void TestFormEmail::tableDialogMakesATable()
     const QString body = composer.draft().body;
     QCOMPARE(body.count(QStringLiteral("<tr>")), 3);
     QCOMPARE(body.count(QStringLiteral("<td")), 12);
+    // The body names a family that mail readers show as sans, not the desktop's own name for it.
+    QVERIFY2(body.contains(QStringLiteral("<body style=\" font-family:Arial, Helvetica, sans-serif;")), qPrintable(body.left(600)));
+}
+
+// After "Eliminar fila actual" the caret stays in its column, so that "Eliminar columna actual"
+// then removes the column the person was in.
+void TestFormEmail::deletingARowKeepsTheCaretsColumn()
+{
+    TFormEmail composer;
+    composer.fill(htmlDraft(QStringLiteral("<html><body><table><tr><td>a0</td><td>b0</td><td>c0</td></tr>"
+                                           "<tr><td>a1</td><td>b1</td><td>c1</td></tr><tr><td>a2</td><td>b2</td><td>c2</td></tr>"
+                                           "</table></body></html>")));
+    composer.show();
+    auto *design = composer.findChild<QTextEdit *>(QStringLiteral("CppWebBrowser1"));
+    QTextTable *table = nullptr;
+    for (QTextFrame *frame : design->document()->rootFrame()->childFrames())
+        table = table ? table : qobject_cast<QTextTable *>(frame);
+    QVERIFY(table);
+    design->setTextCursor(table->cellAt(1, 1).firstCursorPosition());
+    composer.findChild<QAction *>(QStringLiteral("dxBarButtonEliminarFila"))->trigger();
+    const QTextTableCell cell = table->cellAt(design->textCursor());
+    QCOMPARE(cell.row(), 1);
+    QCOMPARE(cell.column(), 1);
+    composer.findChild<QAction *>(QStringLiteral("dxBarButtonEliminarColumna"))->trigger();
+    const QString plain = design->toPlainText();
+    QVERIFY2(plain.contains(QStringLiteral("a0")) && plain.contains(QStringLiteral("c2")) && !plain.contains(QStringLiteral("b0"))
+                 && !plain.contains(QStringLiteral("a1")),
+             qPrintable(plain));
+}
+
+// With a larger desktop font the ribbon is wider than the window: a large button keeps its whole
+// caption all the same.
+void TestFormEmail::captionsAreNotCut()
+{
+    const QFont before = QApplication::font();
+    QFont larger = before;
+    larger.setPointSize(11);
+    QApplication::setFont(larger);
+    {
+        TFormEmail composer;
+        composer.show();
+        for (QToolButton *button : composer.findChildren<QToolButton *>()) {
+            if (button->isVisible() && button->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
+                QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+        }
+    }
+    QApplication::setFont(before);
+}
+
+// Escape drops nothing typed without asking; an untouched mail closes at once.
+void TestFormEmail::escapeAsksBeforeDroppingWhatWasTyped()
+{
+    int asked = 0;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &) {
+        ++asked;
+        return int(answer);
+    });
+    TFormEmail composer;
+    composer.fill(htmlDraft(QStringLiteral("<html><body><p>Hola</p></body></html>")));
+    composer.show();
+    QTest::keyClick(&composer, Qt::Key_Escape);
+    QCOMPARE(asked, 0);
+    QVERIFY(!composer.isVisible());
+
+    composer.show();
+    composer.findChild<QLineEdit *>(QStringLiteral("EditAsunto"))->setText(QStringLiteral("Escrito a mano"));
+    QTest::keyClick(composer.findChild<QLineEdit *>(QStringLiteral("EditAsunto")), Qt::Key_Escape);
+    QCOMPARE(asked, 1);
+    QVERIFY(composer.isVisible());
+    QCOMPARE(composer.findChild<QLineEdit *>(QStringLiteral("EditAsunto"))->text(), QStringLiteral("Escrito a mano"));
+    answer = QMessageBox::Yes;
+    QTest::keyClick(&composer, Qt::Key_Escape);
+    QCOMPARE(asked, 2);
+    QVERIFY(!composer.isVisible());
 }
 
 void TestFormEmail::pictureLeavesAsARelatedPart()
@@ -217,7 +299,7 @@ void TestFormEmail::wrongPasswordIsToldAndNothingTypedIsLost()
     QStringList told;
     const auto answers = MessageDlgAnswererHook().replaceFor([&told](QMessageBox &dialog) {
         told << dialog.text();
-        return int(QMessageBox::Ok);
+        return int(dialog.standardButtons() & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok);
     });
     QString subjectShownAgain;
     MailEnvironment environment;
@@ -243,7 +325,7 @@ void TestFormEmail::wrongPasswordIsToldAndNothingTypedIsLost()
     SendMail(request, environment);
 
     QCOMPARE(server.receivedCount(), 0);
-    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.size(), 2);  // the refusal, then whether to close without sending what was typed
     QVERIFY2(told.first().contains(QStringLiteral("535")), qPrintable(told.first()));
     QCOMPARE(subjectShownAgain, QStringLiteral("Escrito a mano"));
 }

@@ -373,7 +373,7 @@ void TestStartup::notesAtStartAndAtClose()
     QVERIFY(outcome.reachedLoop);
     QCOMPARE(outcome.modalWindows, QStringList({"notes", "notes"}));   // at start, then at the first close
     QCOMPARE(outcome.messages.size(), 2);
-    QVERIFY(outcome.messages.first().contains("anotaciones"));
+    QCOMPARE(outcome.messages.first(), QStringLiteral("Tiene anotaciones en el bloc de notas de Parvela. ¿Desea revisar las anotaciones?"));
 
     // Without notes nothing is shown or asked: a notes file that holds formatting but no text.
     folder.write("qvnotas.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 \\par\r\n}");

@@ -5,11 +5,20 @@
 #include "platform/ui/TextFormatControls.h"
 #include "support/FullDisk.h"
 #include "tools/FormQvNotesMain.h"
+#include "platform/spell/SpellChecker.h"
+#include "platform/spell/SpellHighlighter.h"
+#include "support/BackEnds.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -58,6 +67,7 @@ private slots:
     void findAndReplace_data();
     void findAndReplace();
     void statusShowsCaretAndModified();
+    void printedWithoutSpellMarks();
     void closeQuestion_data();
     void closeQuestion();
     void failedOpenKeepsTheFile();
@@ -364,6 +374,60 @@ void TestNotesPad::scriptMessageShowsAPad()
     QCOMPARE(shownText, QStringLiteral("Resultado del cálculo: 42"));
     QCOMPARE(shownSize.width(), 600);
     QVERIFY(!modified);
+}
+
+namespace {
+
+bool spellMarksShown(QTextDocument *document)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (!block.layout()->formats().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A misspelled word is underlined on the screen by the real spell checker, but the printed page
+// shows no red: the page is read back from the PDF printed. The marks come back on the screen.
+void TestNotesPad::printedWithoutSpellMarks()
+{
+    const QDir data(parvela::testing::dataFolder());
+    parvela::spell::SpellChecker checker;
+    checker.setDictionaries({{data.filePath(QStringLiteral("es_ES.dic")), data.filePath(QStringLiteral("es_ES.aff"))}}, QString());
+    QSignalSpy loaded(&checker, &parvela::spell::SpellChecker::loaded);
+    checker.load();
+    QVERIFY(loaded.wait(30000));
+    TFormQvNotesMain pad(nullptr);
+    pad.NotesEditor()->setPlainText(QStringLiteral("Llamar al bnaco mañana por la tarrde"));
+    QTextDocument *document = pad.NotesEditor()->document();
+    parvela::spell::SpellHighlighter::attach(document, &checker);
+    QTRY_VERIFY(spellMarksShown(document));
+
+    QTemporaryDir folder;
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("notas.pdf")));
+    pad.PrintTo(printer);
+    QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                                                            QStringLiteral("-singlefile"), printer.outputFileName(),
+                                                            folder.filePath(QStringLiteral("pagina"))}),
+             0);
+    const QImage page(folder.filePath(QStringLiteral("pagina.png")));
+    QVERIFY(!page.isNull());
+    int red = 0;
+    int dark = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor pixel = page.pixelColor(x, y);
+            red += pixel.red() > 150 && pixel.green() < 110 && pixel.blue() < 110;
+            dark += pixel.red() < 100 && pixel.green() < 100 && pixel.blue() < 100;
+        }
+    }
+    QVERIFY(dark > 0);   // the text is printed
+    QCOMPARE(red, 0);
+    QTRY_VERIFY(spellMarksShown(document));
 }
 
 QTEST_MAIN(TestNotesPad)

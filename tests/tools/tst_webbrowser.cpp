@@ -3,23 +3,30 @@
 #include "core/MessageDialogs.h"
 #include "tools/FormQvIEMain.h"
 #include "tools/WebAddress.h"
+#include "core/MailService.h"
 #include "platform/ui/LinkPreview.h"
+#include "platform/ui/WebEngineSandbox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QTest>
 #include <QWebEngineView>
+
+#include <unistd.h>
 
 namespace {
 
@@ -59,6 +66,9 @@ private slots:
     void downloadAsksWhereToSave();
     void linkPreviewShowsWebAddressesOnly();
     void companionBrowserPanelWaitsForThePage();
+    void newWindowsOpenAsTabs();
+    void mailLinksGoToTheMailService();
+    void opensWithoutTheTestsSandboxSetting();
 
 private:
     QString url(const QString &file) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(file); }
@@ -80,6 +90,12 @@ void WebBrowserTest::initTestCase()
     writeFile(m_site.filePath(QStringLiteral("mail.html")),
               page(QStringLiteral("Correo"), QStringLiteral("<script>location.href='mailto:a@b.example'</script>")).toUtf8());
     writeFile(m_site.filePath(QStringLiteral("datos.bin")), QByteArray(2048, 'x'));
+    writeFile(m_site.filePath(QStringLiteral("enlaces.html")),
+              page(QStringLiteral("Enlaces"),
+                   QStringLiteral("<a id='nueva' href='dos.html' target='_blank'>nueva</a>"
+                                  "<a id='correo' style='position:absolute; left:0; top:0; width:300px; height:200px' "
+                                  "href='mailto:ana@example.org?subject=Hola%20Ana&body=Una%20l%C3%ADnea'>correo</a>"))
+                  .toUtf8());
     {
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost));
@@ -304,13 +320,98 @@ void WebBrowserTest::companionBrowserPanelWaitsForThePage()
     QCOMPARE(browser->url(), QUrl(url(QStringLiteral("dos.html"))));
 }
 
+// A page opened with a link to a new window, or by window.open, comes in a new tab of the window.
+void WebBrowserTest::newWindowsOpenAsTabs()
+{
+    TFormQvIEMain window;
+    window.setAddress(url(QStringLiteral("enlaces.html")));
+    QWebEngineView *first = window.CurrentBrowser();
+    QVERIFY(loaded(first, QStringLiteral("Enlaces")));
+    first->page()->runJavaScript(QStringLiteral("document.getElementById('nueva').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.browserTabCount(), 2, 20000);
+    QVERIFY(loaded(window.CurrentBrowser(), QStringLiteral("Segunda")));
+    first->page()->runJavaScript(QStringLiteral("window.open('uno.html')"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.browserTabCount(), 3, 20000);
+    QVERIFY(loaded(window.CurrentBrowser(), QStringLiteral("Primera")));
+    QCOMPARE(window.pageControl()->widget(window.pageControl()->count() - 1)->objectName(), QStringLiteral("QvTabNew"));
+    QCOMPARE(first->title(), QStringLiteral("Enlaces"));
+}
+
+// A mail link clicked goes to the program's mail service with its address, subject and body.
+void WebBrowserTest::mailLinksGoToTheMailService()
+{
+    QList<MailRequest> requests;
+    InstallMailSender([&](const MailRequest &request) { requests << request; });
+    TFormQvIEMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.setAddress(url(QStringLiteral("enlaces.html")));
+    QVERIFY(loaded(window.CurrentBrowser(), QStringLiteral("Enlaces")));
+    // Pages may not open a mail program on their own: the person clicks the link (it covers the
+    // page's top left corner).
+    QWidget *surface = window.CurrentBrowser()->focusProxy();
+    QVERIFY(surface);
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    QTRY_COMPARE_WITH_TIMEOUT(requests.size(), 1, 20000);
+    InstallMailSender(nullptr);
+    QCOMPARE(requests[0].to, QStringLiteral("ana@example.org"));
+    QCOMPARE(requests[0].subject, QStringLiteral("Hola Ana"));
+    QCOMPARE(requests[0].body, QStringLiteral("Una línea"));
+    QVERIFY(requests[0].interactive);
+    QCOMPARE(window.CurrentBrowser()->url(), QUrl(url(QStringLiteral("enlaces.html"))));
+}
+
+// The program as a person runs it, the superuser included: this test program again, without the
+// tests' sandbox setting, opens a browser window on a page and says in its status bar when the
+// engine runs without its sandbox. An engine that ends the process fails it.
+void WebBrowserTest::opensWithoutTheTestsSandboxSetting()
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--as-a-person"), url(QStringLiteral("dos.html"))});
+    QVERIFY(child.waitForFinished(90000));
+    const QString said = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0, qPrintable(QString::fromUtf8(child.readAllStandardError()).right(2000)));
+    if (::geteuid() == 0)
+        QVERIFY2(said.startsWith(QStringLiteral("El navegador funciona sin aislamiento")), qPrintable(said));
+}
+
+namespace {
+
+// The child of opensWithoutTheTestsSandboxSetting: a browser window on the address, its status
+// text written out once the page is shown.
+int openBrowserAsAPerson(const QString &address)
+{
+    TFormQvIEMain window;
+    const QString notice = window.findChild<QStatusBar *>(QStringLiteral("dxStatusBar1"))->findChild<QLabel *>()->text();
+    window.show();
+    window.setAddress(address);
+    if (!loaded(window.CurrentBrowser(), QStringLiteral("Segunda")))
+        return 2;
+    QTextStream(stdout) << notice << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    // Chromium's sandbox cannot run in the test environment, and there is no GPU offscreen.
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    const bool asAPerson = argc > 2 && qstrcmp(argv[1], "--as-a-person") == 0;
+    if (asAPerson) {
+        parvela::ui::PrepareWebEngineSandbox();
+    } else {
+        // Chromium's sandbox cannot run in the test environment, and there is no GPU offscreen.
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    if (asAPerson)
+        return openBrowserAsAPerson(QString::fromLocal8Bit(argv[2]));
     WebBrowserTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using userfields::FieldDefinition;
 
@@ -122,10 +123,11 @@ FieldDefinitionsPage::FieldDefinitionsPage(parvela::db::Database &database, QWid
     m_notice->setWordWrap(true);
 
     m_model = new QStandardItemModel(0, ColValores + 1, this);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("Id."), QStringLiteral("Tabla"), QStringLiteral("Campo"),
-                                        QStringLiteral("Tipo"), QStringLiteral("Etiqueta"), QStringLiteral("Clase"),
-                                        QStringLiteral("Componente"), QStringLiteral("Deshabilitado"),
-                                        QStringLiteral("Valores")});
+    m_model->setHorizontalHeaderLabels({QStringLiteral("Id."), LocalizeText(QStringLiteral("Tabla")),
+                                        LocalizeText(QStringLiteral("Campo")), LocalizeText(QStringLiteral("Tipo")),
+                                        LocalizeText(QStringLiteral("Etiqueta")), LocalizeText(QStringLiteral("Clase")),
+                                        LocalizeText(QStringLiteral("Componente")), LocalizeText(QStringLiteral("Deshabilitado")),
+                                        LocalizeText(QStringLiteral("Valores"))});
     m_grid = new FieldDefinitionsGrid(this);
     m_grid->setObjectName(QStringLiteral("cxGrid1"));
     m_grid->setModel(m_model);
@@ -135,6 +137,8 @@ FieldDefinitionsPage::FieldDefinitionsPage(parvela::db::Database &database, QWid
     m_grid->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked
                             | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     m_grid->verticalHeader()->hide();
+    // The row being edited is selected whole: highlighted headers would all turn bold and no longer fit.
+    m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->horizontalHeader()->setMinimumHeight(20);
     for (int hidden : {ColId, ColClase, ColComponente})
@@ -149,6 +153,9 @@ FieldDefinitionsPage::FieldDefinitionsPage(parvela::db::Database &database, QWid
     m_grid->setColumnWidth(ColCampo, 120);
     m_grid->setColumnWidth(ColTipo, 90);
     m_grid->setColumnWidth(ColEtiqueta, 140);
+    // Headers read in full in every language.
+    for (int column = ColTabla; column < ColValores; ++column)
+        m_grid->setColumnWidth(column, std::max(m_grid->columnWidth(column), m_grid->horizontalHeader()->sectionSizeHint(column)));
 }
 
 QTableView *FieldDefinitionsPage::grid() const

@@ -72,7 +72,8 @@ ScriptStatementGuard::ScriptStatementGuard(Database &database) : m_database(data
         sqlite3_set_authorizer(handle, &ScriptStatementGuard::authorize, this);
         // Defensive mode keeps the schema and the virtual tables' own tables from being written
         // around SQLite's checks (writable_schema, shadow tables).
-        sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, &m_wasDefensive);
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, -1, &m_wasDefensive);
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         return;
     }
     if (database.engine() != Engine::MariaDb)

@@ -11,6 +11,7 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QUrl>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -244,7 +245,15 @@ void TextEditHtmlEditor::loadHtml(const QString &html)
 
 QString TextEditHtmlEditor::html() const
 {
-    return m_editor->document()->toHtml();
+    // The body is written with the editor's own default family, which is often a name only this
+    // desktop knows ("Sans Serif"): mail readers then fall back to a serif face. The body names a
+    // family every reader shows as sans instead.
+    QString html = m_editor->document()->toHtml();
+    const QString ownFamily = QStringLiteral("<body style=\" font-family:'%1';").arg(m_editor->document()->defaultFont().family());
+    const qsizetype at = html.indexOf(ownFamily);
+    if (at >= 0)
+        html.replace(at, ownFamily.size(), QStringLiteral("<body style=\" font-family:Arial, Helvetica, sans-serif;"));
+    return html;
 }
 
 void TextEditHtmlEditor::focus()
@@ -317,8 +326,19 @@ void TextEditHtmlEditor::deleteTable()
 
 void TextEditHtmlEditor::deleteTableRow()
 {
-    if (QTextTable *current = table())
-        current->removeRows(current->cellAt(m_editor->textCursor()).row(), 1);
+    QTextTable *current = table();
+    if (!current)
+        return;
+    const QTextTableCell cell = current->cellAt(m_editor->textCursor());
+    const int row = cell.row();
+    const int column = cell.column();
+    if (current->rows() == 1) {
+        deleteTable();
+        return;
+    }
+    current->removeRows(row, 1);
+    // The caret stays in its column, on the row that took the removed one's place (or the last).
+    m_editor->setTextCursor(current->cellAt(std::min(row, current->rows() - 1), column).firstCursorPosition());
 }
 
 void TextEditHtmlEditor::deleteTableColumn()

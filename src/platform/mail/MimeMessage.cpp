@@ -6,11 +6,11 @@
 #include "platform/mail/AddressList.h"
 #include "platform/mail/ImageReferences.h"
 #include "platform/mail/MailError.h"
+#include "platform/mail/PlainTextAlternative.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QTextDocumentFragment>
 #include <QUuid>
 #include <fcntl.h>
 #include <memory>
@@ -123,9 +123,7 @@ GMimeObject *bodyPart(const OutgoingMail &mail, const QString &domain)
         html = multipart("related", QList<GMimeObject *>{html} + related.parts);
         g_mime_object_set_content_type_parameter(html, "type", "text/html");
     }
-    // The plain alternative: the text without its pictures' placeholders.
-    const QString plain = QTextDocumentFragment::fromHtml(mail.body).toPlainText().remove(QChar(0xFFFC));
-    return multipart("alternative", {textPart("plain", plain), html});
+    return multipart("alternative", {textPart("plain", plainTextAlternative(mail.body)), html});
 }
 
 GMimeObject *withAttachments(GMimeObject *body, const QStringList &attachments)

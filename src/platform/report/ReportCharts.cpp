@@ -67,7 +67,7 @@ double tickStep(double range)
 }
 
 // How the category names under a bar or line chart fit their slots: on one line, wrapped onto a
-// few lines, or turned a quarter to read upwards (cut with an ellipsis only past a third of the
+// few lines, or turned a quarter to read upwards (cut with an ellipsis only past half the
 // chart's height). Nothing is cut at the ends of a line.
 struct CategoryLabels {
     double height = 16;
@@ -96,7 +96,7 @@ CategoryLabels fitCategoryLabels(const QStringList &labels, const QFontMetricsF 
         return fit;
     }
     fit.turned = true;
-    fit.height = std::min(std::ceil(widest) + 6, std::floor(chartHeight / 3));
+    fit.height = std::min(std::ceil(widest) + 6, std::floor(chartHeight / 2));
     fit.alignment = Qt::AlignRight | Qt::AlignVCenter;
     return fit;
 }

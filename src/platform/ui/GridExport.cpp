@@ -4,6 +4,7 @@
 #include "platform/text/ShortDate.h"
 #include "platform/text/Translate.h"
 #include "platform/ui/GridCells.h"
+#include "platform/ui/ShownCellDelegate.h"
 
 #include <QAbstractItemView>
 #include <QFile>
@@ -102,17 +103,6 @@ void writeXml(const GridTable &table, const QString &path)
     commit(file, path);
 }
 
-bool isNumber(const QVariant &value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The program's short date form as a spreadsheet number format ("dd/MM/yyyy" gives "dd/mm/yyyy").
 QByteArray spreadsheetDateFormat()
 {
@@ -170,7 +160,7 @@ void writeSpreadsheet(const GridTable &table, const QString &path)
             const auto col = lxw_col_t(c);
             if (value.isNull())
                 continue;
-            if (isNumber(value))
+            if (isNumericValue(value))
                 worksheet_write_number(sheet, row, col, value.toDouble(), nullptr);
             else if (isDate(value))
                 dates.write(sheet, row, col, value.toDateTime());

@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace parvela::ui {
 
 namespace {
@@ -58,16 +60,29 @@ void RibbonGroup::addWidget(QWidget *widget)
     m_buttons->addWidget(widget, 0, Qt::AlignVCenter);
 }
 
+namespace {
+// A large button as wide as its caption needs, and never below the common width.
+class LargeButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+    QSize sizeHint() const override
+    {
+        const QSize hint = QToolButton::sizeHint();
+        return {std::max(hint.width(), LargeButtonMinimumWidth), hint.height()};
+    }
+};
+} // namespace
+
 QToolButton *RibbonGroup::addLargeButton(QAction *action)
 {
     placeDivider();
-    auto *button = new QToolButton(this);
+    auto *button = new LargeButton(this);
     button->setDefaultAction(action);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIconSize(QSize(LargeIconSize, LargeIconSize));
     button->setAutoRaise(true);
-    button->setMinimumWidth(LargeButtonMinimumWidth);
-    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    // Never narrower than its caption: a squeezed button would cut its words short.
+    button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
     setRole(button, "largeButton");
     m_buttons->addWidget(button, 0, Qt::AlignTop);
     return button;

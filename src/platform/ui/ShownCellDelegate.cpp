@@ -32,7 +32,9 @@ QColor blended(const QColor &from, const QColor &to, double share)
     return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
 }
 
-bool isNumber(const QVariant &value)
+} // namespace
+
+bool isNumericValue(const QVariant &value)
 {
     switch (value.metaType().id()) {
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
@@ -42,8 +44,6 @@ bool isNumber(const QVariant &value)
         return false;
     }
 }
-
-} // namespace
 
 QString ShownCellDelegate::cellText(const QModelIndex &index, const QLocale &locale) const
 {
@@ -61,7 +61,7 @@ Qt::Alignment plainCellAlignment(const QModelIndex &index)
     const QVariant aligned = index.data(Qt::TextAlignmentRole);
     if (aligned.isValid())
         return Qt::Alignment(aligned.toInt());
-    return (isNumber(index.data(Qt::EditRole)) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    return (isNumericValue(index.data(Qt::EditRole)) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
 QVariant ShownCellDelegate::cellValue(const QModelIndex &index) const

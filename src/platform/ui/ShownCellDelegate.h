@@ -23,6 +23,9 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 };
 
+// Whether a cell's value is a number (of any width) rather than a text, a date or a blob.
+bool isNumericValue(const QVariant &value);
+
 // Where a plain cell puts its text: the model's alignment, else right for numbers and left for the rest.
 Qt::Alignment plainCellAlignment(const QModelIndex &index);
 

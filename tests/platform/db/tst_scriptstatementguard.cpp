@@ -105,7 +105,10 @@ void TestScriptStatementGuard::sqliteReadsAndTheProgramsOwnWorkGoOn()
     QCOMPARE(scriptRuns(database, QStringLiteral("PRAGMA table_info(precious)"), true), QString());
     QCOMPARE(scriptRuns(database, QStringLiteral("PRAGMA user_version"), true), QString());
 
-    // Once the script's statement is done, the connection is the program's again.
+    // Once the script's statement is done, the connection is the program's again: its own
+    // maintenance may attach files and write a virtual table's own tables.
+    database.execute(QStringLiteral("CREATE VIRTUAL TABLE words USING fts5(x)"));
+    database.execute(QStringLiteral("DELETE FROM words_data WHERE id > 10"));
     const QString other = scratch.folder() + QStringLiteral("/other.db");
     database.execute(QStringLiteral("ATTACH DATABASE ? AS o"), {other});
     database.execute(QStringLiteral("CREATE TABLE o.t (x)"));

@@ -161,8 +161,8 @@ private slots:
         QVERIFY(got.contains(QStringLiteral("Total|4.000,00|875,75|3.124,25")));
     }
 
-    // The chart's category names under the axis are never cut at their ends: they wrap within
-    // their slot, or read upwards when a word is wider than the slot.
+    // The chart's category names under the axis are shown whole: they wrap within their slot, or
+    // read upwards when a word is wider than the slot.
     void thirdPartyChartNamesFit_data()
     {
         QTest::addColumn<QString>("backEnd");
@@ -194,8 +194,7 @@ private slots:
             for (const auto &item : prepared.items(page)) {
                 const QString text = prepared.text(page, item);
                 const report::ItemStyle &style = prepared.style(item.style);
-                const bool label = text == name || (turned && text.endsWith(QChar(0x2026)) && name.startsWith(text.chopped(1)));
-                if (item.kind != report::DisplayItem::Text || !label || style.font.pointSizeF() > 8)
+                if (item.kind != report::DisplayItem::Text || text != name || style.font.pointSizeF() > 8)
                     continue;  // the table under the chart names them too, in the report's own font
                 found = true;
                 QCOMPARE(style.rotation != 0, turned);
