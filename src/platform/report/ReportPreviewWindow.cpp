@@ -7,7 +7,7 @@
 #include "platform/report/TemplateXml.h"
 #include "platform/text/Translate.h"
 #include "platform/ui/PagePreview.h"
-#include "platform/ui/WaitCursor.h"
+#include "platform/ui/ScopedCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,7 +92,7 @@ QAction *ReportPreviewWindow::addAction(QToolBar *bar, const char *name, const Q
     auto *action = new QAction(QIcon::fromTheme(QString::fromLatin1(icon)), caption, this);
     action->setObjectName(QString::fromLatin1(name));
     connect(action, &QAction::triggered, this, [run = std::move(run)] {
-        const ui::WaitCursor waiting;
+        const ui::ScopedCursor waiting;
         run();
     });
     bar->addAction(action);
@@ -132,7 +132,7 @@ void ReportPreviewWindow::print(bool showDialog)
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_title);
     if (showDialog) {
-        const ui::NormalCursor asking;
+        const ui::ScopedCursor asking(Qt::ArrowCursor);
         QPrintDialog dialog(&printer, this);
         dialog.setMinMax(1, m_report->pageCount());
         if (dialog.exec() != QDialog::Accepted)
@@ -141,7 +141,7 @@ void ReportPreviewWindow::print(bool showDialog)
     const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
     const int last = printer.toPage() > 0 ? printer.toPage() - 1 : -1;
     if (!printReport(*m_report, printer, first, last)) {
-        const ui::NormalCursor telling;
+        const ui::ScopedCursor telling(Qt::ArrowCursor);
         QMessageBox::warning(this, windowTitle(), translate(QStringLiteral("No se puede imprimir el informe.")));
     }
 }
@@ -154,7 +154,7 @@ void ReportPreviewWindow::exportAs(int index)
     const QString suffix = exportSuffix(format);
     QString path;
     {
-        const ui::NormalCursor asking;
+        const ui::ScopedCursor asking(Qt::ArrowCursor);
         path = QFileDialog::getSaveFileName(this, translate(QStringLiteral("Exportar")), m_title + QLatin1Char('.') + suffix,
                                             QStringLiteral("%1 (*.%2)").arg(translate(exportFormatName(format)), suffix));
     }
@@ -165,7 +165,7 @@ void ReportPreviewWindow::exportAs(int index)
     try {
         exportReport(*m_report, format, path, m_title);
     } catch (const ReportError &error) {
-        const ui::NormalCursor telling;
+        const ui::ScopedCursor telling(Qt::ArrowCursor);
         QMessageBox::warning(this, windowTitle(), error.message());
     }
 }
