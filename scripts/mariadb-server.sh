@@ -24,6 +24,13 @@ stop_server() {
 case "$action" in
   start)
     stop_server
+    # Two folders may hash to one port: when something else listens there, take the next free one.
+    if [ -z "${3:-}" ] && [ -z "${PARVELA_MARIADB_PORT:-}" ]; then
+      for _ in $(seq 1 50); do
+        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || break
+        port=$((port + 1))
+      done
+    fi
     rm -rf "$dir/data"
     mariadb-install-db --no-defaults --datadir="$dir/data" --user="$user" \
       --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1
