@@ -9,10 +9,10 @@
 
 namespace {
 
-// A name beside the target that no file has: "<name>.XXXXXX", as the other scratch files.
+// A name beside the target that no file has, named as the other scratch files.
 QString scratchNameBeside(const QFileInfo &target)
 {
-    QTemporaryFile probe(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile probe(parvela::system::scratchTemplate(target.absoluteFilePath()));
     return probe.open() ? probe.fileName() : target.absoluteFilePath() + QStringLiteral(".part");
 }
 

@@ -1,5 +1,7 @@
 #include "platform/db/SqliteFileOps.h"
 
+#include "platform/system/ScratchFile.h"
+
 #include "platform/db/DbError.h"
 #include "platform/db/SqliteHardening.h"
 #include "platform/text/Translate.h"
@@ -182,10 +184,8 @@ void backUpInto(sqlite3 *source, const QString &targetPath)
     }
 }
 
-// Scratch files are "<target>.~tmp" and six characters: a marker no name a person gives is likely
-// to have, so that the clean-up never takes a file of theirs (such as "DB.mdb.backup").
-const QString ScratchMarker = QStringLiteral(".~tmp");
-const QString ScratchSuffixPattern = QStringLiteral("\\.~tmp[A-Za-z0-9]{6}");
+// What follows a target's name in a scratch file's name (see scratchTemplate).
+const QString ScratchSuffixPattern = QRegularExpression::escape(parvela::system::scratchMarker) + QStringLiteral("[A-Za-z0-9]{6}");
 
 // The file a scratch file stands in for: the path itself when it is no scratch name.
 QString scratchTarget(const QString &path)
@@ -202,7 +202,7 @@ QString scratchPathBeside(const QString &path)
 {
     // A copy staged under a scratch name gets its own scratch beside the real target, so every
     // scratch file carries one suffix after the name the clean-up looks for.
-    QTemporaryFile file(scratchTarget(path) + ScratchMarker + QStringLiteral("XXXXXX"));
+    QTemporaryFile file(parvela::system::scratchTemplate(scratchTarget(path)));
     file.setAutoRemove(false);
     if (!file.open())
         throw failure(tr("No se puede escribir el archivo «%1»: %2").arg(path, file.errorString()));

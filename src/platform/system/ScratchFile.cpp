@@ -100,7 +100,7 @@ ScratchFile::ScratchFile(const QString &target)
     : m_target(QFileInfo(target).isSymLink() ? QFileInfo(target).symLinkTarget() : QFileInfo(target).absoluteFilePath())
 {
     const QFileInfo info(m_target);
-    m_file = std::make_unique<CheckedFile>(info.dir().filePath(info.fileName() + QStringLiteral(".XXXXXX")));
+    m_file = std::make_unique<CheckedFile>(scratchTemplate(info.dir().filePath(info.fileName())));
     if (!m_file->openUnbuffered()) {
         m_error = m_file->errorString();
         m_file.reset();

@@ -8,6 +8,15 @@ class QIODevice;
 
 namespace parvela::system {
 
+// Scratch files are named "<target>.~tmp" and six characters: a marker no name a person gives is
+// likely to have, so that a clean-up can tell them from the person's own files ("DB.mdb.backup").
+inline const QString scratchMarker = QStringLiteral(".~tmp");
+// The name QTemporaryFile fills in for a scratch file beside that target.
+inline QString scratchTemplate(const QString &target)
+{
+    return target + scratchMarker + QStringLiteral("XXXXXX");
+}
+
 // A file written under a scratch name beside its target, which commit() checks and puts in the
 // target's place in one step. Until then, and after any failure (a full disk, a folder that cannot be
 // written, the program ending half-way), the target keeps what it held; the scratch file is removed
