@@ -176,9 +176,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const auto settings = SettingsSourceHook().replaceFor([](const QString &column) {
-        return column == QLatin1String("VerTodos") ? QVariant(true) : QVariant();
-    });
+    const auto settings = showEveryRow();
     benchmark::Initialize(&argc, argv);
     LoadedJournal loaded;
     journal = &loaded;

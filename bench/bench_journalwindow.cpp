@@ -203,9 +203,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const auto settings = SettingsSourceHook().replaceFor([](const QString &column) {
-        return column == QLatin1String("VerTodos") ? QVariant(true) : QVariant();
-    });
+    const auto settings = showEveryRow();
     benchmark::Initialize(&argc, argv);
     const auto ms = [](benchmark::internal::Benchmark *b, int iterations) {
         b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(iterations);

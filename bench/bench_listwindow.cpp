@@ -174,9 +174,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const auto settings = SettingsSourceHook().replaceFor([](const QString &column) {
-        return column == QLatin1String("VerTodos") ? QVariant(g_showAll) : QVariant();
-    });
+    const auto settings = showEveryRow(&g_showAll);
     benchmark::Initialize(&argc, argv);
     registerAll();
     CollectingReporter reporter;

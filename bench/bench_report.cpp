@@ -27,12 +27,6 @@ using namespace parvela::bench;
 
 namespace {
 
-int entries()
-{
-    const int fromEnvironment = qEnvironmentVariableIntValue("PARVELA_BENCH_REPORT_ENTRIES");
-    return fromEnvironment > 0 ? fromEnvironment : 100000;
-}
-
 struct Company {
     QTemporaryDir dir;
     std::unique_ptr<db::Database> database;
@@ -40,7 +34,7 @@ struct Company {
     Company()
     {
         const QString copy = dir.filePath(QStringLiteral("DB.mdb"));
-        QFile::copy(sqliteCompanyFile(entries()), copy);
+        QFile::copy(sqliteCompanyFile(reportEntries()), copy);
         database = db::Database::open(db::ConnectionSpec::sqliteFile(copy));
         settings.setSqlText(QStringLiteral("SELECT * FROM configuracion"));
     }
@@ -153,7 +147,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("journal report of %d entries, %.0f pages\n", entries(), g_figures["pages"]);
+    std::printf("journal report of %d entries, %.0f pages\n", reportEntries(), g_figures["pages"]);
     printRatio("report 30 prepared and written to PDF / bare QPdfWriter loop", measuredRatio("ReportToPdf", "BarePdfLoop"), 3);
     printRatio("first page ready / whole report prepared", g_figures["first page ns"] / g_figures["prepared ns"], 0.05);
     printRatio("bytes held by the prepared report / bytes of the rows", g_figures["report bytes"] / journalReportRowBytes(*company().database), 2);

@@ -30,12 +30,6 @@ using namespace parvela::bench;
 
 namespace {
 
-int entries()
-{
-    const int fromEnvironment = qEnvironmentVariableIntValue("PARVELA_BENCH_REPORT_ENTRIES");
-    return fromEnvironment > 0 ? fromEnvironment : 100000;
-}
-
 // The program as the report window sees it: the company database (with every upgrade applied, as
 // the program's start leaves it) and the data folder.
 class Company : public ApplicationContext {
@@ -43,7 +37,7 @@ public:
     Company()
     {
         const QString copy = m_dir.filePath(QStringLiteral("DB.mdb"));
-        QFile::copy(sqliteCurrentCompanyFile(entries()), copy);
+        QFile::copy(sqliteCurrentCompanyFile(reportEntries()), copy);
         m_database = db::Database::open(db::ConnectionSpec::sqliteFile(copy));
         m_settings.setSqlText(QStringLiteral("SELECT * FROM configuracion"));
         QDir(m_dir.path()).mkpath(QStringLiteral("INFORMES"));
@@ -154,7 +148,7 @@ int main(int argc, char **argv)
     const double idleStall = idleLoopStallMs(1000);
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("report window on the journal report of %d entries, %.0f pages\n", entries(), g_figures["pages"]);
+    std::printf("report window on the journal report of %d entries, %.0f pages\n", reportEntries(), g_figures["pages"]);
     printMilliseconds("longest stall while the pages are made", g_figures["stall ms"], 100);
     std::printf("  %-62s %7.1f ms\n", "longest stall from the click (window built, template read)", g_figures["stall from click ms"]);
     std::printf("  %-62s %7.1f ms\n", "longest stall of the idle event loop (for comparison)", idleStall);

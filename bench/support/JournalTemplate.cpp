@@ -37,4 +37,10 @@ double journalReportRowBytes(db::Database &database)
     return bytes;
 }
 
+int reportEntries()
+{
+    const int fromEnvironment = qEnvironmentVariableIntValue("PARVELA_BENCH_REPORT_ENTRIES");
+    return fromEnvironment > 0 ? fromEnvironment : 100000;
+}
+
 } // namespace parvela::bench

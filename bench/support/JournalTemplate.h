@@ -17,4 +17,7 @@ report::TemplateNode journalTemplate();
 // numbers in 8.
 double journalReportRowBytes(db::Database &database);
 
+// The journal entries the report benchmarks make (PARVELA_BENCH_REPORT_ENTRIES, else 10^5).
+int reportEntries();
+
 } // namespace parvela::bench

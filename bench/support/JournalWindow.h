@@ -6,6 +6,7 @@
 // amount, as a person would fill it.
 #include "core/DataModuleMain.h"
 #include "core/QvDBForm.h"
+#include "core/SettingsAccess.h"
 #include "ledgers/journal/QvDBFormListDiario.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"
@@ -15,6 +16,15 @@
 #include <QDialog>
 
 namespace parvela::bench {
+
+// The settings row as delivered for the journal, every row shown ("VerTodos"), while the result
+// lives; or, given a switch, as the switch says at each reading.
+inline auto showEveryRow(const bool *showAll = nullptr)
+{
+    return SettingsSourceHook().replaceFor([showAll](const QString &column) {
+        return column == QLatin1String("VerTodos") ? QVariant(!showAll || *showAll) : QVariant();
+    });
+}
 
 // The statement the journal window runs for every entry (its ledger description's).
 inline const QString JournalMasterSql =
