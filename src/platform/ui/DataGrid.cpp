@@ -287,9 +287,13 @@ void DataGrid::bestFit()
 
 int DataGrid::widthForText(const QString &text) const
 {
-    // The cell's text margins, as the style lays a view item's text out, and a pixel for the grid line.
-    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    return fontMetrics().horizontalAdvance(text) + margin + 1;
+    // What the style asks for a cell of this grid holding the text, as fitting a column to its
+    // contents measures it (margins and the font the cells are drawn with), and the grid line.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.text = text;
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width() + (showGrid() ? 1 : 0);
 }
 
 void DataGrid::widenColumn(int column, int width)
