@@ -9,5 +9,6 @@ Q_LOGGING_CATEGORY(reports, "parvela.reports")
 Q_LOGGING_CATEGORY(editing, "parvela.editing")
 Q_LOGGING_CATEGORY(schema, "parvela.schema")
 Q_LOGGING_CATEGORY(startup, "parvela.startup")
+Q_LOGGING_CATEGORY(windows, "parvela.windows")
 
 } // namespace parvela::log
