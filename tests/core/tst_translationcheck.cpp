@@ -211,7 +211,8 @@ namespace {
 
 // What a person reads in a window and what it holds, each text under the place it is shown: the
 // window's title, labels, buttons, group titles, tabs, tool bar actions, grid headers, calendars'
-// day names, read-only memos and hints of text boxes. Labels marked "untranslated" show names and figures.
+// day names, read-only memos and hints of text boxes. Labels marked "untranslated" show names and
+// figures.
 QMap<QString, QString> shownTexts(QWidget *window)
 {
     QMap<QString, QString> texts;
