@@ -316,6 +316,9 @@ void FieldDefinitionsPage::deleteRow()
     const FieldDefinition field = rowDefinition(row);
     try {
         userfields::deleteField(m_database, field);
+    } catch (const userfields::FieldRefused &refused) {
+        ShowMessageDlg(refused.message(), QMessageBox::Warning, QMessageBox::Ok);
+        return;
     } catch (const parvela::db::DbError &error) {
         ShowMessageDlg(failureText(error), QMessageBox::Critical, QMessageBox::Ok);
         return;
