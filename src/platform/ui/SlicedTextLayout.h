@@ -14,6 +14,7 @@ namespace parvela::ui {
 // megabyte of notes. Watching the document's layout, this takes over those steps: each turn of
 // the event loop lays out what fits in a few milliseconds, and the editor's scroll bars follow.
 class SlicedTextLayout : public QObject {
+    Q_OBJECT
 public:
     // From now on, for as long as the document keeps its layout (the watch goes with it).
     static void watch(QTextDocument *document);

@@ -6,11 +6,11 @@
 #include "platform/db/Database.h"
 #include "support/BackEnds.h"
 #include "support/CompanySchema.h"
+#include "support/EventLoops.h"
+#include "support/ProgressWindows.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
-#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
@@ -20,35 +20,6 @@ using namespace parvela;
 using parvela::testing::ScratchDatabase;
 
 namespace {
-
-// The longest gap between the ticks of a 1 ms timer on the window's thread while it lives.
-class LoopWatch {
-public:
-    LoopWatch()
-    {
-        m_ticks.setInterval(1);
-        QObject::connect(&m_ticks, &QTimer::timeout, [this] {
-            m_longestMs = std::max(m_longestMs, m_sinceTick.restart());
-        });
-        m_sinceTick.start();
-        m_ticks.start();
-    }
-    qint64 longestMs() const { return m_longestMs; }
-
-private:
-    QTimer m_ticks;
-    QElapsedTimer m_sinceTick;
-    qint64 m_longestMs = 0;
-};
-
-QProgressDialog *waitWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("SchemaChangeWait") && widget->isVisible())
-            return qobject_cast<QProgressDialog *>(widget);
-    }
-    return nullptr;
-}
 
 int definitions(db::Database &database)
 {
@@ -104,10 +75,10 @@ void TestUserFieldWait::tableInUseIsWaitedForWithTheWindowAnswering()
     QTimer person;
     person.setInterval(50);
     QObject::connect(&person, &QTimer::timeout, [&] {
-        if (QProgressDialog *window = waitWindow()) {
+        if (QProgressDialog *window = testing::shownProgressWindow(QStringLiteral("SchemaChangeWait"))) {
             windowSeen = true;
             if (stopped)
-                window->findChild<QPushButton *>()->click();   // "Detener"
+                testing::pressStop(window);
         }
     });
     person.start();
@@ -116,7 +87,7 @@ void TestUserFieldWait::tableInUseIsWaitedForWithTheWindowAnswering()
     waited.start();
     bool stored = true;
     {
-        LoopWatch loop;
+        testing::LoopWatch loop;
         stored = page.postRow();
         QVERIFY2(loop.longestMs() < 500, qPrintable(QString::number(loop.longestMs())));
     }
