@@ -18,11 +18,21 @@ constexpr int CharactersPerRequest = 2000;
 
 } // namespace
 
+SlicedTextLayout *SlicedTextLayout::watchOf(const QTextDocument *document)
+{
+    return document->documentLayout()->findChild<SlicedTextLayout *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 void SlicedTextLayout::watch(QTextDocument *document)
 {
-    QAbstractTextDocumentLayout *layout = document->documentLayout();
-    if (layout->findChild<SlicedTextLayout *>(QString(), Qt::FindDirectChildrenOnly) == nullptr)
-        new SlicedTextLayout(document, layout);
+    if (watchOf(document) == nullptr)
+        new SlicedTextLayout(document, document->documentLayout());
+}
+
+bool SlicedTextLayout::isLayingOut(const QTextDocument *document)
+{
+    const SlicedTextLayout *watch = watchOf(document);
+    return watch != nullptr && watch->m_active;
 }
 
 SlicedTextLayout::SlicedTextLayout(QTextDocument *document, QAbstractTextDocumentLayout *layout)

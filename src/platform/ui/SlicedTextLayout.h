@@ -18,11 +18,14 @@ class SlicedTextLayout : public QObject {
 public:
     // From now on, for as long as the document keeps its layout (the watch goes with it).
     static void watch(QTextDocument *document);
+    // Whether slices of the document are still to be laid out.
+    static bool isLayingOut(const QTextDocument *document);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static SlicedTextLayout *watchOf(const QTextDocument *document);
     SlicedTextLayout(QTextDocument *document, QAbstractTextDocumentLayout *layout);
     void restart();
     void slice();
