@@ -20,6 +20,7 @@
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/ThemeIcons.h"
 #include "platform/report/ReportPreviewWindow.h"
+#include "platform/report/ReportProgress.h"
 #include "reports/ReportDesigner.h"
 #include "reports/ReportKey.h"
 #include "reports/ReportPdfSignature.h"
@@ -307,8 +308,8 @@ void TFormPreview::ExecuteReport(const QString &templatePath, bool exportReport,
     if (!loadTemplate(templatePath))
         return;
     if (exportReport && exportKind == QLatin1String("PDF")) {
-        if (m_engine->prepare())
-            report::exportReport(m_engine->prepared(), report::ExportFormat::Pdf, outputFile, QFileInfo(outputFile).completeBaseName());
+        report::prepareAndExport(*m_engine, report::ExportFormat::Pdf, outputFile, QFileInfo(outputFile).completeBaseName(),
+                                 parentWidget());
         return;
     }
     if (exportReport && exportKind == QLatin1String("MAIL"))
@@ -392,11 +393,13 @@ void TFormPreview::showModal()
 
 void TFormPreview::printReport(bool showDialog)
 {
+    const QString title = QFileInfo(m_reportPath).completeBaseName();
+    report::ReportProgress progress(isVisible() ? this : parentWidget(), title);
     // A template with a dialog page shows it while it is prepared, then prints like any other.
-    if (m_engine->prepared().pageCount() == 0 && !m_engine->prepare())
+    if (m_engine->prepared().pageCount() == 0 && !progress.prepare(*m_engine))
         return;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QFileInfo(m_reportPath).completeBaseName());
+    printer.setDocName(title);
     if (showDialog) {
         QPrintDialog dialog(&printer, isVisible() ? this : parentWidget());
         dialog.setMinMax(1, m_engine->prepared().pageCount());
@@ -405,7 +408,7 @@ void TFormPreview::printReport(bool showDialog)
     }
     const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
     const int last = printer.toPage() > 0 ? printer.toPage() - 1 : -1;
-    if (!report::printReport(m_engine->prepared(), printer, first, last))
+    if (!report::printReport(m_engine->prepared(), printer, first, last, progress.printing()))
         throw report::ReportError(LocalizeText(QStringLiteral("No se puede imprimir el informe.")));
 }
 
@@ -435,8 +438,11 @@ bool TFormPreview::exportTo(int format, const QString &file)
 {
     if (format < 1 || format > exportItemCount)
         return false;
+    const QString title = QFileInfo(m_reportPath).completeBaseName();
     try {
-        report::exportReport(m_engine->prepared(), exportItems[format - 1].format, file, QFileInfo(m_reportPath).completeBaseName());
+        report::ReportProgress progress(this, title);
+        if (report::exportReport(m_engine->prepared(), exportItems[format - 1].format, file, title, progress.writing()).isEmpty())
+            return false;  // the person stopped it
     } catch (const report::ReportError &error) {
         showError(error.message());
         return false;

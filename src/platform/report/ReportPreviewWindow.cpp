@@ -4,6 +4,7 @@
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportPages.h"
+#include "platform/report/ReportProgress.h"
 #include "platform/report/TemplateXml.h"
 #include "platform/text/Translate.h"
 #include "platform/ui/PagePreview.h"
@@ -140,7 +141,8 @@ void ReportPreviewWindow::print(bool showDialog)
     }
     const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
     const int last = printer.toPage() > 0 ? printer.toPage() - 1 : -1;
-    if (!printReport(*m_report, printer, first, last)) {
+    ReportProgress progress(this, m_title);
+    if (!printReport(*m_report, printer, first, last, progress.printing())) {
         const ui::ScopedCursor telling(Qt::ArrowCursor);
         QMessageBox::warning(this, windowTitle(), translate(QStringLiteral("No se puede imprimir el informe.")));
     }
@@ -163,7 +165,8 @@ void ReportPreviewWindow::exportAs(int index)
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + suffix;
     try {
-        exportReport(*m_report, format, path, m_title);
+        ReportProgress progress(this, m_title);
+        exportReport(*m_report, format, path, m_title, progress.writing());
     } catch (const ReportError &error) {
         const ui::ScopedCursor telling(Qt::ArrowCursor);
         QMessageBox::warning(this, windowTitle(), error.message());
