@@ -90,7 +90,6 @@ void printReport(report::ReportEngine &engine, bool printDialog)
         throw report::ReportError(LocalizeText(QStringLiteral("No se puede imprimir el informe.")));
 }
 
-
 } // namespace
 
 parvela::system::ProcessHook<ReportWindowFunction> &ReportWindowHook()

@@ -7,6 +7,7 @@
 #include "platform/report/ReportProgress.h"
 #include "platform/report/TemplateXml.h"
 #include "platform/text/Translate.h"
+#include "platform/ui/FailureBox.h"
 #include "platform/ui/PagePreview.h"
 #include "platform/ui/ScopedCursor.h"
 
@@ -164,13 +165,8 @@ void ReportPreviewWindow::exportAs(int index)
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + suffix;
-    try {
-        ReportProgress progress(this, m_title);
-        exportReport(*m_report, format, path, m_title, progress.writing());
-    } catch (const ReportError &error) {
-        const ui::ScopedCursor telling(Qt::ArrowCursor);
-        QMessageBox::warning(this, windowTitle(), error.message());
-    }
+    ReportProgress progress(this, m_title);
+    ui::runShowingFailures(this, [&] { exportReport(*m_report, format, path, m_title, progress.writing()); });
 }
 
 } // namespace parvela::report
