@@ -16,7 +16,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
@@ -143,10 +142,10 @@ void ReportPreviewWindow::print(bool showDialog)
     const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
     const int last = printer.toPage() > 0 ? printer.toPage() - 1 : -1;
     ReportProgress progress(this, m_title);
-    if (!printReport(*m_report, printer, first, last, progress.printing())) {
-        const ui::ScopedCursor telling(Qt::ArrowCursor);
-        QMessageBox::warning(this, windowTitle(), translate(QStringLiteral("No se puede imprimir el informe.")));
-    }
+    ui::runShowingFailures(this, [&] {
+        if (!printReport(*m_report, printer, first, last, progress.printing()))
+            throw ReportError(translate(QStringLiteral("No se puede imprimir el informe.")));
+    });
 }
 
 void ReportPreviewWindow::exportAs(int index)
