@@ -87,6 +87,24 @@ TestList *openList(Company &company, QMdiArea &area)
     return list;
 }
 
+// The list window of the seeded company whose user column "Lineas" is a sub-grid of the data packet
+// template made of the fields, parameters and rows given.
+TestList *openWithSubGrid(Company &company, QMdiArea &area, const QString &fields, const QString &params, const QString &rows)
+{
+    seed(company);
+    define(company, "Lineas", "Memo", "Líneas",
+           QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>%1</FIELDS>"
+                          "<PARAMS>%2</PARAMS></METADATA><ROWDATA>%3</ROWDATA></DATAPACKET>")
+               .arg(fields, params, rows));
+    area.show();
+    return openList(company, area);
+}
+
+QTableView *subGrid(TestList *list)
+{
+    return list->RecordForm->findChild<QTableView *>("REMITENTESLineas");
+}
+
 // What the list grid shows in a column for the row of a key, and what an export of it writes.
 struct ShownCell {
     QString text;
@@ -302,17 +320,12 @@ void TestUserFieldWindows::xmlLookupListsThePacketOfItsRow()
 void TestUserFieldWindows::subGridRowsKeptInTheirField()
 {
     Company company;
-    seed(company);
-    const QString packet = QStringLiteral(
-        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
-        "<FIELD attrname=\"Linea\" fieldtype=\"string\" WIDTH=\"20\"/><FIELD attrname=\"Oculta\" fieldtype=\"string\" WIDTH=\"5\"/>"
-        "</FIELDS><PARAMS><PARAM Name=\"ostraneOcultaVisible\" Value=\"False\"/><PARAM Name=\"ostraneLineaLabel\" Value=\"Línea\"/>"
-        "</PARAMS></METADATA><ROWDATA></ROWDATA></DATAPACKET>");
-    define(company, "Lineas", "Memo", "Líneas", packet);
     QMdiArea area;
-    area.show();
-    TestList *list = openList(company, area);
-    auto *grid = list->RecordForm->findChild<QTableView *>("REMITENTESLineas");
+    TestList *list = openWithSubGrid(
+        company, area,
+        "<FIELD attrname=\"Linea\" fieldtype=\"string\" WIDTH=\"20\"/><FIELD attrname=\"Oculta\" fieldtype=\"string\" WIDTH=\"5\"/>",
+        "<PARAM Name=\"ostraneOcultaVisible\" Value=\"False\"/><PARAM Name=\"ostraneLineaLabel\" Value=\"Línea\"/>", "");
+    auto *grid = subGrid(list);
     QVERIFY(grid);
     QVERIFY(!grid->property("Hint").toString().contains("ostrane"));
     QStringList seen;
@@ -380,22 +393,18 @@ void TestUserFieldWindows::manyFieldsScrollWithinTheScreen()
 void TestUserFieldWindows::subGridColumnsTakeTheirEditors()
 {
     Company company;
-    seed(company);
-    const QString packet = QStringLiteral(
-        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+    QMdiArea area;
+    TestList *list = openWithSubGrid(
+        company, area,
         "<FIELD attrname=\"Linea\" fieldtype=\"string\" WIDTH=\"200\"/><FIELD attrname=\"Hecho\" fieldtype=\"boolean\"/>"
         "<FIELD attrname=\"Importe\" fieldtype=\"r8\"/><FIELD attrname=\"Quien\" fieldtype=\"string\" WIDTH=\"6\"/>"
-        "<FIELD attrname=\"Dia\" fieldtype=\"dateTime\"/></FIELDS><PARAMS>"
+        "<FIELD attrname=\"Dia\" fieldtype=\"dateTime\"/>",
         "<PARAM Name=\"ostraneLineaEditor\" Value=\"qvMemo\"/><PARAM Name=\"ostraneImporteEditor\" Value=\"qvMoney\"/>"
         "<PARAM Name=\"ostraneQuienEditor\" Value=\"LookupComboBox\"/>"
         "<PARAM Name=\"ostraneQuienEditorValues\" Value=\"SELECT ID_REMITENTES, Nombre FROM REMITENTES WHERE Ciudad = :Ciudad\"/>"
-        "<PARAM Name=\"ostraneDiaEditor\" Value=\"qvDate\"/></PARAMS></METADATA>"
-        "<ROWDATA><ROW Linea=\"primera\" Hecho=\"TRUE\" Importe=\"1234.5\" Quien=\"000002\"/></ROWDATA></DATAPACKET>");
-    define(company, "Lineas", "Memo", "Líneas", packet);
-    QMdiArea area;
-    area.show();
-    TestList *list = openList(company, area);
-    auto *grid = list->RecordForm->findChild<QTableView *>("REMITENTESLineas");
+        "<PARAM Name=\"ostraneDiaEditor\" Value=\"qvDate\"/>",
+        "<ROW Linea=\"primera\" Hecho=\"TRUE\" Importe=\"1234.5\" Quien=\"000002\"/>");
+    auto *grid = subGrid(list);
     QVERIFY(grid);
     QStringList editors;
     QStringList shown;
@@ -432,17 +441,12 @@ void TestUserFieldWindows::subGridColumnsTakeTheirEditors()
 void TestUserFieldWindows::subGridDateCellKeepsARefusedText()
 {
     Company company;
-    seed(company);
-    const QString packet = QStringLiteral(
-        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
-        "<FIELD attrname=\"Linea\" fieldtype=\"string\" WIDTH=\"20\"/><FIELD attrname=\"Dia\" fieldtype=\"dateTime\"/>"
-        "</FIELDS><PARAMS><PARAM Name=\"ostraneDiaEditor\" Value=\"qvDate\"/><PARAM Name=\"ostraneDiaLabel\" Value=\"Día\"/>"
-        "</PARAMS></METADATA><ROWDATA><ROW Linea=\"primera\" Dia=\"20261212\"/><ROW Linea=\"segunda\"/></ROWDATA></DATAPACKET>");
-    define(company, "Lineas", "Memo", "Líneas", packet);
     QMdiArea area;
-    area.show();
-    TestList *list = openList(company, area);
-    auto *grid = list->RecordForm->findChild<QTableView *>("REMITENTESLineas");
+    TestList *list = openWithSubGrid(
+        company, area, "<FIELD attrname=\"Linea\" fieldtype=\"string\" WIDTH=\"20\"/><FIELD attrname=\"Dia\" fieldtype=\"dateTime\"/>",
+        "<PARAM Name=\"ostraneDiaEditor\" Value=\"qvDate\"/><PARAM Name=\"ostraneDiaLabel\" Value=\"Día\"/>",
+        "<ROW Linea=\"primera\" Dia=\"20261212\"/><ROW Linea=\"segunda\"/>");
+    auto *grid = subGrid(list);
     QVERIFY(grid);
     QStringList kept;      // the cell's text after each way out
     QString afterEsc;
