@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/GuardedStatement.h"
+#include "platform/system/LogCategories.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -44,9 +45,10 @@ const QHash<QString, QString> &UserLookupColumn::listed(const QModelIndex &index
                     texts.insert(listedKey, query.value(1).toString());
             }
         });
-    } catch (const parvela::db::DbError &) {
+    } catch (const parvela::db::DbError &error) {
         // Refused or failed: the record window says why when it runs the look-up; the grid shows
         // the keys.
+        qCInfo(parvela::log::database) << "The list's look-up texts could not be read:" << error.message();
         texts.clear();
     }
     return *m_lists.insert(key, texts);
