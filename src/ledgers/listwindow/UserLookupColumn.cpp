@@ -3,6 +3,7 @@
 #include "ledgers/listwindow/LookupChoices.h"
 #include "platform/db/BrowseModel.h"
 #include "platform/db/BrowseSet.h"
+#include "platform/system/LogCategories.h"
 #include "platform/system/ShownFailure.h"
 
 #include <QAbstractItemView>
@@ -52,13 +53,15 @@ const QHash<QString, QString> &UserLookupColumn::listed(const QModelIndex &index
             if (!texts.contains(listedKey.toString()))   // the first of a repeated key, as the drop-down shows
                 texts.insert(listedKey.toString(), text);
         }
-    } catch (const parvela::system::ShownFailure &) {
+    } catch (const parvela::system::ShownFailure &error) {
         // Refused, failed or no packet: the record window says why when it runs the look-up; the
         // grid shows the keys.
+        qCInfo(parvela::log::database) << "The list's look-up texts could not be read:" << error.message();
         texts.clear();
     }
     return *m_lists.insert(key, texts);
 }
+
 std::optional<QString> UserLookupColumn::listedText(const QModelIndex &index) const
 {
     const QVariant key = index.data(Qt::EditRole);

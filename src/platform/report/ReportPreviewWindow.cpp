@@ -6,6 +6,7 @@
 #include "platform/report/ReportPages.h"
 #include "platform/report/TemplateXml.h"
 #include "platform/text/Translate.h"
+#include "platform/ui/FailureBox.h"
 #include "platform/ui/PagePreview.h"
 #include "platform/ui/ScopedCursor.h"
 
@@ -162,12 +163,7 @@ void ReportPreviewWindow::exportAs(int index)
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + suffix;
-    try {
-        exportReport(*m_report, format, path, m_title);
-    } catch (const ReportError &error) {
-        const ui::ScopedCursor telling(Qt::ArrowCursor);
-        QMessageBox::warning(this, windowTitle(), error.message());
-    }
+    ui::runShowingFailures(this, [&] { exportReport(*m_report, format, path, m_title); });
 }
 
 } // namespace parvela::report
