@@ -15,7 +15,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
@@ -141,10 +140,10 @@ void ReportPreviewWindow::print(bool showDialog)
     }
     const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
     const int last = printer.toPage() > 0 ? printer.toPage() - 1 : -1;
-    if (!printReport(*m_report, printer, first, last)) {
-        const ui::ScopedCursor telling(Qt::ArrowCursor);
-        QMessageBox::warning(this, windowTitle(), translate(QStringLiteral("No se puede imprimir el informe.")));
-    }
+    ui::runShowingFailures(this, [&] {
+        if (!printReport(*m_report, printer, first, last))
+            throw ReportError(translate(QStringLiteral("No se puede imprimir el informe.")));
+    });
 }
 
 void ReportPreviewWindow::exportAs(int index)

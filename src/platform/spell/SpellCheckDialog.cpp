@@ -4,7 +4,6 @@
 #include "platform/spell/SpellChecker.h"
 #include "platform/text/Translate.h"
 
-#include <QMessageBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
