@@ -315,7 +315,7 @@ void ApplyCustomFieldsToGrid(TQvDBFormList &list)
             const QString sql = ReadOnlyLookupSql(field.values, &parameters);
             if (!sql.isEmpty())
                 list.grid()->setColumnDelegate(
-                    field.column, new UserLookupColumn(list.Connection(), *list.browseSet(), sql, parameters, list.grid()));
+                    field.column, new UserLookupColumn(list.Connection(), *list.browseSet(), field.caption, sql, parameters, list.grid()));
             continue;
         }
         QString itemName;

@@ -1,19 +1,23 @@
 #include "ledgers/listwindow/UserLookupColumn.h"
 
+#include "core/Localization.h"
+#include "core/MessageDialogs.h"
 #include "platform/db/BrowseModel.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/GuardedStatement.h"
+#include "platform/system/LogCategories.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 
 using parvela::db::BrowseSet;
 
-UserLookupColumn::UserLookupColumn(parvela::db::Database &database, BrowseSet &set, const QString &sql,
-                                   const QStringList &parameters, QObject *parent)
-    : ShownCellDelegate(parent), m_database(database), m_set(set), m_sql(sql), m_parameters(parameters)
+UserLookupColumn::UserLookupColumn(parvela::db::Database &database, BrowseSet &set, const QString &caption,
+                                   const QString &sql, const QStringList &parameters, QObject *parent)
+    : ShownCellDelegate(parent), m_database(database), m_set(set), m_caption(caption), m_sql(sql), m_parameters(parameters)
 {
     connect(&set, &BrowseSet::reset, this, [this] { m_lists.clear(); });
 }
@@ -44,12 +48,24 @@ const QHash<QString, QString> &UserLookupColumn::listed(const QModelIndex &index
                     texts.insert(listedKey, query.value(1).toString());
             }
         });
-    } catch (const parvela::db::DbError &) {
-        // Refused or failed: the record window says why when it runs the look-up; the grid shows
-        // the keys.
+    } catch (const parvela::db::DbError &error) {
         texts.clear();
+        tellFailure(error.message());
     }
     return *m_lists.insert(key, texts);
+}
+
+void UserLookupColumn::tellFailure(const QString &reason) const
+{
+    qCWarning(parvela::log::database).noquote() << "The look-up of the grid column" << m_caption << "lists nothing:" << reason;
+    if (m_told)
+        return;
+    m_told = true;
+    const QString text = LocalizeText(QStringLiteral("La columna %1 muestra los valores guardados: no se ha podido leer su lista de valores."))
+                             .arg(m_caption)
+        + QLatin1Char('\n') + reason;
+    // Never from inside the drawing that ran the look-up.
+    QTimer::singleShot(0, this, [text] { ShowMessageDlg(text, QMessageBox::Warning, QMessageBox::Ok); });
 }
 
 std::optional<QString> UserLookupColumn::listedText(const QModelIndex &index) const

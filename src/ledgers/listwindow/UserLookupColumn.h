@@ -16,12 +16,13 @@ class Database;
 // drop-down does; a key the look-up does not list shows as it is. The look-up (a read-only SELECT
 // whose "?" stand for the named fields of the row) is read once for each set of parameter values,
 // and again after the list is read anew, under the guard of statements that come from the company's
-// data. A look-up that is refused or fails lists nothing.
+// data. A look-up that is refused or fails lists nothing: the person is told once, naming the
+// column, after the drawing that ran it, and every failure is logged.
 class UserLookupColumn : public parvela::ui::ShownCellDelegate {
     Q_OBJECT
 public:
-    UserLookupColumn(parvela::db::Database &database, parvela::db::BrowseSet &set, const QString &sql,
-                     const QStringList &parameters, QObject *parent = nullptr);
+    UserLookupColumn(parvela::db::Database &database, parvela::db::BrowseSet &set, const QString &caption,
+                     const QString &sql, const QStringList &parameters, QObject *parent = nullptr);
 
     QString cellText(const QModelIndex &index, const QLocale &locale) const override;
     QVariant cellValue(const QModelIndex &index) const override;
@@ -31,10 +32,14 @@ private:
     const QHash<QString, QString> &listed(const QModelIndex &index) const;
     // The listed text of the cell's key, or none.
     std::optional<QString> listedText(const QModelIndex &index) const;
+    // Logs why the look-up listed nothing, and tells the person the first time.
+    void tellFailure(const QString &reason) const;
 
     parvela::db::Database &m_database;
     parvela::db::BrowseSet &m_set;
+    QString m_caption;
     QString m_sql;
     QStringList m_parameters;
     mutable QHash<QString, QHash<QString, QString>> m_lists;   // by the parameters' values
+    mutable bool m_told = false;
 };
