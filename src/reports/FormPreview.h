@@ -124,8 +124,6 @@ private:
     ReportModel copySource() const;
     void copiarInforme();
     void eliminarInforme();
-    // Runs work; what fails (a refused template, a database or engine error) is shown and gives false.
-    bool tried(const std::function<void()> &work);
     QString settingText(const QString &column) const;
     void showError(const QString &text);
 

@@ -1,6 +1,7 @@
 #include "tools/FormQvIEMain.h"
 
 #include "core/DataModuleMain.h"
+#include "core/FailureMessages.h"
 #include "core/Localization.h"
 #include "core/MailService.h"
 #include "core/MessageDialogs.h"
@@ -80,11 +81,7 @@ protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool) override
     {
         if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0 && type == NavigationTypeLinkClicked) {
-            try {
-                sendMailLink(url);
-            } catch (const std::exception &error) {
-                ShowMessageDlg(QString::fromUtf8(error.what()), QMessageBox::Warning, QMessageBox::Ok);
-            }
+            RunShowingFailures([&] { sendMailLink(url); });
             return false;
         }
         return isBrowsableUrl(url);
