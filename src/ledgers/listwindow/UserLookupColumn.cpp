@@ -1,7 +1,7 @@
 #include "ledgers/listwindow/UserLookupColumn.h"
 
 #include "core/Localization.h"
-#include "core/MessageDialogs.h"
+#include "core/FailureMessages.h"
 #include "platform/db/BrowseModel.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"
@@ -50,22 +50,25 @@ const QHash<QString, QString> &UserLookupColumn::listed(const QModelIndex &index
         });
     } catch (const parvela::db::DbError &error) {
         texts.clear();
-        tellFailure(error.message());
+        tellFailure(error);
     }
     return *m_lists.insert(key, texts);
 }
 
-void UserLookupColumn::tellFailure(const QString &reason) const
+void UserLookupColumn::tellFailure(const parvela::db::DbError &error) const
 {
-    qCWarning(parvela::log::database).noquote() << "The look-up of the grid column" << m_caption << "lists nothing:" << reason;
+    qCWarning(parvela::log::database).noquote() << "The look-up of the grid column" << m_caption
+                                                << "lists nothing:" << error.message();
     if (m_told)
         return;
     m_told = true;
-    const QString text = LocalizeText(QStringLiteral("La columna %1 muestra los valores guardados: no se ha podido leer su lista de valores."))
-                             .arg(m_caption)
-        + QLatin1Char('\n') + reason;
+    const parvela::system::ShownFailure failure(
+        LocalizeText(QStringLiteral("La columna %1 muestra los valores guardados: no se ha podido leer su lista de valores."))
+                .arg(m_caption)
+            + QLatin1Char('\n') + error.message(),
+        error.details(), m_caption);
     // Never from inside the drawing that ran the look-up.
-    QTimer::singleShot(0, this, [text] { ShowMessageDlg(text, QMessageBox::Warning, QMessageBox::Ok); });
+    QTimer::singleShot(0, this, [failure] { ShowFailure(failure, QMessageBox::Warning); });
 }
 
 std::optional<QString> UserLookupColumn::listedText(const QModelIndex &index) const

@@ -9,6 +9,7 @@
 namespace parvela::db {
 class BrowseSet;
 class Database;
+class DbError;
 } // namespace parvela::db
 
 // A user look-up column of a list grid: each cell shows what the look-up lists for the key stored
@@ -33,7 +34,7 @@ private:
     // The listed text of the cell's key, or none.
     std::optional<QString> listedText(const QModelIndex &index) const;
     // Logs why the look-up listed nothing, and tells the person the first time.
-    void tellFailure(const QString &reason) const;
+    void tellFailure(const parvela::db::DbError &error) const;
 
     parvela::db::Database &m_database;
     parvela::db::BrowseSet &m_set;
