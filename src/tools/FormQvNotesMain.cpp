@@ -6,8 +6,10 @@
 #include "platform/rtf/RtfDocument.h"
 #include "platform/system/ScratchFile.h"
 #include "platform/ui/RibbonBar.h"
+#include "platform/ui/SlicedTextLayout.h"
 #include "platform/ui/TextFormatControls.h"
 #include "tools/FindReplaceDialog.h"
+#include "tools/NotesDocumentRead.h"
 
 #include <QAction>
 #include <QApplication>
@@ -287,15 +289,20 @@ bool TFormQvNotesMain::LoadFromFile(const QString &path)
                        QMessageBox::Critical, QMessageBox::Ok);
         return false;
     }
-    // Read into a document of its own, then shown at once: the editor and its controls see one
-    // change, not one per paragraph and format.
-    // The editor lets go of a document it made itself; one read here before is ours to delete.
+    // Read into a document of its own off the window's thread, then shown at once: the editor and
+    // its controls see one change, not one per paragraph and format. A read the person stopped
+    // leaves the pad as it was.
     QTextDocument *previous = m_editor->document();
+    NotesDocumentRead read = readNotesDocument(bytes, previous->defaultFont(), isVisible() ? this : parentWidget());
+    if (!read.document)
+        return false;
+    const bool whole = read.whole;
+    // The editor lets go of a document it made itself; one read here before is ours to delete.
     const bool ownPrevious = previous->parent() == m_editor;
-    auto *loaded = new QTextDocument(m_editor);
-    loaded->setDefaultFont(previous->defaultFont());
-    const bool whole = parvela::rtf::readRtf(bytes, loaded);
+    QTextDocument *loaded = read.document.release();
+    loaded->setParent(m_editor);
     m_editor->setDocument(loaded);
+    parvela::ui::SlicedTextLayout::watch(loaded);
     if (ownPrevious)
         delete previous;
     m_editor->moveCursor(QTextCursor::Start);

@@ -38,9 +38,11 @@ public:
     void SetDocumentFile(const QString &path);
     // Where the open and save dialogs start for a document without a file (the data folder).
     void SetDefaultFolder(const QString &folder) { m_defaultFolder = folder; }
-    // Reads the file into the editor; false (with a message) when it cannot be read, the pad then
-    // keeps its document and its file. A file read only in part is also false: the pad shows what
-    // was read and is bound to no file, so that saving cannot write the part over the whole.
+    // Reads the file into the editor (off the window's thread, with progress shown for a long file);
+    // false (with a message) when it cannot be read, the pad then keeps its document and its file,
+    // and false when the person stops the read, the pad again as it was. A file read only in part
+    // is also false: the pad shows what was read and is bound to no file, so that saving cannot
+    // write the part over the whole.
     bool LoadFromFile(const QString &path);
     void SetDocumentModified(bool modified);
     void EnableEditing(bool enabled);
