@@ -66,30 +66,58 @@ void commitWriting(system::ScratchFile &file, const QString &path)
 
 namespace {
 
-void exportPdf(const PreparedReport &report, const QString &path, const QString &title)
+// The caller's progress, remembering whether it stopped the writing.
+class WatchedProgress {
+public:
+    explicit WatchedProgress(const PageProgress &progress) : m_progress(progress) {}
+    bool goOn(int done, int count)
+    {
+        if (m_progress && !m_progress(done, count))
+            m_stopped = true;
+        return !m_stopped;
+    }
+    PageProgress forPainting()
+    {
+        return m_progress ? PageProgress([this](int done, int count) { return goOn(done, count); }) : PageProgress();
+    }
+    bool stopped() const { return m_stopped; }
+
+private:
+    const PageProgress &m_progress;
+    bool m_stopped = false;
+};
+
+QStringList exportPdf(const PreparedReport &report, const QString &path, const QString &title, const PageProgress &progress)
 {
     system::ScratchFile file(path);
     checkOpen(file, path);
+    WatchedProgress watched(progress);
     {
         QPdfWriter writer(file.device());
         writer.setResolution(600);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Parvela"));
-        if (!paintPages(report, writer, writer.resolution()))
+        if (!paintPages(report, writer, writer.resolution(), 0, -1, watched.forPainting()))
             failWriting(path, file.device()->errorString());
     }
+    if (watched.stopped())
+        return {};  // the scratch file goes with its object
     commitWriting(file, path);
+    return {path};
 }
 
 // Each page is drawn into a scratch file; the files take the names of the earlier ones only once the
 // last is written, so a failure leaves every earlier file as it was.
-QStringList exportImages(const PreparedReport &report, const QString &path, const char *format)
+QStringList exportImages(const PreparedReport &report, const QString &path, const char *format, const PageProgress &progress)
 {
     QStringList names;
     std::vector<std::unique_ptr<system::ScratchFile>> files;
     const QFileInfo info(path);
     const double scale = 150.0 / 96.0;
+    WatchedProgress watched(progress);
     for (int i = 0; i < report.pageCount(); ++i) {
+        if (!watched.goOn(i, report.pageCount()))
+            return {};  // the scratch files go with their objects
         const QString name = report.pageCount() == 1
                                  ? path
                                  : info.dir().filePath(QStringLiteral("%1_%2.%3").arg(info.completeBaseName()).arg(i + 1).arg(info.suffix()));
@@ -117,18 +145,18 @@ QStringList exportImages(const PreparedReport &report, const QString &path, cons
 
 } // namespace
 
-QStringList exportReport(const PreparedReport &report, ExportFormat format, const QString &path, const QString &title)
+QStringList exportReport(const PreparedReport &report, ExportFormat format, const QString &path, const QString &title,
+                         const PageProgress &progress)
 {
     if (report.pageCount() == 0)
         throw ReportError(text::translate(QStringLiteral("El informe no tiene páginas que exportar.")));
     switch (format) {
     case ExportFormat::Pdf:
-        exportPdf(report, path, title);
-        break;
+        return exportPdf(report, path, title, progress);
     case ExportFormat::Jpeg:
-        return exportImages(report, path, "JPEG");
+        return exportImages(report, path, "JPEG", progress);
     case ExportFormat::Bmp:
-        return exportImages(report, path, "BMP");
+        return exportImages(report, path, "BMP", progress);
     case ExportFormat::Html:
         exportHtml(report, path, title);
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -15,11 +16,18 @@ class PreparedReport;
 // top left corner.
 void paintPage(QPainter &painter, const PreparedReport &report, int page, double scale);
 
+// Called before each page is drawn with how many are done and how many there are to draw; false
+// stops the drawing there.
+using PageProgress = std::function<bool(int done, int count)>;
+
 // Draws pages first..last (counting from 0; -1 for the last page) on a paged device (a printer, a
 // PDF writer) of that resolution, each page on paper of its own size. False when it cannot start.
-bool paintPages(const PreparedReport &report, QPagedPaintDevice &device, int resolution, int first = 0, int last = -1);
+// A printer whose drawing the progress stops is aborted, so no part of the report is printed.
+bool paintPages(const PreparedReport &report, QPagedPaintDevice &device, int resolution, int first = 0, int last = -1,
+                const PageProgress &progress = {});
 // Prints pages first..last (counting from 0; -1 for the last page) on a printer that is set up.
 // False when the printer cannot be started.
-bool printReport(const PreparedReport &report, QPrinter &printer, int first = 0, int last = -1);
+bool printReport(const PreparedReport &report, QPrinter &printer, int first = 0, int last = -1,
+                 const PageProgress &progress = {});
 
 } // namespace parvela::report
