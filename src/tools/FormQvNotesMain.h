@@ -13,6 +13,10 @@ class QMenu;
 class QLabel;
 class QPrinter;
 class QTextEdit;
+struct NotesDocumentRead;
+namespace parvela::rtf {
+struct RtfReadControl;
+}
 namespace parvela::ui {
 class RibbonBar;
 class TextFormatControls;
@@ -40,9 +44,9 @@ public:
     void SetDefaultFolder(const QString &folder) { m_defaultFolder = folder; }
     // Reads the file into the editor (off the window's thread, with progress shown for a long file);
     // false (with a message) when it cannot be read, the pad then keeps its document and its file,
-    // and false when the person stops the read, the pad again as it was. A file read only in part
-    // is also false: the pad shows what was read and is bound to no file, so that saving cannot
-    // write the part over the whole.
+    // and false when the person stops the read ("Detener", Esc, or closing the pad, which then
+    // closes), the pad again as it was. A file read only in part is also false: the pad shows what
+    // was read and is bound to no file, so that saving cannot write the part over the whole.
     bool LoadFromFile(const QString &path);
     void SetDocumentModified(bool modified);
     void EnableEditing(bool enabled);
@@ -74,9 +78,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    NotesDocumentRead readFile(const QByteArray &bytes, const QFont &defaultFont);
     void buildActions();
     void buildRibbon();
     void buildStatusBar();
@@ -102,6 +108,8 @@ private:
         *m_selectAll, *m_find, *m_replace, *m_fontDialog;
     QMenu *m_recentMenu = nullptr;
     QPointer<QDialog> m_findDialog;
+    parvela::rtf::RtfReadControl *m_reading = nullptr;   // the read under way, if any
+    bool m_closeAfterRead = false;
 };
 
 // The script function qvMsg with type -1: a notes pad 600 x 400, modal, holding the text as an
