@@ -29,6 +29,8 @@ public:
     void setDate(const QDate &date);
     // The text differs from the date held: the person is typing.
     bool isPending() const;
+    // The person's text reads as no date: committing it would be refused.
+    bool holdsNoDate() const;
     // Takes the typed text as the field's date. True when there was nothing to take or it is a date
     // (or empty); false when it was refused: the person is told, the text stays and keeps the focus.
     bool commit();

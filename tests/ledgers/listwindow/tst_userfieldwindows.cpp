@@ -45,6 +45,8 @@ private slots:
     void subGridRowsKeptInTheirField();
     void subGridColumnsTakeTheirEditors_data() { parvela::testing::addBackEndRows(); }
     void subGridColumnsTakeTheirEditors();
+    void subGridDateCellKeepsARefusedText_data() { parvela::testing::addBackEndRows(); }
+    void subGridDateCellKeepsARefusedText();
     void manyFieldsScrollWithinTheScreen_data() { parvela::testing::addBackEndRows(); }
     void manyFieldsScrollWithinTheScreen();
     void pictureShownAndBlankedOnClose_data() { parvela::testing::addBackEndRows(); }
@@ -83,6 +85,24 @@ TestList *openList(Company &company, QMdiArea &area)
     list->show();
     list->action("ActionRefrescar")->trigger();
     return list;
+}
+
+// The list window of the seeded company whose user column "Lineas" is a sub-grid of the data packet
+// template made of the fields, parameters and rows given.
+TestList *openWithSubGrid(Company &company, QMdiArea &area, const QString &fields, const QString &params, const QString &rows)
+{
+    seed(company);
+    define(company, "Lineas", "Memo", "Líneas",
+           QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>%1</FIELDS>"
+                          "<PARAMS>%2</PARAMS></METADATA><ROWDATA>%3</ROWDATA></DATAPACKET>")
+               .arg(fields, params, rows));
+    area.show();
+    return openList(company, area);
+}
+
+QTableView *subGrid(TestList *list)
+{
+    return list->RecordForm->findChild<QTableView *>("REMITENTESLineas");
 }
 
 // What the list grid shows in a column for the row of a key, and what an export of it writes.
@@ -300,17 +320,12 @@ void TestUserFieldWindows::xmlLookupListsThePacketOfItsRow()
 void TestUserFieldWindows::subGridRowsKeptInTheirField()
 {
     Company company;
-    seed(company);
-    const QString packet = QStringLiteral(
-        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
-        "<FIELD attrname=\"Linea\" fieldtype=\"string\" WIDTH=\"20\"/><FIELD attrname=\"Oculta\" fieldtype=\"string\" WIDTH=\"5\"/>"
-        "</FIELDS><PARAMS><PARAM Name=\"ostraneOcultaVisible\" Value=\"False\"/><PARAM Name=\"ostraneLineaLabel\" Value=\"Línea\"/>"
-        "</PARAMS></METADATA><ROWDATA></ROWDATA></DATAPACKET>");
-    define(company, "Lineas", "Memo", "Líneas", packet);
     QMdiArea area;
-    area.show();
-    TestList *list = openList(company, area);
-    auto *grid = list->RecordForm->findChild<QTableView *>("REMITENTESLineas");
+    TestList *list = openWithSubGrid(
+        company, area,
+        "<FIELD attrname=\"Linea\" fieldtype=\"string\" WIDTH=\"20\"/><FIELD attrname=\"Oculta\" fieldtype=\"string\" WIDTH=\"5\"/>",
+        "<PARAM Name=\"ostraneOcultaVisible\" Value=\"False\"/><PARAM Name=\"ostraneLineaLabel\" Value=\"Línea\"/>", "");
+    auto *grid = subGrid(list);
     QVERIFY(grid);
     QVERIFY(!grid->property("Hint").toString().contains("ostrane"));
     QStringList seen;
@@ -378,22 +393,18 @@ void TestUserFieldWindows::manyFieldsScrollWithinTheScreen()
 void TestUserFieldWindows::subGridColumnsTakeTheirEditors()
 {
     Company company;
-    seed(company);
-    const QString packet = QStringLiteral(
-        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+    QMdiArea area;
+    TestList *list = openWithSubGrid(
+        company, area,
         "<FIELD attrname=\"Linea\" fieldtype=\"string\" WIDTH=\"200\"/><FIELD attrname=\"Hecho\" fieldtype=\"boolean\"/>"
         "<FIELD attrname=\"Importe\" fieldtype=\"r8\"/><FIELD attrname=\"Quien\" fieldtype=\"string\" WIDTH=\"6\"/>"
-        "<FIELD attrname=\"Dia\" fieldtype=\"dateTime\"/></FIELDS><PARAMS>"
+        "<FIELD attrname=\"Dia\" fieldtype=\"dateTime\"/>",
         "<PARAM Name=\"ostraneLineaEditor\" Value=\"qvMemo\"/><PARAM Name=\"ostraneImporteEditor\" Value=\"qvMoney\"/>"
         "<PARAM Name=\"ostraneQuienEditor\" Value=\"LookupComboBox\"/>"
         "<PARAM Name=\"ostraneQuienEditorValues\" Value=\"SELECT ID_REMITENTES, Nombre FROM REMITENTES WHERE Ciudad = :Ciudad\"/>"
-        "<PARAM Name=\"ostraneDiaEditor\" Value=\"qvDate\"/></PARAMS></METADATA>"
-        "<ROWDATA><ROW Linea=\"primera\" Hecho=\"TRUE\" Importe=\"1234.5\" Quien=\"000002\"/></ROWDATA></DATAPACKET>");
-    define(company, "Lineas", "Memo", "Líneas", packet);
-    QMdiArea area;
-    area.show();
-    TestList *list = openList(company, area);
-    auto *grid = list->RecordForm->findChild<QTableView *>("REMITENTESLineas");
+        "<PARAM Name=\"ostraneDiaEditor\" Value=\"qvDate\"/>",
+        "<ROW Linea=\"primera\" Hecho=\"TRUE\" Importe=\"1234.5\" Quien=\"000002\"/>");
+    auto *grid = subGrid(list);
     QVERIFY(grid);
     QStringList editors;
     QStringList shown;
@@ -421,6 +432,67 @@ void TestUserFieldWindows::subGridColumnsTakeTheirEditors()
     QCOMPARE(editors, (QStringList{"parvela::ui::PopupTextEditor", "QCheckBox", "QLineEdit", "QComboBox", "parvela::ui::DateField"}));
     QCOMPARE(shown, (QStringList{"primera", "", "1.234,50 €", "Luis", "3", ""}));
     QCOMPARE(rows, (QStringList{"primera", ""}));
+    area.closeAllSubWindows();
+}
+
+// A date cell's text that is no date is refused, naming the column, whichever way the person
+// tries to leave the cell; it stays as typed until Esc gives back the cell's date. A date typed
+// is kept in the field.
+void TestUserFieldWindows::subGridDateCellKeepsARefusedText()
+{
+    Company company;
+    QMdiArea area;
+    TestList *list = openWithSubGrid(
+        company, area, "<FIELD attrname=\"Linea\" fieldtype=\"string\" WIDTH=\"20\"/><FIELD attrname=\"Dia\" fieldtype=\"dateTime\"/>",
+        "<PARAM Name=\"ostraneDiaEditor\" Value=\"qvDate\"/><PARAM Name=\"ostraneDiaLabel\" Value=\"Día\"/>",
+        "<ROW Linea=\"primera\" Dia=\"20261212\"/><ROW Linea=\"segunda\"/>");
+    auto *grid = subGrid(list);
+    QVERIFY(grid);
+    QStringList kept;      // the cell's text after each way out
+    QString afterEsc;
+    Person person;
+    person.attendTo(*list);
+    person.names = {"Ana"};
+    person.beforeOk = [&](int) {
+        QVERIFY(QTest::qWaitForWindowActive(list->RecordForm));
+        const QModelIndex cell = grid->model()->index(0, 1);
+        const auto openEditor = [&] {
+            grid->setCurrentIndex(cell);
+            grid->edit(cell);
+            return qobject_cast<parvela::ui::DateField *>(grid->indexWidget(cell));
+        };
+        QPointer<parvela::ui::DateField> editor = openEditor();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClicks(editor, QStringLiteral("1/3/202"));
+        const QPoint otherCell = grid->visualRect(grid->model()->index(0, 0)).center();
+        for (const auto &leave : QList<std::function<void()>>{
+                 [&] { QTest::keyClick(editor, Qt::Key_Tab); }, [&] { QTest::keyClick(editor, Qt::Key_Return); },
+                 [&] { QTest::keyClick(editor, Qt::Key_Down); },
+                 [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, otherCell); }}) {
+            leave();
+            QTRY_VERIFY(!editor || grid->indexWidget(cell) != editor || editor->hasFocus());
+            if (!editor || grid->indexWidget(cell) != editor)
+                return;
+            kept << editor->text();
+        }
+        QTest::keyClick(editor, Qt::Key_Escape);
+        afterEsc = grid->indexWidget(cell) ? QStringLiteral("open") : cell.data().toDateTime().toString(Qt::ISODate);
+
+        editor = openEditor();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("4/3/26"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+    };
+    list->grid()->focusFirstRow();
+    list->action("DataSetEdit1")->trigger();
+    QCOMPARE(kept, QStringList(4, QStringLiteral("1/3/202")));
+    QCOMPARE(person.messages.size(), 4);
+    for (const QString &message : std::as_const(person.messages))
+        QVERIFY2(message.startsWith(QStringLiteral("«1/3/202» no es una fecha válida para «Día».")), qPrintable(message));
+    QCOMPARE(afterEsc, QStringLiteral("2026-12-12T00:00:00"));
+    const QString stored = company.scalar("SELECT Lineas FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString();
+    QVERIFY2(stored.contains("Dia=\"20260304"), qPrintable(stored));
     area.closeAllSubWindows();
 }
 
