@@ -1,5 +1,6 @@
 #include "tools/FormQvNotesMain.h"
 
+#include "core/ApplicationContext.h"
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
 #include "core/StartupHooks.h"
@@ -79,6 +80,14 @@ QToolBar *smallButtons(const QList<QAction *> &actions, Qt::Orientation orientat
     return bar;
 }
 
+// Where a pad's file dialogs start: the data folder of the running program, else the program's.
+QString defaultFolder()
+{
+    const ApplicationContext *context = CurrentApplicationContext();
+    const QString dataDir = context ? context->dataDir() : QString();
+    return dataDir.isEmpty() ? QCoreApplication::applicationDirPath() : dataDir;
+}
+
 // "%3d" of the status texts: the number right-aligned in three places.
 QString fillNumbers(QString text, std::initializer_list<int> numbers)
 {
@@ -93,7 +102,7 @@ QString fillNumbers(QString text, std::initializer_list<int> numbers)
 
 } // namespace
 
-TFormQvNotesMain::TFormQvNotesMain(QWidget *owner) : QMainWindow(owner, Qt::Window)
+TFormQvNotesMain::TFormQvNotesMain(QWidget *owner) : QMainWindow(owner, Qt::Window), m_defaultFolder(defaultFolder())
 {
     setObjectName(QStringLiteral("FormQvNotesMain"));
     setWindowTitle(LocalizeText(QStringLiteral("Notas")));

@@ -3,7 +3,6 @@
 #include "tools/NotesFind.h"
 
 #include <QDialog>
-#include <QCoreApplication>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -25,7 +24,8 @@ class TextFormatControls;
 // The notes pad: a rich-text editor of one RTF document (the data folder's notes file, any file
 // the person opens, or a script's message) with its ribbon, find and replace, printing, recent
 // files and a status line. One pad shows a file at a time: asking for a file that a pad already
-// shows raises that pad.
+// shows raises that pad. The open dialog, and the save dialog of a document without a file, start
+// in the running program's data folder (the program's own folder where there is none).
 class TFormQvNotesMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -40,8 +40,6 @@ public:
     QStringList RecentFiles() const { return m_recentFiles; }
 
     void SetDocumentFile(const QString &path);
-    // Where the open and save dialogs start for a document without a file (the data folder).
-    void SetDefaultFolder(const QString &folder) { m_defaultFolder = folder; }
     // Reads the file into the editor (off the window's thread, with progress shown for a long file);
     // false (with a message) when it cannot be read, the pad then keeps its document and its file,
     // and false when the person stops the read ("Detener", Esc, or closing the pad, which then
@@ -99,7 +97,7 @@ private:
     parvela::ui::RibbonBar *m_ribbon;
     parvela::ui::TextFormatControls *m_format;
     QString m_documentFile;
-    QString m_defaultFolder = QCoreApplication::applicationDirPath();
+    QString m_defaultFolder;
     QString m_documentName;
     QStringList m_recentFiles;
     QLabel *m_panels[5] = {};

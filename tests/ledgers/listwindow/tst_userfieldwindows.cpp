@@ -41,6 +41,8 @@ private slots:
     void hostileLookupIsRefused();
     void xmlLookupListsThePacketOfItsRow_data() { parvela::testing::addBackEndRows(); }
     void xmlLookupListsThePacketOfItsRow();
+    void gridShowsPacketTextsReadOncePerLoad_data() { parvela::testing::addBackEndRows(); }
+    void gridShowsPacketTextsReadOncePerLoad();
     void subGridRowsKeptInTheirField_data() { parvela::testing::addBackEndRows(); }
     void subGridRowsKeptInTheirField();
     void subGridColumnsTakeTheirEditors_data() { parvela::testing::addBackEndRows(); }
@@ -76,6 +78,27 @@ void seed(Company &company)
                                           std::tuple{"000003", "Eva", "Soria"}})
         company.db().execute(QStringLiteral("INSERT INTO REMITENTES (ID_REMITENTES, Nombre, Ciudad) VALUES (?, ?, ?)"),
                              {QString::fromLatin1(key), QString::fromLatin1(name), QString::fromLatin1(city)});
+}
+
+// Luis's packet, its first row listed by the given text.
+void setPacketText(Company &company, const QString &firstText)
+{
+    const QString packet = QStringLiteral(
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+        "<FIELD attrname=\"Codigo\" fieldtype=\"string\" WIDTH=\"5\"/><FIELD attrname=\"Texto\" fieldtype=\"string\" WIDTH=\"20\"/>"
+        "</FIELDS><PARAMS/></METADATA><ROWDATA><ROW Codigo=\"A\" Texto=\"%1\"/><ROW Codigo=\"B\" Texto=\"Beta\"/></ROWDATA></DATAPACKET>")
+                               .arg(firstText);
+    company.db().execute(QStringLiteral("UPDATE REMITENTES SET Opciones = ? WHERE ID_REMITENTES = '000002'"), {packet});
+}
+
+// A look-up listing the packet Luis (Madrid) holds, codes A and B; Eva's (Soria) is no packet.
+void definePacketLookup(Company &company, const QString &firstText)
+{
+    define(company, "Opciones", "Memo", "Opciones");
+    define(company, "Preferido", "Texto", "Preferido",
+           "SELECT Opciones AS XML, Nombre AS Codigo, Ciudad AS Texto FROM REMITENTES WHERE Opciones IS NOT NULL AND Ciudad = :Ciudad");
+    setPacketText(company, firstText);
+    company.db().execute(QStringLiteral("UPDATE REMITENTES SET Opciones = '<DATAPACKET><ROW' WHERE ID_REMITENTES = '000003'"));
 }
 
 TestList *openList(Company &company, QMdiArea &area)
@@ -273,15 +296,7 @@ void TestUserFieldWindows::xmlLookupListsThePacketOfItsRow()
 {
     Company company;
     seed(company);
-    define(company, "Opciones", "Memo", "Opciones");
-    define(company, "Preferido", "Texto", "Preferido",
-           "SELECT Opciones AS XML, Nombre AS Codigo, Ciudad AS Texto FROM REMITENTES WHERE Opciones IS NOT NULL AND Ciudad = :Ciudad");
-    const QString packet = QStringLiteral(
-        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
-        "<FIELD attrname=\"Codigo\" fieldtype=\"string\" WIDTH=\"5\"/><FIELD attrname=\"Texto\" fieldtype=\"string\" WIDTH=\"20\"/>"
-        "</FIELDS><PARAMS/></METADATA><ROWDATA><ROW Codigo=\"A\" Texto=\"Alfa\"/><ROW Codigo=\"B\" Texto=\"Beta\"/></ROWDATA></DATAPACKET>");
-    company.db().execute(QStringLiteral("UPDATE REMITENTES SET Opciones = ? WHERE ID_REMITENTES = '000002'"), {packet});
-    company.db().execute(QStringLiteral("UPDATE REMITENTES SET Opciones = '<DATAPACKET><ROW' WHERE ID_REMITENTES = '000003'"));
+    definePacketLookup(company, "Alfa");
     QMdiArea area;
     area.show();
     TestList *list = openList(company, area);
@@ -312,6 +327,43 @@ void TestUserFieldWindows::xmlLookupListsThePacketOfItsRow()
     QCOMPARE(soria, QStringList{""});
     QCOMPARE(person.messages.size(), 1);
     QCOMPARE(company.scalar("SELECT Preferido FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString(), QStringLiteral("B"));
+    area.closeAllSubWindows();
+}
+
+// An " AS XML" column of the grid shows what the packet of each row's look-up lists (a key it does
+// not list, or a look-up giving no packet, as it is), in exports too. The look-up runs once per set
+// of parameter values: a change behind the list's back shows after a saved row or a refresh.
+void TestUserFieldWindows::gridShowsPacketTextsReadOncePerLoad()
+{
+    Company company;
+    seed(company);
+    definePacketLookup(company, "Alfa");
+    company.db().execute("UPDATE REMITENTES SET Preferido = 'B' WHERE ID_REMITENTES IN ('000001', '000002')");
+    company.db().execute("UPDATE REMITENTES SET Preferido = 'A' WHERE ID_REMITENTES = '000003'");
+    QMdiArea area;
+    area.show();
+    TestList *list = openList(company, area);
+    Person person;
+    person.attendTo(*list);
+    const ShownCell ana = shownCell(*list, "000001", "Preferido");
+    QCOMPARE(ana.text, QStringLiteral("Beta"));
+    QCOMPARE(ana.exported.toString(), QStringLiteral("Beta"));
+    QCOMPARE(shownCell(*list, "000002", "Preferido").text, QStringLiteral("Beta"));
+    QCOMPARE(shownCell(*list, "000003", "Preferido").text, QStringLiteral("A"));
+    QVERIFY2(person.messages.isEmpty(), qPrintable(person.messages.join('\n')));
+
+    setPacketText(company, "Alfa nueva");
+    company.db().execute("UPDATE REMITENTES SET Preferido = 'A' WHERE ID_REMITENTES = '000002'");
+    list->action("ActionRefrescar")->trigger();
+    QCOMPARE(shownCell(*list, "000002", "Preferido").text, QStringLiteral("Alfa nueva"));
+    setPacketText(company, "Alfa");
+    QCOMPARE(shownCell(*list, "000002", "Preferido").text, QStringLiteral("Alfa nueva"));
+    person.names = {"Ana"};
+    person.beforeOk = [&](int) { list->editRecord()->setValue("Preferido", "A"); };
+    list->grid()->focusFirstRow();
+    list->action("DataSetEdit1")->trigger();
+    QCOMPARE(shownCell(*list, "000001", "Preferido").text, QStringLiteral("Alfa"));
+    QCOMPARE(shownCell(*list, "000002", "Preferido").text, QStringLiteral("Alfa"));
     area.closeAllSubWindows();
 }
 
