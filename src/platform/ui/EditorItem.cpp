@@ -395,9 +395,13 @@ bool EditorItemDelegate::eventFilter(QObject *watched, QEvent *event)
 
 void EditorItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
-    // A typed text that is no date is refused, and the cell keeps its value.
-    if (auto *dateField = qobject_cast<DateField *>(editor); dateField && !dateField->commit())
+    // A typed text that is no date is refused, and the cell keeps its value; a day written keeps
+    // the time of day the cell held.
+    if (auto *dateField = qobject_cast<DateField *>(editor)) {
+        if (dateField->commit())
+            model->setData(index, dateField->valueReplacing(db::parseDateValue(index.data(Qt::EditRole))), Qt::EditRole);
         return;
+    }
     model->setData(index, EditorItem::editorValue(editor), Qt::EditRole);
 }
 

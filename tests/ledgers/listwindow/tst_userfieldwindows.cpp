@@ -441,7 +441,7 @@ void TestUserFieldWindows::manyFieldsScrollWithinTheScreen()
 
 // Each sub-grid column edits with what its "Editor" parameter names (a look-up's cells show the
 // listed text of their key, from the SELECT run for the edited row), yes/no columns with a check
-// box; "Crear" appends after the rows there are.
+// box, date columns with the date field; "Crear" appends after the rows there are.
 void TestUserFieldWindows::subGridColumnsTakeTheirEditors()
 {
     Company company;
@@ -450,7 +450,7 @@ void TestUserFieldWindows::subGridColumnsTakeTheirEditors()
         company, area,
         "<FIELD attrname=\"Linea\" fieldtype=\"string\" WIDTH=\"200\"/><FIELD attrname=\"Hecho\" fieldtype=\"boolean\"/>"
         "<FIELD attrname=\"Importe\" fieldtype=\"r8\"/><FIELD attrname=\"Quien\" fieldtype=\"string\" WIDTH=\"6\"/>"
-        "<FIELD attrname=\"Dia\" fieldtype=\"dateTime\"/>",
+        "<FIELD attrname=\"Dia\" fieldtype=\"dateTime\"/><FIELD attrname=\"Fin\" fieldtype=\"dateTime\"/>",
         "<PARAM Name=\"ostraneLineaEditor\" Value=\"qvMemo\"/><PARAM Name=\"ostraneImporteEditor\" Value=\"qvMoney\"/>"
         "<PARAM Name=\"ostraneQuienEditor\" Value=\"LookupComboBox\"/>"
         "<PARAM Name=\"ostraneQuienEditorValues\" Value=\"SELECT ID_REMITENTES, Nombre FROM REMITENTES WHERE Ciudad = :Ciudad\"/>"
@@ -481,15 +481,16 @@ void TestUserFieldWindows::subGridColumnsTakeTheirEditors()
     };
     list->grid()->focusFirstRow();
     list->action("DataSetEdit1")->trigger();
-    QCOMPARE(editors, (QStringList{"parvela::ui::PopupTextEditor", "QCheckBox", "QLineEdit", "QComboBox", "parvela::ui::DateField"}));
-    QCOMPARE(shown, (QStringList{"primera", "", "1.234,50 €", "Luis", "3", ""}));
+    QCOMPARE(editors, (QStringList{"parvela::ui::PopupTextEditor", "QCheckBox", "QLineEdit", "QComboBox", "parvela::ui::DateField",
+                                   "parvela::ui::DateField"}));
+    QCOMPARE(shown, (QStringList{"primera", "", "1.234,50 €", "Luis", "3", "", ""}));
     QCOMPARE(rows, (QStringList{"primera", ""}));
     area.closeAllSubWindows();
 }
 
 // A date cell's text that is no date is refused, naming the column, whichever way the person
-// tries to leave the cell; it stays as typed until Esc gives back the cell's date. A date typed
-// is kept in the field.
+// tries to leave the cell; it stays as typed until Esc gives back the cell's date. A day typed is
+// kept in the field at the time of day the cell held.
 void TestUserFieldWindows::subGridDateCellKeepsARefusedText()
 {
     Company company;
@@ -497,7 +498,7 @@ void TestUserFieldWindows::subGridDateCellKeepsARefusedText()
     TestList *list = openWithSubGrid(
         company, area, "<FIELD attrname=\"Linea\" fieldtype=\"string\" WIDTH=\"20\"/><FIELD attrname=\"Dia\" fieldtype=\"dateTime\"/>",
         "<PARAM Name=\"ostraneDiaEditor\" Value=\"qvDate\"/><PARAM Name=\"ostraneDiaLabel\" Value=\"Día\"/>",
-        "<ROW Linea=\"primera\" Dia=\"20261212\"/><ROW Linea=\"segunda\"/>");
+        "<ROW Linea=\"primera\" Dia=\"20261212T10:30:00000\"/><ROW Linea=\"segunda\"/>");
     auto *grid = subGrid(list);
     QVERIFY(grid);
     QStringList kept;      // the cell's text after each way out
@@ -542,9 +543,9 @@ void TestUserFieldWindows::subGridDateCellKeepsARefusedText()
     QCOMPARE(person.messages.size(), 4);
     for (const QString &message : std::as_const(person.messages))
         QVERIFY2(message.startsWith(QStringLiteral("«1/3/202» no es una fecha válida para «Día».")), qPrintable(message));
-    QCOMPARE(afterEsc, QStringLiteral("2026-12-12T00:00:00"));
+    QCOMPARE(afterEsc, QStringLiteral("2026-12-12T10:30:00"));
     const QString stored = company.scalar("SELECT Lineas FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString();
-    QVERIFY2(stored.contains("Dia=\"20260304"), qPrintable(stored));
+    QVERIFY2(stored.contains("Dia=\"20260304T10:30:00"), qPrintable(stored));
     area.closeAllSubWindows();
 }
 
