@@ -20,7 +20,7 @@ using namespace parvela;
 
 namespace {
 
-constexpr int entries = 2000;  // some sixty pages
+constexpr int entries = 2000;  // some thirty-five pages
 
 void fillJournal(db::Database &database)
 {
