@@ -8,10 +8,10 @@ using parvela::mail::SmtpSendControl;
 void RunSmtpSendWhileAnswering(const std::function<void(SmtpSendControl &)> &work, QWidget *parent)
 {
     SmtpSendControl control;
-    const parvela::ui::WorkProgressTexts texts{QStringLiteral("SmtpSendProgress"), LocalizeText(QStringLiteral("Correo")),
+    const parvela::ui::WorkProgressWindow window{QStringLiteral("SmtpSendProgress"), LocalizeText(QStringLiteral("Correo")),
                                                LocalizeText(QStringLiteral("Enviando el correo...")),
                                                LocalizeText(QStringLiteral("Deteniendo el envío..."))};
-    parvela::ui::runWhileAnswering([&work, &control] { work(control); }, texts, [&control] { control.stop = true; },
+    parvela::ui::runWhileAnswering([&work, &control] { work(control); }, window, [&control] { control.stop = true; },
                                    [&control]() -> int {
                                        const qint64 total = control.bytesTotal;
                                        return total > 0 ? int(control.bytesSent * 1000 / total) : -1;

@@ -1,5 +1,6 @@
 #include "tools/FormQvNotesMain.h"
 
+#include "core/ApplicationContext.h"
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
 #include "core/StartupHooks.h"
@@ -28,15 +29,18 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSyntaxHighlighter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <utility>
 
 using parvela::ui::RibbonBar;
 using parvela::ui::RibbonGroup;
@@ -76,6 +80,14 @@ QToolBar *smallButtons(const QList<QAction *> &actions, Qt::Orientation orientat
     return bar;
 }
 
+// Where a pad's file dialogs start: the data folder of the running program, else the program's.
+QString defaultFolder()
+{
+    const ApplicationContext *context = CurrentApplicationContext();
+    const QString dataDir = context ? context->dataDir() : QString();
+    return dataDir.isEmpty() ? QCoreApplication::applicationDirPath() : dataDir;
+}
+
 // "%3d" of the status texts: the number right-aligned in three places.
 QString fillNumbers(QString text, std::initializer_list<int> numbers)
 {
@@ -90,7 +102,7 @@ QString fillNumbers(QString text, std::initializer_list<int> numbers)
 
 } // namespace
 
-TFormQvNotesMain::TFormQvNotesMain(QWidget *owner) : QMainWindow(owner, Qt::Window)
+TFormQvNotesMain::TFormQvNotesMain(QWidget *owner) : QMainWindow(owner, Qt::Window), m_defaultFolder(defaultFolder())
 {
     setObjectName(QStringLiteral("FormQvNotesMain"));
     setWindowTitle(LocalizeText(QStringLiteral("Notas")));
@@ -293,7 +305,9 @@ bool TFormQvNotesMain::LoadFromFile(const QString &path)
     // its controls see one change, not one per paragraph and format. A read the person stopped
     // leaves the pad as it was.
     QTextDocument *previous = m_editor->document();
-    NotesDocumentRead read = readNotesDocument(bytes, previous->defaultFont(), isVisible() ? this : parentWidget());
+    NotesDocumentRead read = readFile(bytes, previous->defaultFont());
+    if (std::exchange(m_closeAfterRead, false))
+        QTimer::singleShot(0, this, &QWidget::close);
     if (!read.document)
         return false;
     const bool whole = read.whole;
@@ -315,6 +329,33 @@ bool TFormQvNotesMain::LoadFromFile(const QString &path)
             QMessageBox::Warning, QMessageBox::Ok);
     }
     return whole;
+}
+
+// While a file is read, the pad shown takes no command and no typing: Esc and closing it stop the
+// read, as its progress window's "Detener" does.
+NotesDocumentRead TFormQvNotesMain::readFile(const QByteArray &bytes, const QFont &defaultFont)
+{
+    parvela::rtf::RtfReadControl control;
+    QList<QAction *> held;
+    for (QAction *action : actions()) {
+        if (action->isEnabled()) {
+            action->setEnabled(false);
+            held << action;
+        }
+    }
+    const QList<QWidget *> parts{centralWidget(), menuWidget(), statusBar()};
+    for (QWidget *part : parts)
+        part->setEnabled(false);
+    m_reading = &control;
+    const auto restore = qScopeGuard([&] {
+        m_reading = nullptr;
+        for (QWidget *part : parts)
+            part->setEnabled(true);
+        for (QAction *action : held)
+            action->setEnabled(true);
+    });
+    const bool shown = isVisible();
+    return readNotesDocument(bytes, defaultFont, shown ? this : parentWidget(), shown, control);
 }
 
 void TFormQvNotesMain::SetDocumentModified(bool modified)
@@ -562,6 +603,13 @@ QString TFormQvNotesMain::fileFilter() const
 
 void TFormQvNotesMain::closeEvent(QCloseEvent *event)
 {
+    if (m_reading != nullptr) {
+        // The read stops first; the pad closes once it has.
+        m_reading->stop = true;
+        m_closeAfterRead = true;
+        event->ignore();
+        return;
+    }
     if (m_editor->document()->isModified()) {
         const QString question = LocalizeText(QStringLiteral("¿Desea guardar los cambios en el archivo ")) + m_documentFile
             + QLatin1Char('?');
@@ -573,6 +621,15 @@ void TFormQvNotesMain::closeEvent(QCloseEvent *event)
         }
     }
     event->accept();
+}
+
+void TFormQvNotesMain::keyPressEvent(QKeyEvent *event)
+{
+    if (m_reading != nullptr && event->key() == Qt::Key_Escape) {
+        m_reading->stop = true;
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 bool TFormQvNotesMain::eventFilter(QObject *watched, QEvent *event)

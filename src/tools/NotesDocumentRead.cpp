@@ -15,14 +15,15 @@ constexpr int ShowAfterMs = 400;
 
 } // namespace
 
-NotesDocumentRead readNotesDocument(const QByteArray &bytes, const QFont &defaultFont, QWidget *parent)
+NotesDocumentRead readNotesDocument(const QByteArray &bytes, const QFont &defaultFont, QWidget *parent,
+                                    bool overThePad, parvela::rtf::RtfReadControl &control)
 {
-    parvela::rtf::RtfReadControl control;
     NotesDocumentRead read;
     QThread *windowThread = QCoreApplication::instance()->thread();
-    const parvela::ui::WorkProgressTexts texts{QStringLiteral("NotesReadProgress"), LocalizeText(QStringLiteral("Notas")),
+    const parvela::ui::WorkProgressWindow window{QStringLiteral("NotesReadProgress"), LocalizeText(QStringLiteral("Notas")),
                                                LocalizeText(QStringLiteral("Leyendo el archivo...")),
-                                               LocalizeText(QStringLiteral("Deteniendo la lectura..."))};
+                                               LocalizeText(QStringLiteral("Deteniendo la lectura...")),
+                                               overThePad ? Qt::NonModal : Qt::ApplicationModal};
     // The document is made, filled and handed over by the reading thread: no other thread sees it
     // before it belongs to the window's thread.
     parvela::ui::runWhileAnswering(
@@ -33,7 +34,7 @@ NotesDocumentRead readNotesDocument(const QByteArray &bytes, const QFont &defaul
             document->moveToThread(windowThread);
             read.document = std::move(document);
         },
-        texts, [&control] { control.stop = true; },
+        window, [&control] { control.stop = true; },
         [&control, total = bytes.size()] { return total > 0 ? int(control.bytesRead * 1000 / total) : -1; }, parent,
         ShowAfterMs);
     if (control.stop)

@@ -4,6 +4,10 @@
 #include <QFont>
 #include <memory>
 
+namespace parvela::rtf {
+struct RtfReadControl;
+}
+
 class QTextDocument;
 class QWidget;
 
@@ -14,6 +18,8 @@ struct NotesDocumentRead {
 };
 
 // Reads the bytes (RTF, or plain text) into a new document with the default font, on a thread of
-// its own while the window answers. A long read shows its progress after a moment, and the person
-// can stop it (then no document comes back).
-NotesDocumentRead readNotesDocument(const QByteArray &bytes, const QFont &defaultFont, QWidget *parent);
+// its own while the window answers. A long read shows its progress after a moment, over the parent
+// and keeping the person from anything else unless the parent is the notes pad itself, and the
+// person can stop it there, or the caller through the control: then no document comes back.
+NotesDocumentRead readNotesDocument(const QByteArray &bytes, const QFont &defaultFont, QWidget *parent,
+                                    bool overThePad, parvela::rtf::RtfReadControl &control);

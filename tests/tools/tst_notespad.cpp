@@ -329,18 +329,21 @@ void TestNotesPad::openingShowsTheReadDocumentOnce()
 }
 
 // A long file is read off the window's thread and laid out a slice at a time: the window answers
-// throughout, a progress window shows, and stopping it leaves the pad as it was, bound to the file
-// it had. Read to the end, the scroll bars reach the whole text once it is laid out.
+// throughout and a progress window shows. Stopping the read ("Detener", Esc on the pad, closing the
+// pad) leaves the pad as it was, bound to the file it had; closed, it closes. Read to the end, the
+// scroll bars reach the whole text once it is laid out.
 void TestNotesPad::longFileOpensWithTheWindowAnswering_data()
 {
-    QTest::addColumn<bool>("stopped");
-    QTest::newRow("read to the end") << false;
-    QTest::newRow("stopped") << true;
+    QTest::addColumn<QString>("stop");
+    QTest::newRow("read to the end") << "";
+    QTest::newRow("stopped in the progress window") << "Detener";
+    QTest::newRow("Esc on the pad") << "Esc";
+    QTest::newRow("the pad closed") << "close";
 }
 
 void TestNotesPad::longFileOpensWithTheWindowAnswering()
 {
-    QFETCH(bool, stopped);
+    QFETCH(QString, stop);
     QTemporaryDir dir;
     const QString earlier = dir.filePath(QStringLiteral("antes.rtf"));
     const QString path = dir.filePath(QStringLiteral("largo.rtf"));
@@ -357,11 +360,15 @@ void TestNotesPad::longFileOpensWithTheWindowAnswering()
     QTimer person;
     person.setInterval(20);
     connect(&person, &QTimer::timeout, this, [&] {
-        if (QProgressDialog *window = parvela::testing::shownProgressWindow(QStringLiteral("NotesReadProgress"))) {
-            progressSeen = true;
-            if (stopped)
-                parvela::testing::pressStop(window);
-        }
+        QProgressDialog *window = parvela::testing::shownProgressWindow(QStringLiteral("NotesReadProgress"));
+        if (window == nullptr || std::exchange(progressSeen, true))
+            return;
+        if (stop == QLatin1String("Detener"))
+            parvela::testing::pressStop(window);
+        else if (stop == QLatin1String("Esc"))
+            QTest::keyClick(&pad, Qt::Key_Escape);
+        else if (stop == QLatin1String("close"))
+            pad.close();
     });
     person.start();
     QTextEdit *editor = pad.NotesEditor();
@@ -369,11 +376,13 @@ void TestNotesPad::longFileOpensWithTheWindowAnswering()
     const bool opened = pad.OpenDocument(path);
     QVERIFY(progressSeen);
     QCOMPARE(answers.texts, QStringList());
-    if (stopped) {
+    if (!stop.isEmpty()) {
         QVERIFY(!opened);
         QCOMPARE(pad.PlainText(), QStringLiteral("Antes"));
         QCOMPARE(pad.DocumentFile(), earlier);
         QVERIFY2(loop.longestMs() < 500, qPrintable(QString::number(loop.longestMs())));
+        QVERIFY(editor->isEnabled());
+        QTRY_COMPARE(pad.isVisible(), stop != QLatin1String("close"));
         return;
     }
     QVERIFY(opened);

@@ -24,7 +24,7 @@ void runSchemaChange(parvela::db::Database &database, const QString &table, cons
     const quint64 job = background.start(sql, {});
     std::optional<parvela::db::BackgroundPiece> end;
     bool stopped = false;
-    const parvela::ui::WorkProgressTexts texts{
+    const parvela::ui::WorkProgressWindow window{
         QStringLiteral("SchemaChangeWait"), LocalizeText(QStringLiteral("Campos adicionales")),
         LocalizeText(QStringLiteral("Esperando a que otra sesión libere la tabla «%1»...")).arg(table),
         LocalizeText(QStringLiteral("Dejando de esperar..."))};
@@ -37,7 +37,7 @@ void runSchemaChange(parvela::db::Database &database, const QString &table, cons
                 }
             }
         },
-        texts,
+        window,
         [&] {
             stopped = true;
             background.interrupt();

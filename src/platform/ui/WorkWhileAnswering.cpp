@@ -17,20 +17,20 @@ namespace {
 
 constexpr int PermilleSteps = 1000;
 
-void follow(QProgressDialog &window, const std::function<int()> &progress)
+void follow(QProgressDialog &dialog, const std::function<int()> &progress)
 {
     const int done = progress ? progress() : -1;
     if (done < 0) {
-        window.setMaximum(0);   // a bar that moves without telling how far
+        dialog.setMaximum(0);   // a bar that moves without telling how far
         return;
     }
-    window.setMaximum(PermilleSteps);
-    window.setValue(std::min(done, PermilleSteps - 1));
+    dialog.setMaximum(PermilleSteps);
+    dialog.setValue(std::min(done, PermilleSteps - 1));
 }
 
 } // namespace
 
-void runWhileAnswering(const std::function<void()> &work, const WorkProgressTexts &texts,
+void runWhileAnswering(const std::function<void()> &work, const WorkProgressWindow &window,
                        const std::function<void()> &stop, const std::function<int()> &progress, QWidget *parent,
                        int showAfterMs)
 {
@@ -43,32 +43,32 @@ void runWhileAnswering(const std::function<void()> &work, const WorkProgressText
         }
     }));
 
-    QProgressDialog window(texts.label, text::translate(QStringLiteral("Detener")), 0, PermilleSteps, parent);
-    window.setObjectName(texts.objectName);
-    window.setWindowTitle(texts.title);
-    window.setWindowModality(Qt::ApplicationModal);
-    window.setAutoClose(false);
-    window.setAutoReset(false);
-    // The window shows when this function says, never by itself.
-    window.setMinimumDuration(std::numeric_limits<int>::max());
+    QProgressDialog dialog(window.label, text::translate(QStringLiteral("Detener")), 0, PermilleSteps, parent);
+    dialog.setObjectName(window.objectName);
+    dialog.setWindowTitle(window.title);
+    dialog.setWindowModality(window.modality);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    // The dialog shows when this function says, never by itself.
+    dialog.setMinimumDuration(std::numeric_limits<int>::max());
     bool stopAsked = false;
-    QObject::connect(&window, &QProgressDialog::canceled, &window, [&] {
+    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] {
         if (stopAsked)
             return;
         stopAsked = true;
         // The dialog hides itself when cancelled: it stays up, saying so, until the work has ended.
-        window.setLabelText(texts.stopping);
-        window.show();
+        dialog.setLabelText(window.stopping);
+        dialog.show();
         if (stop)
             stop();
     });
     QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &window, [&] { follow(window, progress); });
+    QObject::connect(&tick, &QTimer::timeout, &dialog, [&] { follow(dialog, progress); });
     QTimer showing;
     showing.setSingleShot(true);
-    QObject::connect(&showing, &QTimer::timeout, &window, [&] {
-        follow(window, progress);
-        window.show();
+    QObject::connect(&showing, &QTimer::timeout, &dialog, [&] {
+        follow(dialog, progress);
+        dialog.show();
         tick.start(100);
     });
 
