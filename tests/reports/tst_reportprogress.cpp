@@ -3,15 +3,13 @@
 // was, no scratch file beside it, and no message. Run on the delivered journal report.
 #include "ReportFixtures.h"
 #include "core/MessageDialogs.h"
-#include "platform/report/ReportProgress.h"
 #include "platform/script/SqlQueryDataSet.h"
 #include "reports/FormPreview.h"
 #include "support/BackEnds.h"
 #include "support/CompanySchema.h"
+#include "support/ProgressWindows.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -22,7 +20,7 @@ using namespace parvela;
 
 namespace {
 
-constexpr int entries = 2000;  // some sixty pages
+constexpr int entries = 2000;  // some thirty-five pages
 
 void fillJournal(db::Database &database)
 {
@@ -33,14 +31,6 @@ void fillJournal(db::Database &database)
                          {QStringLiteral("24%1").arg(i, 8, 10, QLatin1Char('0')),
                           QStringLiteral("2024-%1-15 00:00:00").arg(1 + i % 12, 2, 10, QLatin1Char('0')), -10.5 - i});
     database.execute(QStringLiteral("COMMIT"));
-}
-
-report::ReportProgress *shownProgress()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *progress = qobject_cast<report::ReportProgress *>(widget); progress && progress->isVisible())
-            return progress;
-    return nullptr;
 }
 
 } // namespace
@@ -85,13 +75,13 @@ void TestReportProgress::stoppingLeavesTheFileAsItWas()
     bool clicked = false;
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [&] {
-        report::ReportProgress *progress = shownProgress();
+        QProgressDialog *progress = testing::shownProgressWindow(QStringLiteral("ReportProgress"));
         if (!progress)
             return;
         progressShown = true;
         if (!clicked && !stopAt.isEmpty() && QRegularExpression(stopAt).match(progress->labelText()).hasMatch()) {
             clicked = true;
-            QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+            testing::pressStop(progress);
         }
     });
     watch.start(1);
@@ -111,7 +101,7 @@ void TestReportProgress::stoppingLeavesTheFileAsItWas()
         QVERIFY(testing::readFile(pdf).startsWith("%PDF"));
     else
         QCOMPARE(testing::readFile(pdf), QByteArray("the earlier report"));
-    QVERIFY(!shownProgress());
+    QVERIFY(!testing::shownProgressWindow(QStringLiteral("ReportProgress")));
 }
 
 QTEST_MAIN(TestReportProgress)

@@ -56,9 +56,8 @@ class RunFolder {
 public:
     RunFolder()
     {
-        const QDir source(testing::dataFolder());
-        for (const QString &name : source.entryList(QDir::Files))
-            QFile::copy(source.filePath(name), path(name));
+        if (!testing::copyDeliveredFiles(path()))
+            qWarning("The delivered data folder was not copied whole");
     }
     ~RunFolder() { QDir::setCurrent(m_previous); }
 

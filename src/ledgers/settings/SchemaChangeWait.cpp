@@ -7,6 +7,7 @@
 #include "platform/ui/WorkWhileAnswering.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <optional>
 
 namespace userfields {
@@ -15,6 +16,7 @@ namespace {
 
 // A change that goes through at once shows no window.
 constexpr int ShowAfterMs = 300;
+constexpr int StopAgainMs = 500;
 
 } // namespace
 
@@ -24,6 +26,10 @@ void runSchemaChange(parvela::db::Database &database, const QString &table, cons
     const quint64 job = background.start(sql, {});
     std::optional<parvela::db::BackgroundPiece> end;
     bool stopped = false;
+    // A stop that reached the server before the statement did is sent again until it ends.
+    QTimer stopAgain;
+    stopAgain.setInterval(StopAgainMs);
+    QObject::connect(&stopAgain, &QTimer::timeout, [&background] { background.interrupt(); });
     const parvela::ui::WorkProgressWindow window{
         QStringLiteral("SchemaChangeWait"), LocalizeText(QStringLiteral("Campos adicionales")),
         LocalizeText(QStringLiteral("Esperando a que otra sesión libere la tabla «%1»...")).arg(table),
@@ -41,6 +47,7 @@ void runSchemaChange(parvela::db::Database &database, const QString &table, cons
         [&] {
             stopped = true;
             background.interrupt();
+            stopAgain.start();
         },
         {}, QApplication::activeWindow(), ShowAfterMs);
     if (end->error.isEmpty())

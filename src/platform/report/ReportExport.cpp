@@ -66,38 +66,17 @@ void commitWriting(system::ScratchFile &file, const QString &path)
 
 namespace {
 
-// The caller's progress, remembering whether it stopped the writing.
-class WatchedProgress {
-public:
-    explicit WatchedProgress(const PageProgress &progress) : m_progress(progress) {}
-    bool goOn(int done, int count)
-    {
-        if (m_progress && !m_progress(done, count))
-            m_stopped = true;
-        return !m_stopped;
-    }
-    PageProgress forPainting()
-    {
-        return m_progress ? PageProgress([this](int done, int count) { return goOn(done, count); }) : PageProgress();
-    }
-    bool stopped() const { return m_stopped; }
-
-private:
-    const PageProgress &m_progress;
-    bool m_stopped = false;
-};
-
 QStringList exportPdf(const PreparedReport &report, const QString &path, const QString &title, const PageProgress &progress)
 {
     system::ScratchFile file(path);
     checkOpen(file, path);
-    WatchedProgress watched(progress);
+    PageProgressWatch watched(progress);
     {
         QPdfWriter writer(file.device());
         writer.setResolution(600);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Parvela"));
-        if (!paintPages(report, writer, writer.resolution(), 0, -1, watched.forPainting()))
+        if (!paintPages(report, writer, writer.resolution(), 0, -1, watched.forStep()))
             failWriting(path, file.device()->errorString());
     }
     if (watched.stopped())
@@ -114,7 +93,7 @@ QStringList exportImages(const PreparedReport &report, const QString &path, cons
     std::vector<std::unique_ptr<system::ScratchFile>> files;
     const QFileInfo info(path);
     const double scale = 150.0 / 96.0;
-    WatchedProgress watched(progress);
+    PageProgressWatch watched(progress);
     for (int i = 0; i < report.pageCount(); ++i) {
         if (!watched.goOn(i, report.pageCount()))
             return {};  // the scratch files go with their objects
@@ -143,6 +122,11 @@ QStringList exportImages(const PreparedReport &report, const QString &path, cons
     return names;
 }
 
+QStringList writtenTo(const QString &path, bool written)
+{
+    return written ? QStringList{path} : QStringList();
+}
+
 } // namespace
 
 QStringList exportReport(const PreparedReport &report, ExportFormat format, const QString &path, const QString &title,
@@ -158,22 +142,17 @@ QStringList exportReport(const PreparedReport &report, ExportFormat format, cons
     case ExportFormat::Bmp:
         return exportImages(report, path, "BMP", progress);
     case ExportFormat::Html:
-        exportHtml(report, path, title);
-        break;
+        return writtenTo(path, exportHtml(report, path, title, progress));
     case ExportFormat::Csv:
-        exportCsv(report, path);
-        break;
+        return writtenTo(path, exportCsv(report, path, progress));
     case ExportFormat::Text:
-        exportText(report, path);
-        break;
+        return writtenTo(path, exportText(report, path, progress));
     case ExportFormat::Xlsx:
-        exportXlsx(report, path, title);
-        break;
+        return writtenTo(path, exportXlsx(report, path, title, progress));
     case ExportFormat::SpreadsheetXml:
-        exportSpreadsheetXml(report, path, title);
-        break;
+        return writtenTo(path, exportSpreadsheetXml(report, path, title, progress));
     }
-    return {path};
+    return {};
 }
 
 } // namespace parvela::report

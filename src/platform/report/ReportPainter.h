@@ -20,6 +20,28 @@ void paintPage(QPainter &painter, const PreparedReport &report, int page, double
 // stops the drawing there.
 using PageProgress = std::function<bool(int done, int count)>;
 
+// A progress handed on to a step of the work, remembering whether it stopped the work.
+class PageProgressWatch {
+public:
+    explicit PageProgressWatch(const PageProgress &progress) : m_progress(progress) {}
+    bool goOn(int done, int count)
+    {
+        if (!m_stopped && m_progress && !m_progress(done, count))
+            m_stopped = true;
+        return !m_stopped;
+    }
+    // What to give a step that takes a progress; none when there is none to watch.
+    PageProgress forStep()
+    {
+        return m_progress ? PageProgress([this](int done, int count) { return goOn(done, count); }) : PageProgress();
+    }
+    bool stopped() const { return m_stopped; }
+
+private:
+    const PageProgress &m_progress;
+    bool m_stopped = false;
+};
+
 // Draws pages first..last (counting from 0; -1 for the last page) on a paged device (a printer, a
 // PDF writer) of that resolution, each page on paper of its own size. False when it cannot start.
 // A printer whose drawing the progress stops is aborted, so no part of the report is printed.

@@ -104,6 +104,13 @@ void DateField::setDate(const QDate &date)
     setModified(false);
 }
 
+QVariant DateField::valueReplacing(const QDateTime &replaced) const
+{
+    if (!m_date.isValid())
+        return {};
+    return QDateTime(m_date, replaced.isValid() ? replaced.time() : QTime(0, 0));
+}
+
 bool DateField::isPending() const
 {
     return text() != heldText();

@@ -360,22 +360,26 @@ DateField *refusedCellEditor(const QObject *viewport)
     return nullptr;
 }
 
+// A grid's viewport, watched while a date editor is open among its cells: a click on another cell
+// (the editor, having lost the focus, tells the person) or a key the editor passed on to the grid
+// would move away from a cell that holds no date. True: the event is held back.
+bool keepsToRefusedCell(const QObject *viewport, const QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    const bool movesAway = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+                           || type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress;
+    DateField *field = movesAway ? refusedCellEditor(viewport) : nullptr;
+    if (field && field->hasFocus() && type != QEvent::MouseButtonRelease)
+        field->commit();
+    return field != nullptr;
+}
+
 } // namespace
 
 bool EditorItemDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    // A grid's viewport, watched while a date editor is open among its cells: a click on another
-    // cell (the editor, having lost the focus, tells the person) or a key the editor passed on to
-    // the grid would move away from the cell.
-    if (qobject_cast<const QAbstractItemView *>(watched->parent())) {
-        const QEvent::Type type = event->type();
-        const bool movesAway = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
-                               || type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress;
-        DateField *field = movesAway ? refusedCellEditor(watched) : nullptr;
-        if (field && field->hasFocus() && type != QEvent::MouseButtonRelease)
-            field->commit();
-        return field != nullptr;
-    }
+    if (qobject_cast<const QAbstractItemView *>(watched->parent()))
+        return keepsToRefusedCell(watched, event);
     auto *field = qobject_cast<DateField *>(watched);
     // Esc closes the cell as it was: the person's text goes first, so that losing the focus as the
     // editor closes refuses nothing.
@@ -395,9 +399,13 @@ bool EditorItemDelegate::eventFilter(QObject *watched, QEvent *event)
 
 void EditorItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
-    // A typed text that is no date is refused, and the cell keeps its value.
-    if (auto *dateField = qobject_cast<DateField *>(editor); dateField && !dateField->commit())
+    // A typed text that is no date is refused, and the cell keeps its value; a day written keeps
+    // the time of day the cell held.
+    if (auto *dateField = qobject_cast<DateField *>(editor)) {
+        if (dateField->commit())
+            model->setData(index, dateField->valueReplacing(db::parseDateValue(index.data(Qt::EditRole))), Qt::EditRole);
         return;
+    }
     model->setData(index, EditorItem::editorValue(editor), Qt::EditRole);
 }
 

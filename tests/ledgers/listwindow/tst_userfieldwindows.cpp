@@ -280,12 +280,20 @@ void TestUserFieldWindows::hostileLookupIsRefused()
     QVERIFY(!person.messages.isEmpty());
     QVERIFY2(person.messages.first().startsWith("Por seguridad"), qPrintable(person.messages.first()));
     QVERIFY(person.messages.first().contains(sqlite ? "fts3_tokenizer" : "LOAD_FILE"));
-    // The grid shows the stored keys, and says nothing while it draws.
+    // The grid shows the stored keys, says nothing while it draws, and says why once it has drawn,
+    // naming the column; not again when the list is read anew, though each failure is logged.
     company.db().execute("UPDATE REMITENTES SET Vecino = '000002'");
-    list->action("ActionRefrescar")->trigger();
-    const int messages = int(person.messages.size());
-    QCOMPARE(shownCell(*list, "000001", "Vecino").text, QStringLiteral("000002"));
-    QCOMPARE(person.messages.size(), messages);
+    const qsizetype messages = person.messages.size();
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("grid column Vecino lists nothing"));
+        list->action("ActionRefrescar")->trigger();
+        QCOMPARE(shownCell(*list, "000001", "Vecino").text, QStringLiteral("000002"));
+        QCOMPARE(person.messages.size(), messages + refresh);
+        QCoreApplication::processEvents();
+        QCOMPARE(person.messages.size(), messages + 1);
+    }
+    const QString told = person.messages.last();
+    QVERIFY2(told.contains("Vecino") && told.contains(sqlite ? "fts3_tokenizer" : "LOAD_FILE"), qPrintable(told));
     area.closeAllSubWindows();
 }
 
@@ -441,7 +449,7 @@ void TestUserFieldWindows::manyFieldsScrollWithinTheScreen()
 
 // Each sub-grid column edits with what its "Editor" parameter names (a look-up's cells show the
 // listed text of their key, from the SELECT run for the edited row), yes/no columns with a check
-// box; "Crear" appends after the rows there are.
+// box, date columns with the date field; "Crear" appends after the rows there are.
 void TestUserFieldWindows::subGridColumnsTakeTheirEditors()
 {
     Company company;
@@ -450,7 +458,7 @@ void TestUserFieldWindows::subGridColumnsTakeTheirEditors()
         company, area,
         "<FIELD attrname=\"Linea\" fieldtype=\"string\" WIDTH=\"200\"/><FIELD attrname=\"Hecho\" fieldtype=\"boolean\"/>"
         "<FIELD attrname=\"Importe\" fieldtype=\"r8\"/><FIELD attrname=\"Quien\" fieldtype=\"string\" WIDTH=\"6\"/>"
-        "<FIELD attrname=\"Dia\" fieldtype=\"dateTime\"/>",
+        "<FIELD attrname=\"Dia\" fieldtype=\"dateTime\"/><FIELD attrname=\"Fin\" fieldtype=\"dateTime\"/>",
         "<PARAM Name=\"ostraneLineaEditor\" Value=\"qvMemo\"/><PARAM Name=\"ostraneImporteEditor\" Value=\"qvMoney\"/>"
         "<PARAM Name=\"ostraneQuienEditor\" Value=\"LookupComboBox\"/>"
         "<PARAM Name=\"ostraneQuienEditorValues\" Value=\"SELECT ID_REMITENTES, Nombre FROM REMITENTES WHERE Ciudad = :Ciudad\"/>"
@@ -481,15 +489,16 @@ void TestUserFieldWindows::subGridColumnsTakeTheirEditors()
     };
     list->grid()->focusFirstRow();
     list->action("DataSetEdit1")->trigger();
-    QCOMPARE(editors, (QStringList{"parvela::ui::PopupTextEditor", "QCheckBox", "QLineEdit", "QComboBox", "parvela::ui::DateField"}));
-    QCOMPARE(shown, (QStringList{"primera", "", "1.234,50 €", "Luis", "3", ""}));
+    QCOMPARE(editors, (QStringList{"parvela::ui::PopupTextEditor", "QCheckBox", "QLineEdit", "QComboBox", "parvela::ui::DateField",
+                                   "parvela::ui::DateField"}));
+    QCOMPARE(shown, (QStringList{"primera", "", "1.234,50 €", "Luis", "3", "", ""}));
     QCOMPARE(rows, (QStringList{"primera", ""}));
     area.closeAllSubWindows();
 }
 
 // A date cell's text that is no date is refused, naming the column, whichever way the person
-// tries to leave the cell; it stays as typed until Esc gives back the cell's date. A date typed
-// is kept in the field.
+// tries to leave the cell; it stays as typed until Esc gives back the cell's date. A day typed is
+// kept in the field at the time of day the cell held.
 void TestUserFieldWindows::subGridDateCellKeepsARefusedText()
 {
     Company company;
@@ -497,7 +506,7 @@ void TestUserFieldWindows::subGridDateCellKeepsARefusedText()
     TestList *list = openWithSubGrid(
         company, area, "<FIELD attrname=\"Linea\" fieldtype=\"string\" WIDTH=\"20\"/><FIELD attrname=\"Dia\" fieldtype=\"dateTime\"/>",
         "<PARAM Name=\"ostraneDiaEditor\" Value=\"qvDate\"/><PARAM Name=\"ostraneDiaLabel\" Value=\"Día\"/>",
-        "<ROW Linea=\"primera\" Dia=\"20261212\"/><ROW Linea=\"segunda\"/>");
+        "<ROW Linea=\"primera\" Dia=\"20261212T10:30:00000\"/><ROW Linea=\"segunda\"/>");
     auto *grid = subGrid(list);
     QVERIFY(grid);
     QStringList kept;      // the cell's text after each way out
@@ -542,9 +551,9 @@ void TestUserFieldWindows::subGridDateCellKeepsARefusedText()
     QCOMPARE(person.messages.size(), 4);
     for (const QString &message : std::as_const(person.messages))
         QVERIFY2(message.startsWith(QStringLiteral("«1/3/202» no es una fecha válida para «Día».")), qPrintable(message));
-    QCOMPARE(afterEsc, QStringLiteral("2026-12-12T00:00:00"));
+    QCOMPARE(afterEsc, QStringLiteral("2026-12-12T10:30:00"));
     const QString stored = company.scalar("SELECT Lineas FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString();
-    QVERIFY2(stored.contains("Dia=\"20260304"), qPrintable(stored));
+    QVERIFY2(stored.contains("Dia=\"20260304T10:30:00"), qPrintable(stored));
     area.closeAllSubWindows();
 }
 
