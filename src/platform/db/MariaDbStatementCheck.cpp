@@ -207,8 +207,9 @@ QString administers(const QStringList &words, qsizetype from)
                                      QStringLiteral("kill"),    QStringLiteral("prepare"), QStringLiteral("execute"),
                                      QStringLiteral("deallocate"), QStringLiteral("purge"), QStringLiteral("reset"),
                                      QStringLiteral("change"),  QStringLiteral("binlog"),  QStringLiteral("backup")};
-    static const QSet<QString> created{QStringLiteral("user"),   QStringLiteral("role"),   QStringLiteral("server"),
-                                       QStringLiteral("event"),  QStringLiteral("definer")};
+    static const QSet<QString> created{QStringLiteral("user"),   QStringLiteral("role"),     QStringLiteral("server"),
+                                       QStringLiteral("event"),  QStringLiteral("definer"),  QStringLiteral("database"),
+                                       QStringLiteral("schema")};
     const QString &word = words.value(from);
     return first.contains(word) ? word.toUpper() : actsOn(words, from, created);
 }
@@ -281,6 +282,9 @@ QString mariaDbRefusal(const QString &statement, const QStringList &otherSchemas
             return serverFiles(QStringLiteral("INTO ") + next.toUpper());
         if (word == QLatin1String("load_file") && next == QLatin1String("("))
             return serverFiles(QStringLiteral("LOAD_FILE"));
+        // A table's files may be put in any folder the server can write to.
+        if ((word == QLatin1String("data") || word == QLatin1String("index")) && next == QLatin1String("directory"))
+            return serverFiles(word.toUpper() + QStringLiteral(" DIRECTORY"));
         if (next == QLatin1String(".") && otherSchemas.contains(word))
             return otherSchema(word);
         const bool listsSchema = words.value(statementStart) == QLatin1String("show")

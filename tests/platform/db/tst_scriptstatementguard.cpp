@@ -213,6 +213,8 @@ void TestScriptStatementGuard::mariaDbStatementsAreReadAsTheServerRunsThem_data(
     QTest::newRow("block of statements")
         << "BEGIN NOT ATOMIC EXECUTE IMMEDIATE CONCAT('SET @f = LOAD', '_FILE(''/etc/hostname'')'); END" << "" << "BEGIN";
     QTest::newRow("conditional block") << "IF 1 THEN SET SESSION sql_mode = 'ANSI_QUOTES'; END IF" << "" << "IF";
+    QTest::newRow("table files elsewhere") << "CREATE TABLE w (x INT) DATA DIRECTORY = '%2'" << "" << "DATA DIRECTORY";
+    QTest::newRow("another schema dropped") << "DROP DATABASE `%1`" << "" << "DROP DATABASE";
     QTest::newRow("stored procedure") << "CREATE PROCEDURE p() SET SESSION sql_mode = 'ANSI_QUOTES'" << "" << "CREATE PROCEDURE";
 
     QTest::newRow("line comment") << "SELECT 1 -- , " + file << "" << "";
