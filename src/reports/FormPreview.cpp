@@ -21,6 +21,7 @@
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/ThemeIcons.h"
 #include "platform/report/ReportPreviewWindow.h"
+#include "platform/report/ReportProgress.h"
 #include "reports/ReportDesigner.h"
 #include "reports/ReportKey.h"
 #include "reports/ReportPdfSignature.h"
@@ -297,8 +298,8 @@ void TFormPreview::ExecuteReport(const QString &templatePath, bool exportReport,
     if (!loadTemplate(templatePath))
         return;
     if (exportReport && exportKind == QLatin1String("PDF")) {
-        if (m_engine->prepare())
-            report::exportReport(m_engine->prepared(), report::ExportFormat::Pdf, outputFile, QFileInfo(outputFile).completeBaseName());
+        report::prepareAndExport(*m_engine, report::ExportFormat::Pdf, outputFile, QFileInfo(outputFile).completeBaseName(),
+                                 parentWidget());
         return;
     }
     if (exportReport && exportKind == QLatin1String("MAIL"))
@@ -379,11 +380,13 @@ void TFormPreview::showModal()
 
 void TFormPreview::printReport(bool showDialog)
 {
+    const QString title = QFileInfo(m_reportPath).completeBaseName();
+    report::ReportProgress progress(isVisible() ? this : parentWidget(), title);
     // A template with a dialog page shows it while it is prepared, then prints like any other.
-    if (m_engine->prepared().pageCount() == 0 && !m_engine->prepare())
+    if (m_engine->prepared().pageCount() == 0 && !progress.prepare(*m_engine))
         return;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QFileInfo(m_reportPath).completeBaseName());
+    printer.setDocName(title);
     if (showDialog) {
         QPrintDialog dialog(&printer, isVisible() ? this : parentWidget());
         dialog.setMinMax(1, m_engine->prepared().pageCount());
@@ -392,7 +395,7 @@ void TFormPreview::printReport(bool showDialog)
     }
     const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
     const int last = printer.toPage() > 0 ? printer.toPage() - 1 : -1;
-    if (!report::printReport(m_engine->prepared(), printer, first, last))
+    if (!report::printReport(m_engine->prepared(), printer, first, last, progress.printing()))
         throw report::ReportError(LocalizeText(QStringLiteral("No se puede imprimir el informe.")));
 }
 
@@ -422,10 +425,13 @@ bool TFormPreview::exportTo(int format, const QString &file)
 {
     if (format < 1 || format > exportItemCount)
         return false;
-    if (!RunShowingFailures([&] {
-            report::exportReport(m_engine->prepared(), exportItems[format - 1].format, file,
-                                 QFileInfo(m_reportPath).completeBaseName());
-        }))
+    const QString title = QFileInfo(m_reportPath).completeBaseName();
+    report::ReportProgress progress(this, title);
+    bool written = false;  // stays false when it failed (the person is told) or the person stopped it
+    RunShowingFailures([&] {
+        written = !report::exportReport(m_engine->prepared(), exportItems[format - 1].format, file, title, progress.writing()).isEmpty();
+    });
+    if (!written)
         return false;
     if (format == 1 && m_config)
         return SignExportedReportPdf(m_reportKey, file, *m_config, m_dataDir);

@@ -432,7 +432,6 @@ void MainActions::notas()
     }
     auto *pad = new TFormQvNotesMain(m_host.window());
     pad->setAttribute(Qt::WA_DeleteOnClose);
-    pad->SetDefaultFolder(m_host.dataDir());
     if (QFileInfo::exists(path) && pad->LoadFromFile(path)) {
         pad->SetDocumentFile(path);
         pad->SetDocumentModified(false);

@@ -328,7 +328,8 @@ void ApplyCustomFieldsToGrid(TQvDBFormList &list)
             const QString sql = ReadOnlyLookupSql(field.values, &parameters);
             if (!sql.isEmpty())
                 list.grid()->setColumnDelegate(
-                    field.column, new UserLookupColumn(list.Connection(), *list.browseSet(), sql, parameters, list.grid()));
+                    field.column, new UserLookupColumn(list.Connection(), *list.browseSet(), sql, parameters,
+                                                           IsXmlLookup(field.values), field.column, list.grid()));
             continue;
         }
         QString itemName;

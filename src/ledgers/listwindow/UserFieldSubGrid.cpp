@@ -177,6 +177,8 @@ void setColumnEditor(QTableView *grid, int column, const parvela::db::PacketFiel
             item = sources.item(QStringLiteral("qvCheckBox"));
         else if (field.def.kind == parvela::db::FieldKind::Float)
             item = sources.item(QStringLiteral("qvFloat"));
+        else if (field.def.kind == parvela::db::FieldKind::DateTime && field.fieldType.compare(QLatin1String("time"), Qt::CaseInsensitive) != 0)
+            item = sources.item(QStringLiteral("qvDate"));
     }
     if (item)
         grid->setItemDelegateForColumn(column, item->createDelegate(grid));

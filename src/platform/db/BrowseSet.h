@@ -35,7 +35,7 @@ public:
 
     // Supplies kinds the driver does not tell (booleans on MariaDB). Optional.
     void setCatalog(SchemaCatalog *catalog) { m_catalog = catalog; }
-    // How long one slice of the load may take.
+    // How long one slice of the load may take, its rows placed in the view.
     void setSliceMilliseconds(int milliseconds) { m_sliceMs = milliseconds; }
 
     // Runs the statement (errors are thrown here), loads a first slice at once and the rest from
@@ -136,7 +136,7 @@ private:
     void loadSlice();
     void appendFromSource(int maxRows);
     bool fetchRows(int maxRows);
-    void publishRows(int first);
+    void publishRows();
     void insertViewRows(int position, const std::vector<int> &records);
     void placeSorted(std::vector<int> records);
     void finishLoad();
@@ -170,7 +170,10 @@ private:
     QTimer m_sliceTimer;
     std::unique_ptr<SlicedSort> m_sortInSlices;   // the view's sort while it runs in slices
     QTimer m_sortTimer;
-    int m_sliceMs = 15;
+    int m_sliceMs = 10;
+    qint64 m_publishNs = 0;          // what placing the rows took last time
+    QElapsedTimer m_lastPublished;   // since rows were last placed
+    int m_publishedRows = 0;         // the records fetched before this one are placed
     QString m_sql;
     bool m_open = false;
     quint64 m_loadNumber = 0;   // moves on when a load starts, finishes or is dropped

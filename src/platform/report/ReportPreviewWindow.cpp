@@ -4,6 +4,7 @@
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportPages.h"
+#include "platform/report/ReportProgress.h"
 #include "platform/report/TemplateXml.h"
 #include "platform/text/Translate.h"
 #include "platform/ui/FailureBox.h"
@@ -140,8 +141,9 @@ void ReportPreviewWindow::print(bool showDialog)
     }
     const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
     const int last = printer.toPage() > 0 ? printer.toPage() - 1 : -1;
+    ReportProgress progress(this, m_title);
     ui::runShowingFailures(this, [&] {
-        if (!printReport(*m_report, printer, first, last))
+        if (!printReport(*m_report, printer, first, last, progress.printing()))
             throw ReportError(translate(QStringLiteral("No se puede imprimir el informe.")));
     });
 }
@@ -162,7 +164,8 @@ void ReportPreviewWindow::exportAs(int index)
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + suffix;
-    ui::runShowingFailures(this, [&] { exportReport(*m_report, format, path, m_title); });
+    ReportProgress progress(this, m_title);
+    ui::runShowingFailures(this, [&] { exportReport(*m_report, format, path, m_title, progress.writing()); });
 }
 
 } // namespace parvela::report
