@@ -1,0 +1,133 @@
+#include "platform/db/TextIndexFill.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/TransactionGuard.h"
+
+#include <limits>
+
+namespace parvela::db {
+
+const char *const PendingTextIndexTable = "INDICES_TEXTO_PENDIENTES";
+
+namespace {
+
+bool catalogHolds(const Database &db, const QString &table)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                     {table})
+               .toInt()
+           > 0;
+}
+
+QString quoted(const Database &db, const QString &name)
+{
+    return db.dialect().quoteIdentifier(name);
+}
+
+QString pendingTable(const Database &db)
+{
+    return quoted(db, QString::fromLatin1(PendingTextIndexTable));
+}
+
+// The fill point of a listed index: its Desde (null once every row is in); nothing when the index
+// is not listed.
+std::optional<QVariant> fillPoint(const Database &db, const QString &index)
+{
+    if (!catalogHolds(db, QString::fromLatin1(PendingTextIndexTable)))
+        return std::nullopt;
+    QSqlQuery query = db.run(QStringLiteral("SELECT Desde FROM %1 WHERE Indice = ?").arg(pendingTable(db)), {index});
+    if (!query.next())
+        return std::nullopt;
+    return query.value(0);
+}
+
+void setFillPoint(const Database &db, const QString &index, const QVariant &from)
+{
+    db.execute(QStringLiteral("UPDATE %1 SET Desde = ? WHERE Indice = ?").arg(pendingTable(db)), {from, index});
+}
+
+// Reads the next rows from `from` on into the index and moves the fill point past them; with no
+// row left, only the merging remains. The rows read in.
+qint64 fillFrom(Database &db, const TextIndexSource &source, qint64 from, int rows)
+{
+    const QString view = quoted(db, source.view);
+    const QString row = quoted(db, source.rowColumn);
+    QSqlQuery batch = db.run(QStringLiteral("SELECT count(*), max(%2) FROM (SELECT %2 FROM %1 WHERE %2 >= ? ORDER BY %2 LIMIT ?)")
+                                 .arg(view, row),
+                             {from, rows});
+    batch.next();
+    const qint64 count = batch.value(0).toLongLong();
+    if (count == 0) {
+        setFillPoint(db, source.index, QVariant());
+        return 0;
+    }
+    const qint64 last = batch.value(1).toLongLong();
+    db.execute(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT %3, %2 FROM %4 WHERE %3 BETWEEN ? AND ?")
+                   .arg(quoted(db, source.index), quoted(db, source.textColumn), row, view),
+               {from, last});
+    setFillPoint(db, source.index,
+                 last == std::numeric_limits<qint64>::max() ? QVariant() : QVariant(last + 1));
+    return count;
+}
+
+// Merges up to `pages` pages of the index's pieces, whatever their levels; once there is nothing
+// left to merge (the merge changes fewer than two rows) the index is complete.
+void mergeSome(Database &db, const QString &index, int pages)
+{
+    const QString changes = QStringLiteral("SELECT total_changes()");
+    const qint64 before = db.scalar(changes).toLongLong();
+    db.execute(QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('merge', ?)").arg(quoted(db, index)), {-pages});
+    if (db.scalar(changes).toLongLong() - before < 2)
+        markTextIndexComplete(db, index);
+}
+
+} // namespace
+
+TextIndexState textIndexState(const Database &db, const QString &index)
+{
+    if (!db.dialect().isSqlite() || !catalogHolds(db, index))
+        return TextIndexState::Absent;
+    const std::optional<QVariant> point = fillPoint(db, index);
+    if (!point)
+        return TextIndexState::Complete;
+    return point->isNull() ? TextIndexState::Merging : TextIndexState::Filling;
+}
+
+TextIndexStep advanceTextIndex(Database &db, const TextIndexSource &source, int rows, int pages)
+{
+    TransactionGuard transaction(db);
+    TextIndexStep step;
+    step.state = textIndexState(db, source.index);
+    if (step.state == TextIndexState::Filling)
+        step.rows = fillFrom(db, source, fillPoint(db, source.index)->toLongLong(), rows);
+    else if (step.state == TextIndexState::Merging)
+        mergeSome(db, source.index, pages);
+    else
+        return step;
+    transaction.commit();
+    step.state = textIndexState(db, source.index);
+    return step;
+}
+
+TextIndexProgress textIndexProgress(const Database &db, const TextIndexSource &source)
+{
+    const QString count = QStringLiteral("SELECT count(*) FROM %1").arg(quoted(db, source.view));
+    TextIndexProgress progress;
+    progress.total = db.scalar(count).toLongLong();
+    const std::optional<QVariant> point = fillPoint(db, source.index);
+    if (!point || point->isNull())
+        progress.done = progress.total;
+    else
+        progress.done = db.scalar(count + QStringLiteral(" WHERE %1 < ?").arg(quoted(db, source.rowColumn)),
+                                  {point->toLongLong()})
+                            .toLongLong();
+    return progress;
+}
+
+void markTextIndexComplete(Database &db, const QString &index)
+{
+    if (catalogHolds(db, QString::fromLatin1(PendingTextIndexTable)))
+        db.execute(QStringLiteral("DELETE FROM %1 WHERE Indice = ?").arg(pendingTable(db)), {index});
+}
+
+} // namespace parvela::db
