@@ -48,6 +48,18 @@ double saveOneEntry(db::Database &database, int number)
     return double(took.nsecsElapsed()) / 1e6;
 }
 
+// FTS5 reads every row of the journal and compares it with the index: exactly the same rows.
+bool indexMatchesTheJournal(db::Database &database)
+{
+    try {
+        database.execute(QStringLiteral("INSERT INTO DIARIO_TEXTO (DIARIO_TEXTO, rank) VALUES ('integrity-check', 1)"));
+        return true;
+    } catch (const db::DbError &error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+        return false;
+    }
+}
+
 // The main window's part of the start: the index filled while the window answers and entries are
 // saved. Returns the longest stall; the saves' longest time goes into g_figures.
 double fillWithTheWindowShown(db::Database &database)
@@ -109,6 +121,7 @@ void firstStartAfterIndexUpgrade(benchmark::State &state)
         g_figures["splash_stall"] = watch.longestMs();
         g_figures["fill_stall"] = fillWithTheWindowShown(*database);
         state.PauseTiming();
+        g_figures["index_sound"] = indexMatchesTheJournal(*database) ? 1 : 0;
         database->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         database.reset();
         g_figures["after"] = double(QFileInfo(path).size());
@@ -145,6 +158,8 @@ int main(int argc, char **argv)
     std::printf("  %-62s %7.0f\n", "  entries saved during the fill", g_figures["saves"]);
     std::printf("  %-62s %7.1f\n", "  longest save of one entry during the fill, ms", g_figures["save_during_fill"]);
     std::printf("  %-62s %7.1f\n", "  longest of 20 saves once the index is complete, ms", g_figures["save_after_fill"]);
+    std::printf("  %-62s %7s\n", "  the index holds exactly the journal's rows afterwards",
+                g_figures["index_sound"] > 0 ? "yes" : "NO");
     printRatio("first start after the index upgrade: file / file without index, 10^6",
                ratioOf(g_figures, "after", "before"), 2);
     return 0;

@@ -296,9 +296,8 @@ QString sqliteCurrentCompanyFile(int entries)
     ApplyUpgradeScripts(*database, QDir(deliveredDataFolder()).filePath(QStringLiteral("Version.mdb")));
     // The journal's index complete, as the program leaves it after its first start.
     const db::TextIndexSource journalIndex = TextIndex::forTable(QStringLiteral("DIARIO")).source();
-    for (auto state = db::textIndexState(*database, journalIndex.index);
-         state == db::TextIndexState::Filling || state == db::TextIndexState::Merging;)
-        state = db::advanceTextIndex(*database, journalIndex, 200000, 100000).state;
+    for (auto state = db::textIndexState(*database, journalIndex.index); state == db::TextIndexState::Filling;)
+        state = db::advanceTextIndex(*database, journalIndex, 200000).state;
     database->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     return path;
 }

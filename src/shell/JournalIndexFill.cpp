@@ -25,7 +25,7 @@ void JournalIndexFill::start()
         return;
     const TextIndex index = TextIndex::forTable(QStringLiteral("DIARIO"));
     const TextIndexState state = textIndexState(m_database, index.indexTable);
-    if (state != TextIndexState::Filling && state != TextIndexState::Merging)
+    if (state != TextIndexState::Filling)
         return;
     QPointer<JournalIndexFill> self(this);
     m_filler = std::make_unique<TextIndexFiller>(
@@ -52,12 +52,7 @@ void JournalIndexFill::show(qint64 done, qint64 total, bool finished)
         emit ended();
         return;
     }
-    // Merging the index's pieces is no more the person's concern: the index already answers.
-    if (!m_label)
-        return;
-    if (done >= total)
-        m_label->clear();
-    else
+    if (m_label)
         m_label->setText(LocalizeText(QStringLiteral("Preparando la búsqueda rápida del diario: %1 %"))
                              .arg(total > 0 ? done * 100 / total : 0));
 }

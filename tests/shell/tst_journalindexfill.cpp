@@ -136,8 +136,8 @@ void TestJournalIndexFill::nothingToFill()
     db::Database &db = company->database();
     if (filledBefore) {
         const db::TextIndexSource source = TextIndex::forTable(QStringLiteral("DIARIO")).source();
-        for (auto state = indexState(db); state == db::TextIndexState::Filling || state == db::TextIndexState::Merging;)
-            state = db::advanceTextIndex(db, source, 100, 100).state;
+        for (auto state = indexState(db); state == db::TextIndexState::Filling;)
+            state = db::advanceTextIndex(db, source, 100).state;
         QCOMPARE(indexState(db), db::TextIndexState::Complete);
     }
     JournalIndexFill fill(db, nullptr);

@@ -70,7 +70,7 @@ TextIndex BrowseSearchDataSet::textIndex(const QString &baseSql) const
         return {};
     const TextIndex index = TextIndex::forTable(TextIndex::tableOf(baseSql));
     // An index still being filled lacks rows: the search reads every row until it is complete.
-    return index.isValid() && parvela::db::textIndexHoldsEveryRow(parvela::db::textIndexState(m_db, index.indexTable))
+    return index.isValid() && parvela::db::textIndexState(m_db, index.indexTable) == parvela::db::TextIndexState::Complete
                ? index
                : TextIndex();
 }

@@ -29,8 +29,7 @@ QString pendingTable(const Database &db)
     return quoted(db, QString::fromLatin1(PendingTextIndexTable));
 }
 
-// The fill point of a listed index: its Desde (null once every row is in); nothing when the index
-// is not listed.
+// The fill point of a listed index (its Desde); nothing when the index is not listed.
 std::optional<QVariant> fillPoint(const Database &db, const QString &index)
 {
     if (!catalogHolds(db, QString::fromLatin1(PendingTextIndexTable)))
@@ -47,7 +46,7 @@ void setFillPoint(const Database &db, const QString &index, const QVariant &from
 }
 
 // Reads the next rows from `from` on into the index and moves the fill point past them; with no
-// row left, only the merging remains. The rows read in.
+// row left, the index is complete. The rows read in.
 qint64 fillFrom(Database &db, const TextIndexSource &source, qint64 from, int rows)
 {
     const QString view = quoted(db, source.view);
@@ -58,27 +57,18 @@ qint64 fillFrom(Database &db, const TextIndexSource &source, qint64 from, int ro
     batch.next();
     const qint64 count = batch.value(0).toLongLong();
     if (count == 0) {
-        setFillPoint(db, source.index, QVariant());
+        markTextIndexComplete(db, source.index);
         return 0;
     }
     const qint64 last = batch.value(1).toLongLong();
     db.execute(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT %3, %2 FROM %4 WHERE %3 BETWEEN ? AND ?")
                    .arg(quoted(db, source.index), quoted(db, source.textColumn), row, view),
                {from, last});
-    setFillPoint(db, source.index,
-                 last == std::numeric_limits<qint64>::max() ? QVariant() : QVariant(last + 1));
+    if (last == std::numeric_limits<qint64>::max())
+        markTextIndexComplete(db, source.index);
+    else
+        setFillPoint(db, source.index, last + 1);
     return count;
-}
-
-// Merges up to `pages` pages of the index's pieces, whatever their levels; once there is nothing
-// left to merge (the merge changes fewer than two rows) the index is complete.
-void mergeSome(Database &db, const QString &index, int pages)
-{
-    const QString changes = QStringLiteral("SELECT total_changes()");
-    const qint64 before = db.scalar(changes).toLongLong();
-    db.execute(QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('merge', ?)").arg(quoted(db, index)), {-pages});
-    if (db.scalar(changes).toLongLong() - before < 2)
-        markTextIndexComplete(db, index);
 }
 
 } // namespace
@@ -88,22 +78,17 @@ TextIndexState textIndexState(const Database &db, const QString &index)
     if (!db.dialect().isSqlite() || !catalogHolds(db, index))
         return TextIndexState::Absent;
     const std::optional<QVariant> point = fillPoint(db, index);
-    if (!point)
-        return TextIndexState::Complete;
-    return point->isNull() ? TextIndexState::Merging : TextIndexState::Filling;
+    return point ? TextIndexState::Filling : TextIndexState::Complete;
 }
 
-TextIndexStep advanceTextIndex(Database &db, const TextIndexSource &source, int rows, int pages)
+TextIndexStep advanceTextIndex(Database &db, const TextIndexSource &source, int rows)
 {
     TransactionGuard transaction(db);
     TextIndexStep step;
     step.state = textIndexState(db, source.index);
-    if (step.state == TextIndexState::Filling)
-        step.rows = fillFrom(db, source, fillPoint(db, source.index)->toLongLong(), rows);
-    else if (step.state == TextIndexState::Merging)
-        mergeSome(db, source.index, pages);
-    else
+    if (step.state != TextIndexState::Filling)
         return step;
+    step.rows = fillFrom(db, source, fillPoint(db, source.index)->toLongLong(), rows);
     transaction.commit();
     step.state = textIndexState(db, source.index);
     return step;
@@ -115,7 +100,7 @@ TextIndexProgress textIndexProgress(const Database &db, const TextIndexSource &s
     TextIndexProgress progress;
     progress.total = db.scalar(count).toLongLong();
     const std::optional<QVariant> point = fillPoint(db, source.index);
-    if (!point || point->isNull())
+    if (!point)
         progress.done = progress.total;
     else
         progress.done = db.scalar(count + QStringLiteral(" WHERE %1 < ?").arg(quoted(db, source.rowColumn)),

@@ -9,27 +9,22 @@ class Database;
 
 // A SQLite text index (an FTS5 table reading another table's rows through a view) is filled after
 // it is made, in short transactions, while the program works. The table INDICES_TEXTO_PENDIENTES
-// holds a row for each index not finished yet:
+// holds a row for each index not filled yet:
 //   Indice  the FTS5 table;
 //   Desde   the first rowid of the indexed table not read into it yet: the index holds exactly the
-//           rows below it (its triggers keep those in step and leave the others alone); NULL once
-//           every row is in and only the merging of its pieces into one is left.
-// An index without a row there (or a database without the table) is complete.
+//           rows below it (its triggers keep those in step and leave the others alone).
+// An index without a row there (or a database without the table) is complete. Its pieces are
+// merged as FTS5 merges them on every write; an index is never merged whole here, since a merge of
+// everything would start again with every entry saved meanwhile.
 extern const char *const PendingTextIndexTable;
 
 enum class TextIndexState {
     Absent,   // no such index (or not a SQLite database)
     Filling,  // rows are still missing from it: a search must not read it
-    Merging,  // every row is in; its pieces are being merged
     Complete,
 };
 
 TextIndexState textIndexState(const Database &db, const QString &index);
-// Whether a search may read the index: it holds every row.
-inline bool textIndexHoldsEveryRow(TextIndexState state)
-{
-    return state == TextIndexState::Merging || state == TextIndexState::Complete;
-}
 
 // Where an index reads its rows: a view of (rowid, text) over the indexed table.
 struct TextIndexSource {
@@ -51,10 +46,9 @@ struct TextIndexStep {
     TextIndexState state = TextIndexState::Complete;
 };
 
-// One transaction of the work left on an index: while filling, the next `rows` rows in rowid order
-// are read into it; once all are in, `pages` pages of its pieces are merged, and when nothing is
-// left to merge the index is marked complete. Does nothing on a complete or absent index.
-TextIndexStep advanceTextIndex(Database &db, const TextIndexSource &source, int rows, int pages);
+// One transaction of the fill: the next `rows` rows in rowid order are read into the index; when
+// none is left, the index is marked complete. Does nothing on a complete or absent index.
+TextIndexStep advanceTextIndex(Database &db, const TextIndexSource &source, int rows);
 
 // The rows below the index's fill point and all the table's rows.
 TextIndexProgress textIndexProgress(const Database &db, const TextIndexSource &source);

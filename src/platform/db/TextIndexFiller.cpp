@@ -14,18 +14,16 @@ namespace {
 constexpr qint64 StepMicroseconds = 15000;
 constexpr int FewestRows = 16;
 constexpr int MostRows = 20000;
-constexpr int FewestPages = 4;
-constexpr int MostPages = 4000;
 // A pause after a step is never shorter than this, so that a waiting writer gets its turn.
 constexpr qint64 ShortestPauseMicroseconds = 5000;
 // How long to wait before trying again when another connection held the database too long.
 constexpr auto BusyRetry = std::chrono::seconds(1);
 
-// The size that makes the next step take about StepMicroseconds, from what this one took.
-int nextSize(int size, qint64 tookMicroseconds, int fewest, int most)
+// The rows that make the next step take about StepMicroseconds, from what this one took.
+int nextRows(int rows, qint64 tookMicroseconds)
 {
     const double scale = double(StepMicroseconds) / double(std::max<qint64>(tookMicroseconds, 1));
-    return std::clamp(int(size * std::clamp(scale, 0.5, 2.0)), fewest, most);
+    return std::clamp(int(rows * std::clamp(scale, 0.5, 2.0)), FewestRows, MostRows);
 }
 
 } // namespace
@@ -74,13 +72,12 @@ void TextIndexFiller::work()
     const auto connection = Database::open(m_spec);
     TextIndexProgress progress = textIndexProgress(*connection, m_source);
     int rows = 256;
-    int pages = 64;
     while (pause(std::chrono::microseconds(0))) {
         QElapsedTimer took;
         took.start();
         TextIndexStep step;
         try {
-            step = advanceTextIndex(*connection, m_source, rows, pages);
+            step = advanceTextIndex(*connection, m_source, rows);
         } catch (const DbError &error) {
             if (error.kind() != DbErrorKind::Busy)
                 throw;
@@ -89,13 +86,9 @@ void TextIndexFiller::work()
             continue;
         }
         const qint64 micro = took.nsecsElapsed() / 1000;
-        if (step.rows > 0)
-            rows = nextSize(rows, micro, FewestRows, MostRows);
-        else
-            pages = nextSize(pages, micro, FewestPages, MostPages);
-        progress.done = step.state == TextIndexState::Filling ? std::min(progress.done + step.rows, progress.total)
-                                                               : progress.total;
-        const bool ended = step.state == TextIndexState::Complete || step.state == TextIndexState::Absent;
+        rows = nextRows(rows, micro);
+        const bool ended = step.state != TextIndexState::Filling;
+        progress.done = ended ? progress.total : std::min(progress.done + step.rows, progress.total);
         m_report(progress, ended);
         if (ended || !pause(std::chrono::microseconds(std::max(micro, ShortestPauseMicroseconds))))
             return;

@@ -36,14 +36,6 @@ db::TextIndexState indexState(db::Database &db)
     return db::textIndexState(db, IndexTable);
 }
 
-// Fills the index in steps of this many rows until nothing is left to do (merging included).
-void fillToEnd(db::Database &db, int rows)
-{
-    const db::TextIndexSource source = TextIndex::forTable(QStringLiteral("DIARIO")).source();
-    for (auto state = indexState(db); state == db::TextIndexState::Filling || state == db::TextIndexState::Merging;)
-        state = db::advanceTextIndex(db, source, rows, 8).state;
-}
-
 // FTS5 reads every row of the table and fails unless the index holds exactly those rows' texts.
 void checkIndexMatchesTheTable(db::Database &db)
 {
@@ -131,12 +123,8 @@ void TestTextIndex::initTestCase()
     QCOMPARE(indexState(db()), db::TextIndexState::Filling);
     QVERIFY(!dataSet.textIndex(JournalSql).isValid());
     const db::TextIndexSource source = TextIndex::forTable(QStringLiteral("DIARIO")).source();
-    while (db::advanceTextIndex(db(), source, 50, 8).state == db::TextIndexState::Filling)
+    while (db::advanceTextIndex(db(), source, 50).state == db::TextIndexState::Filling)
         QVERIFY(!dataSet.textIndex(JournalSql).isValid());
-    // Merging what the fill wrote in pieces changes no answer: the index serves already.
-    QCOMPARE(indexState(db()), db::TextIndexState::Merging);
-    QVERIFY(dataSet.textIndex(JournalSql).isValid());
-    fillToEnd(db(), 50);
     m_index = dataSet.textIndex(JournalSql);
     QVERIFY(m_index.isValid());
 }
@@ -333,7 +321,7 @@ void TestTextIndex::filledWhileWritten()
     while (indexState(db) == db::TextIndexState::Filling) {
         for (int i = 0; i < 3; ++i)
             writer.writeSome(dice);
-        db::advanceTextIndex(db, source, 1 + int(dice() % 6), 8);
+        db::advanceTextIndex(db, source, 1 + int(dice() % 6));
         if (++steps == 5) {
             // A file rebuilt half-way numbers its rows anew and reads them all into its index.
             const QString rebuilt = QDir(scratch.folder()).filePath(QStringLiteral("rebuilt.mdb"));
@@ -347,14 +335,9 @@ void TestTextIndex::filledWhileWritten()
         }
     }
     QVERIFY2(steps > 10, "the fill was not interleaved with the writes");
+    QCOMPARE(indexState(db), db::TextIndexState::Complete);
     checkIndexMatchesTheTable(db);
     compareWithScan(db, writer.words);
-    // Writes while the pieces are merged, and after.
-    for (int i = 0; i < 20 && indexState(db) == db::TextIndexState::Merging; ++i) {
-        writer.writeSome(dice);
-        db::advanceTextIndex(db, source, 4, 1);
-    }
-    fillToEnd(db, 4);
     for (int i = 0; i < 20; ++i)
         writer.writeSome(dice);
     checkIndexMatchesTheTable(db);
