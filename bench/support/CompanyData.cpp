@@ -297,7 +297,7 @@ QString sqliteCurrentCompanyFile(int entries)
     // The journal's index complete, as the program leaves it after its first start.
     const db::TextIndexSource journalIndex = TextIndex::forTable(QStringLiteral("DIARIO")).source();
     for (auto state = db::textIndexState(*database, journalIndex.index); state == db::TextIndexState::Filling;)
-        state = db::advanceTextIndex(*database, journalIndex, 200000).state;
+        state = db::advanceTextIndex(*database, journalIndex, 200000, 100000).state;
     database->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     return path;
 }

@@ -15,6 +15,9 @@ DROP TABLE IF EXISTS DIARIO_TEXTO;
 CREATE VIRTUAL TABLE DIARIO_TEXTO
     USING fts5(Texto, content='DIARIO_TEXTO_FUENTE', content_rowid='Fila', tokenize='trigram', detail='none',
                columnsize=0);
+-- While it is filled, writes leave its pieces alone: the fill merges them a few pages at a time.
+INSERT INTO DIARIO_TEXTO (DIARIO_TEXTO, rank) VALUES ('automerge', 0);
+INSERT INTO DIARIO_TEXTO (DIARIO_TEXTO, rank) VALUES ('crisismerge', 64);
 CREATE TABLE IF NOT EXISTS INDICES_TEXTO_PENDIENTES (
     Indice VARCHAR(64) NOT NULL COLLATE NOCASE PRIMARY KEY,
     Desde  INTEGER

@@ -137,7 +137,7 @@ void TestJournalIndexFill::nothingToFill()
     if (filledBefore) {
         const db::TextIndexSource source = TextIndex::forTable(QStringLiteral("DIARIO")).source();
         for (auto state = indexState(db); state == db::TextIndexState::Filling;)
-            state = db::advanceTextIndex(db, source, 100).state;
+            state = db::advanceTextIndex(db, source, 100, 100).state;
         QCOMPARE(indexState(db), db::TextIndexState::Complete);
     }
     JournalIndexFill fill(db, nullptr);

@@ -147,15 +147,23 @@ void rebuildTextIndexes(const File &file)
 {
     const QStringList indexes = file.run("SELECT name FROM sqlite_master WHERE type = 'table' "
                                          "AND sql LIKE 'CREATE VIRTUAL TABLE%USING fts5%content=%'");
+    const QByteArray pendingTable(PendingTextIndexTable);
     const bool pendingListed = !file.run("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
-                                         QString::fromLatin1(PendingTextIndexTable))
+                                         QString::fromLatin1(pendingTable))
                                     .isEmpty();
     for (const QString &name : indexes) {
         const QByteArray quoted = name.toUtf8().replace('"', "\"\"");
-        for (const char *command : {"rebuild", "optimize"})
-            file.run(QByteArray("INSERT INTO \"" + quoted + "\" (\"" + quoted + "\") VALUES ('" + command + "')").constData());
-        if (pendingListed)
-            file.run((QByteArray("DELETE FROM ") + PendingTextIndexTable + " WHERE Indice = ?1").constData(), name);
+        const QByteArray command = "INSERT INTO \"" + quoted + "\" (\"" + quoted + "\", rank) VALUES ";
+        const bool pending = pendingListed
+                             && !file.run(("SELECT Indice FROM " + pendingTable + " WHERE Indice = ?1").constData(), name).isEmpty();
+        if (pending) {
+            for (const auto &[setting, value] : CompleteTextIndexSettings)
+                file.run((command + "('" + setting + "', " + QByteArray::number(value) + ")").constData());
+        }
+        for (const char *work : {"rebuild", "optimize"})
+            file.run((command + "('" + work + "', NULL)").constData());
+        if (pending)
+            file.run(("DELETE FROM " + pendingTable + " WHERE Indice = ?1").constData(), name);
     }
 }
 

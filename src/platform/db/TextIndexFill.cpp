@@ -71,6 +71,16 @@ qint64 fillFrom(Database &db, const TextIndexSource &source, qint64 from, int ro
     return count;
 }
 
+// Merges up to `pages` pages of pieces on a level that holds enough of them (FTS5's 'merge' with
+// a positive count); false when there was nothing to merge (it changed fewer than two rows).
+bool mergeSome(Database &db, const QString &index, int pages)
+{
+    const QString changes = QStringLiteral("SELECT total_changes()");
+    const qint64 before = db.scalar(changes).toLongLong();
+    db.execute(QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('merge', ?)").arg(quoted(db, index)), {pages});
+    return db.scalar(changes).toLongLong() - before >= 2;
+}
+
 } // namespace
 
 TextIndexState textIndexState(const Database &db, const QString &index)
@@ -81,14 +91,16 @@ TextIndexState textIndexState(const Database &db, const QString &index)
     return point ? TextIndexState::Filling : TextIndexState::Complete;
 }
 
-TextIndexStep advanceTextIndex(Database &db, const TextIndexSource &source, int rows)
+TextIndexStep advanceTextIndex(Database &db, const TextIndexSource &source, int rows, int pages)
 {
     TransactionGuard transaction(db);
     TextIndexStep step;
     step.state = textIndexState(db, source.index);
     if (step.state != TextIndexState::Filling)
         return step;
-    step.rows = fillFrom(db, source, fillPoint(db, source.index)->toLongLong(), rows);
+    step.merged = mergeSome(db, source.index, pages);
+    if (!step.merged)
+        step.rows = fillFrom(db, source, fillPoint(db, source.index)->toLongLong(), rows);
     transaction.commit();
     step.state = textIndexState(db, source.index);
     return step;
@@ -111,8 +123,12 @@ TextIndexProgress textIndexProgress(const Database &db, const TextIndexSource &s
 
 void markTextIndexComplete(Database &db, const QString &index)
 {
-    if (catalogHolds(db, QString::fromLatin1(PendingTextIndexTable)))
-        db.execute(QStringLiteral("DELETE FROM %1 WHERE Indice = ?").arg(pendingTable(db)), {index});
+    if (!fillPoint(db, index))
+        return;
+    for (const auto &[name, value] : CompleteTextIndexSettings)
+        db.execute(QStringLiteral("INSERT INTO %1 (%1, rank) VALUES (?, ?)").arg(quoted(db, index)),
+                   {QString::fromLatin1(name), value});
+    db.execute(QStringLiteral("DELETE FROM %1 WHERE Indice = ?").arg(pendingTable(db)), {index});
 }
 
 } // namespace parvela::db

@@ -14,16 +14,19 @@ namespace {
 constexpr qint64 StepMicroseconds = 15000;
 constexpr int FewestRows = 16;
 constexpr int MostRows = 20000;
+constexpr int FewestPages = 8;
+constexpr int MostPages = 4000;
 // A pause after a step is never shorter than this, so that a waiting writer gets its turn.
 constexpr qint64 ShortestPauseMicroseconds = 5000;
 // How long to wait before trying again when another connection held the database too long.
 constexpr auto BusyRetry = std::chrono::seconds(1);
 
-// The rows that make the next step take about StepMicroseconds, from what this one took.
-int nextRows(int rows, qint64 tookMicroseconds)
+// The size (rows or pages) that makes the next step of its kind take about StepMicroseconds, from
+// what this one took.
+int nextSize(int size, qint64 tookMicroseconds, int fewest, int most)
 {
     const double scale = double(StepMicroseconds) / double(std::max<qint64>(tookMicroseconds, 1));
-    return std::clamp(int(rows * std::clamp(scale, 0.5, 2.0)), FewestRows, MostRows);
+    return std::clamp(int(size * std::clamp(scale, 0.5, 2.0)), fewest, most);
 }
 
 } // namespace
@@ -72,12 +75,13 @@ void TextIndexFiller::work()
     const auto connection = Database::open(m_spec);
     TextIndexProgress progress = textIndexProgress(*connection, m_source);
     int rows = 256;
+    int pages = 64;
     while (pause(std::chrono::microseconds(0))) {
         QElapsedTimer took;
         took.start();
         TextIndexStep step;
         try {
-            step = advanceTextIndex(*connection, m_source, rows);
+            step = advanceTextIndex(*connection, m_source, rows, pages);
         } catch (const DbError &error) {
             if (error.kind() != DbErrorKind::Busy)
                 throw;
@@ -86,7 +90,10 @@ void TextIndexFiller::work()
             continue;
         }
         const qint64 micro = took.nsecsElapsed() / 1000;
-        rows = nextRows(rows, micro);
+        if (step.merged)
+            pages = nextSize(pages, micro, FewestPages, MostPages);
+        else
+            rows = nextSize(rows, micro, FewestRows, MostRows);
         const bool ended = step.state != TextIndexState::Filling;
         progress.done = ended ? progress.total : std::min(progress.done + step.rows, progress.total);
         m_report(progress, ended);

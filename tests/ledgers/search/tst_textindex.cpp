@@ -123,7 +123,7 @@ void TestTextIndex::initTestCase()
     QCOMPARE(indexState(db()), db::TextIndexState::Filling);
     QVERIFY(!dataSet.textIndex(JournalSql).isValid());
     const db::TextIndexSource source = TextIndex::forTable(QStringLiteral("DIARIO")).source();
-    while (db::advanceTextIndex(db(), source, 50).state == db::TextIndexState::Filling)
+    while (db::advanceTextIndex(db(), source, 50, 8).state == db::TextIndexState::Filling)
         QVERIFY(!dataSet.textIndex(JournalSql).isValid());
     m_index = dataSet.textIndex(JournalSql);
     QVERIFY(m_index.isValid());
@@ -321,7 +321,7 @@ void TestTextIndex::filledWhileWritten()
     while (indexState(db) == db::TextIndexState::Filling) {
         for (int i = 0; i < 3; ++i)
             writer.writeSome(dice);
-        db::advanceTextIndex(db, source, 1 + int(dice() % 6));
+        db::advanceTextIndex(db, source, 1 + int(dice() % 6), 1 + int(dice() % 4));
         if (++steps == 5) {
             // A file rebuilt half-way numbers its rows anew and reads them all into its index.
             const QString rebuilt = QDir(scratch.folder()).filePath(QStringLiteral("rebuilt.mdb"));
