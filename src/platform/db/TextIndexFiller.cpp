@@ -11,7 +11,7 @@ namespace parvela::db {
 namespace {
 
 // How long one transaction aims to take, and the bounds of its size.
-constexpr qint64 StepMicroseconds = 15000;
+constexpr qint64 StepMicroseconds = 10000;
 constexpr int FewestRows = 16;
 constexpr int MostRows = 20000;
 constexpr int FewestPages = 8;

@@ -42,6 +42,12 @@ void checkIndexMatchesTheTable(db::Database &db)
     db.execute(QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('integrity-check', 1)").arg(IndexTable));
 }
 
+// A complete index merges its pieces on writes again, as FTS5 does by itself.
+void checkMergedOnWrites(db::Database &db)
+{
+    QCOMPARE(db.scalar(QStringLiteral("SELECT v FROM %1_config WHERE k = 'automerge'").arg(IndexTable)).toInt(), 4);
+}
+
 // The letters of the Latin, Greek, Cyrillic, Armenian and Georgian blocks that have another case.
 QList<QChar> casedLetters()
 {
@@ -330,12 +336,14 @@ void TestTextIndex::filledWhileWritten()
             db.reopen();
             auto copy = db::Database::open(db::ConnectionSpec::sqliteFile(rebuilt));
             QCOMPARE(indexState(*copy), db::TextIndexState::Complete);
+            checkMergedOnWrites(*copy);
             checkIndexMatchesTheTable(*copy);
             compareWithScan(*copy, writer.words);
         }
     }
     QVERIFY2(steps > 10, "the fill was not interleaved with the writes");
     QCOMPARE(indexState(db), db::TextIndexState::Complete);
+    checkMergedOnWrites(db);
     checkIndexMatchesTheTable(db);
     compareWithScan(db, writer.words);
     for (int i = 0; i < 20; ++i)
