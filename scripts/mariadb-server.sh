@@ -31,17 +31,31 @@ case "$action" in
         port=$((port + 1))
       done
     fi
-    rm -rf "$dir/data"
+    rm -rf "$dir/data" "$dir/tmp"
+    # Its own folder for temporary tables too: nothing another program clears from /tmp reaches it.
+    mkdir -p "$dir/tmp"
     mariadb-install-db --no-defaults --datadir="$dir/data" --user="$user" \
       --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1
-    mariadbd --no-defaults --datadir="$dir/data" --socket="$socket" --port="$port" \
-      --bind-address=127.0.0.1 --pid-file="$pidfile" --user="$user" --skip-name-resolve \
-      --innodb-buffer-pool-size=512M --innodb-flush-log-at-trx-commit=2 --max-connections=400 \
-      --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
-      --log-error="$dir/error.log" >/dev/null 2>&1 &
-    for _ in $(seq 1 300); do
+    # Another server may take the port between the look above and the bind: then the next one.
+    for _ in $(seq 1 20); do
+      rm -f "$dir/error.log"
+      mariadbd --no-defaults --datadir="$dir/data" --socket="$socket" --port="$port" \
+        --bind-address=127.0.0.1 --pid-file="$pidfile" --user="$user" --skip-name-resolve --tmpdir="$dir/tmp" \
+        --innodb-buffer-pool-size=512M --innodb-flush-log-at-trx-commit=2 --max-connections=400 \
+        --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
+        --log-error="$dir/error.log" >/dev/null 2>&1 &
+      server=$!
+      for _ in $(seq 1 300); do
+        mariadb-admin --no-defaults --socket="$socket" -uroot ping >/dev/null 2>&1 && break
+        kill -0 "$server" 2>/dev/null || break
+        sleep 0.1
+      done
       mariadb-admin --no-defaults --socket="$socket" -uroot ping >/dev/null 2>&1 && break
-      sleep 0.1
+      if [ -n "${3:-}" ] || [ -n "${PARVELA_MARIADB_PORT:-}" ] || ! grep -q "Address already in use" "$dir/error.log"; then
+        break
+      fi
+      wait "$server" 2>/dev/null || true
+      port=$((port + 1))
     done
     if ! mariadb-admin --no-defaults --socket="$socket" -uroot ping >/dev/null 2>&1; then
       echo "The test MariaDB server did not start; see $dir/error.log" >&2

@@ -4,6 +4,7 @@
 #include "core/Localization.h"
 #include "core/TraceSql.h"
 #include "platform/db/Database.h"
+#include "platform/system/LogCategories.h"
 
 #include <limits>
 
@@ -180,7 +181,9 @@ QString NextKeyValue(const QString &table, const QString &field, const QString &
     const QVariant greatest = db.scalar(statements.greatestValueSql, values);
     try {
         return NextCode(greatest.toString());
-    } catch (const CodeConversionError &) {
+    } catch (const CodeConversionError &error) {
+        // The greatest key holds no number to count on from: there is no next one.
+        qCDebug(parvela::log::database) << "No next key after" << greatest.toString() << "in" << table << ":" << error.message();
         return {};
     }
 }

@@ -1,6 +1,7 @@
 #include "core/MailService.h"
 
 #include "core/Localization.h"
+#include "platform/system/ShownFailure.h"
 
 #include <stdexcept>
 
@@ -20,7 +21,7 @@ void InstallMailSender(MailSenderFunction sender)
 void SendMailRequest(const MailRequest &request)
 {
     if (!installedSender())
-        throw std::runtime_error(
-            LocalizeText(QStringLiteral("El envío de correo aún no está disponible en esta versión.")).toStdString());
+        throw parvela::system::ShownFailure(
+            LocalizeText(QStringLiteral("El envío de correo aún no está disponible en esta versión.")));
     installedSender()(request);
 }

@@ -1,5 +1,6 @@
 #include "core/QvDBForm.h"
 
+#include "core/FailureMessages.h"
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
 #include "core/FormMainHelpers.h"
@@ -256,7 +257,7 @@ void TQvDBForm::loadCompanion(QAbstractItemView *grid, RecordSet *companion)
         // what it holds when the window closes.
         m_unreadCompanions.insert(companion->objectName());
         parvela::db::DataPacketXml::loadInto(*companion, grid->property("Hint").toString());
-        ShowMessageDlg(error.message(), QMessageBox::Warning, QMessageBox::Ok);
+        ShowFailure(error, QMessageBox::Warning);
     }
 }
 

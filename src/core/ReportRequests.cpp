@@ -8,6 +8,7 @@
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportPreviewWindow.h"
+#include "platform/report/ReportProgress.h"
 #include "platform/report/TemplateXml.h"
 #include "platform/script/SqlQueryDataSet.h"
 #include "platform/text/PathResolver.h"
@@ -73,17 +74,19 @@ void showPreview(report::ReportEngine &engine, const QString &path)
 
 void printReport(report::ReportEngine &engine, bool printDialog)
 {
+    const QString title = QFileInfo(engine.fileName()).completeBaseName();
+    report::ReportProgress progress(mainWindow(), title);
     // A template with a dialog page shows it while it is prepared, then prints like any other.
-    if (!engine.prepare())
+    if (!progress.prepare(engine))
         return;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QFileInfo(engine.fileName()).completeBaseName());
+    printer.setDocName(title);
     if (printDialog) {
         QPrintDialog dialog(&printer, mainWindow());
         if (dialog.exec() != QDialog::Accepted)
             return;
     }
-    if (!report::printReport(engine.prepared(), printer))
+    if (!report::printReport(engine.prepared(), printer, 0, -1, progress.printing()))
         throw report::ReportError(LocalizeText(QStringLiteral("No se puede imprimir el informe.")));
 }
 
@@ -139,8 +142,7 @@ void ExecuteReportInReportWindow(const QString &addressBookSql, const QString &d
     const auto copies = BindReportData(engine, dataSets);
     engine.loadFromFile(path);
     if (exportReport && exportKind == QLatin1String("PDF")) {
-        if (engine.prepare())
-            report::exportReport(engine.prepared(), report::ExportFormat::Pdf, outputFile, QFileInfo(path).completeBaseName());
+        report::prepareAndExport(engine, report::ExportFormat::Pdf, outputFile, QFileInfo(path).completeBaseName(), mainWindow());
         return;
     }
     if (exportReport && exportKind == QLatin1String("MAIL"))

@@ -1,6 +1,7 @@
 #include "reports/ActiveTemplate.h"
 
 #include "core/ApplicationContext.h"
+#include "platform/system/LogCategories.h"
 #include "reports/ReportTemplateStore.h"
 
 QString ActiveTemplateFile(const QString &templatePath)
@@ -10,7 +11,9 @@ QString ActiveTemplateFile(const QString &templatePath)
         return QString();
     try {
         return ReportTemplateStore(context->database(), context->dataDir()).templateFile(templatePath).file;
-    } catch (const ReportTemplateError &) {
+    } catch (const ReportTemplateError &error) {
+        // None: the caller tells the person that the report is not there.
+        qCInfo(parvela::log::reports) << "No active template for" << templatePath << ":" << error.message();
         return QString();
     }
 }

@@ -1,6 +1,7 @@
 #include "reports/FormPreview.h"
 
 #include "core/ApplicationContext.h"
+#include "core/FailureMessages.h"
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
 #include "core/MailService.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/ThemeIcons.h"
 #include "platform/report/ReportPreviewWindow.h"
+#include "platform/report/ReportProgress.h"
 #include "reports/ReportDesigner.h"
 #include "reports/ReportKey.h"
 #include "reports/ReportPdfSignature.h"
@@ -36,6 +38,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
@@ -160,7 +163,7 @@ void TFormPreview::act(const std::function<void()> &run)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QTimer::singleShot(0, qApp, [] { QApplication::restoreOverrideCursor(); });
     }
-    tried(run);
+    RunShowingFailures(run);
 }
 
 void TFormPreview::buildRibbon()
@@ -266,19 +269,6 @@ void TFormPreview::showError(const QString &text)
     ShowMessageDlg(text, QMessageBox::Warning, QMessageBox::Ok);
 }
 
-bool TFormPreview::tried(const std::function<void()> &work)
-{
-    try {
-        work();
-        return true;
-    } catch (const system::ShownFailure &failure) {
-        ShowMessageDlg(failure.message(), QMessageBox::Warning, QMessageBox::Ok, failure.details());
-    } catch (const std::exception &error) {
-        showError(QString::fromStdString(error.what()));
-    }
-    return false;
-}
-
 // ---- the request --------------------------------------------------------------------------------
 
 bool TFormPreview::loadTemplate(const QString &templatePath)
@@ -286,7 +276,8 @@ bool TFormPreview::loadTemplate(const QString &templatePath)
     try {
         m_loaded = m_store.templateFile(templatePath);
     } catch (const ReportTemplateError &error) {
-        ShowMessageDlg(error.message(), QMessageBox::Information, QMessageBox::Ok);
+        // Asked for by another window or a script: a report that is not there is told, not thrown.
+        ShowFailure(error, QMessageBox::Information);
         return false;
     }
     m_shown = m_loaded;
@@ -307,8 +298,8 @@ void TFormPreview::ExecuteReport(const QString &templatePath, bool exportReport,
     if (!loadTemplate(templatePath))
         return;
     if (exportReport && exportKind == QLatin1String("PDF")) {
-        if (m_engine->prepare())
-            report::exportReport(m_engine->prepared(), report::ExportFormat::Pdf, outputFile, QFileInfo(outputFile).completeBaseName());
+        report::prepareAndExport(*m_engine, report::ExportFormat::Pdf, outputFile, QFileInfo(outputFile).completeBaseName(),
+                                 parentWidget());
         return;
     }
     if (exportReport && exportKind == QLatin1String("MAIL"))
@@ -327,13 +318,10 @@ bool TFormPreview::prepareAndShow()
     showReportPages(*m_preview, &m_engine->prepared(), &m_mark);
     m_findPage = 0;
     m_findItem = -1;
-    bool prepared = false;
-    try {
-        prepared = m_engine->prepare();
-    } catch (...) {
-        dropDeferred();  // what waited for the pages is not done: the failure is told instead
-        throw;
-    }
+    // What waited for the pages is not done when the preparation fails: the failure is told instead.
+    auto dropOnFailure = qScopeGuard([this] { dropDeferred(); });
+    const bool prepared = m_engine->prepare();
+    dropOnFailure.dismiss();
     showReportPages(*m_preview, &m_engine->prepared(), &m_mark);
     UpdatePageStatus();
     runDeferred(prepared);
@@ -359,7 +347,7 @@ void TFormPreview::runDeferred(bool complete)
     // A window closed meanwhile does nothing more; output needs every page.
     for (const Deferred &entry : deferred)
         if (isVisible() && (complete || entry.how == WhilePreparing::StopPreparing))
-            tried(entry.work);
+            RunShowingFailures(entry.work);
 }
 
 std::vector<TFormPreview::Deferred> TFormPreview::dropDeferred()
@@ -392,11 +380,13 @@ void TFormPreview::showModal()
 
 void TFormPreview::printReport(bool showDialog)
 {
+    const QString title = QFileInfo(m_reportPath).completeBaseName();
+    report::ReportProgress progress(isVisible() ? this : parentWidget(), title);
     // A template with a dialog page shows it while it is prepared, then prints like any other.
-    if (m_engine->prepared().pageCount() == 0 && !m_engine->prepare())
+    if (m_engine->prepared().pageCount() == 0 && !progress.prepare(*m_engine))
         return;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QFileInfo(m_reportPath).completeBaseName());
+    printer.setDocName(title);
     if (showDialog) {
         QPrintDialog dialog(&printer, isVisible() ? this : parentWidget());
         dialog.setMinMax(1, m_engine->prepared().pageCount());
@@ -405,7 +395,7 @@ void TFormPreview::printReport(bool showDialog)
     }
     const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
     const int last = printer.toPage() > 0 ? printer.toPage() - 1 : -1;
-    if (!report::printReport(m_engine->prepared(), printer, first, last))
+    if (!report::printReport(m_engine->prepared(), printer, first, last, progress.printing()))
         throw report::ReportError(LocalizeText(QStringLiteral("No se puede imprimir el informe.")));
 }
 
@@ -435,12 +425,14 @@ bool TFormPreview::exportTo(int format, const QString &file)
 {
     if (format < 1 || format > exportItemCount)
         return false;
-    try {
-        report::exportReport(m_engine->prepared(), exportItems[format - 1].format, file, QFileInfo(m_reportPath).completeBaseName());
-    } catch (const report::ReportError &error) {
-        showError(error.message());
+    const QString title = QFileInfo(m_reportPath).completeBaseName();
+    report::ReportProgress progress(this, title);
+    bool written = false;  // stays false when it failed (the person is told) or the person stopped it
+    RunShowingFailures([&] {
+        written = !report::exportReport(m_engine->prepared(), exportItems[format - 1].format, file, title, progress.writing()).isEmpty();
+    });
+    if (!written)
         return false;
-    }
     if (format == 1 && m_config)
         return SignExportedReportPdf(m_reportKey, file, *m_config, m_dataDir);
     return true;
@@ -467,11 +459,7 @@ void TFormPreview::sendReport()
     request.addressBookSql = m_addressBookSql;
     request.dataDir = m_dataDir;
     request.database = const_cast<db::Database *>(m_store.database());
-    try {
-        SendMailRequest(request);
-    } catch (const std::exception &error) {
-        showError(QString::fromStdString(error.what()));
-    }
+    SendMailRequest(request);
 }
 
 // The designer edits the template shown. Saving writes the template's file (rblob.fr3 for a row)
@@ -482,7 +470,7 @@ void TFormPreview::designReport()
     ReportDesignDocument document(m_engine->templateRoot());
     const QString file = m_engine->fileName();
     const auto save = [this, file](const QByteArray &xml) {
-        return tried([&] {
+        return RunShowingFailures([&] {
             ReportTemplateStore::writeFileAtomically(file, xml);
             if (file == m_shown.file && m_store.storeDesignedTemplate(m_shown))
                 m_shown.content = xml;
@@ -542,13 +530,11 @@ QMap<QString, QStringList> TFormPreview::boundDataFields() const
 
 void TFormPreview::showTemplate(report::TemplateNode root, const QString &file)
 {
-    try {
+    RunShowingFailures([&] {
         m_engine->clear();
         m_engine->loadTemplate(std::move(root), file);
         prepareAndShow();
-    } catch (const report::ReportError &error) {
-        showError(error.message());
-    }
+    });
 }
 
 bool TFormPreview::find(const QString &text)

@@ -72,7 +72,8 @@ public:
     void setSendVisible(bool visible);
 
     // Export in one of the eight formats (1 PDF ... 8 XML, the order of the drop-down) to a file;
-    // PDF exports of the signed reports are signed. False when it failed (the person was told).
+    // PDF exports of the signed reports are signed. False when it failed (the person was told) or the
+    // person stopped it (the file keeps what it held).
     bool exportTo(int format, const QString &file);
     // The next place holding the text, marked; false (and no mark) when none holds it.
     bool find(const QString &text);
@@ -124,8 +125,6 @@ private:
     ReportModel copySource() const;
     void copiarInforme();
     void eliminarInforme();
-    // Runs work; what fails (a refused template, a database or engine error) is shown and gives false.
-    bool tried(const std::function<void()> &work);
     QString settingText(const QString &column) const;
     void showError(const QString &text);
 

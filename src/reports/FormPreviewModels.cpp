@@ -1,11 +1,12 @@
 #include "reports/FormPreview.h"
 
+#include "core/FailureMessages.h"
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
 #include "core/SettingsRow.h"
-#include "platform/db/DbError.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/TemplateXml.h"
+#include "platform/system/LogCategories.h"
 #include "platform/text/PathResolver.h"
 #include "reports/ReportKey.h"
 
@@ -89,11 +90,7 @@ void TFormPreview::fillModelTree()
     m_tree->clear();
     m_models.clear();
     ModelFolder root;
-    try {
-        root = ReportModels(m_store, m_reportKey).tree();
-    } catch (const db::DbError &error) {
-        showError(error.message());
-    }
+    RunShowingFailures([&] { root = ReportModels(m_store, m_reportKey).tree(); });
     addModelFolder(nullptr, root);
     const QString language = settingText(QStringLiteral("Idioma"));
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
@@ -154,16 +151,14 @@ void TFormPreview::previewSelectedModel()
     QString file;
     try {
         file = ReportModels(m_store, m_reportKey).previewFile(*model);
-    } catch (const ReportTemplateError &) {
-        return;  // a model gone meanwhile: the preview stays as it is
+    } catch (const ReportTemplateError &error) {
+        // A model gone meanwhile: the preview stays as it is.
+        qCInfo(log::reports) << "The model" << model->name << "is no longer there to preview:" << error.message();
+        return;
     }
     // What the designer writes back to: the model's own file, or its own row.
     m_shown = LoadedTemplate{file, model->rowKey, model->rowKey.isNull() ? QByteArray() : ReportTemplateStore::readTemplateFile(file)};
-    try {
-        showTemplate(report::readTemplateFile(file), file);
-    } catch (const report::ReportError &error) {
-        showError(error.message());
-    }
+    RunShowingFailures([&] { showTemplate(report::readTemplateFile(file), file); });
 }
 
 void TFormPreview::predeterminar()
@@ -174,9 +169,9 @@ void TFormPreview::predeterminar()
     try {
         ReportModels(m_store, m_reportKey).Predeterminar(*model, text::resolvePath(QString(), m_reportPath));
     } catch (const ReportTemplateError &error) {
-        showError(LocalizeText(QStringLiteral("Informe no compatible.")) + QLatin1Char('\n') + error.message());
-    } catch (const db::DbError &error) {
-        showError(error.message());
+        // Said as the model not fitting this report; the window's action shows it.
+        throw system::ShownFailure(LocalizeText(QStringLiteral("Informe no compatible.")) + QLatin1Char('\n') + error.message(),
+                                   error.details(), error.subject());
     }
 }
 
@@ -219,7 +214,7 @@ void TFormPreview::copiarInforme()
         folder = QFileInfo(chosen).absolutePath();
     }
     ReportModel copy;
-    if (!tried([&] { copy = models.CopiarInforme(source, QFileInfo(chosen).fileName(), folder); }))
+    if (!RunShowingFailures([&] { copy = models.CopiarInforme(source, QFileInfo(chosen).fileName(), folder); }))
         return;
     // The copy goes under the language node of its folder (file models) or of its row.
     if (!folder.isEmpty())
@@ -246,7 +241,7 @@ void TFormPreview::eliminarInforme()
                                       QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
-    if (!tried([&] { ReportModels(m_store, m_reportKey).EliminarInforme(*model); }))
+    if (!RunShowingFailures([&] { ReportModels(m_store, m_reportKey).EliminarInforme(*model); }))
         return;
     delete m_tree->currentItem();
     updateModelActions();

@@ -3,6 +3,7 @@
 #include "core/DataModuleMain.h"
 #include "shell/DatabaseMaintenance.h"
 #include "shell/JournalIndexFill.h"
+#include "core/FailureMessages.h"
 #include "core/FormMainHelpers.h"
 #include "core/Localization.h"
 #include "shell/MainActions.h"
@@ -58,6 +59,7 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     dialogs.notesWindow = &ShowTextInNotesWindow;   // qvMsg with type -1
     scriptDialogs().install(dialogs);
     ReportTemplateLocatorHook().install(&ActiveTemplateFile);   // report templates from files or INFORMES
+    TellFailuresByMessage();   // the grid's print preview, a report's pages and the spelling dialog too
     try {
         buildWindow();
         construct();

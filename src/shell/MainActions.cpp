@@ -2,6 +2,7 @@
 
 #include "core/DataModuleMain.h"
 #include "shell/FormAcercaDe.h"
+#include "core/FailureMessages.h"
 #include "core/FormMainHelpers.h"
 #include "core/Localization.h"
 #include "core/MainWindowHost.h"
@@ -210,12 +211,7 @@ QAction *MainActions::action(const QString &name) const
 void MainActions::run(void (MainActions::*handler)())
 {
     m_busy->beginAction();
-    try {
-        (this->*handler)();
-    } catch (const std::exception &error) {
-        QMessageBox::critical(m_host.window(), QApplication::applicationDisplayName(),
-                              QString::fromUtf8(error.what()));
-    }
+    RunShowingFailures([&] { (this->*handler)(); }, QMessageBox::Critical);
 }
 
 parvela::ui::RibbonBar *MainActions::buildRibbon(QWidget *parent)
@@ -436,7 +432,6 @@ void MainActions::notas()
     }
     auto *pad = new TFormQvNotesMain(m_host.window());
     pad->setAttribute(Qt::WA_DeleteOnClose);
-    pad->SetDefaultFolder(m_host.dataDir());
     if (QFileInfo::exists(path) && pad->LoadFromFile(path)) {
         pad->SetDocumentFile(path);
         pad->SetDocumentModified(false);

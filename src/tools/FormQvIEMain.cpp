@@ -1,6 +1,7 @@
 #include "tools/FormQvIEMain.h"
 
 #include "core/DataModuleMain.h"
+#include "core/FailureMessages.h"
 #include "core/Localization.h"
 #include "core/MailService.h"
 #include "core/MessageDialogs.h"
@@ -80,11 +81,7 @@ protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool) override
     {
         if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0 && type == NavigationTypeLinkClicked) {
-            try {
-                sendMailLink(url);
-            } catch (const std::exception &error) {
-                ShowMessageDlg(QString::fromUtf8(error.what()), QMessageBox::Warning, QMessageBox::Ok);
-            }
+            RunShowingFailures([&] { sendMailLink(url); });
             return false;
         }
         return isBrowsableUrl(url);
@@ -145,6 +142,7 @@ TFormQvIEMain::TFormQvIEMain(QWidget *owner) : QWidget(owner, Qt::Window)
     status->setObjectName(QStringLiteral("dxStatusBar1"));
     status->setSizeGripEnabled(false);
     m_status = new QLabel(status);
+    m_status->setObjectName(QStringLiteral("StatusText"));
     m_status->setMinimumWidth(500);
     m_progress = new QProgressBar(status);
     m_progress->setObjectName(QStringLiteral("cxProgressBar1"));
@@ -168,13 +166,18 @@ TFormQvIEMain::TFormQvIEMain(QWidget *owner) : QWidget(owner, Qt::Window)
     connect(m_pages, &QTabWidget::currentChanged, this, &TFormQvIEMain::pageChanging);
     connect(m_pages, &QTabWidget::tabCloseRequested, this, &TFormQvIEMain::closeTab);
     connect(QWebEngineProfile::defaultProfile(), &QWebEngineProfile::downloadRequested, this, &TFormQvIEMain::download);
-    retranslate();
-    // Said once a run, in the first window: the pages are not isolated from the program.
+    // Said once a run, in the first window, on a line of its own over the status bar that the
+    // page's texts do not replace: the pages are not isolated from the program.
     static bool sandboxNoticeShown = false;
     if (parvela::ui::WebEngineRunsWithoutSandbox() && !sandboxNoticeShown) {
         sandboxNoticeShown = true;
-        m_status->setText(LocalizeText(QStringLiteral("El navegador funciona sin aislamiento de seguridad (sandbox): el programa se ejecuta como administrador o el sistema no lo permite.")));
+        m_sandboxNotice = new QLabel(this);
+        m_sandboxNotice->setObjectName(QStringLiteral("SandboxNotice"));
+        m_sandboxNotice->setWordWrap(true);
+        m_sandboxNotice->setContentsMargins(4, 2, 4, 2);
+        layout->insertWidget(layout->indexOf(status), m_sandboxNotice);
     }
+    retranslate();
     resize(624, 444);
 }
 
@@ -229,6 +232,8 @@ void TFormQvIEMain::retranslate()
     m_address->setToolTip(m_bar->windowTitle());
     if (m_status->text().isEmpty())
         m_status->setText(LocalizeText(QStringLiteral("Listo")));
+    if (m_sandboxNotice)
+        m_sandboxNotice->setText(LocalizeText(QStringLiteral("El navegador funciona sin aislamiento de seguridad (sandbox): el programa se ejecuta como administrador o el sistema no lo permite.")));
 }
 
 void TFormQvIEMain::changeEvent(QEvent *event)

@@ -77,6 +77,7 @@ private:
     QTabWidget *m_pages = nullptr;
     QWidget *m_newTab = nullptr;
     QLabel *m_status = nullptr;
+    QLabel *m_sandboxNotice = nullptr;   // only while the engine runs without its sandbox
     QProgressBar *m_progress = nullptr;
     QWebEngineView *m_currentBrowser = nullptr;
     QString m_currentUrl;

@@ -1,13 +1,16 @@
 #include "tools/FormQvNotesMain.h"
 
+#include "core/ApplicationContext.h"
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
 #include "core/StartupHooks.h"
 #include "platform/rtf/RtfDocument.h"
 #include "platform/system/ScratchFile.h"
 #include "platform/ui/RibbonBar.h"
+#include "platform/ui/SlicedTextLayout.h"
 #include "platform/ui/TextFormatControls.h"
 #include "tools/FindReplaceDialog.h"
+#include "tools/NotesDocumentRead.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,15 +29,18 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSyntaxHighlighter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <utility>
 
 using parvela::ui::RibbonBar;
 using parvela::ui::RibbonGroup;
@@ -74,6 +80,14 @@ QToolBar *smallButtons(const QList<QAction *> &actions, Qt::Orientation orientat
     return bar;
 }
 
+// Where a pad's file dialogs start: the data folder of the running program, else the program's.
+QString defaultFolder()
+{
+    const ApplicationContext *context = CurrentApplicationContext();
+    const QString dataDir = context ? context->dataDir() : QString();
+    return dataDir.isEmpty() ? QCoreApplication::applicationDirPath() : dataDir;
+}
+
 // "%3d" of the status texts: the number right-aligned in three places.
 QString fillNumbers(QString text, std::initializer_list<int> numbers)
 {
@@ -88,7 +102,7 @@ QString fillNumbers(QString text, std::initializer_list<int> numbers)
 
 } // namespace
 
-TFormQvNotesMain::TFormQvNotesMain(QWidget *owner) : QMainWindow(owner, Qt::Window)
+TFormQvNotesMain::TFormQvNotesMain(QWidget *owner) : QMainWindow(owner, Qt::Window), m_defaultFolder(defaultFolder())
 {
     setObjectName(QStringLiteral("FormQvNotesMain"));
     setWindowTitle(LocalizeText(QStringLiteral("Notas")));
@@ -287,15 +301,22 @@ bool TFormQvNotesMain::LoadFromFile(const QString &path)
                        QMessageBox::Critical, QMessageBox::Ok);
         return false;
     }
-    // Read into a document of its own, then shown at once: the editor and its controls see one
-    // change, not one per paragraph and format.
-    // The editor lets go of a document it made itself; one read here before is ours to delete.
+    // Read into a document of its own off the window's thread, then shown at once: the editor and
+    // its controls see one change, not one per paragraph and format. A read the person stopped
+    // leaves the pad as it was.
     QTextDocument *previous = m_editor->document();
+    NotesDocumentRead read = readFile(bytes, previous->defaultFont());
+    if (std::exchange(m_closeAfterRead, false))
+        QTimer::singleShot(0, this, &QWidget::close);
+    if (!read.document)
+        return false;
+    const bool whole = read.whole;
+    // The editor lets go of a document it made itself; one read here before is ours to delete.
     const bool ownPrevious = previous->parent() == m_editor;
-    auto *loaded = new QTextDocument(m_editor);
-    loaded->setDefaultFont(previous->defaultFont());
-    const bool whole = parvela::rtf::readRtf(bytes, loaded);
+    QTextDocument *loaded = read.document.release();
+    loaded->setParent(m_editor);
     m_editor->setDocument(loaded);
+    parvela::ui::SlicedTextLayout::watch(loaded);
     if (ownPrevious)
         delete previous;
     m_editor->moveCursor(QTextCursor::Start);
@@ -308,6 +329,33 @@ bool TFormQvNotesMain::LoadFromFile(const QString &path)
             QMessageBox::Warning, QMessageBox::Ok);
     }
     return whole;
+}
+
+// While a file is read, the pad shown takes no command and no typing: Esc and closing it stop the
+// read, as its progress window's "Detener" does.
+NotesDocumentRead TFormQvNotesMain::readFile(const QByteArray &bytes, const QFont &defaultFont)
+{
+    parvela::rtf::RtfReadControl control;
+    QList<QAction *> held;
+    for (QAction *action : actions()) {
+        if (action->isEnabled()) {
+            action->setEnabled(false);
+            held << action;
+        }
+    }
+    const QList<QWidget *> parts{centralWidget(), menuWidget(), statusBar()};
+    for (QWidget *part : parts)
+        part->setEnabled(false);
+    m_reading = &control;
+    const auto restore = qScopeGuard([&] {
+        m_reading = nullptr;
+        for (QWidget *part : parts)
+            part->setEnabled(true);
+        for (QAction *action : held)
+            action->setEnabled(true);
+    });
+    const bool shown = isVisible();
+    return readNotesDocument(bytes, defaultFont, shown ? this : parentWidget(), shown, control);
 }
 
 void TFormQvNotesMain::SetDocumentModified(bool modified)
@@ -555,6 +603,13 @@ QString TFormQvNotesMain::fileFilter() const
 
 void TFormQvNotesMain::closeEvent(QCloseEvent *event)
 {
+    if (m_reading != nullptr) {
+        // The read stops first; the pad closes once it has.
+        m_reading->stop = true;
+        m_closeAfterRead = true;
+        event->ignore();
+        return;
+    }
     if (m_editor->document()->isModified()) {
         const QString question = LocalizeText(QStringLiteral("¿Desea guardar los cambios en el archivo ")) + m_documentFile
             + QLatin1Char('?');
@@ -566,6 +621,15 @@ void TFormQvNotesMain::closeEvent(QCloseEvent *event)
         }
     }
     event->accept();
+}
+
+void TFormQvNotesMain::keyPressEvent(QKeyEvent *event)
+{
+    if (m_reading != nullptr && event->key() == Qt::Key_Escape) {
+        m_reading->stop = true;
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 bool TFormQvNotesMain::eventFilter(QObject *watched, QEvent *event)

@@ -3,7 +3,6 @@
 #include "tools/NotesFind.h"
 
 #include <QDialog>
-#include <QCoreApplication>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -13,6 +12,10 @@ class QMenu;
 class QLabel;
 class QPrinter;
 class QTextEdit;
+struct NotesDocumentRead;
+namespace parvela::rtf {
+struct RtfReadControl;
+}
 namespace parvela::ui {
 class RibbonBar;
 class TextFormatControls;
@@ -21,7 +24,8 @@ class TextFormatControls;
 // The notes pad: a rich-text editor of one RTF document (the data folder's notes file, any file
 // the person opens, or a script's message) with its ribbon, find and replace, printing, recent
 // files and a status line. One pad shows a file at a time: asking for a file that a pad already
-// shows raises that pad.
+// shows raises that pad. The open dialog, and the save dialog of a document without a file, start
+// in the running program's data folder (the program's own folder where there is none).
 class TFormQvNotesMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -36,10 +40,10 @@ public:
     QStringList RecentFiles() const { return m_recentFiles; }
 
     void SetDocumentFile(const QString &path);
-    // Where the open and save dialogs start for a document without a file (the data folder).
-    void SetDefaultFolder(const QString &folder) { m_defaultFolder = folder; }
-    // Reads the file into the editor; false (with a message) when it cannot be read, the pad then
-    // keeps its document and its file. A file read only in part is also false: the pad shows what
+    // Reads the file into the editor (off the window's thread, with progress shown for a long file);
+    // false (with a message) when it cannot be read, the pad then keeps its document and its file,
+    // and false when the person stops the read ("Detener", Esc, or closing the pad, which then
+    // closes), the pad again as it was. A file read only in part is also false: the pad shows what
     // was read and is bound to no file, so that saving cannot write the part over the whole.
     bool LoadFromFile(const QString &path);
     void SetDocumentModified(bool modified);
@@ -72,9 +76,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    NotesDocumentRead readFile(const QByteArray &bytes, const QFont &defaultFont);
     void buildActions();
     void buildRibbon();
     void buildStatusBar();
@@ -91,7 +97,7 @@ private:
     parvela::ui::RibbonBar *m_ribbon;
     parvela::ui::TextFormatControls *m_format;
     QString m_documentFile;
-    QString m_defaultFolder = QCoreApplication::applicationDirPath();
+    QString m_defaultFolder;
     QString m_documentName;
     QStringList m_recentFiles;
     QLabel *m_panels[5] = {};
@@ -100,6 +106,8 @@ private:
         *m_selectAll, *m_find, *m_replace, *m_fontDialog;
     QMenu *m_recentMenu = nullptr;
     QPointer<QDialog> m_findDialog;
+    parvela::rtf::RtfReadControl *m_reading = nullptr;   // the read under way, if any
+    bool m_closeAfterRead = false;
 };
 
 // The script function qvMsg with type -1: a notes pad 600 x 400, modal, holding the text as an

@@ -291,7 +291,7 @@ void TestDataModule::itemsEditAndDrawGridCells_data()
     QTest::newRow("percent") << "qvPercent2d" << QVariant(12.5) << "12,5 %" << QVariant(12.5);
     QTest::newRow("empty number") << "qvMoney" << QVariant() << "" << QVariant();
     QTest::newRow("date") << "qvDate" << QVariant(QStringLiteral("2024-02-29 00:00:00")) << "29/02/2024"
-                          << QVariant(QDate(2024, 2, 29));
+                          << QVariant(QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
     QTest::newRow("check null") << "qvCheckBox" << QVariant() << "" << QVariant(false);
     QTest::newRow("text") << "qvText" << QVariant(QStringLiteral("Ñandú")) << "Ñandú" << QVariant(QStringLiteral("Ñandú"));
     QTest::newRow("picture bytes kept") << "qvImage" << QVariant(QByteArray("not a picture")) << ""

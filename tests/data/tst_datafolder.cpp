@@ -35,7 +35,11 @@ QMap<QString, QStringList> columnsOf(const Database &db)
 
 std::unique_ptr<Database> openDelivered(const QString &name)
 {
-    return Database::open(ConnectionSpec::sqliteFile(QDir(testing::dataFolder()).filePath(name)));
+    // Read only: other tests copy the delivered folder meanwhile, and a writer's working files
+    // (-wal, -shm) must not come and go under them.
+    ConnectionSpec spec = ConnectionSpec::sqliteFile(QDir(testing::dataFolder()).filePath(name));
+    spec.readOnly = true;
+    return Database::open(spec);
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

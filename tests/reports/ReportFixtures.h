@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ApplicationContext.h"
 #include "platform/db/Database.h"
 #include "reports/ReportTemplateStore.h"
 
@@ -12,6 +13,23 @@
 #include <functional>
 
 namespace parvela::testing {
+
+// The program's context as a report request sees it: the database and the data folder.
+class ReportContext : public ApplicationContext {
+public:
+    ReportContext(db::Database *database, QString dataDir) : m_database(database), m_dataDir(std::move(dataDir)) {}
+    QWidget *mainWindow() override { return nullptr; }
+    db::Database *database() const override { return m_database; }
+    SettingsRow *settingsRow() const override { return nullptr; }
+    QString dataDir() const override { return m_dataDir; }
+    QString addressBookSql() const override { return QString(); }
+    void languageNameChanged(const QString &) override {}
+    void languageCodeChanged(const QString &) override {}
+
+private:
+    db::Database *m_database;
+    QString m_dataDir;
+};
 
 // Creates a table of report templates in the database's own dialect, as a company database that
 // keeps its templates in the database has it.

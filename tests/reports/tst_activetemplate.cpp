@@ -1,7 +1,6 @@
 // A report request reads its template where the company keeps it: the file the path names, or the
 // row of the table INFORMES named like the path's file, whatever folder the path names.
 #include "ReportFixtures.h"
-#include "core/ApplicationContext.h"
 #include "core/ReportRequests.h"
 #include "platform/script/MemoryDataSet.h"
 #include "reports/ActiveTemplate.h"
@@ -14,23 +13,6 @@
 using namespace parvela;
 
 namespace {
-
-// The program's context as a report request sees it: the database and the data folder.
-class Context : public ApplicationContext {
-public:
-    Context(db::Database *database, QString dataDir) : m_database(database), m_dataDir(std::move(dataDir)) {}
-    QWidget *mainWindow() override { return nullptr; }
-    db::Database *database() const override { return m_database; }
-    SettingsRow *settingsRow() const override { return nullptr; }
-    QString dataDir() const override { return m_dataDir; }
-    QString addressBookSql() const override { return QString(); }
-    void languageNameChanged(const QString &) override {}
-    void languageCodeChanged(const QString &) override {}
-
-private:
-    db::Database *m_database;
-    QString m_dataDir;
-};
 
 QByteArray templateSaying(const char *text)
 {
@@ -62,7 +44,7 @@ private slots:
         testing::ScratchDatabase scratch(testing::currentBackEnd(), QStringLiteral("active"));
         const QString dataDir = scratch.folder();
         QVERIFY(testing::writeFile(dataDir + QStringLiteral("/INFORMES/30.fr3"), templateSaying("from the file")));
-        Context context(&scratch.database(), dataDir);
+        testing::ReportContext context(&scratch.database(), dataDir);
         InstallApplicationContext(&context);
         const auto locating = ReportTemplateLocatorHook().replaceFor(&ActiveTemplateFile);
         script::MemoryDataSet settings;

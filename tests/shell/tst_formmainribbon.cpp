@@ -40,9 +40,7 @@ void TestFormMainRibbon::mainWindowShowsTheRibbonAndItsActionsWork()
     QFETCH(QByteArray, language);
     QFETCH(QString, firstPage);
     QTemporaryDir dir;
-    const QDir source(parvela::testing::dataFolder());
-    for (const QString &name : source.entryList(QDir::Files))
-        QVERIFY(QFile::copy(source.filePath(name), dir.filePath(name)));
+    QVERIFY(parvela::testing::copyDeliveredFiles(dir.path()));
     // The first run takes its language from cfg.ini.
     QFile config(dir.filePath(QStringLiteral("cfg.ini")));
     QVERIFY(config.open(QIODevice::ReadOnly));

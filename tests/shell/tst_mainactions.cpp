@@ -13,7 +13,6 @@
 #include "support/EventLoops.h"
 #include "support/TestMainWindow.h"
 #include "tools/FormAyuda.h"
-#include "tools/FormQvNotesMain.h"
 #include "tools/FormQvIEMain.h"
 #include "core/MessageDialogs.h"
 #include "platform/ui/PagePreview.h"
@@ -74,7 +73,6 @@ private slots:
     void listActionReusesTheOpenWindowByItsTranslatedCaption();
     void f1InAModalDialogOpensTheHelpWindowOnce();
     void helpWithoutItsFileIsSaid();
-    void newNotesAreSavedInTheDataFolder();
     void aboutBoxIsFreedWhenClosedAndLeavesNoHourglass();
     void maintenanceActionsReachTheMainWindow();
     void settingsActionPostsOrCancelsAndShowsTheStoredSkin_data();
@@ -263,26 +261,6 @@ void TestMainActions::helpWithoutItsFileIsSaid()
     QVERIFY2(said.contains(QStringLiteral("Ayuda.pdf")), qPrintable(said));
     QVERIFY(host.window()->findChildren<TFormAyuda *>().isEmpty());
     QVERIFY(m_opened.isEmpty());
-}
-
-void TestMainActions::newNotesAreSavedInTheDataFolder()
-{
-    TestMainWindow host(m_dir.path());
-    MainActions actions(host);
-    QFile::remove(m_dir.filePath(QStringLiteral("qvnotas.rtf")));
-    actions.action(QStringLiteral("ActionNotas"))->trigger();
-    const QList<TFormQvNotesMain *> pads = host.window()->findChildren<TFormQvNotesMain *>();
-    QCOMPARE(pads.size(), 1);
-    QString start;
-    pads.front()->chooseSaveFile = [&](QWidget *, const QString &folder) {
-        start = folder;
-        return QString();
-    };
-    QVERIFY(!pads.front()->SaveDocument(false));
-    QCOMPARE(QDir(start), QDir(m_dir.path()));
-    pads.front()->SetDocumentModified(false);
-    pads.front()->close();
-    runUntilIdle();
 }
 
 void TestMainActions::aboutBoxIsFreedWhenClosedAndLeavesNoHourglass()

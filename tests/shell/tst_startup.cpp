@@ -2,6 +2,7 @@
 // forms, the first run, databases that cannot be opened, the access prompt and the notes.
 #include "shell/FormMain.h"
 #include "shell/FormSplash.h"
+#include "shell/MainActions.h"
 #include "shell/FormAcceso.h"
 #include "core/MessageDialogs.h"
 #include "core/SettingsRow.h"
@@ -13,10 +14,12 @@
 #include "support/CompanySchema.h"
 #include "tools/FormQvNotesMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QMdiArea>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -53,9 +56,8 @@ class RunFolder {
 public:
     RunFolder()
     {
-        const QDir source(testing::dataFolder());
-        for (const QString &name : source.entryList(QDir::Files))
-            QFile::copy(source.filePath(name), path(name));
+        if (!testing::copyDeliveredFiles(path()))
+            qWarning("The delivered data folder was not copied whole");
     }
     ~RunFolder() { QDir::setCurrent(m_previous); }
 
@@ -101,6 +103,8 @@ public:
                 ApplicationTerminate();
             } else {
                 outcome.modalWindows << "notes";
+                if (onNotes)
+                    onNotes(*qobject_cast<TFormQvNotesMain *>(window));
                 if (failAtNotes)
                     throw std::runtime_error("the notes window broke");
             }
@@ -124,6 +128,8 @@ public:
     }
 
     bool failAtNotes = false;
+    // Runs with each notes pad shown modally.
+    std::function<void(TFormQvNotesMain &)> onNotes;
 
 private:
     QTemporaryDir m_dir;
@@ -134,6 +140,23 @@ QByteArray utf16le(const QString &text)
 {
     QStringEncoder encoder(QStringConverter::Utf16LE);
     return QByteArray("\xFF\xFE") + QByteArray(encoder(text));
+}
+
+// Where a pad's "Abrir" starts, and then its "Guardar" after "Nuevo"; nothing is opened or saved.
+QStringList dialogFolders(TFormQvNotesMain &pad)
+{
+    QStringList folders;
+    const auto choose = [&folders](QWidget *, const QString &folder) {
+        folders << QDir(folder).absolutePath();
+        return QString();
+    };
+    pad.chooseOpenFile = choose;
+    pad.chooseSaveFile = choose;
+    pad.OpenDocument(QString());
+    pad.NewDocument();
+    pad.SaveDocument(false);
+    pad.SetDocumentModified(false);
+    return folders;
 }
 
 } // namespace
@@ -155,6 +178,7 @@ private slots:
     void failedStartExitsWithAnError();
     void notesAtStartAndAtClose();
     void openNotesPadAsksFirstAtClose();
+    void notesPadsStartInTheDataFolder();
     void dueEntriesAreReportedAfterTheSplash();
 };
 
@@ -408,6 +432,34 @@ void TestStartup::openNotesPadAsksFirstAtClose()
     QCOMPARE(keptText, QStringLiteral("sin guardar"));
     QCOMPARE(padQuestions.size(), 2);
     QVERIFY(padQuestions.first().startsWith(QStringLiteral("¿Desea guardar los cambios")));
+}
+
+// Every notes pad the program makes (the notes shown at start, a script's message, the Notas
+// action, the notes offered at the close) starts its file dialogs in the data folder.
+void TestStartup::notesPadsStartInTheDataFolder()
+{
+    RunFolder folder;
+    folder.write("qvnotas.rtf", "{\\rtf1\\ansi Llamar al banco\\par\r\n}");
+    QMap<QString, QStringList> folders;
+    QString maker = QStringLiteral("start");
+    folder.onNotes = [&](TFormQvNotesMain &pad) { folders[maker] = dialogFolders(pad); };
+    const Outcome outcome = folder.run({QMessageBox::Yes, QMessageBox::No}, [&] {
+        maker = QStringLiteral("script");
+        ShowTextInNotesWindow(QStringLiteral("Resultado: 42"));
+        maker = QStringLiteral("action");
+        FormMain->actions()->action(QStringLiteral("ActionNotas"))->trigger();
+        if (TFormQvNotesMain *pad = TFormQvNotesMain::PadForFile(folder.path("qvnotas.rtf"))) {
+            folders[maker] = dialogFolders(*pad);
+            pad->close();
+        }
+        maker = QStringLiteral("close");
+    });
+    QVERIFY(outcome.reachedLoop);
+    const QString dataDir = QDir(folder.path()).absolutePath();
+    QCOMPARE(QDir(outcome.dataDir).absolutePath(), dataDir);
+    QCOMPARE(folders.keys(), QStringList({"action", "close", "script", "start"}));
+    for (auto it = folders.cbegin(); it != folders.cend(); ++it)
+        QVERIFY2(it.value() == QStringList({dataDir, dataDir}), qPrintable(it.key() + ": " + it.value().join(", ")));
 }
 
 // A periodic entry due today becomes a journal entry at the first show; the splash window is gone

@@ -3,7 +3,9 @@
 #include "platform/db/ConnectionSpec.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUuid>
 #include <stdexcept>
@@ -91,6 +93,18 @@ QString sourceDir()
 QString dataFolder()
 {
     return qEnvironmentVariable("PARVELA_DATA_DIR");
+}
+
+bool copyDeliveredFiles(const QString &folder)
+{
+    static const QRegularExpression workingFile(QStringLiteral("-(wal|shm|journal)$"));
+    const QDir source(dataFolder());
+    bool copied = true;
+    for (const QString &name : source.entryList(QDir::Files)) {
+        if (!workingFile.match(name).hasMatch())
+            copied = QFile::copy(source.filePath(name), QDir(folder).filePath(name)) && copied;
+    }
+    return copied;
 }
 
 } // namespace parvela::testing

@@ -53,4 +53,9 @@ db::ConnectionSpec mariaDbServerSpec();
 QString sourceDir();
 QString dataFolder();
 
+// Copies the files of the delivered data folder (not its subfolders) into the folder; the working
+// files a database opened by another test has beside it (-wal, -shm, -journal) are left out.
+// False when a file could not be copied.
+bool copyDeliveredFiles(const QString &folder);
+
 } // namespace parvela::testing

@@ -8,7 +8,10 @@
 #include "platform/spell/SpellChecker.h"
 #include "platform/spell/SpellHighlighter.h"
 #include "support/BackEnds.h"
+#include "support/EventLoops.h"
+#include "support/ProgressWindows.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -16,6 +19,7 @@
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -75,6 +79,8 @@ private slots:
     void failedSaveKeepsTheFile();
     void savedNotesReadBack();
     void openingShowsTheReadDocumentOnce();
+    void longFileOpensWithTheWindowAnswering_data();
+    void longFileOpensWithTheWindowAnswering();
     void badFontSizeRefused();
     void onePadPerFile();
     void scriptMessageShowsAPad();
@@ -320,6 +326,76 @@ void TestNotesPad::openingShowsTheReadDocumentOnce()
         QVERIFY(!editor->document()->isUndoAvailable());
         QCOMPARE(pad.StatusText(2), QString());
     }
+}
+
+// A long file is read off the window's thread and laid out a slice at a time: the window answers
+// throughout and a progress window shows. Stopping the read ("Detener", Esc on the pad, closing the
+// pad) leaves the pad as it was, bound to the file it had; closed, it closes. Read to the end, the
+// scroll bars reach the whole text once it is laid out.
+void TestNotesPad::longFileOpensWithTheWindowAnswering_data()
+{
+    QTest::addColumn<QString>("stop");
+    QTest::newRow("read to the end") << "";
+    QTest::newRow("stopped in the progress window") << "Detener";
+    QTest::newRow("Esc on the pad") << "Esc";
+    QTest::newRow("the pad closed") << "close";
+}
+
+void TestNotesPad::longFileOpensWithTheWindowAnswering()
+{
+    QFETCH(QString, stop);
+    QTemporaryDir dir;
+    const QString earlier = dir.filePath(QStringLiteral("antes.rtf"));
+    const QString path = dir.filePath(QStringLiteral("largo.rtf"));
+    QVERIFY(writeFile(earlier, "{\\rtf1\\ansi Antes\\par}"));
+    QByteArray rtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ");
+    for (int i = 0; rtf.size() < 4 * 1024 * 1024; ++i)
+        rtf += "Llamar a {\\b " + QByteArray::number(i) + "} por la factura de Mu\\'f1oz\\par\n";
+    QVERIFY(writeFile(path, rtf + "}"));
+    Answers answers;
+    TFormQvNotesMain pad(nullptr);
+    pad.show();
+    QVERIFY(pad.OpenDocument(earlier));
+    bool progressSeen = false;
+    QTimer person;
+    person.setInterval(20);
+    connect(&person, &QTimer::timeout, this, [&] {
+        QProgressDialog *window = parvela::testing::shownProgressWindow(QStringLiteral("NotesReadProgress"));
+        if (window == nullptr || std::exchange(progressSeen, true))
+            return;
+        if (stop == QLatin1String("Detener"))
+            parvela::testing::pressStop(window);
+        else if (stop == QLatin1String("Esc"))
+            QTest::keyClick(&pad, Qt::Key_Escape);
+        else if (stop == QLatin1String("close"))
+            pad.close();
+    });
+    person.start();
+    QTextEdit *editor = pad.NotesEditor();
+    parvela::testing::LoopWatch loop;
+    const bool opened = pad.OpenDocument(path);
+    QVERIFY(progressSeen);
+    QCOMPARE(answers.texts, QStringList());
+    if (!stop.isEmpty()) {
+        QVERIFY(!opened);
+        QCOMPARE(pad.PlainText(), QStringLiteral("Antes"));
+        QCOMPARE(pad.DocumentFile(), earlier);
+        QVERIFY2(loop.longestMs() < 500, qPrintable(QString::number(loop.longestMs())));
+        QVERIFY(editor->isEnabled());
+        QTRY_COMPARE(pad.isVisible(), stop != QLatin1String("close"));
+        return;
+    }
+    QVERIFY(opened);
+    QCOMPARE(pad.DocumentFile(), path);
+    QVERIFY(pad.PlainText().trimmed().endsWith(QStringLiteral(" por la factura de Muñoz")));
+    // Laid out in slices: the scroll bar grows until it reaches the whole text.
+    int previous = -1;
+    QTRY_VERIFY_WITH_TIMEOUT(std::exchange(previous, editor->verticalScrollBar()->maximum()) == previous
+                                 && previous > 0,
+                             20000);
+    QVERIFY2(loop.longestMs() < 500, qPrintable(QString::number(loop.longestMs())));
+    const qreal height = editor->document()->documentLayout()->documentSize().height();
+    QVERIFY(qAbs(editor->verticalScrollBar()->maximum() - (height - editor->viewport()->height())) <= 2);
 }
 
 void TestNotesPad::badFontSizeRefused()

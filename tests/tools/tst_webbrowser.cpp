@@ -362,8 +362,9 @@ void WebBrowserTest::mailLinksGoToTheMailService()
 }
 
 // The program as a person runs it, the superuser included: this test program again, without the
-// tests' sandbox setting, opens a browser window on a page and says in its status bar when the
-// engine runs without its sandbox. An engine that ends the process fails it.
+// tests' sandbox setting, opens a browser window on a page and says over its status bar when the
+// engine runs without its sandbox, still in view after a link was hovered and another tab chosen.
+// An engine that ends the process fails it.
 void WebBrowserTest::opensWithoutTheTestsSandboxSetting()
 {
     QProcess child;
@@ -373,26 +374,38 @@ void WebBrowserTest::opensWithoutTheTestsSandboxSetting()
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--as-a-person"), url(QStringLiteral("dos.html"))});
     QVERIFY(child.waitForFinished(90000));
-    const QString said = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    const QStringList said = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QVERIFY2(child.exitCode() == 0, qPrintable(QString::fromUtf8(child.readAllStandardError()).right(2000)));
+    QCOMPARE(said.size(), 4);   // three lines
+    // The status text followed the page's events.
+    QCOMPARE(said[1], QStringLiteral("https://example.org/otra"));
+    QCOMPARE(said[2], QStringLiteral("Listo"));
     if (::geteuid() == 0)
-        QVERIFY2(said.startsWith(QStringLiteral("El navegador funciona sin aislamiento")), qPrintable(said));
+        QVERIFY2(said[0].startsWith(QStringLiteral("El navegador funciona sin aislamiento")), qPrintable(said[0]));
 }
 
 namespace {
 
-// The child of opensWithoutTheTestsSandboxSetting: a browser window on the address, its status
-// text written out once the page is shown.
+// The child of opensWithoutTheTestsSandboxSetting: a browser window on the address; once the page
+// is shown, a link hovered and a new tab chosen, it writes the sandbox notice in view then (empty
+// when none), and the status text after the hover and after the new tab.
 int openBrowserAsAPerson(const QString &address)
 {
     TFormQvIEMain window;
-    const QString notice = window.findChild<QStatusBar *>(QStringLiteral("dxStatusBar1"))->findChild<QLabel *>()->text();
     window.show();
     window.setAddress(address);
     if (!loaded(window.CurrentBrowser(), QStringLiteral("Segunda")))
         return 2;
-    QTextStream(stdout) << notice << Qt::endl;
+    const auto *status = window.findChild<QStatusBar *>(QStringLiteral("dxStatusBar1"))->findChild<QLabel *>(QStringLiteral("StatusText"));
+    emit window.CurrentBrowser()->page()->linkHovered(QStringLiteral("https://example.org/otra"));
+    const QString hovered = status->text();
+    window.pageControl()->setCurrentIndex(window.pageControl()->count() - 1);
+    if (window.browserTabCount() != 2)
+        return 3;
+    const auto *notice = window.findChild<QLabel *>(QStringLiteral("SandboxNotice"));
+    QTextStream(stdout) << (notice && notice->isVisible() ? notice->text() : QString()) << '\n'
+                        << hovered << '\n' << status->text() << Qt::endl;
     return 0;
 }
 

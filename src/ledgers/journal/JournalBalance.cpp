@@ -75,11 +75,9 @@ void JournalBalance::drop()
 
 KeyOrderedTotals::Item JournalBalance::itemOf(int record) const
 {
-    const uint32_t keyId = m_set.isNull(record, m_keyColumn) ? KeyOrderedTotals::NullKey
-                                                              : m_set.store().textId(record, m_keyColumn);
-    const Micros amount = m_set.isNull(record, m_amountColumn)
-        ? Micros(0)
-        : KeyOrderedTotals::toMicros(m_set.store().number(record, m_amountColumn));
+    const parvela::db::ColumnStore &store = m_set.store();
+    const uint32_t keyId = store.isNull(record, m_keyColumn) ? KeyOrderedTotals::NullKey : store.textId(record, m_keyColumn);
+    const double amount = store.isNull(record, m_amountColumn) ? 0.0 : store.number(record, m_amountColumn);
     return {record, keyId, amount};
 }
 
@@ -91,16 +89,22 @@ bool JournalBalance::ensureBuilt()
         return true;
     if (!m_visible || !m_set.isOpen() || m_set.isLoading() || !findColumns())
         return false;
-    std::vector<char> shown(std::size_t(m_set.store().rowCount()), 0);
-    for (int record : m_set.viewOrder())
-        shown[std::size_t(record)] = 1;
-    std::vector<int> records;
-    records.reserve(m_set.viewOrder().size());
-    for (int record : m_set.dataOrder()) {
-        if (shown[std::size_t(record)])
-            records.push_back(record);
+    const int recordCount = m_set.store().rowCount();
+    m_totals.startBuild(m_set.store().pool(m_keyColumn), recordCount);
+    // The view is the data order filtered: when it holds every record, none needs looking for.
+    if (m_set.viewOrder().size() == m_set.dataOrder().size()) {
+        for (int record : m_set.dataOrder())
+            m_totals.append(itemOf(record));
+    } else {
+        std::vector<char> shown(std::size_t(recordCount), 0);
+        for (int record : m_set.viewOrder())
+            shown[std::size_t(record)] = 1;
+        for (int record : m_set.dataOrder()) {
+            if (shown[std::size_t(record)])
+                m_totals.append(itemOf(record));
+        }
     }
-    m_totals.build(m_set.store().pool(m_keyColumn), records, [this](int record) { return itemOf(record); });
+    m_totals.finishBuild();
     m_built = true;
     return true;
 }

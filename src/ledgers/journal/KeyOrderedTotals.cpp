@@ -3,6 +3,8 @@
 #include "platform/db/TextPool.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cmath>
 
 namespace {
@@ -16,14 +18,26 @@ inline unsigned orderByte(unsigned char byte)
     return byte == 0xEE || byte == 0xEF ? byte + 7u : byte;
 }
 
-int compareOrdinal(QByteArrayView a, QByteArrayView b)
+inline int compareOrdinal(QByteArrayView a, QByteArrayView b)
 {
+    // Equal bytes stay equal moved, so only the first byte that differs is moved. Eight bytes
+    // are compared at a time: keys that follow each other share most of theirs.
     const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const unsigned x = orderByte(uchar(a[i])), y = orderByte(uchar(b[i]));
-        if (x != y)
-            return x < y ? -1 : 1;
+    qsizetype at = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; at + 8 <= common; at += 8) {
+            uint64_t x, y;
+            std::memcpy(&x, a.data() + at, 8);
+            std::memcpy(&y, b.data() + at, 8);
+            if (x != y) {
+                at += std::countr_zero(x ^ y) / 8;
+                return orderByte(uchar(a[at])) < orderByte(uchar(b[at])) ? -1 : 1;
+            }
+        }
     }
+    at += std::mismatch(a.data() + at, a.data() + common, b.data() + at).first - (a.data() + at);
+    if (at < common)
+        return orderByte(uchar(a[at])) < orderByte(uchar(b[at])) ? -1 : 1;
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
@@ -51,7 +65,7 @@ SortItem sortItem(QByteArrayView key, uint32_t keyId, int record)
 
 } // namespace
 
-KeyOrderedTotals::Micros KeyOrderedTotals::toMicros(double amount)
+inline KeyOrderedTotals::Micros KeyOrderedTotals::toMicros(double amount)
 {
     if (!std::isfinite(amount) || std::fabs(amount) > MaxAmount)
         return 0;
@@ -73,52 +87,66 @@ void KeyOrderedTotals::clear()
     m_ordered = {};
     m_keyOf = {};
     m_amountOf = {};
-    m_totalOf = {};
+    m_keptOf = {};
+    m_running = m_base = 0;
+    m_sign = 1;
+    m_lastKey = {};
+    m_range.reset();
+}
+
+inline QByteArrayView KeyOrderedTotals::keyBytes(uint32_t keyId) const
+{
+    return keyId == NullKey ? QByteArrayView() : m_pool->bytes(keyId);
 }
 
 int KeyOrderedTotals::compareKeys(uint32_t a, uint32_t b) const
 {
-    if (a == b)
-        return 0;
-    const QByteArrayView x = a == NullKey ? QByteArrayView() : m_pool->bytes(a);
-    const QByteArrayView y = b == NullKey ? QByteArrayView() : m_pool->bytes(b);
-    return compareOrdinal(x, y);
+    return a == b ? 0 : compareOrdinal(keyBytes(a), keyBytes(b));
 }
 
-void KeyOrderedTotals::build(const parvela::db::TextPool &pool, const std::vector<int> &records,
-                             const std::function<Item(int record)> &itemOf)
-{
-    startBuild(pool);
-    for (int record : records)
-        append(itemOf(record));
-    finishBuild();
-}
-
-void KeyOrderedTotals::startBuild(const parvela::db::TextPool &pool)
+void KeyOrderedTotals::startBuild(const parvela::db::TextPool &pool, int records)
 {
     clear();
     m_pool = &pool;
     m_building = true;
     m_ascending = m_descending = true;
     m_equalKeys = false;
+    m_lowestKept = m_highestKept = 0;
+    if (records > 0) {
+        m_keyOf.assign(std::size_t(records), Absent);
+        m_amountOf.resize(std::size_t(records));
+        m_keptOf.resize(std::size_t(records));
+        m_ordered.reserve(std::size_t(records));
+    }
 }
 
 // Taken as they come: whether they come in key order (or its reverse) is seen on the way, so that
-// the end needs no sort.
+// the end needs no sort. Each record keeps the total of those before its run of equal keys: in
+// reverse key order that is the total of the later keys, its own total once the whole is known.
 void KeyOrderedTotals::append(const Item &item)
 {
     if (!m_building || item.record < 0 || contains(item.record))
         return;
+    const QByteArrayView key = keyBytes(item.keyId);
+    bool sameKey = false;
     if (!m_ordered.empty()) {
-        const int order = compareKeys(m_ordered.back().keyId, item.keyId);
+        const int order = compareOrdinal(m_lastKey, key);
         m_ascending = m_ascending && order <= 0;
         m_descending = m_descending && order >= 0;
-        m_equalKeys = m_equalKeys || order == 0;
+        sameKey = order == 0;
+        m_equalKeys = m_equalKeys || sameKey;
     }
     reserveRecord(item.record);
-    m_keyOf[std::size_t(item.record)] = item.keyId;
-    m_amountOf[std::size_t(item.record)] = item.amount;
-    m_ordered.push_back({item.keyId, item.record});
+    const std::size_t record = std::size_t(item.record);
+    const Micros before = sameKey ? m_keptOf[std::size_t(m_ordered.back())].value : m_running;
+    m_keptOf[record] = before;
+    m_lowestKept = std::min(m_lowestKept, before);
+    m_highestKept = std::max(m_highestKept, before);
+    m_running += toMicros(item.amount);
+    m_keyOf[record] = item.keyId;
+    m_amountOf[record] = item.amount;
+    m_ordered.push_back(item.record);
+    m_lastKey = key;
 }
 
 void KeyOrderedTotals::finishBuild()
@@ -126,33 +154,51 @@ void KeyOrderedTotals::finishBuild()
     if (!m_building)
         return;
     m_building = false;
-    if (m_descending && !m_ascending)
+    m_lastKey = {};
+    if (m_descending) {
         std::reverse(m_ordered.begin(), m_ordered.end());
-    else if (!m_ascending)
+        m_base = m_running;
+        m_sign = -1;
+        m_range = std::pair(m_base - m_highestKept, m_base - m_lowestKept);
+        return;
+    }
+    // Sorted here, equal keys may stand anywhere; in key order as they came, only if some came.
+    const bool equalKeys = !m_ascending || m_equalKeys;
+    if (!m_ascending)
         sortOrdered();
-    // Each run of equal keys shares the total that includes all of them.
-    const bool sorted = m_ascending || m_descending;
-    const bool runs = !sorted || m_equalKeys;
-    m_totalOf.assign(m_keyOf.size(), 0);
-    Micros running = 0;
+    makeTotals(equalKeys);
+}
+
+// Each run of equal keys shares the total that includes all of them.
+void KeyOrderedTotals::makeTotals(bool equalKeys)
+{
+    m_base = 0;
+    m_sign = 1;
+    Micros running = 0, lowest = 0, highest = 0;
     for (std::size_t first = 0; first < m_ordered.size();) {
         std::size_t end = first;
         do {
-            running += m_amountOf[std::size_t(m_ordered[end].record)];
+            running += toMicros(m_amountOf[std::size_t(m_ordered[end])].value);
             ++end;
-        } while (runs && end < m_ordered.size() && compareKeys(m_ordered[end].keyId, m_ordered[first].keyId) == 0);
+        } while (equalKeys && end < m_ordered.size()
+                 && compareKeys(m_keyOf[std::size_t(m_ordered[end])], m_keyOf[std::size_t(m_ordered[first])]) == 0);
         for (std::size_t i = first; i < end; ++i)
-            m_totalOf[std::size_t(m_ordered[i].record)] = running;
+            m_keptOf[std::size_t(m_ordered[i])] = running;
+        lowest = first == 0 ? running : std::min(lowest, running);
+        highest = first == 0 ? running : std::max(highest, running);
         first = end;
     }
+    m_range = std::pair(lowest, highest);
 }
 
 void KeyOrderedTotals::sortOrdered()
 {
     std::vector<SortItem> sorted;
     sorted.reserve(m_ordered.size());
-    for (const Slot &slot : m_ordered)
-        sorted.push_back(sortItem(slot.keyId == NullKey ? QByteArrayView() : m_pool->bytes(slot.keyId), slot.keyId, slot.record));
+    for (int record : m_ordered) {
+        const uint32_t keyId = m_keyOf[std::size_t(record)];
+        sorted.push_back(sortItem(keyBytes(keyId), keyId, record));
+    }
     std::sort(sorted.begin(), sorted.end(), [this](const SortItem &a, const SortItem &b) {
         if (a.high != b.high)
             return a.high < b.high;
@@ -167,51 +213,51 @@ void KeyOrderedTotals::sortOrdered()
         return a.record < b.record;
     });
     for (std::size_t i = 0; i < sorted.size(); ++i)
-        m_ordered[i] = {sorted[i].keyId, sorted[i].record};
-}
-
-bool KeyOrderedTotals::contains(int record) const
-{
-    return record >= 0 && std::size_t(record) < m_keyOf.size() && m_keyOf[std::size_t(record)] != Absent;
+        m_ordered[i] = sorted[i].record;
 }
 
 KeyOrderedTotals::Micros KeyOrderedTotals::total(int record) const
 {
-    return contains(record) ? m_totalOf[std::size_t(record)] : 0;
+    return contains(record) ? m_base + m_sign * m_keptOf[std::size_t(record)].value : 0;
 }
 
 std::pair<KeyOrderedTotals::Micros, KeyOrderedTotals::Micros> KeyOrderedTotals::range() const
 {
     if (m_ordered.empty())
         return {0, 0};
-    Micros lowest = m_totalOf[std::size_t(m_ordered.front().record)];
-    Micros highest = lowest;
-    for (const Slot &slot : m_ordered) {
-        const Micros total = m_totalOf[std::size_t(slot.record)];
-        lowest = std::min(lowest, total);
-        highest = std::max(highest, total);
+    if (!m_range) {
+        Micros lowest = total(m_ordered.front());
+        Micros highest = lowest;
+        for (int record : m_ordered) {
+            const Micros sum = total(record);
+            lowest = std::min(lowest, sum);
+            highest = std::max(highest, sum);
+        }
+        m_range = std::pair(lowest, highest);
     }
-    return {lowest, highest};
+    return *m_range;
 }
 
 std::size_t KeyOrderedTotals::lowerBound(uint32_t keyId) const
 {
-    const auto it = std::lower_bound(m_ordered.begin(), m_ordered.end(), keyId,
-                                     [this](const Slot &slot, uint32_t key) { return compareKeys(slot.keyId, key) < 0; });
+    const auto it = std::lower_bound(m_ordered.begin(), m_ordered.end(), keyId, [this](int record, uint32_t key) {
+        return compareKeys(m_keyOf[std::size_t(record)], key) < 0;
+    });
     return std::size_t(it - m_ordered.begin());
 }
 
 std::size_t KeyOrderedTotals::upperBound(uint32_t keyId) const
 {
-    const auto it = std::upper_bound(m_ordered.begin(), m_ordered.end(), keyId,
-                                     [this](uint32_t key, const Slot &slot) { return compareKeys(key, slot.keyId) < 0; });
+    const auto it = std::upper_bound(m_ordered.begin(), m_ordered.end(), keyId, [this](uint32_t key, int record) {
+        return compareKeys(key, m_keyOf[std::size_t(record)]) < 0;
+    });
     return std::size_t(it - m_ordered.begin());
 }
 
 std::size_t KeyOrderedTotals::slotOf(int record) const
 {
     std::size_t i = lowerBound(m_keyOf[std::size_t(record)]);
-    while (m_ordered[i].record != record)
+    while (m_ordered[i] != record)
         ++i;
     return i;
 }
@@ -221,17 +267,18 @@ void KeyOrderedTotals::addFrom(std::size_t first, Micros amount)
 {
     if (amount == 0)
         return;
+    const Micros change = m_sign * amount;
     for (std::size_t i = first; i < m_ordered.size(); ++i)
-        m_totalOf[std::size_t(m_ordered[i].record)] += amount;
+        m_keptOf[std::size_t(m_ordered[i])].value += change;
 }
 
-void KeyOrderedTotals::reserveRecord(int record)
+inline void KeyOrderedTotals::reserveRecord(int record)
 {
     if (std::size_t(record) < m_keyOf.size())
         return;
     m_keyOf.resize(std::size_t(record) + 1, Absent);
-    m_amountOf.resize(std::size_t(record) + 1, 0);
-    m_totalOf.resize(std::size_t(record) + 1, 0);
+    m_amountOf.resize(std::size_t(record) + 1);
+    m_keptOf.resize(std::size_t(record) + 1);
 }
 
 void KeyOrderedTotals::insert(const Item &item)
@@ -242,14 +289,13 @@ void KeyOrderedTotals::insert(const Item &item)
     const std::size_t first = lowerBound(item.keyId);
     const std::size_t end = upperBound(item.keyId);
     // Before the amount is added on: the total of its equal keys, else that of the key before.
-    const Micros before = first < end ? m_totalOf[std::size_t(m_ordered[first].record)]
-                          : first > 0 ? m_totalOf[std::size_t(m_ordered[first - 1].record)]
-                                      : Micros(0);
-    m_ordered.insert(m_ordered.begin() + std::ptrdiff_t(end), Slot{item.keyId, item.record});
+    const Micros before = first < end ? total(m_ordered[first]) : first > 0 ? total(m_ordered[first - 1]) : Micros(0);
+    m_ordered.insert(m_ordered.begin() + std::ptrdiff_t(end), item.record);
     m_keyOf[std::size_t(item.record)] = item.keyId;
     m_amountOf[std::size_t(item.record)] = item.amount;
-    m_totalOf[std::size_t(item.record)] = before;
-    addFrom(first, item.amount);
+    m_keptOf[std::size_t(item.record)] = kept(before);
+    m_range.reset();
+    addFrom(first, toMicros(item.amount));
 }
 
 void KeyOrderedTotals::update(const Item &item)
@@ -263,12 +309,11 @@ void KeyOrderedTotals::update(const Item &item)
         insert(item);
         return;
     }
-    Micros &amount = m_amountOf[std::size_t(item.record)];
-    const Micros change = item.amount - amount;
+    m_range.reset();
+    double &amount = m_amountOf[std::size_t(item.record)].value;
+    const Micros change = toMicros(item.amount) - toMicros(amount);
     amount = item.amount;
     m_keyOf[std::size_t(item.record)] = item.keyId;
-    std::size_t slot = slotOf(item.record);
-    m_ordered[slot].keyId = item.keyId;
     addFrom(lowerBound(item.keyId), change);
 }
 
@@ -278,9 +323,8 @@ void KeyOrderedTotals::remove(int record)
         return;
     const std::size_t slot = slotOf(record);
     const std::size_t first = lowerBound(m_keyOf[std::size_t(record)]);
-    addFrom(first, -m_amountOf[std::size_t(record)]);
+    addFrom(first, -toMicros(m_amountOf[std::size_t(record)].value));
     m_ordered.erase(m_ordered.begin() + std::ptrdiff_t(slot));
     m_keyOf[std::size_t(record)] = Absent;
-    m_amountOf[std::size_t(record)] = 0;
-    m_totalOf[std::size_t(record)] = 0;
+    m_range.reset();
 }

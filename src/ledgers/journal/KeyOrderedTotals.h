@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -11,12 +12,13 @@ class TextPool;
 
 // Running totals in the order of a text key: the total of a record is the sum of the amounts of
 // every record held whose key is less than or equal to its own (ordinal, in UTF-16 code units, as
-// QString compares), so records with equal keys share one total. Amounts are held exactly as whole
+// QString compares), so records with equal keys share one total. Amounts are added exactly as whole
 // millionths, so no rounding error builds up however often they change.
 //
 // Reading a total costs O(1). Building sorts once (no sort at all when the records come in key order
-// or its reverse, as the journal loads them); inserting, changing or removing one record costs a
-// binary search and one pass over the totals of the later keys, with no sort.
+// or its reverse, as the journal loads them; in reverse order not even a pass over the totals at the
+// end); inserting, changing or removing one record costs a binary search and one pass over the
+// totals of the later keys, with no sort.
 class KeyOrderedTotals {
 public:
     __extension__ typedef __int128 Micros;   // millionths of a money unit
@@ -25,31 +27,28 @@ public:
     struct Item {
         int record;
         uint32_t keyId;   // in the pool, or NullKey
-        Micros amount;
+        double amount;    // as the record holds it (0 for none)
     };
 
-    // Far beyond any money amount, and far within what millionths can hold.
-    static constexpr double MaxAmount = 1e24;
-    // The amount as whole millionths; a NaN, an infinity or an amount beyond MaxAmount adds nothing.
-    static Micros toMicros(double amount);
-
-    // Holds exactly these records, each one's key and amount given by itemOf (keys read from the
-    // pool, which must outlive the totals or the next build); the records may come in any order.
-    void build(const parvela::db::TextPool &pool, const std::vector<int> &records,
-               const std::function<Item(int record)> &itemOf);
-    // The same in steps, as the records arrive: start, append each record once, finish. Until
-    // finished nothing is held (contains is true of the records appended, totals are 0).
-    void startBuild(const parvela::db::TextPool &pool);
+    // Building, as the records arrive: start, append each record once (in any order), finish. Keys
+    // are read from the pool, which must outlive the totals or the next build. Until finished
+    // nothing is held (contains is true of the records appended, totals are 0). Room for records
+    // below the number given is made at the start.
+    void startBuild(const parvela::db::TextPool &pool, int records = 0);
     void append(const Item &item);
     void finishBuild();
     bool isBuilding() const { return m_building; }
     void clear();
 
-    bool contains(int record) const;
+    bool contains(int record) const
+    {
+        return record >= 0 && std::size_t(record) < m_keyOf.size() && m_keyOf[std::size_t(record)] != Absent;
+    }
     // The running total of a record held (0 for one that is not).
     Micros total(int record) const;
 
-    // The lowest and the highest running total held (0 and 0 when none is); one pass over them.
+    // The lowest and the highest running total held (0 and 0 when none is); known after a build,
+    // else one pass over them.
     std::pair<Micros, Micros> range() const;
 
     void insert(const Item &item);
@@ -60,25 +59,46 @@ public:
     int size() const { return int(m_ordered.size()); }
 
 private:
-    struct Slot {
-        uint32_t keyId;
-        int record;
-    };
     static constexpr uint32_t Absent = 0xfffffffeu;
+    // Far beyond any money amount, and far within what millionths can hold.
+    static constexpr double MaxAmount = 1e24;
+    // The amount as whole millionths; a NaN, an infinity or an amount beyond MaxAmount adds nothing.
+    static Micros toMicros(double amount);
+
+    // A by-record value that a growing array leaves unset: every record's is written before it is
+    // read, so making room costs no pass over the memory.
+    template <typename T>
+    struct Unset {
+        Unset() {}
+        Unset(T v) : value(v) {}
+        T value;
+    };
 
     int compareKeys(uint32_t a, uint32_t b) const;
+    QByteArrayView keyBytes(uint32_t keyId) const;
     void sortOrdered();
+    void makeTotals(bool equalKeys);
     std::size_t lowerBound(uint32_t keyId) const;
     std::size_t upperBound(uint32_t keyId) const;
     std::size_t slotOf(int record) const;
     void addFrom(std::size_t first, Micros amount);
     void reserveRecord(int record);
+    // What is kept for a record is its total read from the base: total = m_base + m_sign * kept.
+    // A build that comes in reverse key order (the journal's) keeps the total of the later keys,
+    // so it needs no second pass over the records.
+    Micros kept(Micros total) const { return m_sign * (total - m_base); }
 
     const parvela::db::TextPool *m_pool = nullptr;
     bool m_building = false;
     bool m_ascending = true, m_descending = true, m_equalKeys = false;   // of the records appended
-    std::vector<Slot> m_ordered;        // by key
-    std::vector<uint32_t> m_keyOf;      // by record: the key held, or Absent
-    std::vector<Micros> m_amountOf;     // by record
-    std::vector<Micros> m_totalOf;      // by record
+    Micros m_running = 0;                // of the records appended
+    Micros m_lowestKept = 0, m_highestKept = 0;   // of the records appended
+    QByteArrayView m_lastKey;            // of the record appended last
+    std::vector<int> m_ordered;          // records by key
+    std::vector<uint32_t> m_keyOf;       // by record: the key held, or Absent
+    std::vector<Unset<double>> m_amountOf;   // by record
+    std::vector<Unset<Micros>> m_keptOf;     // by record, see kept()
+    Micros m_base = 0;
+    int m_sign = 1;
+    mutable std::optional<std::pair<Micros, Micros>> m_range;   // of the totals, while known
 };

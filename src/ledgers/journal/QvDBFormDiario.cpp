@@ -1,6 +1,7 @@
 #include "ledgers/journal/QvDBFormDiario.h"
 
 #include "core/SchemaNames.h"
+#include "core/FailureMessages.h"
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
 #include "ledgers/listwindow/ListPicker.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 const QList<std::pair<QString, QString>> ThirdPartyColumns = {
@@ -175,13 +177,8 @@ QString TQvDBFormDiario::NextJournalEntryKey(const QDate &date) const
 void TQvDBFormDiario::quietly(const std::function<void()> &change)
 {
     ++m_quiet;
-    try {
-        change();
-    } catch (...) {
-        --m_quiet;
-        throw;
-    }
-    --m_quiet;
+    const auto loud = qScopeGuard([this] { --m_quiet; });
+    change();
 }
 
 void TQvDBFormDiario::setField(const QString &name, const QVariant &value)
@@ -298,15 +295,13 @@ void TQvDBFormDiario::cxDBDateEdit1PropertiesValidate()
 
 void TQvDBFormDiario::rekey(const QDate &day)
 {
-    try {
+    RunShowingFailures([&] {
         const QString key = NextJournalEntryKey(day);
         setField(KeyFieldName, key);
         // A new entry's key is one its list may replace when another user takes it first.
         if (auto *list = qobject_cast<TQvDBFormList *>(parent()); list && Mode == RecordMode::Insert)
             list->setGeneratedKey(key);
-    } catch (const std::exception &error) {
-        ShowMessageDlg(QString::fromUtf8(error.what()), QMessageBox::Critical, QMessageBox::Ok);
-    }
+    }, QMessageBox::Critical);
 }
 
 void TQvDBFormDiario::copyColumns(const QVariantHash &row, const QList<std::pair<QString, QString>> &columns)
@@ -383,12 +378,9 @@ void TQvDBFormDiario::OnButtonClickProperties(QWidget *editor, int index)
     if (!thirdParty && editor != cxDBLookupComboBoxConcepto)
         return;
     std::optional<QVariantHash> row;
-    try {
-        row = pick(thirdParty ? QStringLiteral("TQvDBFormListTerceros") : QStringLiteral("TQvDBFormListTipos"));
-    } catch (const std::exception &error) {
-        ShowMessageDlg(QString::fromUtf8(error.what()), QMessageBox::Critical, QMessageBox::Ok);
+    const QString picker = thirdParty ? QStringLiteral("TQvDBFormListTerceros") : QStringLiteral("TQvDBFormListTipos");
+    if (!RunShowingFailures([&] { row = pick(picker); }, QMessageBox::Critical))
         return;
-    }
     if (!row)
         return;
     if (m_binder)

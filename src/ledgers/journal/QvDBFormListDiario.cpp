@@ -11,7 +11,6 @@
 #include "platform/ui/NegativeAmountDelegate.h"
 #include "ledgers/journal/QvDBFormDiario.h"
 #include "platform/db/BrowseModel.h"
-#include "platform/db/DbError.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QHeaderView>
@@ -81,12 +80,8 @@ TQvDBFormDiario *TQvDBFormListDiario::entryWindow() const
 
 QString TQvDBFormListDiario::NewKey()
 {
-    try {
-        return entryWindow()->NextJournalEntryKey(QDate::currentDate());
-    } catch (const JournalDayFull &full) {
-        // Shown like any refusal of the database, and no entry window opens.
-        throw parvela::db::DbError(parvela::db::DbErrorKind::Other, QString::fromUtf8(full.what()));
-    }
+    // A day without a free key throws JournalDayFull: the list shows it, and no entry window opens.
+    return entryWindow()->NextJournalEntryKey(QDate::currentDate());
 }
 
 void TQvDBFormListDiario::DataSetInsert1Execute()

@@ -54,16 +54,22 @@ QList<LookupChoice> PacketChoices(QSqlQuery &query, const QString &field)
     return choices;
 }
 
-QList<LookupChoice> ReadLookupChoices(parvela::db::Database &database, const QString &sql, const QStringList &parameters,
-                                      const parvela::db::RecordSet &row, bool packetList, const QString &field)
+QList<LookupChoice> ReadLookupChoices(parvela::db::Database &database, const QString &sql, const QVariantList &values,
+                                      bool packetList, const QString &field)
 {
-    QVariantList values;
-    for (const QString &name : parameters)
-        values << (row.field(name) ? row.value(name) : QVariant());
     QList<LookupChoice> choices;
     parvela::db::runGuarded(database, sql, [&](parvela::db::Database &guarded) {
         QSqlQuery query = guarded.run(sql, values);
         choices = packetList ? PacketChoices(query, field) : QueryChoices(query);
     });
     return choices;
+}
+
+QList<LookupChoice> ReadLookupChoices(parvela::db::Database &database, const QString &sql, const QStringList &parameters,
+                                      const parvela::db::RecordSet &row, bool packetList, const QString &field)
+{
+    QVariantList values;
+    for (const QString &name : parameters)
+        values << (row.field(name) ? row.value(name) : QVariant());
+    return ReadLookupChoices(database, sql, values, packetList, field);
 }

@@ -28,8 +28,12 @@ QList<LookupChoice> QueryChoices(QSqlQuery &query);
 // without that field, gives no choices; a text that is no data packet throws DataPacketError.
 QList<LookupChoice> PacketChoices(QSqlQuery &query, const QString &field);
 
-// Runs a look-up's read-only SELECT (as ReadOnlyLookupSql makes it) under the statement guard, its
-// positional parameters taken from the row's fields of those names (null for a name the row lacks),
-// and reads its choices as a plain or a packet list. Throws DbError and DataPacketError.
+// Runs a look-up's read-only SELECT (as ReadOnlyLookupSql makes it) under the statement guard with
+// these values for its positional parameters, and reads its choices as a plain or a packet list
+// (field: the user field's column). Throws DbError and DataPacketError.
+QList<LookupChoice> ReadLookupChoices(parvela::db::Database &database, const QString &sql, const QVariantList &values,
+                                      bool packetList, const QString &field);
+
+// The same, the parameters taken from the row's fields of those names (null for a name the row lacks).
 QList<LookupChoice> ReadLookupChoices(parvela::db::Database &database, const QString &sql, const QStringList &parameters,
                                       const parvela::db::RecordSet &row, bool packetList, const QString &field);

@@ -5,6 +5,7 @@
 #include "core/DataModuleMain.h"
 #include "core/ListWindowValues.h"
 #include "core/Localization.h"
+#include "core/FailureMessages.h"
 #include "core/MessageDialogs.h"
 #include "core/FormMainHelpers.h"
 #include "platform/ui/PictureFromBlob.h"
@@ -48,6 +49,12 @@ void showError(const QString &message)
 }
 
 } // namespace
+
+// The list's failures are errors: its data could not be read, written or printed.
+bool TQvDBFormList::shownFailures(const std::function<void()> &action)
+{
+    return RunShowingFailures(action, QMessageBox::Critical);
+}
 
 TQvDBFormList::TQvDBFormList(const WindowContext &context, QWidget *owner) : TQvDBForm(context, owner)
 {
@@ -337,11 +344,7 @@ void TQvDBFormList::FormShow()
         if (SettingsValue(QStringLiteral("VerTodos")).toBool()) {
             ActionRefrescarExecute();
         } else {
-            try {
-                QueryMaster->open(EmptyListSql(MasterSql, MainTable, KeyFieldName));
-            } catch (const DbError &error) {
-                showError(error.message());
-            }
+            shownFailures([&] { QueryMaster->open(EmptyListSql(MasterSql, MainTable, KeyFieldName)); });
         }
     }
     if (!m_customFieldsApplied)
@@ -363,11 +366,7 @@ void TQvDBFormList::buildCustomFieldEditors()
 {
     if (!RecordForm || !RecordForm->dxLayoutControl || !ClientDataSetMaster)
         return;
-    try {
-        BuildCustomFieldEditors(*this, MainTable, *ClientDataSetMaster, *RecordForm->dxLayoutControl);
-    } catch (const DbError &error) {
-        showError(error.message());
-    }
+    shownFailures([&] { BuildCustomFieldEditors(*this, MainTable, *ClientDataSetMaster, *RecordForm->dxLayoutControl); });
     const QSize wanted = RecordForm->sizeHint();
     RecordForm->resize(qMax(RecordForm->width(), wanted.width()), qMax(RecordForm->height(), wanted.height()));
 }
@@ -438,11 +437,7 @@ void TQvDBFormList::ActionRefrescarExecute()
 {
     SetBusy(true);
     QueryMaster->close();
-    try {
-        QueryMaster->open(MasterSql);
-    } catch (const DbError &error) {
-        showError(error.message());
-    }
+    shownFailures([&] { QueryMaster->open(MasterSql); });
     ResetActions();
 }
 
@@ -479,11 +474,7 @@ void TQvDBFormList::ActionAjustarGridExecute()
 
 void TQvDBFormList::ActionPrintGridExecute()
 {
-    try {
-        parvela::ui::showGridPreview(cxGrid1, Title());
-    } catch (const std::exception &error) {
-        showError(LocalizeText(QString::fromUtf8(error.what())));
-    }
+    shownFailures([&] { parvela::ui::showGridPreview(cxGrid1, Title()); });
 }
 
 void TQvDBFormList::ActionExcelExecute()
@@ -546,16 +537,14 @@ void TQvDBFormList::openSearchDialog(bool shown)
     BrowseSearchDataSet dataSet(*QueryMaster, Connection(), cxGrid1);
     TFormGenericQuery dialog(this);
     dialog.InitSearch(&dataSet, MasterSql, SearchOrigins, QString(), QString());
-    try {
+    shownFailures([&] {
         if (shown) {
             dialog.exec();
         } else {
             dialog.EditFields()->setText(cxTextEditSearch->text());
             dialog.ButtonBuscarClick();
         }
-    } catch (const DbError &error) {
-        showError(error.message());
-    }
+    });
     ResetActions();
 }
 

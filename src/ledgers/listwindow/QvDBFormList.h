@@ -114,6 +114,8 @@ protected:
     virtual QString RefusalText(const parvela::db::DbError &error) const;
     // The key of a new row.
     virtual QString NewKey();
+    // Runs an action of the list; a failure is shown as an error. True when it ran through.
+    static bool shownFailures(const std::function<void()> &action);
 
 private:
     // Shown once at the end of the next save of a record, then cleared.
@@ -172,6 +174,7 @@ private:
     // The pipeline.
     void runOperation(Operation operation);
     void setRecordMode(RecordMode mode);
+    bool prepareRecord(Operation operation, const QVariant &browseKey);
     bool loadCurrentRow(const QVariant &key);
     bool prepareInsert();
     bool prepareCopy(const QVariant &key);

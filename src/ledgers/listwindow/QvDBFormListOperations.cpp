@@ -183,35 +183,33 @@ void TQvDBFormList::runOperation(Operation operation)
         browseKey = QueryMaster->value(record, KeyFieldName);
     }
     OperationScope scope(*this, startingMode(operation));
-    try {
-        switch (operation) {
-        case Operation::Insert:
-            if (!prepareInsert())
-                return;
-            break;
-        case Operation::Copy:
-            if (!prepareCopy(browseKey))
-                return;
-            break;
-        case Operation::Edit:
-            if (!loadCurrentRow(browseKey))
-                return;
-            ClientDataSetMaster->edit();
-            break;
-        case Operation::View:
-        case Operation::Delete:
-            if (!loadCurrentRow(browseKey))
-                return;
-            break;
-        }
-    } catch (const DbError &error) {
-        ShowMessageDlg(error.message(), QMessageBox::Critical, QMessageBox::Ok);
+    bool prepared = false;
+    if (!shownFailures([&] { prepared = prepareRecord(operation, browseKey); }) || !prepared)
         return;
-    }
     SetBusy(false);
     ErrorCount = 0;
     RecordForm->setWindowTitle(operationCaption(operation));
     saveLoop(operation, browseKey);
+}
+
+// The row the record window shows for an operation; false when there is none (the person was told).
+bool TQvDBFormList::prepareRecord(Operation operation, const QVariant &browseKey)
+{
+    switch (operation) {
+    case Operation::Insert:
+        return prepareInsert();
+    case Operation::Copy:
+        return prepareCopy(browseKey);
+    case Operation::Edit:
+        if (!loadCurrentRow(browseKey))
+            return false;
+        ClientDataSetMaster->edit();
+        return true;
+    case Operation::View:
+    case Operation::Delete:
+        return loadCurrentRow(browseKey);
+    }
+    return false;
 }
 
 bool TQvDBFormList::loadCurrentRow(const QVariant &key)

@@ -1,6 +1,7 @@
 #include "ledgers/listwindow/UserFieldEditors.h"
 
 #include "core/EditorRepository.h"
+#include "core/FailureMessages.h"
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
 #include "ledgers/listwindow/LookupChoices.h"
@@ -108,9 +109,10 @@ public:
             for (const auto &[text, key] : choices)
                 addItem(text, key);
         } catch (const parvela::db::DbError &error) {
-            ShowMessageDlg(error.message(), QMessageBox::Critical, QMessageBox::Ok);
+            ShowFailure(error, QMessageBox::Critical);
         } catch (const parvela::db::DataPacketError &error) {
-            ShowMessageDlg(error.message(), QMessageBox::Warning, QMessageBox::Ok);
+            // The record's stored list cannot be read: the person's data, not the database, is at fault.
+            ShowFailure(error, QMessageBox::Warning);
         }
         m_loading = false;
         showValue();
@@ -315,7 +317,8 @@ void ApplyCustomFieldsToGrid(TQvDBFormList &list)
             const QString sql = ReadOnlyLookupSql(field.values, &parameters);
             if (!sql.isEmpty())
                 list.grid()->setColumnDelegate(
-                    field.column, new UserLookupColumn(list.Connection(), *list.browseSet(), sql, parameters, list.grid()));
+                    field.column, new UserLookupColumn(list.Connection(), *list.browseSet(), sql, parameters,
+                                                           IsXmlLookup(field.values), field.column, list.grid()));
             continue;
         }
         QString itemName;
@@ -344,7 +347,8 @@ void BuildCustomFieldEditors(TQvDBFormList &list, const QString &table, RecordSe
         try {
             built = buildEditor(list, field, record);
         } catch (const parvela::db::DataPacketError &error) {
-            ShowMessageDlg(error.message(), QMessageBox::Warning, QMessageBox::Ok);
+            // That field's editor is left out; the others are built. A database failure ends them all.
+            ShowFailure(error, QMessageBox::Warning);
             continue;
         }
         if (!built.editor)

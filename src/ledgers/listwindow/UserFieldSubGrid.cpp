@@ -1,5 +1,6 @@
 #include "ledgers/listwindow/UserFieldSubGrid.h"
 
+#include "core/FailureMessages.h"
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
 #include "ledgers/listwindow/LookupChoices.h"
@@ -142,11 +143,8 @@ void makeLookupColumn(QTableView *grid, int column, const QString &columnName, c
     auto reload = [delegate, grid, sql, parameters, columnName, &database, &row] {
         if (sql.isEmpty() || !row.isOpen() || row.isEmpty())
             return;
-        try {
-            delegate->setChoices(ReadLookupChoices(database, sql, parameters, row, false, columnName));
-        } catch (const parvela::db::DbError &error) {
-            ShowMessageDlg(error.message(), QMessageBox::Critical, QMessageBox::Ok);
-        }
+        RunShowingFailures([&] { delegate->setChoices(ReadLookupChoices(database, sql, parameters, row, false, columnName)); },
+                           QMessageBox::Critical);
         grid->viewport()->update();
     };
     QObject::connect(&row, &parvela::db::RecordSet::currentChanged, delegate, reload);
@@ -179,6 +177,8 @@ void setColumnEditor(QTableView *grid, int column, const parvela::db::PacketFiel
             item = sources.item(QStringLiteral("qvCheckBox"));
         else if (field.def.kind == parvela::db::FieldKind::Float)
             item = sources.item(QStringLiteral("qvFloat"));
+        else if (field.def.kind == parvela::db::FieldKind::DateTime && field.fieldType.compare(QLatin1String("time"), Qt::CaseInsensitive) != 0)
+            item = sources.item(QStringLiteral("qvDate"));
     }
     if (item)
         grid->setItemDelegateForColumn(column, item->createDelegate(grid));

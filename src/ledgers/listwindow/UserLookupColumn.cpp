@@ -1,21 +1,36 @@
 #include "ledgers/listwindow/UserLookupColumn.h"
 
+#include "ledgers/listwindow/LookupChoices.h"
 #include "platform/db/BrowseModel.h"
 #include "platform/db/BrowseSet.h"
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/GuardedStatement.h"
+#include "platform/system/LogCategories.h"
+#include "platform/system/ShownFailure.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QAbstractItemView>
 
 using parvela::db::BrowseSet;
 
 UserLookupColumn::UserLookupColumn(parvela::db::Database &database, BrowseSet &set, const QString &sql,
-                                   const QStringList &parameters, QObject *parent)
-    : ShownCellDelegate(parent), m_database(database), m_set(set), m_sql(sql), m_parameters(parameters)
+                                   const QStringList &parameters, bool packetList, const QString &column, QObject *parent)
+    : ShownCellDelegate(parent), m_database(database), m_set(set), m_sql(sql), m_parameters(parameters),
+      m_packetList(packetList), m_column(column)
 {
     connect(&set, &BrowseSet::reset, this, [this] { m_lists.clear(); });
+    // A saved row may change what the look-up lists (its table, or the packet a row holds); rows
+    // arriving while the list is read change nothing.
+    connect(&set, &BrowseSet::rowChanged, this, &UserLookupColumn::forget);
+    connect(&set, &BrowseSet::rowsRemoved, this, &UserLookupColumn::forget);
+    connect(&set, &BrowseSet::rowsInserted, this, [this] {
+        if (!m_set.isLoading())
+            forget();
+    });
+}
+
+void UserLookupColumn::forget()
+{
+    m_lists.clear();
+    if (auto *view = qobject_cast<QAbstractItemView *>(parent()))
+        view->viewport()->update();
 }
 
 const QHash<QString, QString> &UserLookupColumn::listed(const QModelIndex &index) const
@@ -34,19 +49,14 @@ const QHash<QString, QString> &UserLookupColumn::listed(const QModelIndex &index
         return *found;
     QHash<QString, QString> texts;
     try {
-        parvela::db::runGuarded(m_database, m_sql, [&](parvela::db::Database &database) {
-            texts.clear();
-            QSqlQuery query = database.run(m_sql, values);
-            const bool twoFields = query.record().count() > 1;
-            while (twoFields && query.next()) {
-                const QString listedKey = query.value(0).toString();
-                if (!texts.contains(listedKey))
-                    texts.insert(listedKey, query.value(1).toString());
-            }
-        });
-    } catch (const parvela::db::DbError &) {
-        // Refused or failed: the record window says why when it runs the look-up; the grid shows
-        // the keys.
+        for (const auto &[text, listedKey] : ReadLookupChoices(m_database, m_sql, values, m_packetList, m_column)) {
+            if (!texts.contains(listedKey.toString()))   // the first of a repeated key, as the drop-down shows
+                texts.insert(listedKey.toString(), text);
+        }
+    } catch (const parvela::system::ShownFailure &error) {
+        // Refused, failed or no packet: the record window says why when it runs the look-up; the
+        // grid shows the keys.
+        qCInfo(parvela::log::database) << "The list's look-up texts could not be read:" << error.message();
         texts.clear();
     }
     return *m_lists.insert(key, texts);

@@ -11,17 +11,18 @@ class BrowseSet;
 class Database;
 } // namespace parvela::db
 
-// A user look-up column of a list grid: each cell shows what the look-up lists for the key stored
-// (the second field of the look-up's row whose first field is that key), as the record window's
-// drop-down does; a key the look-up does not list shows as it is. The look-up (a read-only SELECT
-// whose "?" stand for the named fields of the row) is read once for each set of parameter values,
-// and again after the list is read anew, under the guard of statements that come from the company's
-// data. A look-up that is refused or fails lists nothing.
+// A user look-up column of a list grid: each cell shows what the look-up lists for the key stored,
+// read as the record window's drop-down reads it (ReadLookupChoices: a plain or a data packet
+// list); a key the look-up does not list shows as it is. The look-up (a read-only SELECT whose "?"
+// stand for the named fields of the row) runs once for each set of parameter values the cells ask
+// for, not once per cell; those texts are kept until the list is read anew or one of its rows is
+// saved, added or removed. A look-up that is refused or fails, or a packet that cannot be read,
+// lists nothing.
 class UserLookupColumn : public parvela::ui::ShownCellDelegate {
     Q_OBJECT
 public:
     UserLookupColumn(parvela::db::Database &database, parvela::db::BrowseSet &set, const QString &sql,
-                     const QStringList &parameters, QObject *parent = nullptr);
+                     const QStringList &parameters, bool packetList, const QString &column, QObject *parent = nullptr);
 
     QString cellText(const QModelIndex &index, const QLocale &locale) const override;
     QVariant cellValue(const QModelIndex &index) const override;
@@ -31,10 +32,14 @@ private:
     const QHash<QString, QString> &listed(const QModelIndex &index) const;
     // The listed text of the cell's key, or none.
     std::optional<QString> listedText(const QModelIndex &index) const;
+    // Forgets the texts read: the next cells shown read them again.
+    void forget();
 
     parvela::db::Database &m_database;
     parvela::db::BrowseSet &m_set;
     QString m_sql;
     QStringList m_parameters;
+    bool m_packetList;   // the choices are the rows of a data packet the SELECT gives
+    QString m_column;
     mutable QHash<QString, QHash<QString, QString>> m_lists;   // by the parameters' values
 };

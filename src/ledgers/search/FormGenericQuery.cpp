@@ -5,6 +5,7 @@
 #include "core/MessageDialogs.h"
 #include "core/TraceSql.h"
 #include "ledgers/search/SearchDataSet.h"
+#include "platform/text/ShortDate.h"
 #include "ui_FormGenericQuery.h"
 
 #include <QEvent>
@@ -136,9 +137,29 @@ void TFormGenericQuery::RunSearch()
     m_dataSet->open(statement.sql, statement.values);
 }
 
+// A text the person typed for a date field that is no date is refused, naming the field, and stays
+// in the box to be mended (the quick search, not shown, looks for what it can).
+bool TFormGenericQuery::refusesDate()
+{
+    if (!m_dataSet || !isVisible())
+        return false;
+    const SearchConditions conditions(m_dataSet->databaseType(), m_dataSet->dialect());
+    const QString text = ui->EditFields->text();
+    const std::optional<SearchField> field = conditions.refusingDateField(selectedFields(), text);
+    if (!field)
+        return false;
+    ShowMessageDlg(LocalizeText(QStringLiteral("«%1» no es una fecha válida para «%2». Escriba la fecha como %3."))
+                       .arg(text, field->displayLabel(), parvela::text::shortDateText(QDate::currentDate(), QLocale())),
+                   QMessageBox::Warning, QMessageBox::Ok);
+    ui->EditFields->setFocus();
+    return true;
+}
+
 // The dialog closes once the search has found a row; one that finds none leaves it open.
 void TFormGenericQuery::ButtonBuscarClick()
 {
+    if (refusesDate())
+        return;
     RunSearch();
     if (!m_dataSet)
         return;

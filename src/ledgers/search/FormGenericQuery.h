@@ -51,6 +51,7 @@ private:
     void addListedField(const SearchField &field);
     QList<SearchField> fieldsWithOrigins() const;
     QList<SearchField> selectedFields() const;
+    bool refusesDate();
     void setAdvancedMode(bool advanced);
 
     std::unique_ptr<Ui::FormGenericQuery> ui;

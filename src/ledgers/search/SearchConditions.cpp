@@ -147,6 +147,32 @@ QString SearchConditions::dateCondition(const QString &column, const QString &te
     return {};
 }
 
+bool SearchConditions::writtenAsDate(const QString &text) const
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    const QStringList parts = text.trimmed().split(parvela::text::shortDateSeparator(m_locale));
+    return parts.size() == 3
+           && std::all_of(parts.begin(), parts.end(), [](const QString &part) { return digits.match(part).hasMatch(); });
+}
+
+std::optional<SearchField> SearchConditions::refusingDateField(const QList<SearchField> &fields, const QString &text) const
+{
+    const auto isDate = [](const SearchField &field) {
+        return field.fieldClass == SearchFieldClass::Date || field.fieldClass == SearchFieldClass::DateTime;
+    };
+    const auto dateField = std::find_if(fields.begin(), fields.end(), isDate);
+    if (m_type == Type::Other || dateField == fields.end() || text.trimmed().isEmpty()
+        || parvela::text::readShortDate(text, m_locale, m_today))
+        return std::nullopt;
+    if (writtenAsDate(text))
+        return *dateField;
+    const bool othersTakeIt = std::any_of(fields.begin(), fields.end(), [&](const SearchField &field) {
+        QVariantList ignored;
+        return !isDate(field) && !condition(field, text, &ignored).trimmed().isEmpty();
+    });
+    return othersTakeIt ? std::nullopt : std::optional<SearchField>(*dateField);
+}
+
 // A yes or a no (any part of the translated "SÍSINO") compares with 1 or 0; anything else is
 // looked for in the number's text.
 bool SearchConditions::isYesOrNo(const QString &text) const

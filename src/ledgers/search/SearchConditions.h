@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QString>
 #include <QVariantList>
+#include <optional>
 
 // The class of a browse field as the search knows it. Each class has its own condition form; a
 // field of any class not named here (counters, currency, blobs) is never searched.
@@ -73,6 +74,12 @@ public:
     // The condition of one field, with its values appended to *values; empty when the field gives none.
     QString condition(const SearchField &field, const QString &text, QVariantList *values) const;
 
+    // The date field among those given that refuses the text, as a date field refuses a text that is
+    // no date: one written as a date (three groups of digits parted by the date separator) that
+    // reads as none, or any text that is no date when no other field takes it. None when the text
+    // reads as a date, is empty, or no date field is searched.
+    std::optional<SearchField> refusingDateField(const QList<SearchField> &fields, const QString &text) const;
+
 private:
     enum class Type { Access, SqlServer, MySql, Other };
 
@@ -84,6 +91,7 @@ private:
     bool indexAnswers(const SearchField &field, const QString &text) const;
     QString likeValue(const QString &text) const;
     QString dateCondition(const QString &column, const QString &text, QVariantList *values) const;
+    bool writtenAsDate(const QString &text) const;
     QString integerCondition(const QString &column, const QString &text, QVariantList *values) const;
 
     Type m_type;

@@ -1,5 +1,6 @@
 #include "ledgers/settings/FieldDefinitionsPage.h"
 
+#include "core/FailureMessages.h"
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
 #include "core/QvDBForm.h"
@@ -262,6 +263,21 @@ QString FieldDefinitionsPage::failureText(const parvela::db::DbError &error)
     return LocalizeText(inUse) + QStringLiteral("\n\n") + error.message();
 }
 
+// Makes a change of the fields; false when it was not made, and the person was told: a refusal of
+// the field as a warning, a failure of the database as an error.
+bool FieldDefinitionsPage::changed(const std::function<void()> &change)
+{
+    try {
+        change();
+        return true;
+    } catch (const userfields::FieldRefused &refused) {
+        ShowFailure(refused, QMessageBox::Warning);
+    } catch (const parvela::db::DbError &error) {
+        ShowMessageDlg(failureText(error), QMessageBox::Critical, QMessageBox::Ok, error.details());
+    }
+    return false;
+}
+
 // Stores the row; a refusal shows its message and leaves the row as it is, to be completed or cancelled.
 bool FieldDefinitionsPage::postRow()
 {
@@ -269,18 +285,14 @@ bool FieldDefinitionsPage::postRow()
         return true;
     m_grid->finishEditing();
     const FieldDefinition field = rowDefinition(m_row);
-    try {
+    const bool made = changed([&] {
         if (m_state == State::Appending)
             userfields::addField(m_database, field);
         else
             userfields::updateField(m_database, field);
-    } catch (const userfields::FieldRefused &refused) {
-        ShowMessageDlg(refused.message(), QMessageBox::Warning, QMessageBox::Ok);
+    });
+    if (!made)
         return false;
-    } catch (const parvela::db::DbError &error) {
-        ShowMessageDlg(failureText(error), QMessageBox::Critical, QMessageBox::Ok);
-        return false;
-    }
     const bool appended = m_state == State::Appending;
     reload();
     if (appended)
@@ -314,12 +326,8 @@ void FieldDefinitionsPage::deleteRow()
         != QMessageBox::Yes)
         return;
     const FieldDefinition field = rowDefinition(row);
-    try {
-        userfields::deleteField(m_database, field);
-    } catch (const parvela::db::DbError &error) {
-        ShowMessageDlg(failureText(error), QMessageBox::Critical, QMessageBox::Ok);
+    if (!changed([&] { userfields::deleteField(m_database, field); }))
         return;
-    }
     reload();
 }
 

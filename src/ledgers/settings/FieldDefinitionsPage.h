@@ -3,6 +3,7 @@
 #include "ledgers/settings/UserFieldSchema.h"
 
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -53,6 +54,7 @@ public:
     bool closeQuery();
 
 private:
+    bool changed(const std::function<void()> &change);
     void reload();
     void setState(State state);
     void updateEditability();

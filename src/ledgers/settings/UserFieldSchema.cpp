@@ -2,6 +2,7 @@
 
 #include "core/Localization.h"
 #include "ledgers/listwindow/Ledgers.h"
+#include "ledgers/settings/SchemaChangeWait.h"
 #include "platform/db/Database.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/system/LogCategories.h"
@@ -21,9 +22,20 @@ QString alterStatement(const Dialect &dialect, const QString &table, const QStri
     return QStringLiteral("ALTER TABLE %1 %2 %3").arg(dialect.quoteIdentifier(table), operation, dialect.quoteIdentifier(column));
 }
 
+// On SQLite in the caller's transaction; on MariaDB while the window answers, since the server
+// waits for any other session's transaction on the table.
+void changeTable(Database &database, const QString &table, const QString &alter)
+{
+    if (database.dialect().isSqlite())
+        database.execute(alter);
+    else
+        runSchemaChange(database, table, alter);
+}
+
 void dropColumn(Database &database, const FieldDefinition &field)
 {
-    database.execute(alterStatement(database.dialect(), field.table, QStringLiteral("DROP COLUMN"), field.column));
+    changeTable(database, field.table,
+                alterStatement(database.dialect(), field.table, QStringLiteral("DROP COLUMN"), field.column));
 }
 
 void checkDefinition(Database &database, const FieldDefinition &field)
@@ -121,12 +133,12 @@ QVariant addField(Database &database, const FieldDefinition &field)
                           + QLatin1Char(' ') + columnType(field.kind, database.dialect());
     if (database.dialect().isSqlite()) {
         parvela::db::TransactionGuard transaction(database);
-        database.execute(alter);
+        changeTable(database, field.table, alter);
         const QVariant id = insertRow(database, field);
         transaction.commit();
         return id;
     }
-    database.execute(alter);
+    changeTable(database, field.table, alter);
     try {
         return insertRow(database, field);
     } catch (const std::exception &error) {

@@ -38,11 +38,13 @@ QStringList ledgerTables(parvela::db::Database &database);
 // empty table, name, kind or caption, a name that is no identifier, a table not offered, and a
 // column the table already has in any letter case ("T.C ya existe."). A database refusal is
 // thrown as parvela::db::DbError, and then nothing is stored: on SQLite both statements share one
-// transaction; on MariaDB, whose ALTER commits at once, a refused row drops the column again.
+// transaction; on MariaDB, whose ALTER commits at once, a refused row drops the column again. On
+// MariaDB the ALTER waits for other sessions with the window answering (runSchemaChange): the
+// person may stop waiting, and then nothing is stored either (FieldRefused).
 QVariant addField(parvela::db::Database &database, const FieldDefinition &field);
 // Stores the caption, the disabled mark and the values of a stored definition; no table changes.
 void updateField(parvela::db::Database &database, const FieldDefinition &field);
-// Drops the column when its table still has it, then removes the row.
+// Drops the column when its table still has it (on MariaDB as addField adds it), then removes the row.
 void deleteField(parvela::db::Database &database, const FieldDefinition &field);
 
 // What the user meets before a change: the changes are written at once; on MariaDB they cannot be

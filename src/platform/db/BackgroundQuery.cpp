@@ -82,6 +82,28 @@ void BackgroundQuery::cancel()
     killOnServer(toKill);
 }
 
+void BackgroundQuery::interrupt()
+{
+    unsigned long toKill = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        m_interrupted = m_lastJob;
+        if (m_running == m_lastJob && m_running != 0) {
+            if (m_sqlite)
+                sqlite3_interrupt(m_sqlite);
+            else
+                toKill = m_serverThread;
+        }
+    }
+    killOnServer(toKill);
+}
+
+bool BackgroundQuery::isInterrupted(quint64 job)
+{
+    std::lock_guard lock(m_mutex);
+    return m_interrupted == job;
+}
+
 unsigned long BackgroundQuery::interruptRunning()
 {
     if (m_running == 0 || m_running == m_lastJob)
@@ -182,9 +204,9 @@ void BackgroundQuery::execute(std::unique_ptr<Database> &connection, const Job &
         } catch (const DbError &error) {
             if (isCancelled(job.number))
                 return;
-            if (attempt == 0 && isInterruption(error))
+            if (attempt == 0 && isInterruption(error) && !isInterrupted(job.number))
                 continue;
-            fail(job, error.message());
+            fail(job, error.message(), error.kind());
             return;
         } catch (const std::exception &error) {
             // Nothing may leave the worker's thread: what went wrong ends the statement and is told.
@@ -199,13 +221,14 @@ void BackgroundQuery::execute(std::unique_ptr<Database> &connection, const Job &
     }
 }
 
-void BackgroundQuery::fail(const Job &job, const QString &message)
+void BackgroundQuery::fail(const Job &job, const QString &message, DbErrorKind kind)
 {
     if (isCancelled(job.number))
         return;
     BackgroundPiece failure;
     failure.finished = true;
     failure.error = message;
+    failure.errorKind = kind;
     push(job.number, std::move(failure));
 }
 
@@ -213,6 +236,10 @@ void BackgroundQuery::stream(Database &connection, const Job &job)
 {
     if (isCancelled(job.number))
         return;
+    if (isInterrupted(job.number)) {
+        fail(job, text::translate(QStringLiteral("La consulta se ha detenido a petición del usuario.")));
+        return;
+    }
     const std::unique_ptr<RowSource> source = RowSource::start(connection, nullptr, job.sql, job.params, true);
     const QList<StoreColumn> columns = source->columns();
     BackgroundPiece head;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/ColumnStore.h"
+#include "platform/db/DbError.h"
 
 #include <QString>
 #include <QVariantList>
@@ -25,12 +26,14 @@ struct BackgroundPiece {
     std::unique_ptr<ColumnStore> rows;
     bool finished = false;
     QString error;
+    DbErrorKind errorKind = DbErrorKind::Other;
 };
 
-// Runs SELECT statements one at a time on a thread of its own, over a connection of its own to the
+// Runs statements one at a time on a thread of its own, over a connection of its own to the
 // foreground connection's database, and hands their rows over in pieces as they come: a piece
 // goes out as soon as it holds a row and a short while has passed, so a rare match shows at once
-// and a common one streams. Starting a statement cancels the one under way: SQLite is
+// and a common one streams. A statement without rows (a change of a table's definition) sends
+// its end alone. Starting a statement cancels the one under way: SQLite is
 // interrupted, MariaDB is sent KILL QUERY over a third connection, opened the first time. The thread opens its
 // connection at the first statement and closes it when this object goes.
 class BackgroundQuery {
@@ -46,6 +49,9 @@ public:
     quint64 start(const QString &sql, const QVariantList &params);
     // Cancels the statement under way or waiting; its pieces are dropped.
     void cancel();
+    // Stops the newest statement, under way or waiting, the way cancel does, but keeps its end: its
+    // last piece says how it ended (stopped, or done when it had ended before the stop came).
+    void interrupt();
     // The pieces of statement job that arrived; with wait, blocks until one has.
     std::vector<BackgroundPiece> take(quint64 job, bool wait);
 
@@ -62,7 +68,8 @@ private:
     bool isCancelled(quint64 job);
     void push(quint64 job, BackgroundPiece piece);
     // The statement ends with the message, unless it was cancelled.
-    void fail(const Job &job, const QString &message);
+    void fail(const Job &job, const QString &message, DbErrorKind kind = DbErrorKind::Other);
+    bool isInterrupted(quint64 job);
     // With m_mutex held: interrupts a SQLite statement at once; returns the server's thread to send
     // KILL QUERY to (0 when none), which killOnServer does once the mutex is free.
     unsigned long interruptRunning();
@@ -76,6 +83,7 @@ private:
     std::optional<Job> m_pending;
     quint64 m_lastJob = 0;                // the newest job handed out; older ones are cancelled
     quint64 m_running = 0;                // the job the worker runs, 0 when idle
+    quint64 m_interrupted = 0;            // a job stopped by interrupt(), to end as stopped
     std::vector<BackgroundPiece> m_pieces; // of m_lastJob only
     sqlite3 *m_sqlite = nullptr;          // the worker's handles, for cancelling
     unsigned long m_serverThread = 0;

@@ -126,17 +126,22 @@ void BrowseSet::loadSlice()
     QElapsedTimer clock;
     clock.start();
     const int first = m_store.rowCount();
+    // The slice's time covers placing its rows too: the fetching stops early by what placing
+    // took last time.
+    const qint64 fetchNs = std::max<qint64>(m_sliceMs * Q_INT64_C(1000000) - m_publishNs, m_sliceMs * Q_INT64_C(1000000) / 3);
     bool more = true;
     try {
         do {
             more = fetchRows(RowsPerFetch);
-        } while (more && clock.elapsed() < m_sliceMs);
+        } while (more && clock.nsecsElapsed() < fetchNs);
     } catch (const DbError &error) {
         publishRows(first);
         emit loadFailed(error.message());
         return;
     }
+    const qint64 fetched = clock.nsecsElapsed();
     publishRows(first);
+    m_publishNs = clock.nsecsElapsed() - fetched;
     if (!isLoadUnderWay(load))
         return;
     if (more)

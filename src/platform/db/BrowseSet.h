@@ -35,7 +35,7 @@ public:
 
     // Supplies kinds the driver does not tell (booleans on MariaDB). Optional.
     void setCatalog(SchemaCatalog *catalog) { m_catalog = catalog; }
-    // How long one slice of the load may take.
+    // How long one slice of the load may take, its rows placed in the view.
     void setSliceMilliseconds(int milliseconds) { m_sliceMs = milliseconds; }
 
     // Runs the statement (errors are thrown here), loads a first slice at once and the rest from
@@ -170,7 +170,8 @@ private:
     QTimer m_sliceTimer;
     std::unique_ptr<SlicedSort> m_sortInSlices;   // the view's sort while it runs in slices
     QTimer m_sortTimer;
-    int m_sliceMs = 15;
+    int m_sliceMs = 10;
+    qint64 m_publishNs = 0;   // what placing the rows of the last slice took
     QString m_sql;
     bool m_open = false;
     quint64 m_loadNumber = 0;   // moves on when a load starts, finishes or is dropped

@@ -24,11 +24,6 @@ bool storesAlike(FieldKind a, FieldKind b)
     return a == b || (integral(a) && integral(b)) || (isTextKind(a) && isTextKind(b));
 }
 
-bool usesDoubles(FieldKind kind)
-{
-    return kind == FieldKind::Float || kind == FieldKind::Money;
-}
-
 constexpr qint64 SecondsPerDay = 86400;
 
 } // namespace
@@ -142,11 +137,6 @@ void ColumnStore::setValue(int row, int c, const QVariant &value)
     }
 }
 
-bool ColumnStore::isNull(int row, int c) const
-{
-    return (m_columns[std::size_t(c)].nulls[std::size_t(row) >> 6] >> (row & 63)) & 1;
-}
-
 QVariant ColumnStore::value(int row, int c) const
 {
     const Column &column = m_columns[std::size_t(c)];
@@ -171,23 +161,6 @@ QVariant ColumnStore::value(int row, int c) const
         return column.blobs[std::size_t(row)];
     }
     return {};
-}
-
-double ColumnStore::number(int row, int c) const
-{
-    const Column &column = m_columns[std::size_t(c)];
-    return usesDoubles(column.info.kind) ? column.doubles[std::size_t(row)]
-                                         : double(column.integers[std::size_t(row)]);
-}
-
-qint64 ColumnStore::integer(int row, int c) const
-{
-    return m_columns[std::size_t(c)].integers[std::size_t(row)];
-}
-
-uint32_t ColumnStore::textId(int row, int c) const
-{
-    return m_columns[std::size_t(c)].texts[std::size_t(row)];
 }
 
 std::size_t ColumnStore::memoryBytes() const

@@ -72,9 +72,32 @@ private:
         std::vector<QByteArray> blobs;
     };
     void markNull(Column &column, int row, bool null);
+    static bool usesDoubles(FieldKind kind) { return kind == FieldKind::Float || kind == FieldKind::Money; }
 
     std::vector<Column> m_columns;
     std::size_t m_rows = 0;
 };
+
+// Read for every row by sorts, sums and filters: kept inline.
+inline bool ColumnStore::isNull(int row, int c) const
+{
+    return (m_columns[std::size_t(c)].nulls[std::size_t(row) >> 6] >> (row & 63)) & 1;
+}
+
+inline double ColumnStore::number(int row, int c) const
+{
+    const Column &column = m_columns[std::size_t(c)];
+    return usesDoubles(column.info.kind) ? column.doubles[std::size_t(row)] : double(column.integers[std::size_t(row)]);
+}
+
+inline qint64 ColumnStore::integer(int row, int c) const
+{
+    return m_columns[std::size_t(c)].integers[std::size_t(row)];
+}
+
+inline uint32_t ColumnStore::textId(int row, int c) const
+{
+    return m_columns[std::size_t(c)].texts[std::size_t(row)];
+}
 
 } // namespace parvela::db

@@ -357,9 +357,7 @@ void FieldBinder::write(QWidget *editor)
     QVariant value;
     if (auto *dateField = qobject_cast<ui::DateField *>(editor)) {
         // A new day keeps the time of day the field held.
-        const QDateTime held = parseDateValue(m_set.value(binding->field));
-        if (dateField->date().isValid())
-            value = QDateTime(dateField->date(), held.isValid() ? held.time() : QTime(0, 0));
+        value = dateField->valueReplacing(parseDateValue(m_set.value(binding->field)));
     } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         value = isNumericKind(kind) ? numberFromText(line->text(), kind) : QVariant(line->text());
     } else if (auto *plain = qobject_cast<QPlainTextEdit *>(editor)) {

@@ -28,12 +28,6 @@ void TextPool::clear()
     m_appendOnly = false;
 }
 
-QByteArrayView TextPool::bytes(uint32_t id) const
-{
-    const Ref &ref = m_refs[id];
-    return QByteArrayView(m_blocks[ref.block].get() + ref.offset, qsizetype(ref.length));
-}
-
 namespace {
 
 uint64_t tagOf(std::size_t hash)

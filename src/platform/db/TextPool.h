@@ -50,4 +50,10 @@ private:
     bool m_appendOnly = false;
 };
 
+inline QByteArrayView TextPool::bytes(uint32_t id) const
+{
+    const Ref &ref = m_refs[id];
+    return QByteArrayView(m_blocks[ref.block].get() + ref.offset, qsizetype(ref.length));
+}
+
 } // namespace parvela::db

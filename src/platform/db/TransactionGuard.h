@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/system/LogCategories.h"
 
 namespace parvela::db {
 
@@ -48,8 +49,9 @@ public:
         try {
             m_database.execute(QStringLiteral("ROLLBACK TO ") + m_name);
             m_database.execute(QStringLiteral("RELEASE ") + m_name);
-        } catch (const DbError &) {
+        } catch (const DbError &error) {
             // A transaction that failed outright rolls back as a whole.
+            qCInfo(log::database) << "The savepoint" << m_name << "went with its transaction:" << error.message();
         }
     }
     SavepointGuard(const SavepointGuard &) = delete;

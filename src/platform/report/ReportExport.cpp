@@ -66,30 +66,37 @@ void commitWriting(system::ScratchFile &file, const QString &path)
 
 namespace {
 
-void exportPdf(const PreparedReport &report, const QString &path, const QString &title)
+QStringList exportPdf(const PreparedReport &report, const QString &path, const QString &title, const PageProgress &progress)
 {
     system::ScratchFile file(path);
     checkOpen(file, path);
+    PageProgressWatch watched(progress);
     {
         QPdfWriter writer(file.device());
         writer.setResolution(600);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Parvela"));
-        if (!paintPages(report, writer, writer.resolution()))
+        if (!paintPages(report, writer, writer.resolution(), 0, -1, watched.forStep()))
             failWriting(path, file.device()->errorString());
     }
+    if (watched.stopped())
+        return {};  // the scratch file goes with its object
     commitWriting(file, path);
+    return {path};
 }
 
 // Each page is drawn into a scratch file; the files take the names of the earlier ones only once the
 // last is written, so a failure leaves every earlier file as it was.
-QStringList exportImages(const PreparedReport &report, const QString &path, const char *format)
+QStringList exportImages(const PreparedReport &report, const QString &path, const char *format, const PageProgress &progress)
 {
     QStringList names;
     std::vector<std::unique_ptr<system::ScratchFile>> files;
     const QFileInfo info(path);
     const double scale = 150.0 / 96.0;
+    PageProgressWatch watched(progress);
     for (int i = 0; i < report.pageCount(); ++i) {
+        if (!watched.goOn(i, report.pageCount()))
+            return {};  // the scratch files go with their objects
         const QString name = report.pageCount() == 1
                                  ? path
                                  : info.dir().filePath(QStringLiteral("%1_%2.%3").arg(info.completeBaseName()).arg(i + 1).arg(info.suffix()));
@@ -115,37 +122,37 @@ QStringList exportImages(const PreparedReport &report, const QString &path, cons
     return names;
 }
 
+QStringList writtenTo(const QString &path, bool written)
+{
+    return written ? QStringList{path} : QStringList();
+}
+
 } // namespace
 
-QStringList exportReport(const PreparedReport &report, ExportFormat format, const QString &path, const QString &title)
+QStringList exportReport(const PreparedReport &report, ExportFormat format, const QString &path, const QString &title,
+                         const PageProgress &progress)
 {
     if (report.pageCount() == 0)
         throw ReportError(text::translate(QStringLiteral("El informe no tiene páginas que exportar.")));
     switch (format) {
     case ExportFormat::Pdf:
-        exportPdf(report, path, title);
-        break;
+        return exportPdf(report, path, title, progress);
     case ExportFormat::Jpeg:
-        return exportImages(report, path, "JPEG");
+        return exportImages(report, path, "JPEG", progress);
     case ExportFormat::Bmp:
-        return exportImages(report, path, "BMP");
+        return exportImages(report, path, "BMP", progress);
     case ExportFormat::Html:
-        exportHtml(report, path, title);
-        break;
+        return writtenTo(path, exportHtml(report, path, title, progress));
     case ExportFormat::Csv:
-        exportCsv(report, path);
-        break;
+        return writtenTo(path, exportCsv(report, path, progress));
     case ExportFormat::Text:
-        exportText(report, path);
-        break;
+        return writtenTo(path, exportText(report, path, progress));
     case ExportFormat::Xlsx:
-        exportXlsx(report, path, title);
-        break;
+        return writtenTo(path, exportXlsx(report, path, title, progress));
     case ExportFormat::SpreadsheetXml:
-        exportSpreadsheetXml(report, path, title);
-        break;
+        return writtenTo(path, exportSpreadsheetXml(report, path, title, progress));
     }
-    return {path};
+    return {};
 }
 
 } // namespace parvela::report

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/report/ReportPainter.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +19,11 @@ QString exportFormatName(ExportFormat format);
 
 // Writes the report in a format. Images are written one file per page: the given name for a
 // report of one page, otherwise "<name>_<page>.<suffix>" from page 1. Returns the files written;
-// throws ReportError naming the file when one cannot be written.
-QStringList exportReport(const PreparedReport &report, ExportFormat format, const QString &path, const QString &title = QString());
+// throws ReportError naming the file when one cannot be written. The progress is called as the
+// pages are gone through (the table formats go through them twice: to find the columns, then to
+// write the rows); when it stops the export nothing is written (the files keep what they held) and
+// the list is empty.
+QStringList exportReport(const PreparedReport &report, ExportFormat format, const QString &path, const QString &title = QString(),
+                         const PageProgress &progress = {});
 
 } // namespace parvela::report

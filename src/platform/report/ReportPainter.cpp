@@ -102,7 +102,8 @@ void paintPage(QPainter &painter, const PreparedReport &report, int index, doubl
     painter.restore();
 }
 
-bool paintPages(const PreparedReport &report, QPagedPaintDevice &device, int resolution, int first, int last)
+bool paintPages(const PreparedReport &report, QPagedPaintDevice &device, int resolution, int first, int last,
+                const PageProgress &progress)
 {
     if (report.pageCount() == 0)
         return true;
@@ -120,6 +121,12 @@ bool paintPages(const PreparedReport &report, QPagedPaintDevice &device, int res
     if (!painter.begin(&device))
         return false;
     for (int i = first; i <= last; ++i) {
+        if (progress && !progress(i - first, last - first + 1)) {
+            if (auto *printer = dynamic_cast<QPrinter *>(&device))
+                printer->abort();
+            painter.end();
+            return true;
+        }
         if (i > first) {
             device.setPageLayout(layoutOf(report.page(i)));
             device.newPage();
@@ -129,10 +136,10 @@ bool paintPages(const PreparedReport &report, QPagedPaintDevice &device, int res
     return painter.end();
 }
 
-bool printReport(const PreparedReport &report, QPrinter &printer, int first, int last)
+bool printReport(const PreparedReport &report, QPrinter &printer, int first, int last, const PageProgress &progress)
 {
     printer.setFullPage(true);
-    return paintPages(report, printer, printer.resolution(), first, last);
+    return paintPages(report, printer, printer.resolution(), first, last, progress);
 }
 
 } // namespace parvela::report

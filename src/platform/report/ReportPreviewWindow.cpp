@@ -4,8 +4,10 @@
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportPages.h"
+#include "platform/report/ReportProgress.h"
 #include "platform/report/TemplateXml.h"
 #include "platform/text/Translate.h"
+#include "platform/ui/FailureBox.h"
 #include "platform/ui/PagePreview.h"
 #include "platform/ui/ScopedCursor.h"
 
@@ -14,7 +16,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
@@ -140,10 +141,11 @@ void ReportPreviewWindow::print(bool showDialog)
     }
     const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
     const int last = printer.toPage() > 0 ? printer.toPage() - 1 : -1;
-    if (!printReport(*m_report, printer, first, last)) {
-        const ui::ScopedCursor telling(Qt::ArrowCursor);
-        QMessageBox::warning(this, windowTitle(), translate(QStringLiteral("No se puede imprimir el informe.")));
-    }
+    ReportProgress progress(this, m_title);
+    ui::runShowingFailures(this, [&] {
+        if (!printReport(*m_report, printer, first, last, progress.printing()))
+            throw ReportError(translate(QStringLiteral("No se puede imprimir el informe.")));
+    });
 }
 
 void ReportPreviewWindow::exportAs(int index)
@@ -162,12 +164,8 @@ void ReportPreviewWindow::exportAs(int index)
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + suffix;
-    try {
-        exportReport(*m_report, format, path, m_title);
-    } catch (const ReportError &error) {
-        const ui::ScopedCursor telling(Qt::ArrowCursor);
-        QMessageBox::warning(this, windowTitle(), error.message());
-    }
+    ReportProgress progress(this, m_title);
+    ui::runShowingFailures(this, [&] { exportReport(*m_report, format, path, m_title, progress.writing()); });
 }
 
 } // namespace parvela::report

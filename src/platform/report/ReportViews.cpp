@@ -7,6 +7,7 @@
 #include "platform/script/DelphiFormat.h"
 #include "platform/script/ReportText.h"
 #include "platform/script/Script.h"
+#include "platform/system/LogCategories.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -129,8 +130,10 @@ QString LayoutRun::formatValue(const Value &value, const TemplateNode &memo) con
         const double number = value.toDouble();
         QString text = format.contains(QLatin1Char('%')) ? script::formatText(format, {Value(number)}) : script::formatFloat(format, number);
         return text;
-    } catch (const script::ScriptError &) {
-        return value.toString();  // a text where a number was expected prints as it is
+    } catch (const script::ScriptError &error) {
+        // A text where a number was expected prints as it is.
+        qCDebug(log::reports) << "A value prints unformatted:" << error.message();
+        return value.toString();
     }
 }
 

@@ -74,15 +74,20 @@ std::vector<const TableCell *> rowColumns(const TableRow &row, int columns)
 
 } // namespace
 
-void exportHtml(const PreparedReport &report, const QString &path, const QString &title)
+bool exportHtml(const PreparedReport &report, const QString &path, const QString &title, const PageProgress &progress)
 {
-    const TableMatrix matrix = buildTableMatrix(report);
+    PageProgressWatch watch(progress);
+    const TableMatrix matrix = buildTableMatrix(report, watch.forStep());
+    if (watch.stopped())
+        return false;
     const int columns = matrix.columnCount();
     QString html = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
                                   "<style>table{border-collapse:collapse;font-family:Arial,sans-serif;font-size:10pt}"
                                   "td{padding:1px 3px;vertical-align:top}</style>\n</head>\n<body>\n<table>\n")
                        .arg(htmlEscaped(title));
     for (const TableRow &row : matrix.rows) {
+        if (!watch.goOn(row.page, report.pageCount()))
+            return false;
         html += QStringLiteral("<tr>");
         const auto cells = rowColumns(row, columns);
         for (int c = 0; c < columns;) {
@@ -114,14 +119,20 @@ void exportHtml(const PreparedReport &report, const QString &path, const QString
     }
     html += QStringLiteral("</table>\n</body>\n</html>\n");
     writeFile(path, html.toUtf8());
+    return true;
 }
 
-void exportCsv(const PreparedReport &report, const QString &path)
+bool exportCsv(const PreparedReport &report, const QString &path, const PageProgress &progress)
 {
-    const TableMatrix matrix = buildTableMatrix(report);
+    PageProgressWatch watch(progress);
+    const TableMatrix matrix = buildTableMatrix(report, watch.forStep());
+    if (watch.stopped())
+        return false;
     const int columns = matrix.columnCount();
     QString text;
     for (const TableRow &row : matrix.rows) {
+        if (!watch.goOn(row.page, report.pageCount()))
+            return false;
         const auto cells = rowColumns(row, columns);
         QStringList fields;
         for (int c = 0; c < columns; ++c) {
@@ -135,16 +146,22 @@ void exportCsv(const PreparedReport &report, const QString &path)
         text += fields.join(QLatin1Char(';')) + QLatin1String("\r\n");
     }
     writeFile(path, inWindowsCodePage(text));
+    return true;
 }
 
-void exportText(const PreparedReport &report, const QString &path)
+bool exportText(const PreparedReport &report, const QString &path, const PageProgress &progress)
 {
-    const TableMatrix matrix = buildTableMatrix(report);
+    PageProgressWatch watch(progress);
+    const TableMatrix matrix = buildTableMatrix(report, watch.forStep());
+    if (watch.stopped())
+        return false;
     const double left = matrix.columnEdges.empty() ? 0 : matrix.columnEdges.front();
     constexpr double charWidth = 7;  // pixels of an average character at 10 points
     QString text;
     int page = 0;
     for (const TableRow &row : matrix.rows) {
+        if (!watch.goOn(row.page, report.pageCount()))
+            return false;
         if (row.page != page) {
             text += QLatin1Char('\n');
             page = row.page;
@@ -164,11 +181,15 @@ void exportText(const PreparedReport &report, const QString &path)
         text += line + QLatin1Char('\n');
     }
     writeFile(path, inWindowsCodePage(text));
+    return true;
 }
 
-void exportXlsx(const PreparedReport &report, const QString &path, const QString &title)
+bool exportXlsx(const PreparedReport &report, const QString &path, const QString &title, const PageProgress &progress)
 {
-    const TableMatrix matrix = buildTableMatrix(report);
+    PageProgressWatch watch(progress);
+    const TableMatrix matrix = buildTableMatrix(report, watch.forStep());
+    if (watch.stopped())
+        return false;
     system::ScratchFile scratch(path);
     checkOpen(scratch, path);
     lxw_workbook *workbook = workbook_new(QFile::encodeName(scratch.path()).constData());
@@ -190,7 +211,7 @@ void exportXlsx(const PreparedReport &report, const QString &path, const QString
     format_set_bold(boldAmount);
     for (size_t c = 0; c + 1 < matrix.columnEdges.size(); ++c)
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), (matrix.columnEdges[c + 1] - matrix.columnEdges[c]) / 7.0, nullptr);
-    for (size_t r = 0; r < matrix.rows.size(); ++r) {
+    for (size_t r = 0; r < matrix.rows.size() && watch.goOn(matrix.rows[r].page, report.pageCount()); ++r) {
         for (const TableCell &cell : matrix.rows[r].cells) {
             const bool isBold = report.style(cell.style).font.bold();
             double number = 0;
@@ -203,15 +224,21 @@ void exportXlsx(const PreparedReport &report, const QString &path, const QString
             }
         }
     }
-    const lxw_error closed = workbook_close(workbook);
+    const lxw_error closed = workbook_close(workbook);  // the scratch file goes with its object when stopped
+    if (watch.stopped())
+        return false;
     if (closed != LXW_NO_ERROR)
         failWriting(path, QString::fromUtf8(lxw_strerror(closed)));
     commitWriting(scratch, path);
+    return true;
 }
 
-void exportSpreadsheetXml(const PreparedReport &report, const QString &path, const QString &title)
+bool exportSpreadsheetXml(const PreparedReport &report, const QString &path, const QString &title, const PageProgress &progress)
 {
-    const TableMatrix matrix = buildTableMatrix(report);
+    PageProgressWatch watch(progress);
+    const TableMatrix matrix = buildTableMatrix(report, watch.forStep());
+    if (watch.stopped())
+        return false;
     auto escaped = [](const QString &text) {
         QString out = text.toHtmlEscaped();
         out.replace(QLatin1Char('\n'), QLatin1String("&#10;"));
@@ -226,6 +253,8 @@ void exportSpreadsheetXml(const PreparedReport &report, const QString &path, con
     for (size_t c = 0; c + 1 < matrix.columnEdges.size(); ++c)
         xml += QStringLiteral("<Column ss:Width=\"%1\"/>\n").arg((matrix.columnEdges[c + 1] - matrix.columnEdges[c]) * 0.75, 0, 'f', 1);
     for (const TableRow &row : matrix.rows) {
+        if (!watch.goOn(row.page, report.pageCount()))
+            return false;
         xml += QStringLiteral("<Row>");
         for (const TableCell &cell : row.cells) {
             double number = 0;
@@ -241,6 +270,7 @@ void exportSpreadsheetXml(const PreparedReport &report, const QString &path, con
     }
     xml += QStringLiteral("</Table>\n</Worksheet>\n</Workbook>\n");
     writeFile(path, xml.toUtf8());
+    return true;
 }
 
 } // namespace parvela::report

@@ -18,7 +18,7 @@ int edgeIndex(const std::vector<double> &edges, double x)
 }
 } // namespace
 
-TableMatrix buildTableMatrix(const PreparedReport &report)
+TableMatrix buildTableMatrix(const PreparedReport &report, const PageProgress &progress)
 {
     TableMatrix matrix;
     std::vector<double> edges;
@@ -34,6 +34,8 @@ TableMatrix buildTableMatrix(const PreparedReport &report)
             matrix.columnEdges.push_back(x);
 
     for (int p = 0; p < report.pageCount(); ++p) {
+        if (progress && !progress(p, report.pageCount()))
+            return matrix;
         const PreparedPage &page = report.page(p);
         const std::vector<DisplayItem> items = report.items(page);
         std::vector<const DisplayItem *> texts;

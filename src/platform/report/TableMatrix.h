@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/report/ReportPainter.h"
+
 #include <QString>
 #include <vector>
 
@@ -30,6 +32,7 @@ struct TableMatrix {
     int columnCount() const { return columnEdges.size() < 2 ? 1 : int(columnEdges.size()) - 1; }
 };
 
-TableMatrix buildTableMatrix(const PreparedReport &report);
+// The progress is called before each page; when it stops the work the matrix is left unfinished.
+TableMatrix buildTableMatrix(const PreparedReport &report, const PageProgress &progress = {});
 
 } // namespace parvela::report

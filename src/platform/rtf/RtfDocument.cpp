@@ -16,14 +16,14 @@ bool isRtf(const QByteArray &bytes)
     return QByteArrayView(bytes).sliced(start).startsWith("{\\rtf");
 }
 
-bool readRtf(const QByteArray &bytes, QTextDocument *document)
+bool readRtf(const QByteArray &bytes, QTextDocument *document, RtfReadControl *control)
 {
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     document->clear();
     bool whole = true;
     if (isRtf(bytes)) {
-        RtfReader reader(document);
+        RtfReader reader(document, control);
         reader.read(bytes);
         whole = reader.readWhole();
     } else {

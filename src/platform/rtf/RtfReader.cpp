@@ -88,8 +88,23 @@ QImage placeholder(int width, int height)
 
 } // namespace
 
-RtfReader::RtfReader(QTextDocument *document) : m_document(document), m_cursor(document)
+RtfReader::RtfReader(QTextDocument *document, RtfReadControl *control)
+    : m_document(document), m_control(control), m_cursor(document)
 {
+}
+
+// Every so many tokens the control learns how far the read has come, and whether to stop.
+bool RtfReader::stopAsked(const RtfToken &token)
+{
+    constexpr int TokensPerReport = 4096;
+    if (m_control == nullptr || ++m_tokensSinceReport < TokensPerReport)
+        return false;
+    m_tokensSinceReport = 0;
+    m_control->bytesRead = token.offset;
+    if (!m_control->stop)
+        return false;
+    m_readWhole = false;
+    return true;
 }
 
 void RtfReader::read(QByteArrayView input)
@@ -98,6 +113,8 @@ void RtfReader::read(QByteArrayView input)
     m_stack = {GroupState()};
     RtfTokenizer tokenizer(input);
     for (RtfToken token = tokenizer.next(); token.kind != RtfToken::End; token = tokenizer.next()) {
+        if (stopAsked(token))
+            break;
         switch (token.kind) {
         case RtfToken::GroupOpen:
             openGroup(token.offset);

@@ -18,11 +18,15 @@ namespace parvela::rtf {
 // Reads one RTF stream into a QTextDocument through a cursor: a stack of group states (character
 // and paragraph properties, the destination, \uc), the font and colour tables, and the tables,
 // lists, fields and pictures under construction.
+struct RtfReadControl;
+
 class RtfReader {
 public:
-    explicit RtfReader(QTextDocument *document);
+    // The control, when given, is told how far the read has come and may stop it.
+    explicit RtfReader(QTextDocument *document, RtfReadControl *control = nullptr);
     void read(QByteArrayView input);
-    // False when part of the input was passed over: groups nested deeper than the reader follows.
+    // False when part of the input was passed over: groups nested deeper than the reader follows,
+    // or the rest of a read that was stopped.
     bool readWhole() const { return m_readWhole; }
 
 private:
@@ -62,6 +66,7 @@ private:
     };
 
     GroupState &state() { return m_stack.last(); }
+    bool stopAsked(const RtfToken &token);
     void openGroup(qsizetype offset);
     void closeGroup(qsizetype offset);
     void controlWord(const RtfToken &token);
@@ -90,6 +95,8 @@ private:
     void finishFontEntry();
 
     QTextDocument *m_document;
+    RtfReadControl *m_control;
+    int m_tokensSinceReport = 0;
     QTextCursor m_cursor;
     QByteArrayView m_input;
     QList<GroupState> m_stack;

@@ -1,10 +1,22 @@
 #include "platform/script/MemoryDataSet.h"
 
 #include "platform/script/ScriptError.h"
+#include "platform/system/BackgroundRelease.h"
 
 namespace parvela::script {
 
+namespace {
+// From this many rows on, freeing them would be felt: it is done off the window's thread.
+constexpr size_t rowsFreedInBackground = 4096;
+} // namespace
+
 MemoryDataSet::MemoryDataSet(QObject *parent) : DataSetAdapter(parent) {}
+
+MemoryDataSet::~MemoryDataSet()
+{
+    if (m_rows.size() >= rowsFreedInBackground)
+        system::releaseInBackground(std::move(m_rows));
+}
 
 void MemoryDataSet::setData(const QStringList &fields, std::vector<QVariantList> rows)
 {

@@ -17,6 +17,7 @@ public:
     enum class State { Inactive, Browse, Edit, Insert };
 
     explicit MemoryDataSet(QObject *parent = nullptr);
+    ~MemoryDataSet() override;
 
     // Replaces fields and rows, and opens the data set on its first row.
     void setData(const QStringList &fields, std::vector<QVariantList> rows);

@@ -1,10 +1,9 @@
 #include "platform/spell/SpellCheckDialog.h"
-#include "platform/system/ShownFailure.h"
+#include "platform/ui/FailureBox.h"
 
 #include "platform/spell/SpellChecker.h"
 #include "platform/text/Translate.h"
 
-#include <QMessageBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -158,13 +157,7 @@ void SpellCheckDialog::ignoreAll()
 void SpellCheckDialog::addToDictionary()
 {
     if (m_checker && !m_word.isEmpty()) {
-        try {
-            m_checker->addToUserDictionary(m_word);
-        } catch (const system::ShownFailure &failure) {
-            QMessageBox box(QMessageBox::Warning, windowTitle(), failure.message(), QMessageBox::Ok, this);
-            box.setDetailedText(failure.details());
-            box.exec();
-        }
+        ui::runShowingFailures(this, [&] { m_checker->addToUserDictionary(m_word); });
     }
     advance();
 }

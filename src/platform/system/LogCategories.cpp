@@ -2,12 +2,15 @@
 
 namespace parvela::log {
 
-Q_LOGGING_CATEGORY(database, "parvela.db")
-Q_LOGGING_CATEGORY(files, "parvela.files")
-Q_LOGGING_CATEGORY(spelling, "parvela.spelling")
-Q_LOGGING_CATEGORY(reports, "parvela.reports")
-Q_LOGGING_CATEGORY(editing, "parvela.editing")
-Q_LOGGING_CATEGORY(schema, "parvela.schema")
-Q_LOGGING_CATEGORY(startup, "parvela.startup")
+// Debug lines (routine cases worth a trace when looking into something) stay off unless a rule
+// turns them on ("parvela.db.debug=true").
+Q_LOGGING_CATEGORY(database, "parvela.db", QtInfoMsg)
+Q_LOGGING_CATEGORY(files, "parvela.files", QtInfoMsg)
+Q_LOGGING_CATEGORY(spelling, "parvela.spelling", QtInfoMsg)
+Q_LOGGING_CATEGORY(reports, "parvela.reports", QtInfoMsg)
+Q_LOGGING_CATEGORY(editing, "parvela.editing", QtInfoMsg)
+Q_LOGGING_CATEGORY(schema, "parvela.schema", QtInfoMsg)
+Q_LOGGING_CATEGORY(startup, "parvela.startup", QtInfoMsg)
+Q_LOGGING_CATEGORY(windows, "parvela.windows", QtInfoMsg)
 
 } // namespace parvela::log

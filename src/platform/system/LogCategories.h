@@ -14,5 +14,6 @@ Q_DECLARE_LOGGING_CATEGORY(reports)    // report preparation, preview and export
 Q_DECLARE_LOGGING_CATEGORY(editing)    // editors bound to records
 Q_DECLARE_LOGGING_CATEGORY(schema)     // user fields and other changes of the tables
 Q_DECLARE_LOGGING_CATEGORY(startup)    // start-up and shut-down
+Q_DECLARE_LOGGING_CATEGORY(windows)    // failures a window's action did not foresee (they are shown too)
 
 } // namespace parvela::log

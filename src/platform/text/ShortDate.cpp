@@ -17,11 +17,12 @@ QString partOrder(const QString &format)
     return order.size() == 3 ? order : QStringLiteral("dMy");
 }
 
+// A year written with two digits is the year of that ending nearest to today: within 50 years
+// before and 49 after. Four digits are the year itself.
 int fullYear(int year, int digits, const QDate &today)
 {
-    if (digits > 2)
+    if (digits == 4)
         return year;
-    // The year of that ending nearest to today: within 50 years before and 49 after.
     int candidate = today.year() - today.year() % 100 + year;
     if (candidate > today.year() + 49)
         candidate -= 100;
@@ -55,6 +56,14 @@ bool onlyDigits(const QString &text)
     return !text.isEmpty();
 }
 
+// Day and month are written with one or two digits, the year with two or four.
+bool partFits(QChar part, const QString &digits)
+{
+    if (!onlyDigits(digits))
+        return false;
+    return part == QLatin1Char('y') ? digits.size() == 2 || digits.size() == 4 : digits.size() <= 2;
+}
+
 } // namespace
 
 QChar shortDateSeparator(const QLocale &locale)
@@ -69,19 +78,15 @@ QChar shortDateSeparator(const QLocale &locale)
 std::optional<QDate> readShortDate(const QString &text, const QLocale &locale, const QDate &today)
 {
     const QString trimmed = text.trimmed();
-    QString order = partOrder(locale.dateFormat(QLocale::ShortFormat));
+    const QString order = partOrder(locale.dateFormat(QLocale::ShortFormat));
     const QStringList parts = onlyDigits(trimmed) ? undividedParts(trimmed, order)
                                                   : trimmed.split(shortDateSeparator(locale));
-    if (parts.size() < 2 || parts.size() > 3)
+    if (parts.size() != 3)
         return std::nullopt;
-    for (const QString &part : parts) {
-        if (part.size() > 4 || !onlyDigits(part))
+    int day = 0, month = 0, year = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (!partFits(order[i], parts[i]))
             return std::nullopt;
-    }
-    if (parts.size() == 2)
-        order.remove(QLatin1Char('y'));
-    int day = 0, month = 0, year = today.year();
-    for (int i = 0; i < parts.size(); ++i) {
         const int value = parts[i].toInt();
         switch (order[i].unicode()) {
         case 'd': day = value; break;

@@ -9,11 +9,11 @@
 namespace parvela::text {
 
 // Reads a date typed the way the locale writes its short dates: day, month and year in the order of
-// the locale's short format, separated by that format's separator ("1/3/26", "01/03/2026"), or
-// written without separators as six or eight digits, day and month in two each ("010326",
-// "01032026"). The year may be left out (this year, separators only) or written with one or two
-// digits (the year nearest to today within fifty years); blanks around the text are ignored.
-// Anything else, or a date that does not exist, reads as no date.
+// the locale's short format, separated by that format's separator, day and month in one or two
+// digits ("1/3/26", "01/03/2026"), or written without separators as six or eight digits, day and
+// month in two each ("010326", "01032026"). The year is written with two digits (the year nearest
+// to today within fifty years) or four; blanks around the text are ignored. Anything else (a year
+// of one or three digits, none at all), or a date that does not exist, reads as no date.
 std::optional<QDate> readShortDate(const QString &text, const QLocale &locale,
                                    const QDate &today = QDate::currentDate());
 

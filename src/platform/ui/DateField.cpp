@@ -104,9 +104,22 @@ void DateField::setDate(const QDate &date)
     setModified(false);
 }
 
+QVariant DateField::valueReplacing(const QDateTime &replaced) const
+{
+    if (!m_date.isValid())
+        return {};
+    return QDateTime(m_date, replaced.isValid() ? replaced.time() : QTime(0, 0));
+}
+
 bool DateField::isPending() const
 {
     return text() != heldText();
+}
+
+bool DateField::holdsNoDate() const
+{
+    const QString typed = text().trimmed();
+    return isPending() && !typed.isEmpty() && !text::readShortDate(typed, QLocale());
 }
 
 bool DateField::commit()
@@ -115,16 +128,12 @@ bool DateField::commit()
         setModified(false);
         return true;
     }
-    const QString typed = text().trimmed();
-    QDate date;
-    if (!typed.isEmpty()) {
-        const std::optional<QDate> read = text::readShortDate(typed, QLocale());
-        if (!read) {
-            refuse();
-            return false;
-        }
-        date = *read;
+    if (holdsNoDate()) {
+        refuse();
+        return false;
     }
+    const QString typed = text().trimmed();
+    const QDate date = typed.isEmpty() ? QDate() : *text::readShortDate(typed, QLocale());
     const bool changed = date != m_date;
     setDate(date);
     if (changed)
@@ -144,8 +153,7 @@ bool DateField::commitAll(const QWidget *root)
 void DateField::commitReadable(const QWidget *root)
 {
     for (DateField *field : root->findChildren<DateField *>()) {
-        const QString typed = field->text().trimmed();
-        if (field->isPending() && (typed.isEmpty() || text::readShortDate(typed, QLocale())))
+        if (field->isPending() && !field->holdsNoDate())
             field->commit();
     }
 }
@@ -170,8 +178,8 @@ void DateField::refuse()
         = text::translate(QStringLiteral("«%1» no es una fecha válida para «%2». Escriba la fecha como %3 o pulse Esc para recuperar la que tenía."))
               .arg(text(), caption(), text::shortDateText(QDate::currentDate(), QLocale()));
     refusalHook()(this, message);
-    // A cell editor closes with its cell; a field keeps the person's text and the focus.
-    if (!insideItemView() && isVisible()) {
+    // The field, in a window or in a grid's cell, keeps the person's text and the focus.
+    if (isVisible()) {
         setFocus(Qt::OtherFocusReason);
         deselect();
         end(false);
@@ -223,13 +231,14 @@ void DateField::keyPressEvent(QKeyEvent *event)
 void DateField::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    // The calendar or a menu of the field took the focus: the person comes back. A grid commits its
-    // cell editors itself.
-    if (event->reason() == Qt::PopupFocusReason || insideItemView() || !isPending())
+    // The calendar or a menu of the field took the focus: the person comes back.
+    if (event->reason() == Qt::PopupFocusReason || !isPending())
         return;
-    const QString typed = text().trimmed();
-    if (typed.isEmpty() || text::readShortDate(typed, QLocale())) {
-        commit();
+    // A date is taken; a grid commits its cell editors itself, and keeps them open while they hold
+    // no date.
+    if (!holdsNoDate()) {
+        if (!insideItemView())
+            commit();
         return;
     }
     // Another window took the focus: the text waits for the person's return.

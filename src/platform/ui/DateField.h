@@ -3,8 +3,10 @@
 #include "platform/system/ProcessHook.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QPointer>
+#include <QVariant>
 #include <functional>
 
 class QCalendarWidget;
@@ -27,8 +29,13 @@ public:
     QDate date() const { return m_date; }
     // Shows a date; this is no edit of the person's (dateEdited is not emitted).
     void setDate(const QDate &date);
+    // The value to store in place of one that held `replaced`: the field's day at the time of day
+    // `replaced` had (midnight when it had none); null when the field is empty.
+    QVariant valueReplacing(const QDateTime &replaced) const;
     // The text differs from the date held: the person is typing.
     bool isPending() const;
+    // The person's text reads as no date: committing it would be refused.
+    bool holdsNoDate() const;
     // Takes the typed text as the field's date. True when there was nothing to take or it is a date
     // (or empty); false when it was refused: the person is told, the text stays and keeps the focus.
     bool commit();

@@ -11,10 +11,12 @@
 #include "platform/db/SqlDates.h"
 
 #include <QLocale>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCache>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -321,9 +323,11 @@ QWidget *EditorItemDelegate::createEditor(QWidget *parent, const QStyleOptionVie
         else if (auto *combo = qobject_cast<QComboBox *>(editor))
             connect(combo, &QComboBox::currentIndexChanged, self, [self, editor] { emit self->commitData(editor); });
     }
-    // A refused date names its column.
-    if (auto *dateField = qobject_cast<DateField *>(editor))
+    // A refused date names its column, and the grid's cells (its viewport) wait while it is refused.
+    if (auto *dateField = qobject_cast<DateField *>(editor)) {
         dateField->setCaption(index.model()->headerData(index.column(), Qt::Horizontal).toString());
+        parent->installEventFilter(self);
+    }
     // A memo drop-down in a grid is as wide as its column unless the item sets a width.
     if (auto *popup = qobject_cast<PopupTextEditor *>(editor); popup && m_item->popupWidth <= 0)
         popup->setPopupWidth(option.rect.width());
@@ -335,11 +339,73 @@ void EditorItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index
     EditorItem::setEditorValue(editor, index.data(Qt::EditRole));
 }
 
+namespace {
+
+// The keys with which a grid's cell editor hands its value over and moves on.
+bool leavesCell(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The open date editor among the cells of a grid's viewport that holds a text that is no date.
+DateField *refusedCellEditor(const QObject *viewport)
+{
+    for (DateField *field : viewport->findChildren<DateField *>(Qt::FindDirectChildrenOnly)) {
+        if (field->isVisible() && field->holdsNoDate())
+            return field;
+    }
+    return nullptr;
+}
+
+// A grid's viewport, watched while a date editor is open among its cells: a click on another cell
+// (the editor, having lost the focus, tells the person) or a key the editor passed on to the grid
+// would move away from a cell that holds no date. True: the event is held back.
+bool keepsToRefusedCell(const QObject *viewport, const QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    const bool movesAway = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+                           || type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress;
+    DateField *field = movesAway ? refusedCellEditor(viewport) : nullptr;
+    if (field && field->hasFocus() && type != QEvent::MouseButtonRelease)
+        field->commit();
+    return field != nullptr;
+}
+
+} // namespace
+
+bool EditorItemDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (qobject_cast<const QAbstractItemView *>(watched->parent()))
+        return keepsToRefusedCell(watched, event);
+    auto *field = qobject_cast<DateField *>(watched);
+    // Esc closes the cell as it was: the person's text goes first, so that losing the focus as the
+    // editor closes refuses nothing.
+    if (field && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel))
+        field->setDate(field->date());
+    if (field && field->holdsNoDate()) {
+        // Losing the focus, the field tells the person once the focus has settled and takes it back.
+        if (event->type() == QEvent::FocusOut)
+            return false;
+        if (leavesCell(event)) {
+            field->commit();   // refused: told, and the text stays
+            return true;
+        }
+    }
+    return ShownCellDelegate::eventFilter(watched, event);
+}
+
 void EditorItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
-    // A typed text that is no date is refused, and the cell keeps its value.
-    if (auto *dateField = qobject_cast<DateField *>(editor); dateField && !dateField->commit())
+    // A typed text that is no date is refused, and the cell keeps its value; a day written keeps
+    // the time of day the cell held.
+    if (auto *dateField = qobject_cast<DateField *>(editor)) {
+        if (dateField->commit())
+            model->setData(index, dateField->valueReplacing(db::parseDateValue(index.data(Qt::EditRole))), Qt::EditRole);
         return;
+    }
     model->setData(index, EditorItem::editorValue(editor), Qt::EditRole);
 }
 

@@ -83,6 +83,11 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
+protected:
+    // A date cell holding a text that is no date stays open with it: leaving it by Tab, Enter, a
+    // key or a click elsewhere in the grid is refused, as a date field in a window refuses it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QPointer<EditorItem> m_item;
 };

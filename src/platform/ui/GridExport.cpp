@@ -1,6 +1,7 @@
 #include "platform/ui/GridExport.h"
 
 #include "platform/system/ScratchFile.h"
+#include "platform/system/ShownFailure.h"
 #include "platform/text/ShortDate.h"
 #include "platform/text/Translate.h"
 #include "platform/ui/GridCells.h"
@@ -22,7 +23,7 @@ namespace {
 
 [[noreturn]] void cannotWrite(const QString &path, const QString &reason)
 {
-    throw std::runtime_error(system::cannotWriteMessage(path, reason).toStdString());
+    throw system::ShownFailure(system::cannotWriteMessage(path, reason), {}, path);
 }
 
 void commit(system::ScratchFile &file, const QString &path)

@@ -24,7 +24,7 @@ QString gridExportExtension(GridExportFormat format);
 
 // Writes the table to the file in the format: an .xlsx workbook (numbers as numbers, dates as date
 // cells in the short date form), an HTML
-// table, comma-separated text with every field quoted, or XML. Throws std::runtime_error when the
+// table, comma-separated text with every field quoted, or XML. Throws system::ShownFailure when the
 // file cannot be written.
 void writeGrid(const GridTable &table, const QString &path, GridExportFormat format);
 

@@ -1,5 +1,6 @@
 #include "platform/ui/GridPrinter.h"
 
+#include "platform/system/ShownFailure.h"
 #include "platform/text/Translate.h"
 #include "platform/ui/GridCells.h"
 
@@ -217,7 +218,7 @@ void GridPrinter::print(QPagedPaintDevice *device) const
     device->setPageLayout(m_layout);
     QPainter painter(device);
     if (!painter.isActive())
-        throw std::runtime_error(text::translate(QStringLiteral("No se puede imprimir.")).toStdString());
+        throw system::ShownFailure(text::translate(QStringLiteral("No se puede imprimir.")));
     const qreal factorX = device->logicalDpiX() / 72.0;
     const qreal factorY = device->logicalDpiY() / 72.0;
     // The device paints from the margins' corner; the pages are drawn from the paper's corner.

@@ -1,6 +1,7 @@
 #include "platform/ui/PagedDocument.h"
 
 #include "platform/system/ScratchFile.h"
+#include "platform/system/ShownFailure.h"
 
 #include <QPdfWriter>
 #include <stdexcept>
@@ -16,7 +17,7 @@ void writePdf(const PagedDocument &document, const QString &path, const QString 
         document.print(&writer);
     }
     if (!file.commit())
-        throw std::runtime_error(system::cannotWriteMessage(path, file.errorString()).toStdString());
+        throw system::ShownFailure(system::cannotWriteMessage(path, file.errorString()), {}, path);
 }
 
 } // namespace parvela::ui

@@ -20,7 +20,7 @@ public:
     virtual QSizeF pageSize() const = 0;
     // Paints one page (from 0) with the painter's coordinates in points from the page's corner.
     virtual void paintPage(QPainter &painter, int page) const = 0;
-    // Prints every page on the device; throws std::runtime_error when the device cannot be painted.
+    // Prints every page on the device; throws system::ShownFailure when the device cannot be painted.
     virtual void print(QPagedPaintDevice *device) const = 0;
 
     virtual QPageLayout pageLayout() const = 0;
@@ -33,7 +33,7 @@ public:
 namespace parvela::ui {
 
 // Writes every page of the document to a PDF file with the title, through a scratch file that
-// replaces the file only when complete; throws std::runtime_error when the file cannot be written
+// replaces the file only when complete; throws system::ShownFailure when the file cannot be written
 // (an earlier file then stays as it was).
 void writePdf(const PagedDocument &document, const QString &path, const QString &title);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/QvdxfmPreviewWdxBar.h"
 
 #include "platform/text/Translate.h"
+#include "platform/ui/FailureBox.h"
 #include "platform/ui/GridPrinter.h"
 #include "platform/ui/PagePreview.h"
 #include "platform/ui/PagedDocument.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -156,11 +156,7 @@ void TQvdxfmPreviewWdxBar::printDirect()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_title);
-    try {
-        m_document.print(&printer);
-    } catch (const std::exception &error) {
-        QMessageBox::warning(this, windowTitle(), QString::fromUtf8(error.what()));
-    }
+    runShowingFailures(this, [&] { m_document.print(&printer); });
 }
 
 void TQvdxfmPreviewWdxBar::printWithDialog()
@@ -171,11 +167,7 @@ void TQvdxfmPreviewWdxBar::printWithDialog()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    try {
-        m_document.print(&printer);
-    } catch (const std::exception &error) {
-        QMessageBox::warning(this, windowTitle(), QString::fromUtf8(error.what()));
-    }
+    runShowingFailures(this, [&] { m_document.print(&printer); });
 }
 
 void TQvdxfmPreviewWdxBar::exportPdf()
@@ -183,11 +175,7 @@ void TQvdxfmPreviewWdxBar::exportPdf()
     const QString path = exportAsk()(this, QDir::home().filePath(m_title + QStringLiteral(".pdf")));
     if (path.isEmpty())
         return;
-    try {
-        writePdf(m_document, path, m_title);
-    } catch (const std::exception &error) {
-        QMessageBox::warning(this, windowTitle(), QString::fromUtf8(error.what()));
-    }
+    runShowingFailures(this, [&] { writePdf(m_document, path, m_title); });
 }
 
 // The page setup: another paper, orientation or margins lays the pages out again.

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 #include <cmath>
+#include <optional>
 
 using namespace parvela;
 using parvela::db::BrowseSet;
@@ -76,12 +77,19 @@ struct Journal {
     JournalBalance balance;
 };
 
+// Every balance as defined, and the lowest and the highest of them as the column's width takes them.
 void compareWithDefinition(BrowseSet &set, JournalBalance &balance, parvela::ui::EditorItem *money)
 {
+    std::optional<double> lowest, highest;
     for (int row = 0; row < set.rowCount(); ++row) {
         const int record = set.recordAt(row);
         QCOMPARE(balance.text(record), definedBalance(set, record, money));
+        const double value = *balance.value(record);
+        lowest = std::min(lowest.value_or(value), value);
+        highest = std::max(highest.value_or(value), value);
     }
+    if (lowest)
+        QCOMPARE(balance.extremeTexts(), QStringList({money->displayText(*lowest), money->displayText(*highest)}));
 }
 
 } // namespace
@@ -142,6 +150,14 @@ void TestJournalBalance::balanceInKeyOrder_data()
     QTest::newRow("rows in no key order")
         << QStringList{"2=1", "1=2", "3=4"} << QString() << QString() << QStringList{"1=2,00 €", "2=3,00 €", "3=7,00 €"}
         << QStringLiteral("SELECT * FROM DIARIO ORDER BY Importe DESC");
+    // Every key twice: each pair shares the total that includes both, whichever way they come.
+    const QStringList doubled{"A=20,00 €", "A=20,00 €", "B=-40,00 €", "B=-40,00 €", "C=-30,00 €", "C=-30,00 €"};
+    QTest::newRow("equal keys, newest first") << abc << QString() << QString() << doubled
+                                              << QStringLiteral("SELECT * FROM DIARIO UNION ALL SELECT * FROM DIARIO ORDER BY ID_DIARIO DESC");
+    QTest::newRow("equal keys, oldest first") << abc << QString() << QString() << doubled
+                                              << QStringLiteral("SELECT * FROM DIARIO UNION ALL SELECT * FROM DIARIO ORDER BY ID_DIARIO");
+    QTest::newRow("equal keys, made anew") << QStringList{"A=10;x", "B=-30;x", "C=5;x"} << QString() << "x" << doubled
+                                           << QStringLiteral("SELECT * FROM DIARIO UNION ALL SELECT * FROM DIARIO ORDER BY ID_DIARIO DESC");
     QTest::newRow("thousands") << QStringList{"1=1234.5", "2=-2469"} << QString() << QString()
                                << QStringList{"1=1.234,50 €", "2=-1.234,50 €"} << QString();
 }

@@ -22,12 +22,15 @@
 #include "platform/ui/DateField.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QSqlQuery>
+#include <QTableView>
 
 using namespace listfixture;
 using parvela::ui::DateField;
@@ -623,28 +626,67 @@ void TestJournalWindows::periodicEntryMadeAndGenerated()
 void TestJournalWindows::typedDates_data()
 {
     QTest::addColumn<QString>("window");     // the entry's date, or the periodic entry's start date
-    QTest::addColumn<int>("from");           // the caret, or the selection's start
+    QTest::addColumn<int>("from");           // the caret, or the selection's start; -1: back in by Shift+Tab
     QTest::addColumn<int>("length");         // characters selected from there
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("then");       // after a refusal: "Esc", or the mended text typed over all
+    QTest::addColumn<QString>("then");       // "calendar": dropped down and its day taken; after a
+                                             // refusal: "Esc", or the mended text typed over all
     QTest::addColumn<QDate>("stored");
     QTest::addColumn<QString>("backEnd");
 
-    const QString sqlite = parvela::testing::backEnds().first().name;
     const QDate held(2026, 12, 12);
-    for (const QString window : {"journal", "periodic"}) {
-        const auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s, %s", qPrintable(window), name) << window; };
-        row("d/m/yy, caret at the end") << 10 << 0 << "1/3/26" << "" << QDate(2026, 3, 1) << sqlite;
-        row("d/m/yyyy, caret at the start") << 0 << 0 << "5/4/2026" << "" << QDate(2026, 4, 5) << sqlite;
-        row("ddmmyyyy, caret inside") << 4 << 0 << "01022026" << "" << QDate(2026, 2, 1) << sqlite;
-        row("ddmmyyyy, all selected") << 0 << 10 << "03042026" << "" << QDate(2026, 4, 3) << sqlite;
-        row("ddmmyy, year selected") << 6 << 4 << "030426" << "" << QDate(2026, 4, 3) << sqlite;
-        row("dd/mm/yyyy, day selected") << 0 << 2 << "15/01/2027" << "" << QDate(2027, 1, 15) << sqlite;
-        row("nothing typed") << 3 << 0 << "" << "" << held << sqlite;
-        row("no such day, Esc") << 10 << 0 << "31/02/2026" << "Esc" << held << sqlite;
-        row("no date, mended") << 2 << 0 << "hoy" << "7/1/27" << QDate(2027, 1, 7) << sqlite;
+    for (const parvela::testing::BackEnd &backEnd : parvela::testing::backEnds()) {
+        for (const QString window : {"journal", "periodic"}) {
+            const auto row = [&](const char *name) -> QTestData & {
+                return QTest::addRow("%s, %s, %s", qPrintable(backEnd.name), qPrintable(window), name) << window;
+            };
+            const QString on = backEnd.name;
+            row("d/m/yy, caret at the end") << 10 << 0 << "1/3/26" << "" << QDate(2026, 3, 1) << on;
+            row("d/m/yyyy, caret at the start") << 0 << 0 << "5/4/2026" << "" << QDate(2026, 4, 5) << on;
+            row("ddmmyyyy, caret inside") << 4 << 0 << "01022026" << "" << QDate(2026, 2, 1) << on;
+            row("ddmmyyyy, all selected") << 0 << 10 << "03042026" << "" << QDate(2026, 4, 3) << on;
+            row("ddmmyy, year selected") << 6 << 4 << "030426" << "" << QDate(2026, 4, 3) << on;
+            row("dd/mm/yyyy, day selected") << 0 << 2 << "15/01/2027" << "" << QDate(2027, 1, 15) << on;
+            row("ddmmyyyy, back in by Shift+Tab") << -1 << 0 << "03042026" << "" << QDate(2026, 4, 3) << on;
+            row("the first year there is") << 0 << 10 << "01/01/0001" << "" << QDate(1, 1, 1) << on;
+            row("typed, then the calendar") << 10 << 0 << "7/1/27" << "calendar" << QDate(2027, 1, 7) << on;
+            row("nothing typed") << 3 << 0 << "" << "" << held << on;
+            row("no such day, Esc") << 10 << 0 << "31/02/2026" << "Esc" << held << on;
+            row("no date, mended") << 2 << 0 << "hoy" << "7/1/27" << QDate(2027, 1, 7) << on;
+            row("three-digit year, Esc") << 0 << 10 << "1/3/202" << "Esc" << held << on;
+            row("one-digit year, mended") << 0 << 10 << "1/3/2" << "01032026" << QDate(2026, 3, 1) << on;
+            row("no year, mended") << 0 << 10 << "1/3" << "1/3/26" << QDate(2026, 3, 1) << on;
+            row("year 0, Esc") << 0 << 10 << "01/03/0000" << "Esc" << held << on;
+        }
     }
 }
+
+namespace {
+
+// Leaves the field with Tab and comes back into it with Shift+Tab from the field after it.
+void comeBackWithShiftTab(QWidget *field)
+{
+    QVERIFY(QTest::qWaitForWindowActive(field->window()));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget() != field);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), field);
+}
+
+// Drops the calendar down from the keyboard and takes its day with Enter; the day it opened at.
+QDate takeTheCalendarsDay(DateField *field)
+{
+    QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+    QCalendarWidget *calendar = field->openCalendar();
+    if (!calendar)
+        return {};
+    const QDate shown = calendar->selectedDate();
+    QTest::keyClick(calendar->findChild<QTableView *>(), Qt::Key_Return);
+    return shown;
+}
+
+} // namespace
 
 // Whatever the caret or the selection, the typed date replaces the one shown and is stored; a text
 // that is no date is refused, naming the field, and stays until Esc or a mended date.
@@ -668,15 +710,20 @@ void TestJournalWindows::typedDates()
     const QString caption = periodic ? "Fecha de inicio" : "Fecha";
     QString keptText;
     QString shownAfterEsc;
+    QDate calendarOpenedAt;
     Clerk &clerk = desk.clerk;
     clerk.steps = {
         [&](TQvDBFormDiario &w) {
             auto *field = w.findChild<DateField *>(fieldName);
-            if (length > 0)
+            if (from < 0)
+                comeBackWithShiftTab(field);
+            else if (length > 0)
                 field->setSelection(from, length);
             else
                 field->setCursorPosition(from);
             QTest::keyClicks(field, typed);
+            if (then == QLatin1String("calendar"))
+                calendarOpenedAt = takeTheCalendarsDay(field);
             return true;
         },
         [&](TQvDBFormDiario &w) {   // shown again only after a refusal
@@ -699,7 +746,9 @@ void TestJournalWindows::typedDates()
     QCOMPARE(parvela::db::parseDateValue(company.scalar(sql)).date(), stored);
     QCOMPARE(company.scalar(periodic ? "SELECT COUNT(*) FROM DIARIO_PROGRAMADO" : "SELECT COUNT(*) FROM DIARIO").toInt(), 1);
     QCOMPARE(clerk.questions, 0);
-    if (then.isEmpty()) {
+    if (then == QLatin1String("calendar"))
+        QCOMPARE(calendarOpenedAt, stored);
+    if (then.isEmpty() || then == QLatin1String("calendar")) {
         QVERIFY2(clerk.messages.isEmpty(), qPrintable(clerk.messages.join('\n')));
         return;
     }

@@ -41,10 +41,14 @@ private slots:
     void hostileLookupIsRefused();
     void xmlLookupListsThePacketOfItsRow_data() { parvela::testing::addBackEndRows(); }
     void xmlLookupListsThePacketOfItsRow();
+    void gridShowsPacketTextsReadOncePerLoad_data() { parvela::testing::addBackEndRows(); }
+    void gridShowsPacketTextsReadOncePerLoad();
     void subGridRowsKeptInTheirField_data() { parvela::testing::addBackEndRows(); }
     void subGridRowsKeptInTheirField();
     void subGridColumnsTakeTheirEditors_data() { parvela::testing::addBackEndRows(); }
     void subGridColumnsTakeTheirEditors();
+    void subGridDateCellKeepsARefusedText_data() { parvela::testing::addBackEndRows(); }
+    void subGridDateCellKeepsARefusedText();
     void manyFieldsScrollWithinTheScreen_data() { parvela::testing::addBackEndRows(); }
     void manyFieldsScrollWithinTheScreen();
     void pictureShownAndBlankedOnClose_data() { parvela::testing::addBackEndRows(); }
@@ -76,6 +80,27 @@ void seed(Company &company)
                              {QString::fromLatin1(key), QString::fromLatin1(name), QString::fromLatin1(city)});
 }
 
+// Luis's packet, its first row listed by the given text.
+void setPacketText(Company &company, const QString &firstText)
+{
+    const QString packet = QStringLiteral(
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+        "<FIELD attrname=\"Codigo\" fieldtype=\"string\" WIDTH=\"5\"/><FIELD attrname=\"Texto\" fieldtype=\"string\" WIDTH=\"20\"/>"
+        "</FIELDS><PARAMS/></METADATA><ROWDATA><ROW Codigo=\"A\" Texto=\"%1\"/><ROW Codigo=\"B\" Texto=\"Beta\"/></ROWDATA></DATAPACKET>")
+                               .arg(firstText);
+    company.db().execute(QStringLiteral("UPDATE REMITENTES SET Opciones = ? WHERE ID_REMITENTES = '000002'"), {packet});
+}
+
+// A look-up listing the packet Luis (Madrid) holds, codes A and B; Eva's (Soria) is no packet.
+void definePacketLookup(Company &company, const QString &firstText)
+{
+    define(company, "Opciones", "Memo", "Opciones");
+    define(company, "Preferido", "Texto", "Preferido",
+           "SELECT Opciones AS XML, Nombre AS Codigo, Ciudad AS Texto FROM REMITENTES WHERE Opciones IS NOT NULL AND Ciudad = :Ciudad");
+    setPacketText(company, firstText);
+    company.db().execute(QStringLiteral("UPDATE REMITENTES SET Opciones = '<DATAPACKET><ROW' WHERE ID_REMITENTES = '000003'"));
+}
+
 TestList *openList(Company &company, QMdiArea &area)
 {
     auto *list = new TestList(company.context(), "REMITENTES", "ID_REMITENTES", "Nombre", "000001");
@@ -83,6 +108,24 @@ TestList *openList(Company &company, QMdiArea &area)
     list->show();
     list->action("ActionRefrescar")->trigger();
     return list;
+}
+
+// The list window of the seeded company whose user column "Lineas" is a sub-grid of the data packet
+// template made of the fields, parameters and rows given.
+TestList *openWithSubGrid(Company &company, QMdiArea &area, const QString &fields, const QString &params, const QString &rows)
+{
+    seed(company);
+    define(company, "Lineas", "Memo", "Líneas",
+           QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>%1</FIELDS>"
+                          "<PARAMS>%2</PARAMS></METADATA><ROWDATA>%3</ROWDATA></DATAPACKET>")
+               .arg(fields, params, rows));
+    area.show();
+    return openList(company, area);
+}
+
+QTableView *subGrid(TestList *list)
+{
+    return list->RecordForm->findChild<QTableView *>("REMITENTESLineas");
 }
 
 // What the list grid shows in a column for the row of a key, and what an export of it writes.
@@ -253,15 +296,7 @@ void TestUserFieldWindows::xmlLookupListsThePacketOfItsRow()
 {
     Company company;
     seed(company);
-    define(company, "Opciones", "Memo", "Opciones");
-    define(company, "Preferido", "Texto", "Preferido",
-           "SELECT Opciones AS XML, Nombre AS Codigo, Ciudad AS Texto FROM REMITENTES WHERE Opciones IS NOT NULL AND Ciudad = :Ciudad");
-    const QString packet = QStringLiteral(
-        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
-        "<FIELD attrname=\"Codigo\" fieldtype=\"string\" WIDTH=\"5\"/><FIELD attrname=\"Texto\" fieldtype=\"string\" WIDTH=\"20\"/>"
-        "</FIELDS><PARAMS/></METADATA><ROWDATA><ROW Codigo=\"A\" Texto=\"Alfa\"/><ROW Codigo=\"B\" Texto=\"Beta\"/></ROWDATA></DATAPACKET>");
-    company.db().execute(QStringLiteral("UPDATE REMITENTES SET Opciones = ? WHERE ID_REMITENTES = '000002'"), {packet});
-    company.db().execute(QStringLiteral("UPDATE REMITENTES SET Opciones = '<DATAPACKET><ROW' WHERE ID_REMITENTES = '000003'"));
+    definePacketLookup(company, "Alfa");
     QMdiArea area;
     area.show();
     TestList *list = openList(company, area);
@@ -295,22 +330,54 @@ void TestUserFieldWindows::xmlLookupListsThePacketOfItsRow()
     area.closeAllSubWindows();
 }
 
+// An " AS XML" column of the grid shows what the packet of each row's look-up lists (a key it does
+// not list, or a look-up giving no packet, as it is), in exports too. The look-up runs once per set
+// of parameter values: a change behind the list's back shows after a saved row or a refresh.
+void TestUserFieldWindows::gridShowsPacketTextsReadOncePerLoad()
+{
+    Company company;
+    seed(company);
+    definePacketLookup(company, "Alfa");
+    company.db().execute("UPDATE REMITENTES SET Preferido = 'B' WHERE ID_REMITENTES IN ('000001', '000002')");
+    company.db().execute("UPDATE REMITENTES SET Preferido = 'A' WHERE ID_REMITENTES = '000003'");
+    QMdiArea area;
+    area.show();
+    TestList *list = openList(company, area);
+    Person person;
+    person.attendTo(*list);
+    const ShownCell ana = shownCell(*list, "000001", "Preferido");
+    QCOMPARE(ana.text, QStringLiteral("Beta"));
+    QCOMPARE(ana.exported.toString(), QStringLiteral("Beta"));
+    QCOMPARE(shownCell(*list, "000002", "Preferido").text, QStringLiteral("Beta"));
+    QCOMPARE(shownCell(*list, "000003", "Preferido").text, QStringLiteral("A"));
+    QVERIFY2(person.messages.isEmpty(), qPrintable(person.messages.join('\n')));
+
+    setPacketText(company, "Alfa nueva");
+    company.db().execute("UPDATE REMITENTES SET Preferido = 'A' WHERE ID_REMITENTES = '000002'");
+    list->action("ActionRefrescar")->trigger();
+    QCOMPARE(shownCell(*list, "000002", "Preferido").text, QStringLiteral("Alfa nueva"));
+    setPacketText(company, "Alfa");
+    QCOMPARE(shownCell(*list, "000002", "Preferido").text, QStringLiteral("Alfa nueva"));
+    person.names = {"Ana"};
+    person.beforeOk = [&](int) { list->editRecord()->setValue("Preferido", "A"); };
+    list->grid()->focusFirstRow();
+    list->action("DataSetEdit1")->trigger();
+    QCOMPARE(shownCell(*list, "000001", "Preferido").text, QStringLiteral("Alfa"));
+    QCOMPARE(shownCell(*list, "000002", "Preferido").text, QStringLiteral("Alfa"));
+    area.closeAllSubWindows();
+}
+
 // A memo holding a data packet template is a grid of rows written to the field when the record
 // window closes, and read back at its next show; a column the template hides stays hidden.
 void TestUserFieldWindows::subGridRowsKeptInTheirField()
 {
     Company company;
-    seed(company);
-    const QString packet = QStringLiteral(
-        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
-        "<FIELD attrname=\"Linea\" fieldtype=\"string\" WIDTH=\"20\"/><FIELD attrname=\"Oculta\" fieldtype=\"string\" WIDTH=\"5\"/>"
-        "</FIELDS><PARAMS><PARAM Name=\"ostraneOcultaVisible\" Value=\"False\"/><PARAM Name=\"ostraneLineaLabel\" Value=\"Línea\"/>"
-        "</PARAMS></METADATA><ROWDATA></ROWDATA></DATAPACKET>");
-    define(company, "Lineas", "Memo", "Líneas", packet);
     QMdiArea area;
-    area.show();
-    TestList *list = openList(company, area);
-    auto *grid = list->RecordForm->findChild<QTableView *>("REMITENTESLineas");
+    TestList *list = openWithSubGrid(
+        company, area,
+        "<FIELD attrname=\"Linea\" fieldtype=\"string\" WIDTH=\"20\"/><FIELD attrname=\"Oculta\" fieldtype=\"string\" WIDTH=\"5\"/>",
+        "<PARAM Name=\"ostraneOcultaVisible\" Value=\"False\"/><PARAM Name=\"ostraneLineaLabel\" Value=\"Línea\"/>", "");
+    auto *grid = subGrid(list);
     QVERIFY(grid);
     QVERIFY(!grid->property("Hint").toString().contains("ostrane"));
     QStringList seen;
@@ -374,26 +441,22 @@ void TestUserFieldWindows::manyFieldsScrollWithinTheScreen()
 
 // Each sub-grid column edits with what its "Editor" parameter names (a look-up's cells show the
 // listed text of their key, from the SELECT run for the edited row), yes/no columns with a check
-// box; "Crear" appends after the rows there are.
+// box, date columns with the date field; "Crear" appends after the rows there are.
 void TestUserFieldWindows::subGridColumnsTakeTheirEditors()
 {
     Company company;
-    seed(company);
-    const QString packet = QStringLiteral(
-        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+    QMdiArea area;
+    TestList *list = openWithSubGrid(
+        company, area,
         "<FIELD attrname=\"Linea\" fieldtype=\"string\" WIDTH=\"200\"/><FIELD attrname=\"Hecho\" fieldtype=\"boolean\"/>"
         "<FIELD attrname=\"Importe\" fieldtype=\"r8\"/><FIELD attrname=\"Quien\" fieldtype=\"string\" WIDTH=\"6\"/>"
-        "<FIELD attrname=\"Dia\" fieldtype=\"dateTime\"/></FIELDS><PARAMS>"
+        "<FIELD attrname=\"Dia\" fieldtype=\"dateTime\"/><FIELD attrname=\"Fin\" fieldtype=\"dateTime\"/>",
         "<PARAM Name=\"ostraneLineaEditor\" Value=\"qvMemo\"/><PARAM Name=\"ostraneImporteEditor\" Value=\"qvMoney\"/>"
         "<PARAM Name=\"ostraneQuienEditor\" Value=\"LookupComboBox\"/>"
         "<PARAM Name=\"ostraneQuienEditorValues\" Value=\"SELECT ID_REMITENTES, Nombre FROM REMITENTES WHERE Ciudad = :Ciudad\"/>"
-        "<PARAM Name=\"ostraneDiaEditor\" Value=\"qvDate\"/></PARAMS></METADATA>"
-        "<ROWDATA><ROW Linea=\"primera\" Hecho=\"TRUE\" Importe=\"1234.5\" Quien=\"000002\"/></ROWDATA></DATAPACKET>");
-    define(company, "Lineas", "Memo", "Líneas", packet);
-    QMdiArea area;
-    area.show();
-    TestList *list = openList(company, area);
-    auto *grid = list->RecordForm->findChild<QTableView *>("REMITENTESLineas");
+        "<PARAM Name=\"ostraneDiaEditor\" Value=\"qvDate\"/>",
+        "<ROW Linea=\"primera\" Hecho=\"TRUE\" Importe=\"1234.5\" Quien=\"000002\"/>");
+    auto *grid = subGrid(list);
     QVERIFY(grid);
     QStringList editors;
     QStringList shown;
@@ -418,9 +481,71 @@ void TestUserFieldWindows::subGridColumnsTakeTheirEditors()
     };
     list->grid()->focusFirstRow();
     list->action("DataSetEdit1")->trigger();
-    QCOMPARE(editors, (QStringList{"parvela::ui::PopupTextEditor", "QCheckBox", "QLineEdit", "QComboBox", "parvela::ui::DateField"}));
-    QCOMPARE(shown, (QStringList{"primera", "", "1.234,50 €", "Luis", "3", ""}));
+    QCOMPARE(editors, (QStringList{"parvela::ui::PopupTextEditor", "QCheckBox", "QLineEdit", "QComboBox", "parvela::ui::DateField",
+                                   "parvela::ui::DateField"}));
+    QCOMPARE(shown, (QStringList{"primera", "", "1.234,50 €", "Luis", "3", "", ""}));
     QCOMPARE(rows, (QStringList{"primera", ""}));
+    area.closeAllSubWindows();
+}
+
+// A date cell's text that is no date is refused, naming the column, whichever way the person
+// tries to leave the cell; it stays as typed until Esc gives back the cell's date. A day typed is
+// kept in the field at the time of day the cell held.
+void TestUserFieldWindows::subGridDateCellKeepsARefusedText()
+{
+    Company company;
+    QMdiArea area;
+    TestList *list = openWithSubGrid(
+        company, area, "<FIELD attrname=\"Linea\" fieldtype=\"string\" WIDTH=\"20\"/><FIELD attrname=\"Dia\" fieldtype=\"dateTime\"/>",
+        "<PARAM Name=\"ostraneDiaEditor\" Value=\"qvDate\"/><PARAM Name=\"ostraneDiaLabel\" Value=\"Día\"/>",
+        "<ROW Linea=\"primera\" Dia=\"20261212T10:30:00000\"/><ROW Linea=\"segunda\"/>");
+    auto *grid = subGrid(list);
+    QVERIFY(grid);
+    QStringList kept;      // the cell's text after each way out
+    QString afterEsc;
+    Person person;
+    person.attendTo(*list);
+    person.names = {"Ana"};
+    person.beforeOk = [&](int) {
+        QVERIFY(QTest::qWaitForWindowActive(list->RecordForm));
+        const QModelIndex cell = grid->model()->index(0, 1);
+        const auto openEditor = [&] {
+            grid->setCurrentIndex(cell);
+            grid->edit(cell);
+            return qobject_cast<parvela::ui::DateField *>(grid->indexWidget(cell));
+        };
+        QPointer<parvela::ui::DateField> editor = openEditor();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClicks(editor, QStringLiteral("1/3/202"));
+        const QPoint otherCell = grid->visualRect(grid->model()->index(0, 0)).center();
+        for (const auto &leave : QList<std::function<void()>>{
+                 [&] { QTest::keyClick(editor, Qt::Key_Tab); }, [&] { QTest::keyClick(editor, Qt::Key_Return); },
+                 [&] { QTest::keyClick(editor, Qt::Key_Down); },
+                 [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, otherCell); }}) {
+            leave();
+            QTRY_VERIFY(!editor || grid->indexWidget(cell) != editor || editor->hasFocus());
+            if (!editor || grid->indexWidget(cell) != editor)
+                return;
+            kept << editor->text();
+        }
+        QTest::keyClick(editor, Qt::Key_Escape);
+        afterEsc = grid->indexWidget(cell) ? QStringLiteral("open") : cell.data().toDateTime().toString(Qt::ISODate);
+
+        editor = openEditor();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("4/3/26"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+    };
+    list->grid()->focusFirstRow();
+    list->action("DataSetEdit1")->trigger();
+    QCOMPARE(kept, QStringList(4, QStringLiteral("1/3/202")));
+    QCOMPARE(person.messages.size(), 4);
+    for (const QString &message : std::as_const(person.messages))
+        QVERIFY2(message.startsWith(QStringLiteral("«1/3/202» no es una fecha válida para «Día».")), qPrintable(message));
+    QCOMPARE(afterEsc, QStringLiteral("2026-12-12T10:30:00"));
+    const QString stored = company.scalar("SELECT Lineas FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString();
+    QVERIFY2(stored.contains("Dia=\"20260304T10:30:00"), qPrintable(stored));
     area.closeAllSubWindows();
 }
 

@@ -1,5 +1,6 @@
 // The search dialog over a real table: which fields it offers, what a search opens, the message
 // when nothing can be searched, the modes, and how it closes.
+#include "core/MessageDialogs.h"
 #include "ledgers/search/FormGenericQuery.h"
 #include "ledgers/search/SearchDataSet.h"
 #include "support/BackEnds.h"
@@ -82,6 +83,7 @@ private slots:
     void searchOpensMatchingRowsAndCloses();
     void searchWithoutRowsStaysOpen();
     void nothingSearchableIsToldAndCloses();
+    void textThatIsNoDateIsRefusedByTheDateField();
     void originsNameTheColumns();
     void advancedModeShowsTheFieldList();
     void escapeCancels();
@@ -170,6 +172,40 @@ void TestFormGenericQuery::nothingSearchableIsToldAndCloses()
     QCOMPARE(shown, QStringLiteral("Ha introducido valores incorrectos.\nPruebe con otros valores."));
     QVERIFY(!m_set->isOpen);
     QVERIFY(m_set->sql.isEmpty());
+}
+
+// The person's text for a date that is none is refused naming the field and stays to be mended;
+// the list is left as it was.
+void TestFormGenericQuery::textThatIsNoDateIsRefusedByTheDateField()
+{
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    QStringList told;
+    const auto answers = MessageDlgAnswererHook().replaceFor([&](QMessageBox &box) {
+        told << box.text();
+        return int(QMessageBox::Ok);
+    });
+    TFormGenericQuery dialog;
+    dialog.InitSearch(m_set.get(), QStringLiteral("SELECT * FROM R"), {}, {}, {});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClicks(dialog.EditFields(), QStringLiteral("31/12/015"));
+    QTest::keyClick(dialog.EditFields(), Qt::Key_Return);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().startsWith(QStringLiteral("«31/12/015» no es una fecha válida para «Alta».")), qPrintable(told.first()));
+    QVERIFY(!m_set->isOpen);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.EditFields()->text(), QStringLiteral("31/12/015"));
+    QCOMPARE(QApplication::focusWidget(), dialog.EditFields());
+
+    QTest::keyClick(dialog.EditFields(), Qt::Key_Backspace);
+    QTest::keyClick(dialog.EditFields(), Qt::Key_Backspace);
+    QTest::keyClick(dialog.EditFields(), Qt::Key_Backspace);
+    QTest::keyClicks(dialog.EditFields(), QStringLiteral("15"));
+    QTest::keyClick(dialog.EditFields(), Qt::Key_Return);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(m_set->rows, 1);
+    QVERIFY(!dialog.isVisible());
+    QLocale::setDefault(QLocale::system());
 }
 
 void TestFormGenericQuery::originsNameTheColumns()

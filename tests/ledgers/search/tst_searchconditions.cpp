@@ -43,6 +43,8 @@ private slots:
     void clauseAssembly();
     void shortDates_data();
     void shortDates();
+    void dateRefusals_data();
+    void dateRefusals();
     void searchesRealRows_data() { testing::addBackEndRows(); }
     void searchesRealRows();
 };
@@ -187,7 +189,15 @@ void TestSearchConditions::shortDates_data()
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     const QLocale german(QLocale::German, QLocale::Germany);
     QTest::newRow("full") << Spanish << "31/12/2015" << QDate(2015, 12, 31);
-    QTest::newRow("no year") << Spanish << "3/4" << QDate(2026, 4, 3);
+    QTest::newRow("no year") << Spanish << "3/4" << QDate();
+    QTest::newRow("one-digit year") << Spanish << "1/3/2" << QDate();
+    QTest::newRow("three-digit year") << Spanish << "1/3/202" << QDate();
+    QTest::newRow("five-digit year") << Spanish << "1/3/20260" << QDate();
+    QTest::newRow("three-digit day") << Spanish << "001/3/2026" << QDate();
+    QTest::newRow("the first year there is") << Spanish << "01/01/0001" << QDate(1, 1, 1);
+    QTest::newRow("year 0") << Spanish << "01/01/0000" << QDate();
+    QTest::newRow("the last day there is") << Spanish << "31/12/9999" << QDate(9999, 12, 31);
+    QTest::newRow("blanks around") << Spanish << " 1/3/26 " << QDate(2026, 3, 1);
     QTest::newRow("two-digit year, near") << Spanish << "1/1/40" << QDate(2040, 1, 1);
     QTest::newRow("two-digit year, past") << Spanish << "1/1/80" << QDate(1980, 1, 1);
     QTest::newRow("month first") << us << "12/31/2015" << QDate(2015, 12, 31);
@@ -212,6 +222,40 @@ void TestSearchConditions::shortDates()
     QFETCH(QDate, date);
     const std::optional<QDate> read = text::readShortDate(text, locale, Today);
     QCOMPARE(read.value_or(QDate()), date);
+}
+
+void TestSearchConditions::dateRefusals_data()
+{
+    QTest::addColumn<QList<SearchField>>("fields");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("refusedBy");   // the date field that refuses the text, or ""
+
+    using C = SearchFieldClass;
+    const QList<SearchField> dates{field("Alta", C::DateTime)};
+    const QList<SearchField> namesAndDates{field("Nombre", C::WideString), field("Alta", C::DateTime)};
+    const QList<SearchField> numbersAndDates{field("ID", C::Integer), field("Dia", C::Date)};
+    QTest::newRow("a date") << dates << "1/3/26" << "";
+    QTest::newRow("words, dates only") << dates << "hoy" << "Alta";
+    QTest::newRow("words, names too") << namesAndDates << "hoy" << "";
+    QTest::newRow("three-digit year, names too") << namesAndDates << "1/3/202" << "Alta";
+    QTest::newRow("no such day, names too") << namesAndDates << "31/02/2026" << "Alta";
+    QTest::newRow("no year, names too") << namesAndDates << "1/3" << "";
+    QTest::newRow("eight digits no date, numbers too") << numbersAndDates << "12345678" << "";
+    QTest::newRow("eight digits no date, dates only") << dates << "31022026" << "Alta";
+    QTest::newRow("empty, dates only") << dates << "" << "";
+    QTest::newRow("no date field") << QList<SearchField>{field("Nombre", C::WideString)} << "1/3/202" << "";
+}
+
+// A text meant for a date field that is no date is refused by that field; other texts are looked for
+// where they can be.
+void TestSearchConditions::dateRefusals()
+{
+    QFETCH(QList<SearchField>, fields);
+    QFETCH(QString, text);
+    QFETCH(QString, refusedBy);
+    const SearchConditions conditions(QStringLiteral("MSACCESS"), dialectFor(QStringLiteral("MSACCESS")), Spanish, Today);
+    const std::optional<SearchField> refusing = conditions.refusingDateField(fields, text);
+    QCOMPARE(refusing ? refusing->name : QString(), refusedBy);
 }
 
 // Rows with awkward texts, searched on the engine's own SQL: the bound pattern means what the

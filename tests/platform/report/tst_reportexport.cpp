@@ -237,6 +237,39 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
     }
 
+    // Stopped at the last page it reports, every format leaves the earlier file as it was, no
+    // scratch file beside it, and says it wrote nothing.
+    void stoppedKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<int>("format");
+        for (int format = 0; format < exportFormatCount; ++format)
+            QTest::newRow(qPrintable(exportSuffix(ExportFormat(format)))) << format;
+    }
+    void stoppedKeepsTheEarlierFile()
+    {
+        QFETCH(int, format);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("anterior.") + exportSuffix(ExportFormat(format)));
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("the earlier export") > 0);
+        earlier.close();
+        int calls = 0;
+        const QStringList written = exportReport(m_engine.prepared(), ExportFormat(format), path, QStringLiteral("Gastos"),
+                                                 [&calls](int, int) { return ++calls > 0; });
+        QCOMPARE(written, QStringList{path});
+        QVERIFY(calls > 0);
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("the earlier export") > 0);
+        earlier.close();
+
+        int left = calls;
+        const QStringList stopped = exportReport(m_engine.prepared(), ExportFormat(format), path, QStringLiteral("Gastos"),
+                                                 [&left](int, int) { return --left > 0; });
+        QVERIFY(stopped.isEmpty());
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("the earlier export"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+    }
+
     void unwritableFileIsReported()
     {
         QVERIFY_THROWS_EXCEPTION(ReportError, exportReport(m_engine.prepared(), ExportFormat::Csv, QStringLiteral("/nonexistent/dir/x.csv")));

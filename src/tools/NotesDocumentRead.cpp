@@ -1,0 +1,43 @@
+#include "tools/NotesDocumentRead.h"
+
+#include "core/Localization.h"
+#include "platform/rtf/RtfDocument.h"
+#include "platform/ui/WorkWhileAnswering.h"
+
+#include <QCoreApplication>
+#include <QTextDocument>
+#include <QThread>
+
+namespace {
+
+// A file read in less than this shows no progress window.
+constexpr int ShowAfterMs = 400;
+
+} // namespace
+
+NotesDocumentRead readNotesDocument(const QByteArray &bytes, const QFont &defaultFont, QWidget *parent,
+                                    bool overThePad, parvela::rtf::RtfReadControl &control)
+{
+    NotesDocumentRead read;
+    QThread *windowThread = QCoreApplication::instance()->thread();
+    const parvela::ui::WorkProgressWindow window{QStringLiteral("NotesReadProgress"), LocalizeText(QStringLiteral("Notas")),
+                                               LocalizeText(QStringLiteral("Leyendo el archivo...")),
+                                               LocalizeText(QStringLiteral("Deteniendo la lectura...")),
+                                               overThePad ? Qt::NonModal : Qt::ApplicationModal};
+    // The document is made, filled and handed over by the reading thread: no other thread sees it
+    // before it belongs to the window's thread.
+    parvela::ui::runWhileAnswering(
+        [&] {
+            auto document = std::make_unique<QTextDocument>();
+            document->setDefaultFont(defaultFont);
+            read.whole = parvela::rtf::readRtf(bytes, document.get(), &control);
+            document->moveToThread(windowThread);
+            read.document = std::move(document);
+        },
+        window, [&control] { control.stop = true; },
+        [&control, total = bytes.size()] { return total > 0 ? int(control.bytesRead * 1000 / total) : -1; }, parent,
+        ShowAfterMs);
+    if (control.stop)
+        read.document.reset();
+    return read;
+}
