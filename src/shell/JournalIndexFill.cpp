@@ -27,11 +27,17 @@ void JournalIndexFill::start()
     const TextIndexState state = textIndexState(m_database, index.indexTable);
     if (state != TextIndexState::Filling)
         return;
+    // What an earlier run still had on its way is not this run's news.
+    const quint64 run = ++m_run;
     QPointer<JournalIndexFill> self(this);
     m_filler = std::make_unique<TextIndexFiller>(
-        m_database.spec(), index.source(), [self](const TextIndexProgress &progress, bool finished) {
+        m_database.spec(), index.source(), [self, run](const TextIndexProgress &progress, bool finished) {
             QMetaObject::invokeMethod(
-                self, [self, progress, finished] { if (self) self->show(progress.done, progress.total, finished); },
+                self,
+                [self, run, progress, finished] {
+                    if (self && self->m_run == run)
+                        self->show(progress.done, progress.total, finished);
+                },
                 Qt::QueuedConnection);
         });
 }

@@ -36,4 +36,5 @@ private:
     parvela::db::Database &m_database;
     QPointer<QLabel> m_label;
     std::unique_ptr<parvela::db::TextIndexFiller> m_filler;
+    quint64 m_run = 0;  // the number of the latest start
 };
