@@ -280,12 +280,20 @@ void TestUserFieldWindows::hostileLookupIsRefused()
     QVERIFY(!person.messages.isEmpty());
     QVERIFY2(person.messages.first().startsWith("Por seguridad"), qPrintable(person.messages.first()));
     QVERIFY(person.messages.first().contains(sqlite ? "fts3_tokenizer" : "LOAD_FILE"));
-    // The grid shows the stored keys, and says nothing while it draws.
+    // The grid shows the stored keys, says nothing while it draws, and says why once it has drawn,
+    // naming the column; not again when the list is read anew, though each failure is logged.
     company.db().execute("UPDATE REMITENTES SET Vecino = '000002'");
-    list->action("ActionRefrescar")->trigger();
-    const int messages = int(person.messages.size());
-    QCOMPARE(shownCell(*list, "000001", "Vecino").text, QStringLiteral("000002"));
-    QCOMPARE(person.messages.size(), messages);
+    const qsizetype messages = person.messages.size();
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("grid column Vecino lists nothing"));
+        list->action("ActionRefrescar")->trigger();
+        QCOMPARE(shownCell(*list, "000001", "Vecino").text, QStringLiteral("000002"));
+        QCOMPARE(person.messages.size(), messages + refresh);
+        QCoreApplication::processEvents();
+        QCOMPARE(person.messages.size(), messages + 1);
+    }
+    const QString told = person.messages.last();
+    QVERIFY2(told.contains("Vecino") && told.contains(sqlite ? "fts3_tokenizer" : "LOAD_FILE"), qPrintable(told));
     area.closeAllSubWindows();
 }
 
