@@ -57,6 +57,7 @@ class TestBrowseSet : public QObject {
 private slots:
     void loadsInSlicesWithExactCount_data() { testing::addBackEndRows(); }
     void loadsInSlicesWithExactCount();
+    void rowsJoinOnceWhenPlacedLater();
     void reopenCancelsTheLoad_data() { testing::addBackEndRows(); }
     void reopenCancelsTheLoad();
     void kindsAndBoundParameters_data() { testing::addBackEndRows(); }
@@ -96,6 +97,36 @@ void TestBrowseSet::loadsInSlicesWithExactCount()
     set.open("SELECT * FROM Diario WHERE N < 1000");
     QCOMPARE(set.recordCount(), 1000);   // exact: finishes the load first
     QCOMPARE(model.rowCount(), 1000);
+}
+
+// Slices fetch rows that join the view a few slices later: each row joins once, in its place,
+// whether the load ends from the event loop or is finished at once while some wait.
+void TestBrowseSet::rowsJoinOnceWhenPlacedLater()
+{
+    testing::ScratchDatabase scratch(testing::backEnds().first(), "placings");
+    Database &db = scratch.database();
+    createJournal(db, 40000);
+    BrowseSet set(db);
+    BrowseModel model(set);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // Long slices end the load in one that does not place rows by its time; short ones leave
+    // rows waiting to be finished at once.
+    for (const auto &[sliceMs, finishAtOnce] : {std::pair(50, false), std::pair(2, true)}) {
+        set.setSliceMilliseconds(sliceMs);
+        set.open("SELECT * FROM Diario ORDER BY ID DESC");
+        bool sawWaitingRows = false;
+        while (set.isLoading() && !(finishAtOnce && sawWaitingRows)) {
+            QCoreApplication::processEvents();
+            sawWaitingRows = sawWaitingRows || set.store().rowCount() > set.rowCount();
+        }
+        set.ensureLoaded();
+        QCOMPARE(set.rowCount(), 40000);
+        QCOMPARE(model.rowCount(), 40000);
+        for (int row = 0; row < set.rowCount(); ++row)
+            QCOMPARE(set.recordAt(row), row);   // the statement's order, every record once
+        if (finishAtOnce && !sawWaitingRows)
+            qInfo("every slice placed its rows: the machine was too slow to see rows wait");
+    }
 }
 
 void TestBrowseSet::reopenCancelsTheLoad()
