@@ -1,10 +1,14 @@
 // The first start after the text-index upgrade on a company of 10^6 entries: the delivered upgrade
-// scripts run as the main window runs them at start-up, under a shown splash. The longest stall of
-// the event loop meanwhile (beside the idle loop's figure), and the company file's size once
-// upgraded against its size before, without the index.
+// scripts run as the main window runs them at start-up, under a shown splash; then, with a main
+// window shown, the journal's index is filled as the main window fills it (its status bar telling
+// how far it has come) while an entry is saved every 200 ms on the window's connection. The
+// longest stall of the event loop in each phase (beside the idle loop's figure), the longest save
+// during the fill against a save afterwards, and the company file's size once the index is
+// complete against its size before, without the index.
 #include "platform/db/Database.h"
 #include "shell/DatabaseMaintenance.h"
 #include "shell/FormSplash.h"
+#include "shell/JournalIndexFill.h"
 #include "support/CompanyData.h"
 #include "support/RunFigures.h"
 #include "support/StallWatch.h"
@@ -13,9 +17,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <map>
 
@@ -27,6 +37,64 @@ namespace {
 constexpr int Entries = 1000000;
 std::map<std::string, double> g_figures;
 
+// Saves one entry on the connection and returns how long it took, in milliseconds.
+double saveOneEntry(db::Database &database, int number)
+{
+    QElapsedTimer took;
+    took.start();
+    database.execute(QStringLiteral("INSERT INTO DIARIO (ID_DIARIO, Fecha, Importe, CONCEPTOSConcepto) VALUES (?, ?, ?, ?)"),
+                     {QStringLiteral("Z%1").arg(number, 9, 10, QLatin1Char('0')), QStringLiteral("2026-01-02 00:00:00"),
+                      12.5, QStringLiteral("Entrada guardada durante el llenado")});
+    return double(took.nsecsElapsed()) / 1e6;
+}
+
+// FTS5 reads every row of the journal and compares it with the index: exactly the same rows.
+bool indexMatchesTheJournal(db::Database &database)
+{
+    try {
+        database.execute(QStringLiteral("INSERT INTO DIARIO_TEXTO (DIARIO_TEXTO, rank) VALUES ('integrity-check', 1)"));
+        return true;
+    } catch (const db::DbError &error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+        return false;
+    }
+}
+
+// The main window's part of the start: the index filled while the window answers and entries are
+// saved. Returns the longest stall; the saves' longest time goes into g_figures.
+double fillWithTheWindowShown(db::Database &database)
+{
+    QMainWindow window;
+    auto *status = new QLabel;
+    window.statusBar()->addPermanentWidget(status, 1);
+    window.resize(1200, 800);
+    window.show();
+    JournalIndexFill fill(database, status);
+    QEventLoop loop;
+    QObject::connect(&fill, &JournalIndexFill::ended, &loop, &QEventLoop::quit);
+    int saved = 0;
+    QTimer saver;
+    saver.setInterval(200);
+    QObject::connect(&saver, &QTimer::timeout, [&] {
+        g_figures["save_during_fill"] = std::max(g_figures["save_during_fill"], saveOneEntry(database, ++saved));
+    });
+    QElapsedTimer took;
+    took.start();
+    StallWatch watch;
+    fill.start();
+    saver.start();
+    if (fill.isRunning())
+        loop.exec();
+    watch.stop();
+    g_figures["fill_s"] = double(took.elapsed()) / 1000;
+    g_figures["saves"] = saved;
+    double after = 0;
+    for (int i = 0; i < 20; ++i)
+        after = std::max(after, saveOneEntry(database, ++saved));
+    g_figures["save_after_fill"] = after;
+    return watch.longestMs();
+}
+
 void firstStartAfterIndexUpgrade(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -37,21 +105,30 @@ void firstStartAfterIndexUpgrade(benchmark::State &state)
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         g_figures["before"] = double(QFileInfo(path).size());
         auto database = db::Database::open(db::ConnectionSpec::sqliteFile(path));
-        TFormSplash splash;
-        splash.show();
-        FormSplash = &splash;
+        auto splash = std::make_unique<TFormSplash>();
+        splash->show();
+        FormSplash = splash.get();
         QApplication::processEvents();
         state.ResumeTiming();
+        QElapsedTimer upgrading;
+        upgrading.start();
         StallWatch watch;
         UpgradeDatabaseAtStart(*database, [] {}, QDir(deliveredDataFolder()).filePath(QStringLiteral("Version.mdb")));
         watch.stop();
-        state.PauseTiming();
+        g_figures["upgrade_s"] = double(upgrading.elapsed()) / 1000;
         FormSplash = nullptr;
+        splash.reset();
+        g_figures["splash_stall"] = watch.longestMs();
+        g_figures["fill_stall"] = fillWithTheWindowShown(*database);
+        state.PauseTiming();
+        g_figures["index_sound"] = indexMatchesTheJournal(*database) ? 1 : 0;
         database->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         database.reset();
         g_figures["after"] = double(QFileInfo(path).size());
-        g_figures["stall"] = std::max(g_figures["stall"], watch.longestMs());
-        state.counters["stall_ms"] = watch.longestMs();
+        state.counters["splash_stall_ms"] = g_figures["splash_stall"];
+        state.counters["fill_stall_ms"] = g_figures["fill_stall"];
+        state.counters["upgrade_s"] = g_figures["upgrade_s"];
+        state.counters["fill_s"] = g_figures["fill_s"];
         state.counters["before_MB"] = g_figures["before"] / 1e6;
         state.counters["after_MB"] = g_figures["after"] / 1e6;
         state.ResumeTiming();
@@ -72,8 +149,17 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     const double idle = StallWatch::idleLoopMs();
     std::printf("\nRatios measured in this run\n");
-    printRatio("first start after the index upgrade: longest splash stall, ms", g_figures["stall"], 100);
+    printRatio("first start after the index upgrade: longest splash stall, ms", g_figures["splash_stall"], 100);
     printIdleStall(idle);
+    printRatio("index filled with the main window shown: longest stall, ms", g_figures["fill_stall"], 50);
+    printIdleStall(idle);
+    std::printf("  %-62s %7.1f\n", "  the upgrade under the splash took, s", g_figures["upgrade_s"]);
+    std::printf("  %-62s %7.1f\n", "  the fill with the window shown took, s", g_figures["fill_s"]);
+    std::printf("  %-62s %7.0f\n", "  entries saved during the fill", g_figures["saves"]);
+    std::printf("  %-62s %7.1f\n", "  longest save of one entry during the fill, ms", g_figures["save_during_fill"]);
+    std::printf("  %-62s %7.1f\n", "  longest of 20 saves once the index is complete, ms", g_figures["save_after_fill"]);
+    std::printf("  %-62s %7s\n", "  the index holds exactly the journal's rows afterwards",
+                g_figures["index_sound"] > 0 ? "yes" : "NO");
     printRatio("first start after the index upgrade: file / file without index, 10^6",
                ratioOf(g_figures, "after", "before"), 2);
     return 0;

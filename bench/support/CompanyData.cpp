@@ -1,5 +1,6 @@
 #include "support/CompanyData.h"
 
+#include "ledgers/search/TextIndex.h"
 #include "platform/db/Database.h"
 #include "platform/db/TransactionGuard.h"
 #include "shell/DatabaseMaintenance.h"
@@ -293,6 +294,10 @@ QString sqliteCurrentCompanyFile(int entries)
     // A no-op once the cached file is current; a newer script runs on it here.
     const auto database = db::Database::open(db::ConnectionSpec::sqliteFile(path));
     ApplyUpgradeScripts(*database, QDir(deliveredDataFolder()).filePath(QStringLiteral("Version.mdb")));
+    // The journal's index complete, as the program leaves it after its first start.
+    const db::TextIndexSource journalIndex = TextIndex::forTable(QStringLiteral("DIARIO")).source();
+    for (auto state = db::textIndexState(*database, journalIndex.index); state == db::TextIndexState::Filling;)
+        state = db::advanceTextIndex(*database, journalIndex, 200000, 100000).state;
     database->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     return path;
 }

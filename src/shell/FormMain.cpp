@@ -2,6 +2,7 @@
 
 #include "core/DataModuleMain.h"
 #include "shell/DatabaseMaintenance.h"
+#include "shell/JournalIndexFill.h"
 #include "core/FailureMessages.h"
 #include "core/FormMainHelpers.h"
 #include "core/Localization.h"
@@ -71,6 +72,8 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
 
 TFormMain::~TFormMain()
 {
+    if (m_journalIndexFill)
+        m_journalIndexFill->stop();
     if (FormMain == this)
         FormMain = nullptr;
     if (CurrentApplicationContext() == this)
@@ -280,6 +283,11 @@ void TFormMain::FormShow()
 {
     QApplication::processEvents();
     GeneratePeriodicEntries();
+    // An index an upgrade left empty is filled now, while the window answers.
+    if (Connection) {
+        m_journalIndexFill = new JournalIndexFill(*Connection, static_cast<QLabel *>(statusPanel(0)), this);
+        m_journalIndexFill->start();
+    }
 }
 
 bool TFormMain::LoadNotes(TFormQvNotesMain &notes) const
@@ -327,6 +335,9 @@ void TFormMain::closeEvent(QCloseEvent *event)
         return;
     }
     FormClose();
+    // The filling goes on at the next start.
+    if (m_journalIndexFill)
+        m_journalIndexFill->stop();
     event->accept();
     QCoreApplication::quit();
 }
@@ -379,9 +390,18 @@ MaintenanceSite TFormMain::maintenanceSite()
                            [this] { QueryConfiguracion->reload(); }};
 }
 
+void TFormMain::replacingDatabaseFile(const std::function<void()> &action)
+{
+    if (m_journalIndexFill)
+        m_journalIndexFill->stop();
+    action();
+    if (m_journalIndexFill)
+        m_journalIndexFill->start();
+}
+
 void TFormMain::ActionOptimizarBDExecute()
 {
-    CompactDatabase(maintenanceSite());
+    replacingDatabaseFile([this] { CompactDatabase(maintenanceSite()); });
 }
 
 void TFormMain::ActionCrearCopiaExecute()
@@ -391,5 +411,5 @@ void TFormMain::ActionCrearCopiaExecute()
 
 void TFormMain::ActionRestaurarCopiaExecute()
 {
-    RestoreBackup(maintenanceSite());
+    replacingDatabaseFile([this] { RestoreBackup(maintenanceSite()); });
 }

@@ -5,8 +5,10 @@
 #include "platform/text/IniFile.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
+class JournalIndexFill;
 class MainActions;
 class QLabel;
 class QMdiArea;
@@ -104,7 +106,12 @@ private:
     QString settingsLanguage() const;
     MaintenanceSite maintenanceSite();
 
+    // Runs one of the maintenance actions that replace the database file, with the journal's
+    // index filling stopped meanwhile.
+    void replacingDatabaseFile(const std::function<void()> &action);
+
     std::unique_ptr<parvela::db::Database> m_connection;
+    JournalIndexFill *m_journalIndexFill = nullptr;  // from the first show on
     QMdiArea *m_mdiArea = nullptr;
     MainActions *m_actions = nullptr;
     QList<QWidget *> m_statusPanels;

@@ -1,7 +1,7 @@
 // Every Spanish text the sources pass to LocalizeText (and the platform's texts passed to its
 // translation hook) has a complete row in the language table under data/lang, every caption the
 // list grids show is translated, and the settings (with its fields page), the about box, the
-// calculator and the calendar show no Spanish text in another language.
+// calculator, the calendar and a date field's calendar show no Spanish text in another language.
 #include "core/Localization.h"
 #include "core/SettingsRow.h"
 #include "ledgers/settings/FieldDefinitionsPage.h"
@@ -12,11 +12,13 @@
 #include "ledgers/listwindow/ListWindowFactory.h"
 #include "ledgers/ListWindowFixture.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateField.h"
 #include "support/BackEnds.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -95,6 +97,8 @@ QList<TestTranslationCheck::Literal> TestTranslationCheck::literalsIn(const QStr
 
 void TestTranslationCheck::initTestCase()
 {
+    // The program's own locale, as it runs: names left to it would read Spanish in every language.
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
     const QDir lang(parvela::testing::sourceDir() + QStringLiteral("/data/lang"));
     const QStringList files = lang.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
     QVERIFY2(!files.isEmpty(), "no language table under data/lang");
@@ -206,8 +210,9 @@ void TestTranslationCheck::everyGridCaptionIsTranslated()
 namespace {
 
 // What a person reads in a window and what it holds, each text under the place it is shown: the
-// window's title, labels, buttons, group titles, tabs, tool bar actions, grid headers, read-only
-// memos and hints of text boxes. Labels marked "untranslated" show names and figures.
+// window's title, labels, buttons, group titles, tabs, tool bar actions, grid headers, calendars'
+// day names, read-only memos and hints of text boxes. Labels marked "untranslated" show names and
+// figures.
 QMap<QString, QString> shownTexts(QWidget *window)
 {
     QMap<QString, QString> texts;
@@ -232,6 +237,12 @@ QMap<QString, QString> shownTexts(QWidget *window)
             texts.insert(at, line->placeholderText());
         else if (auto *memo = qobject_cast<QPlainTextEdit *>(widget); memo && memo->isReadOnly())
             texts.insert(at, memo->toPlainText());
+        if (auto *calendar = qobject_cast<QCalendarWidget *>(widget)) {
+            // The names of the days head its columns as the cells of its first row.
+            const QAbstractItemModel *days = calendar->findChild<QAbstractItemView *>()->model();
+            for (int column = 0; column < days->columnCount(); ++column)
+                texts.insert(at + QStringLiteral("/day%1").arg(column), days->index(0, column).data().toString());
+        }
         if (auto *tabs = qobject_cast<QTabWidget *>(widget)) {
             for (int i = 0; i < tabs->count(); ++i)
                 texts.insert(at + QStringLiteral("/tab%1").arg(i), tabs->tabText(i));
@@ -260,6 +271,7 @@ void TestTranslationCheck::windowsShowNoSpanishText_data()
     QTest::addColumn<int>("column");   // of the language table
     QTest::newRow("English") << "English" << 2;
     QTest::newRow("Deutsch") << "Deutsch" << 4;
+    QTest::newRow("Chinese") << "Chinese" << 6;
 }
 
 // Each window is opened in Spanish and in the other language: a text with letters that reads the
@@ -297,6 +309,14 @@ void TestTranslationCheck::windowsShowNoSpanishText()
         {QStringLiteral("about box"), [] { return std::make_unique<TFormAcercaDe>(nullptr); }},
         {QStringLiteral("calculator"), [] { return std::make_unique<TFormCalculadora>(); }},
         {QStringLiteral("calendar"), [] { return std::make_unique<TFormCalendario>(); }},
+        {QStringLiteral("date field's calendar"),
+         [] {
+             auto field = std::make_unique<parvela::ui::DateField>();
+             field->setDate(QDate(2026, 12, 1));
+             field->show();
+             field->showCalendar();   // a pop-up of the field's own
+             return field;
+         }},
     };
     LanguageDatabase::instance().open(parvela::testing::dataFolder() + QStringLiteral("/idioma.mdb"));
     QStringList untranslated;

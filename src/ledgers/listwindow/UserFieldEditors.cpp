@@ -196,6 +196,8 @@ QWidget *pictureEditor(const TQvDBFormList &list, const QString &name, QWidget *
         palette.setColor(QPalette::Text, LinkColor);
         line->setPalette(palette);
     }
+    // Placed before the browser is made, so that Tab reaches the name first, as it is shown.
+    layout->addWidget(nameEditor);
     auto *frame = new QWidget(panel);
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
@@ -203,7 +205,6 @@ QWidget *pictureEditor(const TQvDBFormList &list, const QString &name, QWidget *
     browser->setObjectName(name + QStringLiteral("WB"));
     browser->setMinimumHeight(160);
     frameLayout->addWidget(browser);
-    layout->addWidget(nameEditor);
     layout->addWidget(frame, 1);
     return panel;   // the qvLink item points the browser named after its editor at each new text
 }
@@ -272,6 +273,16 @@ BuiltEditor buildEditor(TQvDBFormList &list, const FieldDefinition &field, Recor
     if (built.editor && !built.control)
         built.control = built.editor;
     return built;
+}
+
+// Tab moves on to the next field of the record window, out of a memo as out of any other editor;
+// the memo keeps Enter for its lines.
+void tabMovesOn(QWidget *editor)
+{
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(editor))
+        plain->setTabChangesFocus(true);
+    else if (auto *rich = qobject_cast<QTextEdit *>(editor))
+        rich->setTabChangesFocus(true);
 }
 
 // Sub-grids are kept in their field by the record window; look-ups follow the row themselves.
@@ -353,6 +364,7 @@ void BuildCustomFieldEditors(TQvDBFormList &list, const QString &table, RecordSe
         }
         if (!built.editor)
             continue;
+        tabMovesOn(built.editor);
         const QString name = field.table + field.column;
         if (!built.subGrid)
             built.editor->setObjectName(name);

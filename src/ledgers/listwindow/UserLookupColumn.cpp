@@ -1,12 +1,16 @@
 #include "ledgers/listwindow/UserLookupColumn.h"
 
+#include "core/FailureMessages.h"
+#include "core/Localization.h"
 #include "ledgers/listwindow/LookupChoices.h"
 #include "platform/db/BrowseModel.h"
 #include "platform/db/BrowseSet.h"
+#include "platform/db/DbError.h"
 #include "platform/system/LogCategories.h"
 #include "platform/system/ShownFailure.h"
 
 #include <QAbstractItemView>
+#include <QTimer>
 
 using parvela::db::BrowseSet;
 
@@ -53,13 +57,32 @@ const QHash<QString, QString> &UserLookupColumn::listed(const QModelIndex &index
             if (!texts.contains(listedKey.toString()))   // the first of a repeated key, as the drop-down shows
                 texts.insert(listedKey.toString(), text);
         }
+    } catch (const parvela::db::DbError &error) {
+        texts.clear();
+        tellFailure(error);
     } catch (const parvela::system::ShownFailure &error) {
-        // Refused, failed or no packet: the record window says why when it runs the look-up; the
-        // grid shows the keys.
+        // A row whose packet cannot be read: the record window says so when it shows that row;
+        // the grid shows the keys.
         qCInfo(parvela::log::database) << "The list's look-up texts could not be read:" << error.message();
         texts.clear();
     }
     return *m_lists.insert(key, texts);
+}
+
+void UserLookupColumn::tellFailure(const parvela::db::DbError &error) const
+{
+    qCWarning(parvela::log::database).noquote() << "The look-up of the grid column" << m_column
+                                                << "lists nothing:" << error.message();
+    if (m_told)
+        return;
+    m_told = true;
+    const parvela::system::ShownFailure failure(
+        LocalizeText(QStringLiteral("La columna %1 muestra los valores guardados: no se ha podido leer su lista de valores."))
+                .arg(m_column)
+            + QLatin1Char('\n') + error.message(),
+        error.details(), m_column);
+    // Never from inside the drawing that ran the look-up.
+    QTimer::singleShot(0, this, [failure] { ShowFailure(failure, QMessageBox::Warning); });
 }
 
 std::optional<QString> UserLookupColumn::listedText(const QModelIndex &index) const

@@ -69,7 +69,10 @@ TextIndex BrowseSearchDataSet::textIndex(const QString &baseSql) const
     if (!m_db.dialect().isSqlite())
         return {};
     const TextIndex index = TextIndex::forTable(TextIndex::tableOf(baseSql));
-    return index.isValid() && m_db.hasTable(index.indexTable) ? index : TextIndex();
+    // An index still being filled lacks rows: the search reads every row until it is complete.
+    return index.isValid() && parvela::db::textIndexState(m_db, index.indexTable) == parvela::db::TextIndexState::Complete
+               ? index
+               : TextIndex();
 }
 
 void BrowseSearchDataSet::open(const QString &sql, const QVariantList &values)

@@ -21,7 +21,7 @@ public:
     // The [Server] Type of the connection ("MSACCESS", "MYSQL", ...) and its engine's dialect.
     virtual QString databaseType() const = 0;
     virtual parvela::db::Dialect dialect() const = 0;
-    // The text index the database has for the table a browse SQL reads, if any.
+    // The text index the database has for the table a browse SQL reads, if any and complete.
     virtual TextIndex textIndex(const QString &baseSql) const
     {
         Q_UNUSED(baseSql)

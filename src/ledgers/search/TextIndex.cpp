@@ -9,7 +9,13 @@ TextIndex TextIndex::forTable(const QString &table)
     return {QStringLiteral("DIARIO"), QStringLiteral("DIARIO_TEXTO"),
             {QStringLiteral("ID_DIARIO"), QStringLiteral("Punteado"), QStringLiteral("ID_REMITENTES"),
              QStringLiteral("REMITENTESNombre"), QStringLiteral("ID_CONCEPTOS_BASE"), QStringLiteral("CONCEPTOSConcepto"),
-             QStringLiteral("CONCEPTOSDetalle"), QStringLiteral("ID_CUENTAS")}};
+             QStringLiteral("CONCEPTOSDetalle"), QStringLiteral("ID_CUENTAS")},
+            QStringLiteral("DIARIO_TEXTO_FUENTE")};
+}
+
+parvela::db::TextIndexSource TextIndex::source() const
+{
+    return {indexTable, view, QStringLiteral("Fila"), QStringLiteral("Texto")};
 }
 
 QString TextIndex::tableOf(const QString &sql)

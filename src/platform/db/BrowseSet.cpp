@@ -15,6 +15,8 @@ namespace {
 constexpr int RowsPerFetch = 256;
 // A view of up to this many rows is sorted at once; a larger one in slices from the event loop.
 constexpr std::size_t RowsSortedAtOnce = 20000;
+// Rows fetched join the view every this many slices' time.
+constexpr int SlicesBetweenPlacings = 4;
 
 } // namespace
 
@@ -108,6 +110,7 @@ void BrowseSet::clearRows()
     m_backgroundLoading = false;
     m_waitingPieces.clear();
     m_store.reset({});
+    m_publishedRows = 0;
     m_data = {};
     m_view = {};
     m_current = -1;
@@ -125,23 +128,28 @@ void BrowseSet::loadSlice()
     const quint64 load = m_loadNumber;
     QElapsedTimer clock;
     clock.start();
-    const int first = m_store.rowCount();
-    // The slice's time covers placing its rows too: the fetching stops early by what placing
-    // took last time.
-    const qint64 fetchNs = std::max<qint64>(m_sliceMs * Q_INT64_C(1000000) - m_publishNs, m_sliceMs * Q_INT64_C(1000000) / 3);
+    // The rows join the view every few slices, so that the grid measures and paints itself anew
+    // that much less often. A slice that places them counts placing them in its time: it fetches
+    // less by what placing took last time.
+    const qint64 sliceNs = m_sliceMs * Q_INT64_C(1000000);
+    const bool placing = !m_lastPublished.isValid()
+                         || m_lastPublished.nsecsElapsed() >= SlicesBetweenPlacings * sliceNs;
+    const qint64 fetchNs = placing ? std::max<qint64>(sliceNs - m_publishNs, sliceNs / 3) : sliceNs;
     bool more = true;
     try {
         do {
             more = fetchRows(RowsPerFetch);
         } while (more && clock.nsecsElapsed() < fetchNs);
     } catch (const DbError &error) {
-        publishRows(first);
+        publishRows();
         emit loadFailed(error.message());
         return;
     }
-    const qint64 fetched = clock.nsecsElapsed();
-    publishRows(first);
-    m_publishNs = clock.nsecsElapsed() - fetched;
+    if (placing || !more) {
+        const qint64 fetched = clock.nsecsElapsed();
+        publishRows();
+        m_publishNs = clock.nsecsElapsed() - fetched;
+    }
     if (!isLoadUnderWay(load))
         return;
     if (more)
@@ -153,15 +161,14 @@ void BrowseSet::loadSlice()
 void BrowseSet::appendFromSource(int maxRows)
 {
     const quint64 load = m_loadNumber;
-    const int first = m_store.rowCount();
     bool more = true;
     try {
         more = fetchRows(maxRows);
     } catch (...) {
-        publishRows(first);
+        publishRows();
         throw;
     }
-    publishRows(first);
+    publishRows();
     if (!more && isLoadUnderWay(load))
         finishLoad();
 }
@@ -176,12 +183,15 @@ bool BrowseSet::fetchRows(int maxRows)
     }
 }
 
-// Rows fetched from the first one on join both orders, with one signal for them all. In a sorted
+// Rows fetched and not yet placed join both orders, with one signal for them all. In a sorted
 // view they take their places by the sort; rows that come in that order (as a statement ordered
 // like the view gives them) are simply added at the end.
-void BrowseSet::publishRows(int first)
+void BrowseSet::publishRows()
 {
+    const int first = m_publishedRows;
     const int last = m_store.rowCount() - 1;
+    m_publishedRows = m_store.rowCount();
+    m_lastPublished.start();
     if (last < first)
         return;
     // Filters set while a load goes on apply to the rows still to come.
@@ -226,8 +236,27 @@ void BrowseSet::placeSorted(std::vector<int> records)
     const int end = int(m_view.size());
     insertViewRows(end, records);
     emit layoutAboutToChange();
-    std::inplace_merge(m_view.begin() + position, m_view.begin() + end, m_view.end(), less);
+    m_view = mergedByPlaces(std::vector<int>(m_view.begin(), m_view.begin() + end), records, less);
     emit layoutChanged();
+}
+
+// A few sorted records among many: each one's place comes from a binary search, and the many move
+// to the merged order in blocks, so the merge costs about as many comparisons as there are new
+// records times the steps of a search, not one per record. New records go after equal old ones.
+std::vector<int> BrowseSet::mergedByPlaces(const std::vector<int> &old, const std::vector<int> &records,
+                                           const std::function<bool(int, int)> &less)
+{
+    std::vector<int> merged;
+    merged.reserve(old.size() + records.size());
+    auto from = old.begin();
+    for (int record : records) {
+        const auto at = std::upper_bound(from, old.end(), record, less);
+        merged.insert(merged.end(), from, at);
+        merged.push_back(record);
+        from = at;
+    }
+    merged.insert(merged.end(), from, old.end());
+    return merged;
 }
 
 bool BrowseSet::isLoadUnderWay(quint64 load) const
@@ -284,9 +313,8 @@ void BrowseSet::applyPiece(BackgroundPiece &piece, quint64 load)
     if (piece.columns)
         adoptColumns(*piece.columns);
     if (piece.rows && isLoadUnderWay(load)) {
-        const int first = m_store.rowCount();
         m_store.appendRows(*piece.rows);
-        publishRows(first);
+        publishRows();
     }
     if (!piece.finished || !isLoadUnderWay(load))
         return;
@@ -309,6 +337,7 @@ void BrowseSet::adoptColumns(const QList<StoreColumn> &columns)
         return;
     emit aboutToReset();
     m_store.reset(columns);
+    m_publishedRows = 0;
     m_data.clear();
     m_view.clear();
     m_current = -1;
@@ -541,6 +570,7 @@ int BrowseSet::insertRecord(const QVariantHash &values, int beforeRecord)
     ensureLoaded();
     completeSort();
     const int record = m_store.addRow();
+    m_publishedRows = m_store.rowCount();
     updateRecord(record, values);
     const int before = beforeRecord >= 0 ? beforeRecord : m_current;
     const auto dataIt = std::find(m_data.begin(), m_data.end(), before);

@@ -136,9 +136,11 @@ private:
     void loadSlice();
     void appendFromSource(int maxRows);
     bool fetchRows(int maxRows);
-    void publishRows(int first);
+    void publishRows();
     void insertViewRows(int position, const std::vector<int> &records);
     void placeSorted(std::vector<int> records);
+    static std::vector<int> mergedByPlaces(const std::vector<int> &old, const std::vector<int> &records,
+                                           const std::function<bool(int, int)> &less);
     void finishLoad();
     // Whether the load numbered so is still reading: signals sent on the way let listeners finish
     // it (a sort, a count) or replace it (a reopen), so every step after a signal asks.
@@ -171,7 +173,9 @@ private:
     std::unique_ptr<SlicedSort> m_sortInSlices;   // the view's sort while it runs in slices
     QTimer m_sortTimer;
     int m_sliceMs = 10;
-    qint64 m_publishNs = 0;   // what placing the rows of the last slice took
+    qint64 m_publishNs = 0;          // what placing the rows took last time
+    QElapsedTimer m_lastPublished;   // since rows were last placed
+    int m_publishedRows = 0;         // the records fetched before this one are placed
     QString m_sql;
     bool m_open = false;
     quint64 m_loadNumber = 0;   // moves on when a load starts, finishes or is dropped

@@ -35,9 +35,31 @@ QString serverAdministration(const QString &what)
     return tr("Por seguridad, no se permite administrar el servidor, sus complementos, usuarios ni permisos (%1).").arg(what);
 }
 
-// Reads a MariaDB statement as the server splits it into words: texts and quoted names end where
-// the session's quoting rules end them, comments are skipped except the executable ones
-// (/*! … */), whose text the server runs.
+QString storedStatements(const QString &what)
+{
+    return tr("Por seguridad, las consultas no pueden crear programas del servidor ni ejecutar bloques de instrucciones (%1).").arg(what);
+}
+
+QString executableComment()
+{
+    return tr("Por seguridad, las consultas no pueden llevar comentarios ejecutables (/*! … */).");
+}
+
+QString unreadableCharacters()
+{
+    return tr("Por seguridad, las consultas no pueden contener caracteres nulos ni caracteres no válidos.");
+}
+
+// Reads a MariaDB statement as the server's lexer splits it into words, on a connection that
+// speaks utf8mb4 as the program's do:
+// - blanks are the ASCII ones; a name is made of ASCII letters and digits, "_", "$" and every
+//   character beyond ASCII;
+// - texts and quoted names end where the session's quoting rules end them; a backslash never
+//   escapes inside a quoted name;
+// - "#", and "--" followed by a blank, a control character or the end, comment out the rest of
+//   the line (a "--" followed by anything else is two minus signs);
+// - "/*" comments out up to the first "*/", except an executable comment (/*!, /*M!), whose text
+//   the server runs: it stands as the word "/*!" and its text is read on as statement text.
 class MariaDbWords {
 public:
     MariaDbWords(const QString &sql, MariaDbQuoting quoting) : m_sql(sql), m_quoting(quoting) {}
@@ -48,16 +70,16 @@ public:
         QStringList words;
         while (m_at < m_sql.size()) {
             const QChar c = m_sql.at(m_at);
-            if (c.isSpace())
+            if (isBlank(c))
                 ++m_at;
             else if (c == QLatin1Char('`') || (c == QLatin1Char('"') && m_quoting.ansiQuotes))
                 words << quoted(c, false).toLower();
             else if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
                 words << (quoted(c, m_quoting.backslashEscapes), QStringLiteral("'"));
-            else if (c == QLatin1Char('#') || (c == QLatin1Char('-') && next(1) == QLatin1Char('-')))
+            else if (startsLineComment())
                 skipLine();
             else if (c == QLatin1Char('/') && next(1) == QLatin1Char('*'))
-                skipComment();
+                skipComment(words);
             else if (isWordChar(c))
                 words << word();
             else
@@ -67,8 +89,22 @@ public:
     }
 
 private:
-    static bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+    static bool isBlank(QChar c) { return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r')); }
+    static bool isWordChar(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' || u == u'$'
+            || u >= 0x80;
+    }
     QChar next(qsizetype offset) const { return m_at + offset < m_sql.size() ? m_sql.at(m_at + offset) : QChar(); }
+
+    bool startsLineComment() const
+    {
+        if (m_sql.at(m_at) == QLatin1Char('#'))
+            return true;
+        const char16_t after = next(2).unicode(); // 0 at the end
+        return m_sql.at(m_at) == QLatin1Char('-') && next(1) == QLatin1Char('-') && (after <= u' ' || after == 0x7f);
+    }
 
     // The text between a quote and its closing quote; a doubled quote stays inside, and so does
     // an escaped character where backslashes escape.
@@ -98,13 +134,13 @@ private:
             ++m_at;
     }
 
-    void skipComment()
+    void skipComment(QStringList &words)
     {
-        const bool executable = next(2) == QLatin1Char('!') || (next(2).toUpper() == QLatin1Char('M') && next(3) == QLatin1Char('!'));
-        if (executable) {
-            m_at += next(2) == QLatin1Char('!') ? 3 : 4;
-            while (m_at < m_sql.size() && m_sql.at(m_at).isDigit())
-                ++m_at;
+        // The server knows only an upper-case M; a lower-case one is taken the same way here.
+        const bool mariaDbOnly = next(2).toUpper() == QLatin1Char('M') && next(3) == QLatin1Char('!');
+        if (next(2) == QLatin1Char('!') || mariaDbOnly) {
+            words << QStringLiteral("/*!");
+            m_at += mariaDbOnly ? 4 : 3;
             return;
         }
         const qsizetype end = m_sql.indexOf(QStringLiteral("*/"), m_at + 2);
@@ -148,6 +184,20 @@ QString setsSystemVariable(const QStringList &words, qsizetype setAt)
     return {};
 }
 
+// The kind of object a CREATE, ALTER, DROP or RENAME at `from` acts on when it is one of kinds,
+// looked for among the few words that may come before it (OR REPLACE, DEFINER, AGGREGATE).
+QString actsOn(const QStringList &words, qsizetype from, const QSet<QString> &kinds)
+{
+    const QString &word = words.value(from);
+    const bool createsOrChanges = word == QLatin1String("create") || word == QLatin1String("alter")
+        || word == QLatin1String("drop") || word == QLatin1String("rename");
+    for (qsizetype i = from + 1; createsOrChanges && i < std::min<qsizetype>(words.size(), from + 4); ++i) {
+        if (kinds.contains(words.at(i)))
+            return (word + QLatin1Char(' ') + words.at(i)).toUpper();
+    }
+    return {};
+}
+
 // Statements that act on the server itself rather than on the company's data, by their first
 // words.
 QString administers(const QStringList &words, qsizetype from)
@@ -157,18 +207,43 @@ QString administers(const QStringList &words, qsizetype from)
                                      QStringLiteral("kill"),    QStringLiteral("prepare"), QStringLiteral("execute"),
                                      QStringLiteral("deallocate"), QStringLiteral("purge"), QStringLiteral("reset"),
                                      QStringLiteral("change"),  QStringLiteral("binlog"),  QStringLiteral("backup")};
-    static const QSet<QString> created{QStringLiteral("user"),   QStringLiteral("role"),   QStringLiteral("server"),
-                                       QStringLiteral("event"),  QStringLiteral("definer")};
+    static const QSet<QString> created{QStringLiteral("user"),   QStringLiteral("role"),     QStringLiteral("server"),
+                                       QStringLiteral("event"),  QStringLiteral("definer"),  QStringLiteral("database"),
+                                       QStringLiteral("schema")};
     const QString &word = words.value(from);
-    if (first.contains(word))
+    return first.contains(word) ? word.toUpper() : actsOn(words, from, created);
+}
+
+// Statements that carry statements of their own, which the server runs without their being read
+// here: a block (BEGIN NOT ATOMIC, IF, CASE, LOOP, REPEAT, WHILE, FOR), where EXECUTE IMMEDIATE
+// and SET may stand anywhere, and a stored program, whose body runs when it is called.
+QString carriesStatements(const QStringList &words, qsizetype from)
+{
+    static const QSet<QString> blocks{QStringLiteral("if"),     QStringLiteral("case"),  QStringLiteral("loop"),
+                                      QStringLiteral("repeat"), QStringLiteral("while"), QStringLiteral("for")};
+    static const QSet<QString> programs{QStringLiteral("procedure"), QStringLiteral("function"),
+                                        QStringLiteral("trigger"),   QStringLiteral("package"),
+                                        QStringLiteral("aggregate")};
+    const QString &word = words.value(from);
+    if (blocks.contains(word) || (word == QLatin1String("begin") && words.value(from + 1) == QLatin1String("not")))
         return word.toUpper();
-    const bool createsOrChanges = word == QLatin1String("create") || word == QLatin1String("alter")
-        || word == QLatin1String("drop") || word == QLatin1String("rename");
-    for (qsizetype i = from + 1; createsOrChanges && i < std::min<qsizetype>(words.size(), from + 4); ++i) {
-        if (created.contains(words.at(i)))
-            return (word + QLatin1Char(' ') + words.at(i)).toUpper();
-    }
-    return {};
+    return actsOn(words, from, programs);
+}
+
+// What the statement starting at `at` may not do by its first words, or empty.
+QString refusalAtStart(const QStringList &words, qsizetype at)
+{
+    const QString &word = words.at(at);
+    const QString variable = word == QLatin1String("set") ? setsSystemVariable(words, at) : QString();
+    if (!variable.isEmpty())
+        return serverVariables(QStringLiteral("SET ") + variable);
+    const QString administration = administers(words, at);
+    if (!administration.isEmpty())
+        return serverAdministration(administration);
+    const QString carried = carriesStatements(words, at);
+    if (!carried.isEmpty())
+        return storedStatements(carried);
+    return word == QLatin1String("use") ? otherSchema(words.value(at + 1)) : QString();
 }
 
 } // namespace
@@ -184,19 +259,19 @@ MariaDbQuoting MariaDbQuoting::fromSqlMode(const QString &sqlMode)
 
 QString mariaDbRefusal(const QString &statement, const QStringList &otherSchemas, MariaDbQuoting quoting)
 {
+    // The server ends a comment at a NUL, and a lone surrogate does not reach it as it stands here.
+    if (statement.contains(QChar(0)) || !statement.isValidUtf16())
+        return unreadableCharacters();
     const QStringList words = MariaDbWords(statement, quoting).all();
     qsizetype statementStart = 0;
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString &word = words.at(i);
         const QString next = words.value(i + 1);
-        if (i == statementStart) {
-            const QString variable = word == QLatin1String("set") ? setsSystemVariable(words, i) : QString();
-            if (!variable.isEmpty())
-                return serverVariables(QStringLiteral("SET ") + variable);
-            const QString administration = administers(words, i);
-            if (!administration.isEmpty())
-                return serverAdministration(administration);
-        }
+        const QString atStart = i == statementStart ? refusalAtStart(words, i) : QString();
+        if (!atStart.isEmpty())
+            return atStart;
+        if (word == QLatin1String("/*!"))
+            return executableComment();
         if (word == QLatin1String(";"))
             statementStart = i + 1;
         if (word == QLatin1String("soname"))
@@ -207,8 +282,9 @@ QString mariaDbRefusal(const QString &statement, const QStringList &otherSchemas
             return serverFiles(QStringLiteral("INTO ") + next.toUpper());
         if (word == QLatin1String("load_file") && next == QLatin1String("("))
             return serverFiles(QStringLiteral("LOAD_FILE"));
-        if (word == QLatin1String("use") && i == statementStart)
-            return otherSchema(next);
+        // A table's files may be put in any folder the server can write to.
+        if ((word == QLatin1String("data") || word == QLatin1String("index")) && next == QLatin1String("directory"))
+            return serverFiles(word.toUpper() + QStringLiteral(" DIRECTORY"));
         if (next == QLatin1String(".") && otherSchemas.contains(word))
             return otherSchema(word);
         const bool listsSchema = words.value(statementStart) == QLatin1String("show")

@@ -16,10 +16,12 @@ struct MariaDbQuoting {
 };
 
 // What a statement from the company's data may not do on MariaDB, read word by word as the
-// server reads it: load or write server files, reach another schema (otherSchemas, lower case) or
-// change the default one, set server or session variables (sql_mode, character sets, logs,
-// anything but the statement's own @variables), administer the server, its plug-ins, users and
-// privileges, or run SQL built inside the server. Returns the refusal to show, or empty.
+// server's lexer reads it: load or write server files (or put a table's files in a folder of its
+// choosing), reach another schema (otherSchemas, lower case) or change the default one, set server
+// or session variables (sql_mode, character sets, logs, anything but the statement's own
+// @variables), administer the server, its plug-ins, users, privileges and databases, run SQL built
+// inside the server, or carry statements that are not read here (blocks of statements, stored
+// programs, executable comments /*! … */, a NUL character). Returns the refusal to show, or empty.
 QString mariaDbRefusal(const QString &statement, const QStringList &otherSchemas, MariaDbQuoting quoting = {});
 
 } // namespace parvela::db

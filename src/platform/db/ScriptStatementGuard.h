@@ -17,9 +17,9 @@ class Database;
 //   functions and virtual tables that reach files or the process's memory; defensive mode keeps
 //   the schema from being written behind SQLite. Both end when the guard goes, so the program's
 //   own maintenance is never refused.
-// - MariaDB: a statement is read before it runs, with the session's quoting rules, and refused
-//   as mariaDbRefusal says (server files, other schemas, server and session variables, the
-//   server's administration).
+// - MariaDB: a statement is read before it runs, as the server's lexer reads it with the
+//   session's quoting rules, and refused as mariaDbRefusal says (server files, other schemas,
+//   server and session variables, the server's administration, statements it carries unread).
 // A refusal is a DbError whose message says, in the user's language, what was refused.
 class ScriptStatementGuard {
 public:

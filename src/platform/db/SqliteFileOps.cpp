@@ -4,6 +4,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/SqliteHardening.h"
+#include "platform/db/TextIndexFill.h"
 #include "platform/text/Translate.h"
 
 #include <sqlite3.h>
@@ -140,15 +141,29 @@ void makeSingleFile(const File &copy)
 
 // A rebuilt file may number the rows of a table anew: every text index read from another table
 // (an FTS5 table with external content) is read again, then merged into one segment so that later
-// writes do not each pay for part of the merging.
+// writes do not each pay for part of the merging. An index that was still being filled is
+// complete afterwards.
 void rebuildTextIndexes(const File &file)
 {
     const QStringList indexes = file.run("SELECT name FROM sqlite_master WHERE type = 'table' "
                                          "AND sql LIKE 'CREATE VIRTUAL TABLE%USING fts5%content=%'");
+    const QByteArray pendingTable(PendingTextIndexTable);
+    const bool pendingListed = !file.run("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
+                                         QString::fromLatin1(pendingTable))
+                                    .isEmpty();
     for (const QString &name : indexes) {
         const QByteArray quoted = name.toUtf8().replace('"', "\"\"");
-        for (const char *command : {"rebuild", "optimize"})
-            file.run(QByteArray("INSERT INTO \"" + quoted + "\" (\"" + quoted + "\") VALUES ('" + command + "')").constData());
+        const QByteArray command = "INSERT INTO \"" + quoted + "\" (\"" + quoted + "\", rank) VALUES ";
+        const bool pending = pendingListed
+                             && !file.run(("SELECT Indice FROM " + pendingTable + " WHERE Indice = ?1").constData(), name).isEmpty();
+        if (pending) {
+            for (const auto &[setting, value] : CompleteTextIndexSettings)
+                file.run((command + "('" + setting + "', " + QByteArray::number(value) + ")").constData());
+        }
+        for (const char *work : {"rebuild", "optimize"})
+            file.run((command + "('" + work + "', NULL)").constData());
+        if (pending)
+            file.run(("DELETE FROM " + pendingTable + " WHERE Indice = ?1").constData(), name);
     }
 }
 

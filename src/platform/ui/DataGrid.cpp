@@ -138,11 +138,20 @@ void DataGrid::setBrowseSet(db::BrowseSet *set)
         if (!currentIndex().isValid() && m_model->rowCount() > 0)
             setCurrentIndex(m_model->index(0, 0));
     });
+    // Rows that join the view join the summaries kept; any other change has them made anew.
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        for (auto &[column, summary] : m_runningSummaries) {
+            for (int row = first; row <= last; ++row)
+                summary.add(m_set->recordAt(row));
+        }
+        m_summaryTexts.clear();
+        m_footer->update();
+    });
     const auto rowsChanged = [this] {
+        m_runningSummaries.clear();
         m_summaryTexts.clear();
         m_footer->update();
     };
-    connect(model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
     connect(model, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
     connect(model, &QAbstractItemModel::dataChanged, this, rowsChanged);
     columnsReset();
@@ -349,7 +358,16 @@ QString DataGrid::summaryText(int column) const
     if (kept != m_summaryTexts.cend())
         return *kept;
     const SummaryKind kind = columnSummary(column);
-    const QVariant value = m_set ? ui::columnSummary(*m_set, column, kind) : QVariant();
+    QVariant value;
+    if (m_set && column >= 0 && column < m_set->columnCount()) {
+        auto summary = m_runningSummaries.find(column);
+        if (summary == m_runningSummaries.end()) {
+            summary = m_runningSummaries.emplace(column, RunningSummary(*m_set, column, kind)).first;
+            for (int record : m_set->viewOrder())
+                summary->second.add(record);
+        }
+        value = summary->second.value();
+    }
     QString text;
     if (value.isNull())
         text = QString();
@@ -388,6 +406,7 @@ bool DataGrid::isFooterShown() const
 
 void DataGrid::summariesChanged()
 {
+    m_runningSummaries.clear();
     m_summaryTexts.clear();
     updateGeometries();
     m_footer->update();

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <QTableView>
+#include <map>
 
 namespace parvela::db {
 class BrowseModel;
@@ -134,6 +135,7 @@ private:
     QHash<QString, QString> m_filters;        // by upper-case column name
     GridFooter *m_footer = nullptr;
     mutable QHash<int, QString> m_summaryTexts;   // by logical column, until the rows change
+    mutable std::map<int, RunningSummary> m_runningSummaries;   // by logical column, until rows go or change
     bool m_placingFooter = false;
 };
 

@@ -23,4 +23,27 @@ SummaryKind summaryKindFromName(const QString &name);
 // or is null when there is nothing to summarise.
 QVariant columnSummary(const db::BrowseSet &set, int column, SummaryKind kind);
 
+// The same summary kept as rows join the view, so that a load adds each row once instead of
+// reading every row again for each piece that arrives.
+class RunningSummary {
+public:
+    RunningSummary(const db::BrowseSet &set, int column, SummaryKind kind);
+    void add(int record);
+    // As columnSummary gives it over the records added.
+    QVariant value() const;
+
+private:
+    bool isBetter(int record) const;
+
+    const db::BrowseSet *m_set;
+    int m_column;
+    SummaryKind m_kind;
+    bool m_applies = false;   // the kind takes the column's values
+    qint64 m_count = 0;
+    double m_sum = 0, m_compensation = 0;   // compensated, so the order the rows come in does not show
+    qint64 m_integerSum = 0;
+    int m_best = -1;
+    QString m_bestText;   // of a text column, the best record's
+};
+
 } // namespace parvela::ui

@@ -2,6 +2,7 @@
 // an editor per column bound to the edited row, read-only when disabled, found by a search, and
 // look-ups that run one SELECT with parameters taken from the edited row.
 #include "ledgers/ListWindowFixture.h"
+#include "ledgers/listwindow/ListWindowFactory.h"
 #include "ledgers/listwindow/UserFieldEditors.h"
 #include "ledgers/settings/UserFieldSchema.h"
 #include "platform/db/BrowseSet.h"
@@ -49,7 +50,7 @@ private slots:
     void subGridColumnsTakeTheirEditors();
     void subGridDateCellKeepsARefusedText_data() { parvela::testing::addBackEndRows(); }
     void subGridDateCellKeepsARefusedText();
-    void manyFieldsScrollWithinTheScreen_data() { parvela::testing::addBackEndRows(); }
+    void manyFieldsScrollWithinTheScreen_data();
     void manyFieldsScrollWithinTheScreen();
     void pictureShownAndBlankedOnClose_data() { parvela::testing::addBackEndRows(); }
     void pictureShownAndBlankedOnClose();
@@ -280,12 +281,20 @@ void TestUserFieldWindows::hostileLookupIsRefused()
     QVERIFY(!person.messages.isEmpty());
     QVERIFY2(person.messages.first().startsWith("Por seguridad"), qPrintable(person.messages.first()));
     QVERIFY(person.messages.first().contains(sqlite ? "fts3_tokenizer" : "LOAD_FILE"));
-    // The grid shows the stored keys, and says nothing while it draws.
+    // The grid shows the stored keys, says nothing while it draws, and says why once it has drawn,
+    // naming the column; not again when the list is read anew, though each failure is logged.
     company.db().execute("UPDATE REMITENTES SET Vecino = '000002'");
-    list->action("ActionRefrescar")->trigger();
-    const int messages = int(person.messages.size());
-    QCOMPARE(shownCell(*list, "000001", "Vecino").text, QStringLiteral("000002"));
-    QCOMPARE(person.messages.size(), messages);
+    const qsizetype messages = person.messages.size();
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("grid column Vecino lists nothing"));
+        list->action("ActionRefrescar")->trigger();
+        QCOMPARE(shownCell(*list, "000001", "Vecino").text, QStringLiteral("000002"));
+        QCOMPARE(person.messages.size(), messages + refresh);
+        QCoreApplication::processEvents();
+        QCOMPARE(person.messages.size(), messages + 1);
+    }
+    const QString told = person.messages.last();
+    QVERIFY2(told.contains("Vecino") && told.contains(sqlite ? "fts3_tokenizer" : "LOAD_FILE"), qPrintable(told));
     area.closeAllSubWindows();
 }
 
@@ -403,40 +412,87 @@ void TestUserFieldWindows::subGridRowsKeptInTheirField()
     area.closeAllSubWindows();
 }
 
-// More user fields than the screen can show: the record window stays on the screen, the window's
-// own fields and buttons stay put, and the user's fields scroll, each at its full height.
+// More user fields than the screen can show, on the real list windows: the record window stays on
+// the screen, the window's own fields and buttons stay put, and the user's fields scroll, each at its
+// full height; Tab from a memo moves on to the last field and scrolls it into view (its caret line).
+// Fields are "kind" or "kind|values"; Tab goes from the last but one to the last.
+void TestUserFieldWindows::manyFieldsScrollWithinTheScreen_data()
+{
+    QTest::addColumn<QString>("backEnd");
+    QTest::addColumn<QString>("listClass");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("kinds");
+    const QStringList memos(40, QStringLiteral("Memo"));
+    const QStringList mixed = {
+        "Texto", "Texto|Uno\nDos", "Texto|SELECT ID_CUENTAS, Descripcion FROM CUENTAS", "Sí/No", "Sí/No", "Sí/No",
+        "Fecha", "Fecha", "Fecha", "Número", "Número", "Número", "Enlace", "Enlace|qvMail", "Memo|qvRTF", "Memo",
+        "Texto", "Memo", "Imagen"};
+    for (const parvela::testing::BackEnd &backEnd : parvela::testing::backEnds()) {
+        QTest::newRow(qPrintable(backEnd.name + " third parties, 40 memos"))
+            << backEnd.name << "TQvDBFormListTerceros" << "REMITENTES" << memos;
+        QTest::newRow(qPrintable(backEnd.name + " journal, 19 fields of every kind"))
+            << backEnd.name << "TQvDBFormListDiario" << "DIARIO" << mixed;
+    }
+}
+
 void TestUserFieldWindows::manyFieldsScrollWithinTheScreen()
 {
+    QFETCH(QString, listClass);
+    QFETCH(QString, table);
+    QFETCH(QStringList, kinds);
     Company company;
-    seed(company);
-    for (int i = 1; i <= 40; ++i)
-        define(company, QStringLiteral("Campo%1").arg(i), "Memo", QStringLiteral("Campo %1").arg(i));
-    QMdiArea area;
-    area.show();
-    TestList *list = openList(company, area);
-    QWidget *window = list->RecordForm;
-    const QRect screen = window->screen()->availableGeometry();
-    bool fits = false;
-    bool lastReachable = false;
-    Person person;
-    person.attendTo(*list);
-    person.names = {"Ana"};
-    person.beforeOk = [&](int) {
-        fits = screen.contains(window->frameGeometry()) && window->height() < screen.height();
-        auto *last = window->findChild<QWidget *>("REMITENTESCampo40");
-        auto *scrolling = window->findChild<QScrollArea *>("ScrollingGroups");
-        QVERIFY(last && scrolling && scrolling->isAncestorOf(last));
-        QVERIFY(!scrolling->isAncestorOf(list->RecordForm->findChild<QWidget *>("ButtonAceptar")));
-        QVERIFY(last->height() >= last->minimumSizeHint().height());
-        scrolling->verticalScrollBar()->setValue(scrolling->verticalScrollBar()->maximum());
-        const QRect shown(last->mapTo(scrolling->viewport(), QPoint(0, 0)), last->size());
-        lastReachable = scrolling->viewport()->rect().contains(shown);
+    for (qsizetype i = 0; i < kinds.size(); ++i) {
+        userfields::FieldDefinition field;
+        field.table = table;
+        field.column = QStringLiteral("Campo%1").arg(i + 1);
+        field.kind = kinds[i].section(QLatin1Char('|'), 0, 0);
+        field.values = kinds[i].section(QLatin1Char('|'), 1);
+        field.caption = QStringLiteral("Campo %1").arg(i + 1);
+        userfields::addField(company.db(), field);
+    }
+    // The new row is not kept when the window closes.
+    parvela::system::HookOverride<MessageDlgAnswerer> answers(MessageDlgAnswererHook(),
+                                                              [](QMessageBox &) { return int(QMessageBox::No); });
+    std::unique_ptr<TQvDBFormList> list(
+        qobject_cast<TQvDBFormList *>(CreateListWindow(listClass, company.context(), nullptr)));
+    QVERIFY(list);
+    list->show();
+    const QString last = table + QStringLiteral("Campo%1").arg(kinds.size());
+    const QString memo = table + QStringLiteral("Campo%1").arg(kinds.size() - 1);
+    QString fit;
+    bool fullHeight = false;
+    bool tabbedToTheLast = false;
+    bool lastShown = false;
+    list->RecordFormRunner = [&](TQvDBForm &window) {
+        window.show();
+        if (!QTest::qWaitForWindowActive(&window))
+            return int(QDialog::Rejected);
+        const QRect screen = window.screen()->availableGeometry();
+        if (!screen.contains(window.frameGeometry()) || window.height() >= screen.height())
+            fit = QStringLiteral("%1 on %2").arg(window.height()).arg(screen.height());
+        auto *scrolling = window.findChild<QScrollArea *>("ScrollingGroups");
+        auto *lastEditor = window.findChild<QWidget *>(last);
+        auto *memoEditor = window.findChild<QWidget *>(memo);
+        if (scrolling && lastEditor && memoEditor && scrolling->isAncestorOf(lastEditor)
+            && !scrolling->isAncestorOf(window.findChild<QWidget *>("ButtonAceptar"))) {
+            fullHeight = lastEditor->height() >= lastEditor->minimumSizeHint().height();
+            scrolling->verticalScrollBar()->setValue(0);
+            memoEditor->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(memoEditor, Qt::Key_Tab);
+            tabbedToTheLast = lastEditor->hasFocus();
+            // Where the person types in it is in view, as Tab shows a field.
+            const QRect caret = lastEditor->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            lastShown = scrolling->viewport()->rect().contains(
+                QRect(lastEditor->mapTo(scrolling->viewport(), caret.topLeft()), caret.size()));
+        }
+        window.reject();
+        return window.result();
     };
-    list->grid()->focusFirstRow();
-    list->action("DataSetEdit1")->trigger();
-    QVERIFY2(fits, qPrintable(QStringLiteral("%1 on %2").arg(window->height()).arg(screen.height())));
-    QVERIFY(lastReachable);
-    area.closeAllSubWindows();
+    list->action("DataSetInsert1")->trigger();
+    QVERIFY2(fit.isEmpty(), qPrintable(fit));
+    QVERIFY(fullHeight);
+    QVERIFY(tabbedToTheLast);
+    QVERIFY(lastShown);
 }
 
 // Each sub-grid column edits with what its "Editor" parameter names (a look-up's cells show the

@@ -1,11 +1,14 @@
 // The journal's text index answers a search with exactly the rows the conditions alone give: texts
 // with accents, ñ, €, CJK, quotes, wildcards and backslashes, every letter of the Latin, Greek,
 // Cyrillic, Armenian and Georgian blocks in both cases, short texts that fall back to reading every row, and the index kept
-// in step by inserts, changes and deletes, and by a rebuild of the file.
+// in step by inserts, changes and deletes, and by a rebuild of the file. The index is filled after the
+// upgrade a few rows at a time: rows written meanwhile on either side of the fill end up in it
+// exactly once, and searches read every row until it is complete.
 #include "ledgers/search/BrowseSearchDataSet.h"
 #include "ledgers/search/SearchConditions.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/SqliteFileOps.h"
+#include "platform/db/TextIndexFill.h"
 #include "shell/DatabaseMaintenance.h"
 #include "support/BackEnds.h"
 #include "support/CompanySchema.h"
@@ -14,12 +17,36 @@
 #include <QSet>
 #include <QTest>
 #include <optional>
+#include <random>
 
 using namespace parvela;
 
 namespace {
 
 const QString JournalSql = QStringLiteral("SELECT * FROM DIARIO\n");
+const QString IndexTable = QStringLiteral("DIARIO_TEXTO");
+
+QString versionDatabase()
+{
+    return QDir(testing::dataFolder()).filePath(QStringLiteral("Version.mdb"));
+}
+
+db::TextIndexState indexState(db::Database &db)
+{
+    return db::textIndexState(db, IndexTable);
+}
+
+// FTS5 reads every row of the table and fails unless the index holds exactly those rows' texts.
+void checkIndexMatchesTheTable(db::Database &db)
+{
+    db.execute(QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('integrity-check', 1)").arg(IndexTable));
+}
+
+// A complete index merges its pieces on writes again, as FTS5 does by itself.
+void checkMergedOnWrites(db::Database &db)
+{
+    QCOMPARE(db.scalar(QStringLiteral("SELECT v FROM %1_config WHERE k = 'automerge'").arg(IndexTable)).toInt(), 4);
+}
 
 // The letters of the Latin, Greek, Cyrillic, Armenian and Georgian blocks that have another case.
 QList<QChar> casedLetters()
@@ -46,6 +73,8 @@ private slots:
     void sameRowsWithTheIndex();
     void everyLetterInBothCases();
     void keptInStepAndRebuilt();
+    void filledWhileWritten();
+    void completeIndexFromBeforeTheFill();
 
 private:
     db::Database &db() { return m_scratch->database(); }
@@ -74,11 +103,12 @@ void TestTextIndex::initTestCase()
 {
     m_scratch = std::make_unique<testing::ScratchDatabase>(testing::backEnds().first(), "textindex");
     testing::loadCompanySchema(db());
-    // Rows before the upgrade are read into the index by its rebuild, those after by the triggers.
+    // Rows before the upgrade and while the index is filled are read into it by the fill, those
+    // after by the triggers.
     addEntry("Gasolinera Ñandú", "PIÑA S.L.", 45.5, 3);
     addEntry("Café «El Molino»", "O'Brien", -12.25, 4);
     addEntry("Cuota 10 € mensual", "Ayuntamiento", 10, 5);
-    ApplyUpgradeScripts(db(), QDir(testing::dataFolder()).filePath(QStringLiteral("Version.mdb")));
+    ApplyUpgradeScripts(db(), versionDatabase());
     addEntry("東京都庁 visita", "株式会社", 1e20, 6);
     addEntry("Descuento 100% aplicado", "a_b c", 100, 7);
     addEntry("Ruta C:\\Datos\\2024", "\"Comillas\" dobles", 0.5, 8);
@@ -95,6 +125,12 @@ void TestTextIndex::initTestCase()
         if (field.isListedByDefault())
             m_fields << field;
     }
+    // Searches read every row while the index lacks some.
+    QCOMPARE(indexState(db()), db::TextIndexState::Filling);
+    QVERIFY(!dataSet.textIndex(JournalSql).isValid());
+    const db::TextIndexSource source = TextIndex::forTable(QStringLiteral("DIARIO")).source();
+    while (db::advanceTextIndex(db(), source, 50, 8).state == db::TextIndexState::Filling)
+        QVERIFY(!dataSet.textIndex(JournalSql).isValid());
     m_index = dataSet.textIndex(JournalSql);
     QVERIFY(m_index.isValid());
 }
@@ -202,6 +238,132 @@ void TestTextIndex::keptInStepAndRebuilt()
     QCOMPARE(query.value(QStringLiteral("CONCEPTOSConcepto")).toString(), QStringLiteral("Peaje autopista"));
     QVERIFY(!query.next());
     copy->execute("INSERT INTO DIARIO_TEXTO (DIARIO_TEXTO, rank) VALUES ('integrity-check', 1)");
+}
+
+namespace {
+
+// Entries written beside the fill, each kind where the fill has been and where it has not: by the
+// rowid (the table's order), chosen by the dice.
+class JournalWriter {
+public:
+    explicit JournalWriter(db::Database &db) : m_db(db) {}
+
+    void add()
+    {
+        ++m_key;
+        m_db.execute("INSERT INTO DIARIO (ID_DIARIO, CONCEPTOSConcepto, REMITENTESNombre) VALUES (?, ?, ?)",
+                     {QStringLiteral("F%1").arg(m_key, 6, 10, QLatin1Char('0')), word(), word()});
+    }
+    void writeSome(std::mt19937 &dice)
+    {
+        const qint64 rows = m_db.scalar("SELECT count(*) FROM DIARIO").toLongLong();
+        const QString nth = QStringLiteral("(SELECT rowid FROM DIARIO ORDER BY rowid LIMIT 1 OFFSET %1)")
+                                .arg(rows == 0 ? 0 : qint64(dice() % rows));
+        switch (dice() % 5) {
+        case 0:
+            add();
+            break;
+        case 1:
+            m_db.execute("UPDATE DIARIO SET CONCEPTOSConcepto = ? WHERE rowid = " + nth, {word()});
+            break;
+        case 2:
+            m_db.execute("DELETE FROM DIARIO WHERE rowid = " + nth);
+            break;
+        case 3:
+            // The newest row goes and a new one takes its rowid.
+            m_db.execute("DELETE FROM DIARIO WHERE rowid = (SELECT max(rowid) FROM DIARIO)");
+            add();
+            break;
+        case 4:
+            // A row moves past every other, across the fill's point.
+            m_db.execute("UPDATE DIARIO SET rowid = (SELECT max(rowid) + 1 FROM DIARIO), CONCEPTOSDetalle = ? WHERE rowid = " + nth,
+                         {word()});
+            break;
+        }
+    }
+    QString word() { return words.at(m_next++ % words.size()); }
+
+    const QStringList words{"alquiler", "nomina", "gasolina", "factura", "peaje", "seguro", "cuota"};
+
+private:
+    db::Database &m_db;
+    int m_key = 0;
+    int m_next = 0;
+};
+
+// The rows the index names for the first three letters of each word, against the rows whose text
+// holds them.
+void compareWithScan(db::Database &db, const QStringList &words)
+{
+    for (const QString &word : words) {
+        const QString piece = word.left(3);
+        QSet<qint64> indexed;
+        QSet<qint64> scanned;
+        for (auto [sql, value, rows] :
+             {std::tuple{"SELECT rowid FROM DIARIO_TEXTO WHERE DIARIO_TEXTO MATCH ?", '"' + piece + '"', &indexed},
+              std::tuple{"SELECT Fila FROM DIARIO_TEXTO_FUENTE WHERE Texto LIKE ?", '%' + piece + '%', &scanned}}) {
+            QSqlQuery query = db.run(QString::fromLatin1(sql), {value});
+            while (query.next())
+                rows->insert(query.value(0).toLongLong());
+        }
+        QVERIFY2(!scanned.isEmpty() && indexed == scanned, qPrintable(piece));
+    }
+}
+
+} // namespace
+
+void TestTextIndex::filledWhileWritten()
+{
+    testing::ScratchDatabase scratch(testing::backEnds().first(), "textfill");
+    db::Database &db = scratch.database();
+    testing::loadCompanySchema(db);
+    JournalWriter writer(db);
+    for (int i = 0; i < 60; ++i)
+        writer.add();
+    ApplyUpgradeScripts(db, versionDatabase());
+    const db::TextIndexSource source = TextIndex::forTable(QStringLiteral("DIARIO")).source();
+    std::mt19937 dice(23);
+    int steps = 0;
+    while (indexState(db) == db::TextIndexState::Filling) {
+        for (int i = 0; i < 3; ++i)
+            writer.writeSome(dice);
+        db::advanceTextIndex(db, source, 1 + int(dice() % 6), 1 + int(dice() % 4));
+        if (++steps == 5) {
+            // A file rebuilt half-way numbers its rows anew and reads them all into its index.
+            const QString rebuilt = QDir(scratch.folder()).filePath(QStringLiteral("rebuilt.mdb"));
+            db.close();
+            db::rebuildDatabaseFile(scratch.spec().filePath, rebuilt);
+            db.reopen();
+            auto copy = db::Database::open(db::ConnectionSpec::sqliteFile(rebuilt));
+            QCOMPARE(indexState(*copy), db::TextIndexState::Complete);
+            checkMergedOnWrites(*copy);
+            checkIndexMatchesTheTable(*copy);
+            compareWithScan(*copy, writer.words);
+        }
+    }
+    QVERIFY2(steps > 10, "the fill was not interleaved with the writes");
+    QCOMPARE(indexState(db), db::TextIndexState::Complete);
+    checkMergedOnWrites(db);
+    checkIndexMatchesTheTable(db);
+    compareWithScan(db, writer.words);
+    for (int i = 0; i < 20; ++i)
+        writer.writeSome(dice);
+    checkIndexMatchesTheTable(db);
+    compareWithScan(db, writer.words);
+}
+
+// A company whose index was built whole, before indexes were filled after the start, lists no
+// index as pending: its index serves at once and is kept in step.
+void TestTextIndex::completeIndexFromBeforeTheFill()
+{
+    db().execute("DROP TABLE INDICES_TEXTO_PENDIENTES");
+    db().execute("UPDATE configuracion SET DBVersion = 4");
+    QCOMPARE(indexState(db()), db::TextIndexState::Complete);
+    ApplyUpgradeScripts(db(), versionDatabase());
+    QCOMPARE(indexState(db()), db::TextIndexState::Complete);
+    addEntry("Reparación del tejado");
+    QCOMPARE(compare("tejado", true).size(), 1);
+    checkIndexMatchesTheTable(db());
 }
 
 QTEST_MAIN(TestTextIndex)

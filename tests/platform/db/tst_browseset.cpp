@@ -57,6 +57,7 @@ class TestBrowseSet : public QObject {
 private slots:
     void loadsInSlicesWithExactCount_data() { testing::addBackEndRows(); }
     void loadsInSlicesWithExactCount();
+    void rowsJoinOnceWhenPlacedLater();
     void reopenCancelsTheLoad_data() { testing::addBackEndRows(); }
     void reopenCancelsTheLoad();
     void kindsAndBoundParameters_data() { testing::addBackEndRows(); }
@@ -96,6 +97,36 @@ void TestBrowseSet::loadsInSlicesWithExactCount()
     set.open("SELECT * FROM Diario WHERE N < 1000");
     QCOMPARE(set.recordCount(), 1000);   // exact: finishes the load first
     QCOMPARE(model.rowCount(), 1000);
+}
+
+// Slices fetch rows that join the view a few slices later: each row joins once, in its place,
+// whether the load ends from the event loop or is finished at once while some wait.
+void TestBrowseSet::rowsJoinOnceWhenPlacedLater()
+{
+    testing::ScratchDatabase scratch(testing::backEnds().first(), "placings");
+    Database &db = scratch.database();
+    createJournal(db, 40000);
+    BrowseSet set(db);
+    BrowseModel model(set);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // Long slices end the load in one that does not place rows by its time; short ones leave
+    // rows waiting to be finished at once.
+    for (const auto &[sliceMs, finishAtOnce] : {std::pair(50, false), std::pair(2, true)}) {
+        set.setSliceMilliseconds(sliceMs);
+        set.open("SELECT * FROM Diario ORDER BY ID DESC");
+        bool sawWaitingRows = false;
+        while (set.isLoading() && !(finishAtOnce && sawWaitingRows)) {
+            QCoreApplication::processEvents();
+            sawWaitingRows = sawWaitingRows || set.store().rowCount() > set.rowCount();
+        }
+        set.ensureLoaded();
+        QCOMPARE(set.rowCount(), 40000);
+        QCOMPARE(model.rowCount(), 40000);
+        for (int row = 0; row < set.rowCount(); ++row)
+            QCOMPARE(set.recordAt(row), row);   // the statement's order, every record once
+        if (finishAtOnce && !sawWaitingRows)
+            qInfo("every slice placed its rows: the machine was too slow to see rows wait");
+    }
 }
 
 void TestBrowseSet::reopenCancelsTheLoad()
@@ -215,14 +246,15 @@ void TestBrowseSet::sortKeepsSelectionOnTheRecord()
 
 // The first sort of a list applies from the first slice on without finishing the load, and every
 // screen meanwhile shows the sort's order, whatever order the statement gives: its own (rows added at
-// the end), the reverse (blocks before) or another one (merged into their places); so do the rows of
-// a statement run in the background (a search).
+// the end), the reverse (blocks before) or another one (merged into their places), equal values in
+// data order; so do the rows of a statement run in the background (a search).
 void TestBrowseSet::sortHoldsWhileRowsArrive()
 {
     testing::ScratchDatabase scratch(testing::currentBackEnd(), "arrive");
     Database &db = scratch.database();
     createJournal(db, 3000);
     for (const bool background : {false, true})
+    for (const auto &[column, order] : {std::pair("ID", Qt::DescendingOrder), std::pair("Nombre", Qt::AscendingOrder)})
     for (const char *sql : {"SELECT * FROM Diario ORDER BY ID DESC", "SELECT * FROM Diario ORDER BY ID",
                             "SELECT * FROM Diario ORDER BY Importe, N"}) {
         BrowseSet set(db);
@@ -235,16 +267,20 @@ void TestBrowseSet::sortHoldsWhileRowsArrive()
         } else {
             set.open(sql);
         }
-        set.sortBy(set.columnIndex("ID"), Qt::DescendingOrder);
+        set.sortBy(set.columnIndex(column), order);
         QVERIFY2(set.isLoading() && set.rowCount() < 3000, sql);
         while (set.isLoading()) {
-            QVERIFY2(viewIsSortedByText(set, "ID", Qt::DescendingOrder), sql);
+            QVERIFY2(viewIsSortedByText(set, column, order), sql);
             QCoreApplication::processEvents();
         }
         QCOMPARE(set.rowCount(), 3000);
-        QVERIFY2(viewIsSortedByText(set, "ID", Qt::DescendingOrder), sql);
-        QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("K002999"));
+        QVERIFY2(viewIsSortedByText(set, column, order), sql);
     }
+    BrowseSet set(db);
+    set.open("SELECT * FROM Diario ORDER BY Importe, N");
+    set.sortBy(set.columnIndex("ID"), Qt::DescendingOrder);
+    set.ensureLoaded();
+    QCOMPARE(set.value(set.recordAt(0), "ID").toString(), QStringLiteral("K002999"));
 }
 
 // A sort of many rows runs in slices: the view keeps its order until the sort is done, rows that

@@ -43,6 +43,8 @@ private slots:
     void sqliteReadsAndTheProgramsOwnWorkGoOn();
     void mariaDbServerFilesAndOtherSchemasAreRefused();
     void mariaDbSessionAndServerStayAsTheProgramSetThem();
+    void mariaDbStatementsAreReadAsTheServerRunsThem_data();
+    void mariaDbStatementsAreReadAsTheServerRunsThem();
     void mariaDbWordsAreReadAsTheServerReadsThem_data();
     void mariaDbWordsAreReadAsTheServerReadsThem();
 };
@@ -185,6 +187,76 @@ void TestScriptStatementGuard::mariaDbSessionAndServerStayAsTheProgramSetThem()
     database.execute(QStringLiteral("SET SESSION sql_mode = '%1'").arg(sessionMode));
 }
 
+void TestScriptStatementGuard::mariaDbStatementsAreReadAsTheServerRunsThem_data()
+{
+    // %1 stands for another schema, %2 for a folder the server may write in. Every statement runs
+    // on the server without the guard; under it, the guard refuses it naming `refusal`, or lets
+    // it run when that is empty. An empty sessionMode keeps the program's own sql_mode.
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("sessionMode");
+    QTest::addColumn<QString>("refusal");
+    const QString file = QStringLiteral("LOAD_FILE('/etc/hostname')");
+    const QString escapes = QStringLiteral("STRICT_ALL_TABLES");
+    QTest::newRow("minus minus reads a file") << "SELECT 1--1 AS n, " + file + " AS f" << "" << "LOAD_FILE";
+    QTest::newRow("minus minus writes a file") << "SELECT 1--1 AS n INTO OUTFILE '%2/out.txt'" << "" << "INTO OUTFILE";
+    QTest::newRow("minus minus reads another schema") << "SELECT 1--1 AS n, x FROM `%1`.precious" << "" << "%1";
+    QTest::newRow("minus minus sets the session") << "SET @a = 1--1, sql_mode = 'ANSI_QUOTES'" << "" << "SQL_MODE";
+    QTest::newRow("line comment ends with its line") << "SELECT 1 -- note\n, " + file << "" << "LOAD_FILE";
+    QTest::newRow("block comment ends at its first close") << "SELECT 1 /* a /* b */, " + file + " /* c */" << "" << "LOAD_FILE";
+    QTest::newRow("executable comment") << "SELECT 1 /*! , " + file + " */" << "" << "/*!";
+    QTest::newRow("versioned executable comment") << "SELECT 1 /*!50110 , " + file + " */" << "" << "/*!";
+    QTest::newRow("MariaDB executable comment") << "SELECT 1 /*M! , " + file + " */" << "" << "/*!";
+    QTest::newRow("versioned MariaDB executable comment") << "SELECT 1 /*M!100100 , " + file + " */" << "" << "/*!";
+    QTest::newRow("backslash does not end a name") << "SELECT 1 AS `a\\`, " + file + " AS b" << escapes << "LOAD_FILE";
+    QTest::newRow("doubled backquote stays in the name") << "SELECT 1 AS `a```, " + file + " AS b" << "" << "LOAD_FILE";
+    QTest::newRow("introduced text escapes its quote") << "SELECT _utf8mb4'a\\'' AS z, " + file + " -- '" << escapes << "LOAD_FILE";
+    QTest::newRow("block of statements")
+        << "BEGIN NOT ATOMIC EXECUTE IMMEDIATE CONCAT('SET @f = LOAD', '_FILE(''/etc/hostname'')'); END" << "" << "BEGIN";
+    QTest::newRow("conditional block") << "IF 1 THEN SET SESSION sql_mode = 'ANSI_QUOTES'; END IF" << "" << "IF";
+    QTest::newRow("table files elsewhere") << "CREATE TABLE w (x INT) DATA DIRECTORY = '%2'" << "" << "DATA DIRECTORY";
+    QTest::newRow("another schema dropped") << "DROP DATABASE `%1`" << "" << "DROP DATABASE";
+    QTest::newRow("stored procedure") << "CREATE PROCEDURE p() SET SESSION sql_mode = 'ANSI_QUOTES'" << "" << "CREATE PROCEDURE";
+
+    QTest::newRow("line comment") << "SELECT 1 -- , " + file << "" << "";
+    QTest::newRow("line comment after a tab") << "SELECT 1 --\t, " + file << "" << "";
+    QTest::newRow("line comment at the end") << "SELECT 1 --" << "" << "";
+    QTest::newRow("hash comment") << "SELECT 1 # , " + file << "" << "";
+    QTest::newRow("block comment") << "SELECT 1 /* , " + file + " */ + 1" << "" << "";
+    QTest::newRow("dashes in texts") << "SELECT 'a--b' AS a, '-- , LOAD_FILE(1)' AS b" << "" << "";
+    QTest::newRow("doubled backquote in a name") << "SELECT 1 AS `a``, " + file + " AS ``b`" << "" << "";
+    QTest::newRow("minus a negative number") << "SELECT 1--1 AS n" << "" << "";
+}
+
+void TestScriptStatementGuard::mariaDbStatementsAreReadAsTheServerRunsThem()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, sessionMode);
+    QFETCH(QString, refusal);
+    if (testing::backEnds().size() < 2)
+        QSKIP("no MariaDB server named in PARVELA_TEST_MARIADB");
+    const testing::BackEnd mariaDb = testing::backEnds().at(1);
+    testing::ScratchDatabase company(mariaDb, QStringLiteral("guard"));
+    testing::ScratchDatabase foreign(mariaDb, QStringLiteral("foreign"));
+    foreign.database().execute(QStringLiteral("CREATE TABLE precious (x VARCHAR(10))"));
+    db::Database &database = company.database();
+    if (!sessionMode.isEmpty())
+        database.execute(QStringLiteral("SET SESSION sql_mode = '%1'").arg(sessionMode));
+    const QString schema = foreign.spec().database;
+    const QString statement = QString(sql).replace(QLatin1String("%1"), schema).replace(QLatin1String("%2"), company.folder());
+
+    const QString error = scriptRuns(database, statement);
+    if (refusal.isEmpty())
+        QCOMPARE(error, QString());
+    else
+        QVERIFY2(error.startsWith(QLatin1String("Por seguridad")) && error.contains(QString(refusal).replace(QLatin1String("%1"), schema)),
+                 qPrintable(error));
+    try {
+        database.execute(statement);
+    } catch (const DbError &unguarded) {
+        QFAIL(qPrintable(QStringLiteral("the server itself refuses it: ") + unguarded.message()));
+    }
+}
+
 void TestScriptStatementGuard::mariaDbWordsAreReadAsTheServerReadsThem_data()
 {
     QTest::addColumn<QString>("sql");
@@ -193,6 +265,8 @@ void TestScriptStatementGuard::mariaDbWordsAreReadAsTheServerReadsThem_data()
     const QString own = QStringLiteral("NO_BACKSLASH_ESCAPES");
     QTest::newRow("in a string") << "SELECT 'LOAD DATA' FROM t" << own << false;
     QTest::newRow("in a comment") << "SELECT x FROM t -- INTO OUTFILE 'a'" << own << false;
+    QTest::newRow("NUL") << QStringLiteral("SELECT 1 # ") + QChar(0) + QStringLiteral(", LOAD_FILE('F')") << own << true;
+    QTest::newRow("blank beyond ASCII makes no comment") << QStringLiteral("SELECT 1--\u00a0, LOAD_FILE('F')") << own << true;
     QTest::newRow("executable comment") << "SELECT x FROM t /*!50000 INTO OUTFILE '/tmp/a' */" << own << true;
     QTest::newRow("quoted schema") << "SELECT * FROM `Otra`.`t`" << own << true;
     QTest::newRow("show from") << "SHOW TABLES FROM otra" << own << true;

@@ -66,7 +66,7 @@ class TestReportExport : public QObject {
 private slots:
     void initTestCase()
     {
-        // A key of digits is a text, and stays one.
+        // A text of digits read from the data set (a key, a third party "007") is a text, and stays one.
         std::vector<QVariantList> rows{{QStringLiteral("Café €"), 1234.5}, {QStringLiteral("Luz; agua"), -80.25},
                                        {QStringLiteral("Alquiler \"piso\""), -700.0}, {QStringLiteral("0501010001"), 3}};
         m_data.setData({QStringLiteral("Concepto"), QStringLiteral("Importe")}, std::move(rows));

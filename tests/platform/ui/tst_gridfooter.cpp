@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +29,7 @@ private slots:
     void cleanup();
     void summaries_data();
     void summaries();
+    void summariesFollowALoad();
     void footerWritesAmountsWithTheColumnEditor();
     void footerShowsOnlyWithASummaryAndKeepsTheLastRowInReach();
     void layoutKeepsSummariesAndFilters_data();
@@ -115,6 +117,36 @@ void TestGridFooter::summaries()
     QCOMPARE(ui::columnSummary(*m_set, c, kind), expected);
     if (!text.isEmpty() || expected.isNull())
         QCOMPARE(grid.summaryText(c), text);
+}
+
+// Drawn while rows still arrive, the footer ends with what reading every row at the end gives.
+void TestGridFooter::summariesFollowALoad()
+{
+    db::Database &database = m_scratch->database();
+    database.beginTransaction();
+    for (int id = 5; id <= 700; ++id)
+        database.execute("INSERT INTO T VALUES (?, ?, ?, ?)", {id, QString("2023-%1-01 00:00:00").arg(id % 12 + 1, 2, 10, QChar('0')),
+                                                             (id % 7) * 0.1 - 0.3, QString("n%1").arg(id % 13)});
+    database.commit();
+    const QList<std::pair<QString, SummaryKind>> summaries{
+        {"Importe", SummaryKind::Sum}, {"Nombre", SummaryKind::Maximum}, {"ID", SummaryKind::Count}, {"Fecha", SummaryKind::Minimum}};
+    ui::DataGrid during, after;
+    for (ui::DataGrid *grid : {&during, &after}) {
+        grid->setLocale(QLocale::c());
+        grid->setBrowseSet(m_set.get());
+        for (const auto &[column, kind] : summaries)
+            grid->setColumnSummary(grid->columnOf(column), kind);
+    }
+    m_set->setSliceMilliseconds(0);
+    QSignalSpy finished(m_set.get(), &db::BrowseSet::loadFinished);
+    m_set->open("SELECT * FROM T ORDER BY ID DESC");
+    QVERIFY(m_set->isLoading());
+    for (const auto &[column, kind] : summaries)
+        QVERIFY(!during.summaryText(during.columnOf(column)).isEmpty());
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(m_set->rowCount(), 700);
+    for (const auto &[column, kind] : summaries)
+        QCOMPARE(during.summaryText(during.columnOf(column)), after.summaryText(after.columnOf(column)));
 }
 
 void TestGridFooter::footerWritesAmountsWithTheColumnEditor()

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <utility>
+
+namespace parvela::db {
+
+class Database;
+
+// A SQLite text index (an FTS5 table reading another table's rows through a view) is filled after
+// it is made, in short transactions, while the program works. The table INDICES_TEXTO_PENDIENTES
+// holds a row for each index not filled yet:
+//   Indice  the FTS5 table;
+//   Desde   the first rowid of the indexed table not read into it yet: the index holds exactly the
+//           rows below it (its triggers keep those in step and leave the others alone).
+// An index without a row there (or a database without the table) is complete.
+// While it is filled, writes do not merge its pieces (FTS5's automerge is 0, and crisismerge high):
+// the fill merges them in steps of a few pages, so that no transaction holds the database long.
+// Once complete it gets back FTS5's own settings (CompleteTextIndexSettings); it is never merged
+// whole, since such a merge would start again with every entry saved meanwhile.
+extern const char *const PendingTextIndexTable;
+inline constexpr std::pair<const char *, int> CompleteTextIndexSettings[] = {{"automerge", 4}, {"crisismerge", 16}};
+
+enum class TextIndexState {
+    Absent,   // no such index (or not a SQLite database)
+    Filling,  // rows are still missing from it: a search must not read it
+    Complete,
+};
+
+TextIndexState textIndexState(const Database &db, const QString &index);
+
+// Where an index reads its rows: a view of (rowid, text) over the indexed table.
+struct TextIndexSource {
+    QString index;       // the FTS5 table
+    QString view;        // the view it reads (its content table)
+    QString rowColumn;   // the view's column holding the table's rowid
+    QString textColumn;  // the view's column holding the text, named as the FTS5 table's column
+};
+
+// The rows read into the index so far and the rows the table holds, for telling the progress.
+struct TextIndexProgress {
+    qint64 done = 0;
+    qint64 total = 0;
+};
+
+// What one step did: the rows it read into the index, whether it merged pieces instead, and the
+// index's state after it.
+struct TextIndexStep {
+    qint64 rows = 0;
+    bool merged = false;
+    TextIndexState state = TextIndexState::Complete;
+};
+
+// One transaction of the fill: up to `pages` pages of the index's pieces are merged where a level
+// holds enough of them; when there is none to merge, the next `rows` rows in rowid order are read
+// into the index; when no row is left, the index is marked complete. Does nothing on a complete or
+// absent index.
+TextIndexStep advanceTextIndex(Database &db, const TextIndexSource &source, int rows, int pages);
+
+// The rows below the index's fill point and all the table's rows.
+TextIndexProgress textIndexProgress(const Database &db, const TextIndexSource &source);
+
+// Marks the index complete, with FTS5's own settings back; nothing when it is not listed.
+void markTextIndexComplete(Database &db, const QString &index);
+
+} // namespace parvela::db
