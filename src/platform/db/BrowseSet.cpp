@@ -236,8 +236,27 @@ void BrowseSet::placeSorted(std::vector<int> records)
     const int end = int(m_view.size());
     insertViewRows(end, records);
     emit layoutAboutToChange();
-    std::inplace_merge(m_view.begin() + position, m_view.begin() + end, m_view.end(), less);
+    m_view = mergedByPlaces(std::vector<int>(m_view.begin(), m_view.begin() + end), records, less);
     emit layoutChanged();
+}
+
+// A few sorted records among many: each one's place comes from a binary search, and the many move
+// to the merged order in blocks, so the merge costs about as many comparisons as there are new
+// records times the steps of a search, not one per record. New records go after equal old ones.
+std::vector<int> BrowseSet::mergedByPlaces(const std::vector<int> &old, const std::vector<int> &records,
+                                           const std::function<bool(int, int)> &less)
+{
+    std::vector<int> merged;
+    merged.reserve(old.size() + records.size());
+    auto from = old.begin();
+    for (int record : records) {
+        const auto at = std::upper_bound(from, old.end(), record, less);
+        merged.insert(merged.end(), from, at);
+        merged.push_back(record);
+        from = at;
+    }
+    merged.insert(merged.end(), from, old.end());
+    return merged;
 }
 
 bool BrowseSet::isLoadUnderWay(quint64 load) const

@@ -139,6 +139,8 @@ private:
     void publishRows();
     void insertViewRows(int position, const std::vector<int> &records);
     void placeSorted(std::vector<int> records);
+    static std::vector<int> mergedByPlaces(const std::vector<int> &old, const std::vector<int> &records,
+                                           const std::function<bool(int, int)> &less);
     void finishLoad();
     // Whether the load numbered so is still reading: signals sent on the way let listeners finish
     // it (a sort, a count) or replace it (a reopen), so every step after a signal asks.

@@ -246,14 +246,15 @@ void TestBrowseSet::sortKeepsSelectionOnTheRecord()
 
 // The first sort of a list applies from the first slice on without finishing the load, and every
 // screen meanwhile shows the sort's order, whatever order the statement gives: its own (rows added at
-// the end), the reverse (blocks before) or another one (merged into their places); so do the rows of
-// a statement run in the background (a search).
+// the end), the reverse (blocks before) or another one (merged into their places), equal values in
+// data order; so do the rows of a statement run in the background (a search).
 void TestBrowseSet::sortHoldsWhileRowsArrive()
 {
     testing::ScratchDatabase scratch(testing::currentBackEnd(), "arrive");
     Database &db = scratch.database();
     createJournal(db, 3000);
     for (const bool background : {false, true})
+    for (const auto &[column, order] : {std::pair("ID", Qt::DescendingOrder), std::pair("Nombre", Qt::AscendingOrder)})
     for (const char *sql : {"SELECT * FROM Diario ORDER BY ID DESC", "SELECT * FROM Diario ORDER BY ID",
                             "SELECT * FROM Diario ORDER BY Importe, N"}) {
         BrowseSet set(db);
@@ -266,16 +267,20 @@ void TestBrowseSet::sortHoldsWhileRowsArrive()
         } else {
             set.open(sql);
         }
-        set.sortBy(set.columnIndex("ID"), Qt::DescendingOrder);
+        set.sortBy(set.columnIndex(column), order);
         QVERIFY2(set.isLoading() && set.rowCount() < 3000, sql);
         while (set.isLoading()) {
-            QVERIFY2(viewIsSortedByText(set, "ID", Qt::DescendingOrder), sql);
+            QVERIFY2(viewIsSortedByText(set, column, order), sql);
             QCoreApplication::processEvents();
         }
         QCOMPARE(set.rowCount(), 3000);
-        QVERIFY2(viewIsSortedByText(set, "ID", Qt::DescendingOrder), sql);
-        QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("K002999"));
+        QVERIFY2(viewIsSortedByText(set, column, order), sql);
     }
+    BrowseSet set(db);
+    set.open("SELECT * FROM Diario ORDER BY Importe, N");
+    set.sortBy(set.columnIndex("ID"), Qt::DescendingOrder);
+    set.ensureLoaded();
+    QCOMPARE(set.value(set.recordAt(0), "ID").toString(), QStringLiteral("K002999"));
 }
 
 // A sort of many rows runs in slices: the view keeps its order until the sort is done, rows that
