@@ -105,7 +105,13 @@ void listSearch(benchmark::State &state, int entries, QString word, bool firstSc
     JournalWindow list(company.context());
     list.show();
     list.findChild<QLineEdit *>("cxTextEditSearch")->setText(word);
-    list.findChild<QTimer *>("TimerDelay")->stop();
+    // The delay after the last key passes with the event loop turning: what opening the window
+    // left to it is done before the search starts, as it is for a person typing.
+    QTimer *delay = list.findChild<QTimer *>("TimerDelay");
+    delay->stop();
+    QEventLoop typing;
+    QTimer::singleShot(delay->interval(), &typing, &QEventLoop::quit);
+    typing.exec();
     double longestStall = 0;
     for (auto _ : state) {
         StallWatch watch;

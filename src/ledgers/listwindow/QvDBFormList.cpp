@@ -14,6 +14,7 @@
 #include "core/StartupHooks.h"
 #include "ledgers/search/BrowseSearchDataSet.h"
 #include "ledgers/search/FormGenericQuery.h"
+#include "ledgers/search/SearchRun.h"
 #include "ledgers/listwindow/Ledgers.h"
 #include "platform/ui/GridColumns.h"
 #include "ledgers/listwindow/ListKeys.h"
@@ -514,6 +515,8 @@ bool TQvDBFormList::eventFilter(QObject *watched, QEvent *event)
 
 void TQvDBFormList::cxTextEditSearchPropertiesChange()
 {
+    // The search's connection is made while the person types.
+    QueryMaster->prepareBackground();
     TimerDelay->start();
 }
 
@@ -524,27 +527,27 @@ void TQvDBFormList::TimerDelayTimer()
         m_searchPending = true;
         return;
     }
-    openSearchDialog(false);
+    runQuickSearch();
+}
+
+// The text typed above the list, looked for in every field the search dialog offers; no dialog is
+// made for it.
+void TQvDBFormList::runQuickSearch()
+{
+    BrowseSearchDataSet dataSet(*QueryMaster, Connection(), cxGrid1);
+    shownFailures([&] {
+        runSearch(dataSet, SearchConditions::baseSql(MasterSql),
+                  fieldsListedByDefault(searchFieldsWithOrigins(dataSet, SearchOrigins)), cxTextEditSearch->text());
+    });
+    ResetActions();
 }
 
 void TQvDBFormList::ActionBuscarExecute()
 {
-    openSearchDialog(true);
-}
-
-void TQvDBFormList::openSearchDialog(bool shown)
-{
     BrowseSearchDataSet dataSet(*QueryMaster, Connection(), cxGrid1);
     TFormGenericQuery dialog(this);
     dialog.InitSearch(&dataSet, MasterSql, SearchOrigins, QString(), QString());
-    shownFailures([&] {
-        if (shown) {
-            dialog.exec();
-        } else {
-            dialog.EditFields()->setText(cxTextEditSearch->text());
-            dialog.ButtonBuscarClick();
-        }
-    });
+    shownFailures([&] { dialog.exec(); });
     ResetActions();
 }
 

@@ -166,7 +166,7 @@ private:
     void setActionPictures();
     void applyHeaderLook();
     void updateHints();
-    void openSearchDialog(bool shown);
+    void runQuickSearch();
     QVariant callFormScript(const QString &function, const QString &argument);
     void loadFormScript();
     void buildCustomFieldEditors();

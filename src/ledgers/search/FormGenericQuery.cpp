@@ -1,10 +1,9 @@
 #include "ledgers/search/FormGenericQuery.h"
 
-#include "core/FormMainHelpers.h"
 #include "core/Localization.h"
 #include "core/MessageDialogs.h"
-#include "core/TraceSql.h"
 #include "ledgers/search/SearchDataSet.h"
+#include "ledgers/search/SearchRun.h"
 #include "platform/text/ShortDate.h"
 #include "ui_FormGenericQuery.h"
 
@@ -12,7 +11,6 @@
 #include <QLayout>
 #include <QRegularExpressionValidator>
 #include <QStyle>
-#include <algorithm>
 
 TFormGenericQuery::TFormGenericQuery(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui::FormGenericQuery>())
 {
@@ -58,14 +56,8 @@ void TFormGenericQuery::InitSearch(SearchDataSet *dataSet, const QString &sql, c
 
     const QList<SearchField> fields = dataSet->searchFields();
     if (fieldList.isEmpty()) {
-        // In the order the grid shows them.
-        QList<SearchField> shown = fields;
-        std::stable_sort(shown.begin(), shown.end(),
-                         [](const SearchField &a, const SearchField &b) { return a.shownPosition < b.shownPosition; });
-        for (const SearchField &field : std::as_const(shown)) {
-            if (field.isListedByDefault())
-                addListedField(field);
-        }
+        for (const SearchField &field : fieldsListedByDefault(fields))
+            addListedField(field);
     } else {
         // Only names ended by a line break count; a name the data set does not have is passed over.
         QString name;
@@ -92,18 +84,9 @@ void TFormGenericQuery::addListedField(const SearchField &field)
     m_fieldNames << field.name;
 }
 
-// The data set's fields with the origins given to InitSearch put back by position.
-QList<SearchField> TFormGenericQuery::fieldsWithOrigins() const
-{
-    QList<SearchField> fields = m_dataSet->searchFields();
-    for (int i = 0; i < fields.size() && i < m_origins.size(); ++i)
-        fields[i].origin = m_origins[i];
-    return fields;
-}
-
 QList<SearchField> TFormGenericQuery::selectedFields() const
 {
-    const QList<SearchField> fields = fieldsWithOrigins();
+    const QList<SearchField> fields = searchFieldsWithOrigins(*m_dataSet, m_origins);
     QList<SearchField> selected;
     for (int i = 0; i < ui->ListBoxFields->count() && i < m_fieldNames.size(); ++i) {
         if (!ui->ListBoxFields->item(i)->isSelected())
@@ -120,25 +103,12 @@ QList<SearchField> TFormGenericQuery::selectedFields() const
 
 void TFormGenericQuery::RunSearch()
 {
-    if (!m_dataSet)
-        return;
-    SetBusy(true);
-    SearchConditions conditions(m_dataSet->databaseType(), m_dataSet->dialect());
-    conditions.setTextIndex(m_dataSet->textIndex(m_baseSql));
-    const SearchStatement statement = conditions.build(m_baseSql, selectedFields(), ui->EditFields->text(), m_extra);
-    if (!statement.isValid()) {
-        m_dataSet->close();
-        ShowMessageDlg(LocalizeText(QStringLiteral("Ha introducido valores incorrectos.")) + QLatin1Char('\n')
-                           + LocalizeText(QStringLiteral("Pruebe con otros valores.")),
-                       QMessageBox::Critical, QMessageBox::Ok);
-        return;
-    }
-    TraceSQL(statement.sql);
-    m_dataSet->open(statement.sql, statement.values);
+    if (m_dataSet)
+        runSearch(*m_dataSet, m_baseSql, selectedFields(), ui->EditFields->text(), m_extra);
 }
 
 // A text the person typed for a date field that is no date is refused, naming the field, and stays
-// in the box to be mended (the quick search, not shown, looks for what it can).
+// in the box to be mended (a search run without showing the dialog looks for what it can).
 bool TFormGenericQuery::refusesDate()
 {
     if (!m_dataSet || !isVisible())

@@ -15,8 +15,7 @@ class FormGenericQuery;
 }
 
 // The search dialog of the list windows: one text, looked for in the chosen fields of the data set;
-// the data set is opened again with the matching rows. Shown modally by "Buscar", or used without
-// being shown by the quick search.
+// the data set is opened again with the matching rows. Shown modally by "Buscar".
 class TFormGenericQuery : public QDialog {
     Q_OBJECT
 public:
@@ -49,7 +48,6 @@ protected:
 
 private:
     void addListedField(const SearchField &field);
-    QList<SearchField> fieldsWithOrigins() const;
     QList<SearchField> selectedFields() const;
     bool refusesDate();
     void setAdvancedMode(bool advanced);

@@ -213,8 +213,9 @@ bool foldsAlike(char32_t c)
 // one of them.
 QStringList indexPieces(const QString &text)
 {
+    static const QRegularExpression wildcard(QStringLiteral("[%_]"));
     QStringList pieces;
-    for (const QString &piece : text.split(QRegularExpression(QStringLiteral("[%_]")), Qt::SkipEmptyParts)) {
+    for (const QString &piece : text.split(wildcard, Qt::SkipEmptyParts)) {
         const QList<uint> codes = piece.toUcs4();
         if (codes.size() >= 3 && std::all_of(codes.begin(), codes.end(), [](uint c) { return foldsAlike(c); }))
             pieces << piece;

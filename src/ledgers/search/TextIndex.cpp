@@ -29,8 +29,7 @@ QString TextIndex::tableOf(const QString &sql)
 
 QString TextIndex::drivenSql(const QString &sql, const QString &quotedTable, const QString &quotedIndex) const
 {
-    const QRegularExpression from(QStringLiteral(R"(\bFROM\s+%1\b)").arg(QRegularExpression::escape(table)),
-                                  QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression fromTable(QStringLiteral(R"(\bFROM\s+(\w+)\b)"), QRegularExpression::CaseInsensitiveOption);
     // The newest rows first, as the lists show them, so that the first rows to come are the ones
     // the first screen shows.
     const QString rows = QStringLiteral("FROM (SELECT rowid AS Fila_Indice FROM %1 WHERE %1 MATCH ? ORDER BY rowid DESC) "
@@ -38,8 +37,12 @@ QString TextIndex::drivenSql(const QString &sql, const QString &quotedTable, con
                                         "CROSS JOIN %2 ON %2.rowid = Filas_Indice.Fila_Indice")
                              .arg(quotedIndex, quotedTable);
     QString driven = sql;
-    const QRegularExpressionMatch match = from.match(driven);
-    driven.replace(match.capturedStart(), match.capturedLength(), rows);
+    for (const QRegularExpressionMatch &match : fromTable.globalMatch(driven)) {
+        if (match.captured(1).compare(table, Qt::CaseInsensitive) == 0) {
+            driven.replace(match.capturedStart(), match.capturedLength(), rows);
+            break;
+        }
+    }
     static const QRegularExpression everyColumn(QStringLiteral(R"(^(\s*SELECT\s+)\*)"),
                                                 QRegularExpression::CaseInsensitiveOption);
     driven.replace(everyColumn, QStringLiteral("\\1") + quotedTable + QStringLiteral(".*"));

@@ -165,6 +165,13 @@ void BackgroundQuery::push(quint64 job, BackgroundPiece piece)
 void BackgroundQuery::run()
 {
     std::unique_ptr<Database> connection;
+    // Connected before the first statement comes, so that it starts at once. A connection that
+    // cannot be made now is tried again, and its failure told, by the first statement.
+    try {
+        connect(connection);
+    } catch (const std::exception &error) {
+        qCInfo(log::database) << "The background connection is left to the first statement:" << error.what();
+    }
     for (;;) {
         Job job;
         {
@@ -192,13 +199,7 @@ void BackgroundQuery::execute(std::unique_ptr<Database> &connection, const Job &
 {
     for (int attempt = 0;; ++attempt) {
         try {
-            if (!connection) {
-                connection = Database::open(m_foreground.spec());
-                std::lock_guard lock(m_mutex);
-                m_sqlite = connection->sqliteHandle();
-                if (MYSQL *handle = connection->mariaDbHandle())
-                    m_serverThread = mysql_thread_id(handle);
-            }
+            connect(connection);
             stream(*connection, job);
             return;
         } catch (const DbError &error) {
@@ -219,6 +220,17 @@ void BackgroundQuery::execute(std::unique_ptr<Database> &connection, const Job &
             return;
         }
     }
+}
+
+void BackgroundQuery::connect(std::unique_ptr<Database> &connection)
+{
+    if (connection)
+        return;
+    connection = Database::open(m_foreground.spec());
+    std::lock_guard lock(m_mutex);
+    m_sqlite = connection->sqliteHandle();
+    if (MYSQL *handle = connection->mariaDbHandle())
+        m_serverThread = mysql_thread_id(handle);
 }
 
 void BackgroundQuery::fail(const Job &job, const QString &message, DbErrorKind kind)

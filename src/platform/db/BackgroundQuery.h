@@ -35,7 +35,7 @@ struct BackgroundPiece {
 // and a common one streams. A statement without rows (a change of a table's definition) sends
 // its end alone. Starting a statement cancels the one under way: SQLite is
 // interrupted, MariaDB is sent KILL QUERY over a third connection, opened the first time. The thread opens its
-// connection at the first statement and closes it when this object goes.
+// connection as it starts, before any statement comes, and closes it when this object goes.
 class BackgroundQuery {
 public:
     // arrived is called on the worker's thread when pieces wait and none were waiting before.
@@ -63,6 +63,8 @@ private:
     };
 
     void run();
+    // Opens the worker's connection unless it is open; throws what opening it threw.
+    void connect(std::unique_ptr<Database> &connection);
     void execute(std::unique_ptr<Database> &connection, const Job &job);
     void stream(Database &connection, const Job &job);
     bool isCancelled(quint64 job);

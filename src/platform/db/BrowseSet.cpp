@@ -74,14 +74,19 @@ void BrowseSet::openInBackground(const QString &sql, const QVariantList &params)
     m_sql = sql;
     m_store.reset(columns);
     m_open = true;
-    if (!m_background) {
-        m_background = std::make_unique<BackgroundQuery>(m_database, [this] {
-            QMetaObject::invokeMethod(this, [this] { takeBackgroundRows(false); }, Qt::QueuedConnection);
-        });
-    }
+    prepareBackground();
     m_backgroundJob = m_background->start(sql, params);
     m_backgroundLoading = true;
     emit reset();
+}
+
+void BrowseSet::prepareBackground()
+{
+    if (m_background)
+        return;
+    m_background = std::make_unique<BackgroundQuery>(m_database, [this] {
+        QMetaObject::invokeMethod(this, [this] { takeBackgroundRows(false); }, Qt::QueuedConnection);
+    });
 }
 
 QList<StoreColumn> BrowseSet::storeColumns() const

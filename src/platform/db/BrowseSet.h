@@ -51,6 +51,9 @@ public:
     // kind cancels it (an interrupt on SQLite, KILL QUERY on MariaDB). A sort or a filter asked
     // for meanwhile does not wait either.
     void openInBackground(const QString &sql, const QVariantList &params = {});
+    // Readies the connection of the background opens off this thread, so that the first one
+    // starts at once (a list's search, as the person begins to type). Optional.
+    void prepareBackground();
     void close();
     // Loads what is left now (waiting for a statement run in the background). Errors of a load
     // in the foreground are thrown; those of one in the background come as loadFailed.
@@ -165,7 +168,7 @@ private:
     SchemaCatalog *m_catalog = nullptr;
     ColumnStore m_store;
     std::unique_ptr<RowSource> m_source;
-    std::unique_ptr<BackgroundQuery> m_background;   // made at the first background open
+    std::unique_ptr<BackgroundQuery> m_background;   // made when readied or at the first background open
     std::vector<BackgroundPiece> m_waitingPieces;     // taken from it, not yet in the set
     quint64 m_backgroundJob = 0;
     bool m_backgroundLoading = false;

@@ -1,12 +1,14 @@
 // A browse set opened in the background: the call returns at once, rows stream in on both back
-// ends, a newer open cancels a statement under way, a failure comes as a signal, and a sort, a
-// filter or a saved row asked for meanwhile lands on the right records.
+// ends, a newer open cancels a statement under way, a failure comes as a signal (a connection
+// readied beforehand included), and a sort, a filter or a saved row asked for meanwhile lands on
+// the right records.
 #include "platform/db/BrowseModel.h"
 #include "platform/db/BrowseSet.h"
 #include "support/BackEnds.h"
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -46,6 +48,7 @@ private slots:
     void newerOpenCancelsTheStatement();
     void failureComesAsSignal_data() { testing::addBackEndRows(); }
     void failureComesAsSignal();
+    void readiedConnectionIsMadeByTheStatement();
     void sortFilterAndMirrorMeanwhile_data() { testing::addBackEndRows(); }
     void sortFilterAndMirrorMeanwhile();
 };
@@ -114,6 +117,29 @@ void TestBackgroundLoad::failureComesAsSignal()
     QVERIFY(!failed.first().first().toString().isEmpty());
     QVERIFY(!set.isLoading());
     QCOMPARE(set.rowCount(), 0);
+}
+
+// A set readied before its first statement, as a list is when the person begins to type, while
+// its file cannot be opened: the statement tries again and tells why it failed, and once the file
+// is back the next statement makes the connection and runs.
+void TestBackgroundLoad::readiedConnectionIsMadeByTheStatement()
+{
+    testing::ScratchDatabase scratch(testing::BackEnd{QStringLiteral("sqlite"), Engine::Sqlite}, "readied");
+    createJournal(scratch.database(), 5);
+    const QString file = scratch.spec().filePath;
+    QVERIFY(QFile::rename(file, file + QStringLiteral(".away")));
+    BrowseSet set(scratch.database());
+    QSignalSpy finished(&set, &BrowseSet::loadFinished);
+    QSignalSpy failed(&set, &BrowseSet::loadFailed);
+    set.prepareBackground();
+    set.openInBackground("SELECT * FROM Diario");
+    QVERIFY(failed.wait(10000));
+    QVERIFY(failed.first().first().toString().contains(file));
+    QVERIFY(QFile::rename(file + QStringLiteral(".away"), file));
+    set.openInBackground("SELECT * FROM Diario WHERE N < ?", {3});
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(set.recordCount(), 3);
+    QCOMPARE(failed.size(), 1);
 }
 
 void TestBackgroundLoad::sortFilterAndMirrorMeanwhile()
