@@ -571,7 +571,7 @@ int BrowseSet::insertRecord(const QVariantHash &values, int beforeRecord)
     completeSort();
     const int record = m_store.addRow();
     m_publishedRows = m_store.rowCount();
-    updateRecord(record, values);
+    storeValues(record, values);
     const int before = beforeRecord >= 0 ? beforeRecord : m_current;
     const auto dataIt = std::find(m_data.begin(), m_data.end(), before);
     m_data.insert(dataIt, record);
@@ -588,13 +588,18 @@ int BrowseSet::insertRecord(const QVariantHash &values, int beforeRecord)
     return record;
 }
 
-void BrowseSet::updateRecord(int record, const QVariantHash &values)
+void BrowseSet::storeValues(int record, const QVariantHash &values)
 {
     for (auto it = values.begin(); it != values.end(); ++it) {
         const int c = columnIndex(it.key());
         if (c >= 0)
             m_store.setValue(record, c, it.value());
     }
+}
+
+void BrowseSet::updateRecord(int record, const QVariantHash &values)
+{
+    storeValues(record, values);
     if (const int row = viewRowOf(record); row >= 0)
         emit rowChanged(row);
 }

@@ -160,6 +160,8 @@ private:
     void sortSlice();
     void finishSortInSlices();
     int sortedPosition(int record) const;
+    // Writes the values into the record's columns, telling no one.
+    void storeValues(int record, const QVariantHash &values);
 
     Database &m_database;
     SchemaCatalog *m_catalog = nullptr;
