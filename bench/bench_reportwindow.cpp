@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -94,6 +95,11 @@ void ReportWindowPreparing(benchmark::State &state)
         auto window = openReportWindow([&](TFormPreview &shown) {
             QObject::connect(&shown.engine(), &report::ReportEngine::layoutStarted, &shown, [&] { whilePreparing.start(); });
         });
+        // The window's loop takes over, as it does when the window waits for the person: a probe
+        // still waiting meets the work done after the last page (freeing the run) and counts it.
+        QEventLoop settle;
+        QTimer::singleShot(50, &settle, &QEventLoop::quit);
+        settle.exec();
         fromClick.stop();
         whilePreparing.stop();
         g_figures["stall ms"] = whilePreparing.longestStallMs();

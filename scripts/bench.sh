@@ -11,6 +11,9 @@ cleanup() { "$here/mariadb-server.sh" stop "$server_dir/mariadb" || true; }
 trap cleanup EXIT
 PARVELA_TEST_MARIADB=$("$here/mariadb-server.sh" start "$server_dir/mariadb")
 export PARVELA_TEST_MARIADB PARVELA_SOURCE_DIR=$(pwd) QT_QPA_PLATFORM=offscreen
+# As for the tests: the web engine of windows with a browser panel runs without its sandbox, which
+# cannot start as root or in a container.
+export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox"
 status=0
 for bench in "$build_dir"/bench/bench_*; do
   [ -f "$bench" ] && [ -x "$bench" ] || continue
