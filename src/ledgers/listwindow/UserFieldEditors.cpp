@@ -323,6 +323,7 @@ void ApplyCustomFieldsToGrid(TQvDBFormList &list)
     // Kept by column name: they apply also to rows still arriving.
     for (const FieldDefinition &field : userfields::readDefinitions(list.Connection(), list.MainTable)) {
         list.grid()->setColumnCaption(field.column, field.caption);
+        list.grid()->fitColumnToCaption(field.column);
         if (isLookup(field)) {
             QStringList parameters;
             const QString sql = ReadOnlyLookupSql(field.values, &parameters);
@@ -377,5 +378,7 @@ void BuildCustomFieldEditors(TQvDBFormList &list, const QString &table, RecordSe
         layout.setScrollingGroup(group);
         const QString caption = qobject_cast<QCheckBox *>(built.editor) ? QString() : field.caption + QLatin1Char(':');
         layout.addItem(itemName, caption, built.control, group);
+        if (built.control != built.editor)
+            layout.setCaptionRow(itemName, built.editor);   // a picture: its name, the preview below
     }
 }

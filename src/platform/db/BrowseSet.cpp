@@ -111,6 +111,7 @@ void BrowseSet::clearRows()
     m_waitingPieces.clear();
     m_store.reset({});
     m_publishedRows = 0;
+    m_placingMerges = false;
     m_data = {};
     m_view = {};
     m_current = -1;
@@ -132,7 +133,9 @@ void BrowseSet::loadSlice()
     // that much less often. A slice that places them counts placing them in its time: it fetches
     // less by what placing took last time.
     const qint64 sliceNs = m_sliceMs * Q_INT64_C(1000000);
-    const bool placing = !m_lastPublished.isValid()
+    // Rows that have to be merged into a sorted view cost the more the more wait: they are placed
+    // every slice.
+    const bool placing = m_placingMerges || !m_lastPublished.isValid()
                          || m_lastPublished.nsecsElapsed() >= SlicesBetweenPlacings * sliceNs;
     const qint64 fetchNs = placing ? std::max<qint64>(sliceNs - m_publishNs, sliceNs / 3) : sliceNs;
     bool more = true;
@@ -233,6 +236,7 @@ void BrowseSet::placeSorted(std::vector<int> records)
         insertViewRows(position, records);
         return;
     }
+    m_placingMerges = true;
     const int end = int(m_view.size());
     insertViewRows(end, records);
     emit layoutAboutToChange();
@@ -240,9 +244,10 @@ void BrowseSet::placeSorted(std::vector<int> records)
     emit layoutChanged();
 }
 
-// A few sorted records among many: each one's place comes from a binary search, and the many move
-// to the merged order in blocks, so the merge costs about as many comparisons as there are new
-// records times the steps of a search, not one per record. New records go after equal old ones.
+// A few sorted records among many: each one's place is searched for from the last one's, in steps
+// that double and then by halves, and the many move to the merged order in blocks, so the merge
+// costs a few comparisons per new record, not one per record already shown. New records go after
+// equal old ones.
 std::vector<int> BrowseSet::mergedByPlaces(const std::vector<int> &old, const std::vector<int> &records,
                                            const std::function<bool(int, int)> &less)
 {
@@ -250,7 +255,13 @@ std::vector<int> BrowseSet::mergedByPlaces(const std::vector<int> &old, const st
     merged.reserve(old.size() + records.size());
     auto from = old.begin();
     for (int record : records) {
-        const auto at = std::upper_bound(from, old.end(), record, less);
+        // Everything before low goes before the record; high is the end or goes after it.
+        auto low = from, high = from;
+        for (std::ptrdiff_t step = 1; high != old.end() && !less(record, *high); step *= 2) {
+            low = high + 1;
+            high = old.end() - low > step ? low + step : old.end();
+        }
+        const auto at = std::upper_bound(low, high, record, less);
         merged.insert(merged.end(), from, at);
         merged.push_back(record);
         from = at;

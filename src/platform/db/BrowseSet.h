@@ -178,6 +178,7 @@ private:
     qint64 m_publishNs = 0;          // what placing the rows took last time
     QElapsedTimer m_lastPublished;   // since rows were last placed
     int m_publishedRows = 0;         // the records fetched before this one are placed
+    bool m_placingMerges = false;    // rows of this load were merged into the view's sort
     QString m_sql;
     bool m_open = false;
     quint64 m_loadNumber = 0;   // moves on when a load starts, finishes or is dropped

@@ -220,6 +220,7 @@ void DataGrid::columnsReset()
     }
     if (!m_kept.isEmpty())
         applyLayout(m_kept);
+    fitCaptions();
     summariesChanged();
     if (m_model->rowCount() > 0)
         setCurrentIndex(m_model->index(0, 0));
@@ -311,6 +312,22 @@ void DataGrid::widenColumn(int column, int width)
     if (column < 0 || column >= header->count() || header->isSectionHidden(column) || header->sectionSize(column) >= width)
         return;
     header->resizeSection(column, width);
+}
+
+void DataGrid::fitColumnToCaption(const QString &column)
+{
+    m_captionFitted.insert(column.toUpper());
+    fitCaptions();
+}
+
+void DataGrid::fitCaptions()
+{
+    for (const QString &key : std::as_const(m_captionFitted)) {
+        const int column = columnOf(key);
+        const auto kept = m_kept.columns.constFind(key);
+        if (column >= 0 && (kept == m_kept.columns.cend() || kept->width <= 0))
+            widenColumn(column, horizontalHeader()->sectionSizeHint(column));
+    }
 }
 
 void DataGrid::sortByValue(int column, Qt::SortOrder order)

@@ -81,6 +81,9 @@ public:
     int widthForText(const QString &text) const;
     // Widens a shown column to the width given when it is narrower (a hidden one is left alone).
     void widenColumn(int column, int width);
+    // The column is at least as wide as its header needs to show its caption, also when it comes
+    // with the rows read later, unless a layout given to the grid sets its width.
+    void fitColumnToCaption(const QString &column);
 
     // Sorts the view by the column's values; clearing gives back the data order.
     void sortByValue(int column, Qt::SortOrder order);
@@ -123,6 +126,7 @@ private:
     void placeFooter();
     void fitRowHeader();
     void fitVerticalRange();
+    void fitCaptions();
 
     db::BrowseSet *m_set = nullptr;
     db::BrowseModel *m_model = nullptr;
@@ -130,6 +134,7 @@ private:
     QHash<QString, EditorItem *> m_editors;   // by upper-case column name
     QHash<QString, QPointer<QAbstractItemDelegate>> m_delegates;   // by upper-case column name
     QSet<QString> m_unsortable;               // by upper-case column name
+    QSet<QString> m_captionFitted;            // by upper-case column name
     GridLayout m_kept;                        // carried over a reopen of the set
     QHash<QString, SummaryKind> m_summaries;  // by upper-case column name
     QHash<QString, QString> m_filters;        // by upper-case column name

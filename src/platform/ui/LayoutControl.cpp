@@ -27,6 +27,9 @@ public:
         setWidgetResizable(true);
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Tab goes from field to field through it; the wheel and the keys its fields leave unused
+        // still scroll it.
+        setFocusPolicy(Qt::NoFocus);
         auto *inner = new QWidget;
         auto *column = new QVBoxLayout(inner);
         column->setContentsMargins(0, 0, 0, 0);
@@ -220,18 +223,24 @@ void LayoutControl::addItemTo(QWidget *container, const LayoutNode &item)
     }
     // A control of a set width keeps it, at the start of its place.
     const Qt::Alignment alignment = control->maximumWidth() < QWIDGETSIZE_MAX ? Qt::AlignLeft : Qt::Alignment();
+    Qt::Alignment labelAlignment;
+    if (const QWidget *captionRow = m_captionRows.value(item.name); label && captionRow) {
+        // As tall as that row and at the top: its text is centred on the row as on any other.
+        label->setFixedHeight(captionRow->sizeHint().height());
+        labelAlignment = Qt::AlignTop;
+    }
     if (auto *grid = qobject_cast<QGridLayout *>(container->layout())) {
         const int row = grid->rowCount();
         if (label) {
-            grid->addWidget(label, row, 0);
+            grid->addWidget(label, row, 0, labelAlignment);
             grid->addWidget(control, row, 1, alignment);
         } else {
             grid->addWidget(control, row, 0, 1, 2, alignment);
         }
-    } else {
+    } else if (auto *side = qobject_cast<QBoxLayout *>(container->layout())) {
         if (label)
-            container->layout()->addWidget(label);
-        container->layout()->addWidget(control);
+            side->addWidget(label, 0, labelAlignment);
+        side->addWidget(control);
     }
     control->show();
 }
@@ -239,6 +248,12 @@ void LayoutControl::addItemTo(QWidget *container, const LayoutNode &item)
 void LayoutControl::setScrollingGroup(const QString &name)
 {
     m_scrolling.insert(name);
+    rebuild();
+}
+
+void LayoutControl::setCaptionRow(const QString &item, QWidget *row)
+{
+    m_captionRows.insert(item, row);
     rebuild();
 }
 

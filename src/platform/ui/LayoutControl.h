@@ -58,6 +58,9 @@ public:
     // Groups of the root that scroll together, inside the window, when the window cannot show them
     // whole on the screen (the user's own fields); runs of them next to each other share one area.
     void setScrollingGroup(const QString &name);
+    // The item's caption sits beside that part of its control, level with its top, where a control
+    // made of an editor and something taller under it would otherwise have it centred on the whole.
+    void setCaptionRow(const QString &item, QWidget *row);
 
 private:
     void rebuild();
@@ -69,6 +72,7 @@ private:
     QHash<QString, QPointer<QWidget>> m_controls;
     QHash<QString, QLabel *> m_labels;
     QSet<QString> m_scrolling;
+    QHash<QString, QPointer<QWidget>> m_captionRows;   // by item name
     QWidget *m_parking = nullptr;   // holds the controls of hidden items
     QWidget *m_body = nullptr;
     QVBoxLayout *m_layout = nullptr;

@@ -11,8 +11,10 @@
 #include "platform/ui/GridExport.h"
 #include "platform/ui/LayoutControl.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
@@ -414,7 +416,8 @@ void TestUserFieldWindows::subGridRowsKeptInTheirField()
 
 // More user fields than the screen can show, on the real list windows: the record window stays on
 // the screen, the window's own fields and buttons stay put, and the user's fields scroll, each at its
-// full height; Tab from a memo moves on to the last field and scrolls it into view (its caret line).
+// full height; Tab from a memo moves on to the last field and scrolls it into view (its caret line);
+// the scrolling area is no Tab stop of its own. The list shows each user column's caption whole.
 // Fields are "kind" or "kind|values"; Tab goes from the last but one to the last.
 void TestUserFieldWindows::manyFieldsScrollWithinTheScreen_data()
 {
@@ -447,7 +450,7 @@ void TestUserFieldWindows::manyFieldsScrollWithinTheScreen()
         field.column = QStringLiteral("Campo%1").arg(i + 1);
         field.kind = kinds[i].section(QLatin1Char('|'), 0, 0);
         field.values = kinds[i].section(QLatin1Char('|'), 1);
-        field.caption = QStringLiteral("Campo %1").arg(i + 1);
+        field.caption = QStringLiteral("Campo de usuario %1").arg(i + 1);
         userfields::addField(company.db(), field);
     }
     // The new row is not kept when the window closes.
@@ -457,12 +460,21 @@ void TestUserFieldWindows::manyFieldsScrollWithinTheScreen()
         qobject_cast<TQvDBFormList *>(CreateListWindow(listClass, company.context(), nullptr)));
     QVERIFY(list);
     list->show();
+    // Each user column's header shows its caption whole.
+    QHeaderView *header = list->grid()->horizontalHeader();
+    for (qsizetype i = 0; i < kinds.size(); ++i) {
+        const int column = list->grid()->columnOf(QStringLiteral("Campo%1").arg(i + 1));
+        QVERIFY(column >= 0);
+        QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column), qPrintable(QString::number(i + 1)));
+    }
+    const QString first = table + QStringLiteral("Campo1");
     const QString last = table + QStringLiteral("Campo%1").arg(kinds.size());
     const QString memo = table + QStringLiteral("Campo%1").arg(kinds.size() - 1);
     QString fit;
     bool fullHeight = false;
     bool tabbedToTheLast = false;
     bool lastShown = false;
+    QString tabbedIntoTheFields;
     list->RecordFormRunner = [&](TQvDBForm &window) {
         window.show();
         if (!QTest::qWaitForWindowActive(&window))
@@ -473,7 +485,8 @@ void TestUserFieldWindows::manyFieldsScrollWithinTheScreen()
         auto *scrolling = window.findChild<QScrollArea *>("ScrollingGroups");
         auto *lastEditor = window.findChild<QWidget *>(last);
         auto *memoEditor = window.findChild<QWidget *>(memo);
-        if (scrolling && lastEditor && memoEditor && scrolling->isAncestorOf(lastEditor)
+        auto *firstEditor = window.findChild<QWidget *>(first);
+        if (scrolling && lastEditor && memoEditor && firstEditor && scrolling->isAncestorOf(lastEditor)
             && !scrolling->isAncestorOf(window.findChild<QWidget *>("ButtonAceptar"))) {
             fullHeight = lastEditor->height() >= lastEditor->minimumSizeHint().height();
             scrolling->verticalScrollBar()->setValue(0);
@@ -484,6 +497,16 @@ void TestUserFieldWindows::manyFieldsScrollWithinTheScreen()
             const QRect caret = lastEditor->inputMethodQuery(Qt::ImCursorRectangle).toRect();
             lastShown = scrolling->viewport()->rect().contains(
                 QRect(lastEditor->mapTo(scrolling->viewport(), caret.topLeft()), caret.size()));
+            // Tab goes from the window's field before them straight to the first of them.
+            firstEditor->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(firstEditor, Qt::Key_Tab, Qt::ShiftModifier);
+            QWidget *before = QApplication::focusWidget();
+            if (!before || before == scrolling || scrolling->isAncestorOf(before))
+                tabbedIntoTheFields = QStringLiteral("Shift+Tab lands on %1").arg(before ? before->objectName() : QString());
+            else
+                QTest::keyClick(before, Qt::Key_Tab);
+            if (tabbedIntoTheFields.isEmpty() && QApplication::focusWidget() != firstEditor)
+                tabbedIntoTheFields = QStringLiteral("Tab lands elsewhere");
         }
         window.reject();
         return window.result();
@@ -493,6 +516,7 @@ void TestUserFieldWindows::manyFieldsScrollWithinTheScreen()
     QVERIFY(fullHeight);
     QVERIFY(tabbedToTheLast);
     QVERIFY(lastShown);
+    QVERIFY2(tabbedIntoTheFields.isEmpty(), qPrintable(tabbedIntoTheFields));
 }
 
 // Each sub-grid column edits with what its "Editor" parameter names (a look-up's cells show the
@@ -606,7 +630,7 @@ void TestUserFieldWindows::subGridDateCellKeepsARefusedText()
 }
 
 // An "Imagen" field shows in the browser below it what its text names, a file or a web address, as
-// the text changes; the browser is blank once the window closes.
+// the text changes; the browser is blank once the window closes. Its caption stands beside the name.
 void TestUserFieldWindows::pictureShownAndBlankedOnClose()
 {
     Company company;
@@ -624,12 +648,20 @@ void TestUserFieldWindows::pictureShownAndBlankedOnClose()
     QVERIFY(browser);
     const QString web = QStringLiteral("https://example.org/foto.png");
     QList<QUrl> shown;
+    bool captionBesideName = false;
     Person person;
     person.attendTo(*list);
     person.names = {"Ana"};
     person.beforeOk = [&](int) {
         shown << browser->property("url").toUrl();
         auto *name = list->RecordForm->findChild<QLineEdit *>("REMITENTESFoto");
+        // The caption names the name's box, level with it, not the tall preview under it.
+        auto *caption = list->RecordForm->findChild<QLabel *>("LayoutREMITENTESFotoCaption");
+        if (caption && name) {
+            const int middle = caption->mapTo(list->RecordForm, caption->rect().center()).y();
+            const int top = name->mapTo(list->RecordForm, QPoint()).y();
+            captionBesideName = middle > top && middle < top + name->height();
+        }
         name->selectAll();
         QTest::keyClicks(name, web);
         shown << browser->property("url").toUrl();
@@ -637,6 +669,7 @@ void TestUserFieldWindows::pictureShownAndBlankedOnClose()
     list->grid()->focusFirstRow();
     list->action("DataSetEdit1")->trigger();
     QCOMPARE(shown, (QList<QUrl>{QUrl::fromLocalFile(file), QUrl(web)}));
+    QVERIFY(captionBesideName);
     QCOMPARE(browser->property("url").toUrl(), QUrl(QStringLiteral("about:blank")));
     QCOMPARE(company.scalar("SELECT Foto FROM REMITENTES WHERE ID_REMITENTES = '000001'").toString(), web);
     area.closeAllSubWindows();

@@ -1,5 +1,5 @@
-// The grid over a browse set: sorting by value, layouts kept per window and view, and a sorted and
-// filtered grid whose set is reopened by a search.
+// The grid over a browse set: sorting by value, layouts kept per window and view (also over a column
+// fitted to its caption), and a sorted and filtered grid whose set is reopened by a search.
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataGrid.h"
@@ -23,6 +23,7 @@ private slots:
     void layoutIsKeptPerWindowAndView();
     void readOnlyLayoutFileIsNotWritten();
     void layoutSurvivesReopen();
+    void captionFitYieldsToAStoredWidth();
     void sortedGridReopenedBySearch_data() { testing::addBackEndRows(); }
     void sortedGridReopenedBySearch();
 
@@ -138,6 +139,31 @@ void TestDataGrid::layoutSurvivesReopen()
     QCOMPARE(grid.horizontalHeader()->sectionSize(3), 150);
     QCOMPARE(grid.focusedRecord(), m_set->currentRecord());
     QVERIFY(grid.focusedRecord() >= 0);
+}
+
+// A column fitted to its caption shows it whole until a stored layout gives it a width of its own,
+// which then stays, also over a reopen of the set.
+void TestDataGrid::captionFitYieldsToAStoredWidth()
+{
+    const QString ini = m_dir.filePath("narrow.ini");
+    {
+        ui::DataGrid grid;
+        grid.setBrowseSet(m_set.get());
+        grid.horizontalHeader()->resizeSection(3, 40);
+        QVERIFY(grid.storeLayout(ini, "W.V"));
+    }
+    ui::DataGrid grid;
+    grid.setBrowseSet(m_set.get());
+    grid.setColumnCaption("Nombre", "Nombre completo del remitente del apunte");
+    grid.fitColumnToCaption("Nombre");
+    QHeaderView *header = grid.horizontalHeader();
+    QVERIFY(header->sectionSize(3) > 40);
+    QVERIFY(header->sectionSize(3) >= header->sectionSizeHint(3));
+    QVERIFY(grid.restoreLayout(ini, "W.V"));
+    QCOMPARE(header->sectionSize(3), 40);
+    m_set->open("SELECT * FROM T WHERE ID > 1");
+    m_set->ensureLoaded();
+    QCOMPARE(header->sectionSize(3), 40);
 }
 
 // The grid brings its sort and filters back while the reopened set is still loading its first
