@@ -112,8 +112,8 @@ void BrowseSet::clearRows()
     m_store.reset({});
     m_publishedRows = 0;
     m_placingMerges = false;
-    m_data = {};
-    m_view = {};
+    m_data = RecordOrder();
+    m_view = RecordOrder();
     m_current = -1;
     m_open = false;
 }
@@ -450,14 +450,14 @@ void BrowseSet::rebuildView()
         if (matchesFilter(record))
             view.push_back(record);
     }
-    m_view.swap(view);
+    m_view = view;
     if (m_sortColumn < 0 || m_view.size() < 2)
         return;
     if (m_view.size() <= RowsSortedAtOnce) {
         std::stable_sort(m_view.begin(), m_view.end(), viewLess());
         return;
     }
-    m_sortInSlices = std::make_unique<SlicedSort>(m_view, viewLess());
+    m_sortInSlices = std::make_unique<SlicedSort>(std::move(view), viewLess());
     m_sortTimer.start();
 }
 
@@ -500,7 +500,7 @@ void BrowseSet::finishSortInSlices()
     std::stable_sort(view.begin() + std::ptrdiff_t(oldCount), view.end(), less);
     std::inplace_merge(view.begin(), view.begin() + std::ptrdiff_t(oldCount), view.end(), less);
     emit layoutAboutToChange();
-    m_view.swap(view);
+    m_view = view;
     emit layoutChanged();
 }
 

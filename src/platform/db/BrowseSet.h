@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/ColumnStore.h"
+#include "platform/db/RecordOrder.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -70,8 +71,8 @@ public:
     int recordCount();
     int recordAt(int viewRow) const { return m_view[std::size_t(viewRow)]; }
     int viewRowOf(int record) const;
-    const std::vector<int> &dataOrder() const { return m_data; }
-    const std::vector<int> &viewOrder() const { return m_view; }
+    std::span<const int> dataOrder() const { return m_data.span(); }
+    std::span<const int> viewOrder() const { return m_view.span(); }
     // Calls visit(record) for every record in data order, after finishing the load.
     void forEachRecord(const std::function<void(int record)> &visit);
 
@@ -182,8 +183,8 @@ private:
     QString m_sql;
     bool m_open = false;
     quint64 m_loadNumber = 0;   // moves on when a load starts, finishes or is dropped
-    std::vector<int> m_data;
-    std::vector<int> m_view;
+    RecordOrder m_data;
+    RecordOrder m_view;
     int m_current = -1;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
