@@ -294,8 +294,21 @@ void KeyOrderedTotals::insert(const Item &item)
     m_keyOf[std::size_t(item.record)] = item.keyId;
     m_amountOf[std::size_t(item.record)] = item.amount;
     m_keptOf[std::size_t(item.record)] = kept(before);
-    m_range.reset();
-    addFrom(first, toMicros(item.amount));
+    const Micros amount = toMicros(item.amount);
+    takeIntoRange(before + amount, amount == 0 || first + 1 == m_ordered.size());
+    addFrom(first, amount);
+}
+
+// A record's new total joins the known range when no other total changed with it (the newest key,
+// as a rule, or no amount); otherwise the range is found again when asked for.
+void KeyOrderedTotals::takeIntoRange(Micros total, bool othersUnchanged)
+{
+    if (m_ordered.size() == 1)
+        m_range = std::pair(total, total);
+    else if (m_range && othersUnchanged)
+        m_range = std::pair(std::min(m_range->first, total), std::max(m_range->second, total));
+    else
+        m_range.reset();
 }
 
 void KeyOrderedTotals::update(const Item &item)

@@ -47,8 +47,8 @@ public:
     // The running total of a record held (0 for one that is not).
     Micros total(int record) const;
 
-    // The lowest and the highest running total held (0 and 0 when none is); known after a build,
-    // else one pass over them.
+    // The lowest and the highest running total held (0 and 0 when none is); known after a build and
+    // after an insert that changes no other total (the newest key), else one pass over them.
     std::pair<Micros, Micros> range() const;
 
     void insert(const Item &item);
@@ -82,6 +82,7 @@ private:
     std::size_t upperBound(uint32_t keyId) const;
     std::size_t slotOf(int record) const;
     void addFrom(std::size_t first, Micros amount);
+    void takeIntoRange(Micros total, bool othersUnchanged);
     void reserveRecord(int record);
     // What is kept for a record is its total read from the base: total = m_base + m_sign * kept.
     // A build that comes in reverse key order (the journal's) keeps the total of the later keys,

@@ -2,6 +2,8 @@
 
 #include "platform/db/BrowseSet.h"
 
+#include <vector>
+
 namespace parvela::db {
 
 BrowseModel::BrowseModel(BrowseSet &set, QObject *parent) : QAbstractTableModel(parent), m_set(set)
@@ -99,14 +101,17 @@ void BrowseModel::restorePersistentRecords()
 {
     if (m_persistent.isEmpty())
         return;
-    // Where each record stands in the new view, found in one pass.
+    // Where each record stands in the new view, found in one pass that looks the records up in a
+    // mark per record rather than in a hash.
+    std::vector<bool> wanted(std::size_t(m_set.store().rowCount()), false);
+    for (int record : m_persistentRecords) {
+        if (record >= 0 && std::size_t(record) < wanted.size())
+            wanted[std::size_t(record)] = true;
+    }
     QHash<int, int> rowOfRecord;
-    for (int record : m_persistentRecords)
-        rowOfRecord.insert(record, -1);
     for (int row = 0; row < m_set.rowCount(); ++row) {
-        const auto it = rowOfRecord.find(m_set.recordAt(row));
-        if (it != rowOfRecord.end())
-            it.value() = row;
+        if (const int record = m_set.recordAt(row); wanted[std::size_t(record)])
+            rowOfRecord.insert(record, row);
     }
     QModelIndexList from, to;
     for (int i = 0; i < m_persistent.size(); ++i) {

@@ -116,8 +116,9 @@ void BrowseSet::clearRows()
     m_waitingPieces.clear();
     m_store.reset({});
     m_publishedRows = 0;
-    m_data = {};
-    m_view = {};
+    m_placingMerges = false;
+    m_data = RecordOrder();
+    m_view = RecordOrder();
     m_current = -1;
     m_open = false;
 }
@@ -137,7 +138,9 @@ void BrowseSet::loadSlice()
     // that much less often. A slice that places them counts placing them in its time: it fetches
     // less by what placing took last time.
     const qint64 sliceNs = m_sliceMs * Q_INT64_C(1000000);
-    const bool placing = !m_lastPublished.isValid()
+    // Rows that have to be merged into a sorted view cost the more the more wait: they are placed
+    // every slice.
+    const bool placing = m_placingMerges || !m_lastPublished.isValid()
                          || m_lastPublished.nsecsElapsed() >= SlicesBetweenPlacings * sliceNs;
     const qint64 fetchNs = placing ? std::max<qint64>(sliceNs - m_publishNs, sliceNs / 3) : sliceNs;
     bool more = true;
@@ -238,6 +241,7 @@ void BrowseSet::placeSorted(std::vector<int> records)
         insertViewRows(position, records);
         return;
     }
+    m_placingMerges = true;
     const int end = int(m_view.size());
     insertViewRows(end, records);
     emit layoutAboutToChange();
@@ -245,9 +249,10 @@ void BrowseSet::placeSorted(std::vector<int> records)
     emit layoutChanged();
 }
 
-// A few sorted records among many: each one's place comes from a binary search, and the many move
-// to the merged order in blocks, so the merge costs about as many comparisons as there are new
-// records times the steps of a search, not one per record. New records go after equal old ones.
+// A few sorted records among many: each one's place is searched for from the last one's, in steps
+// that double and then by halves, and the many move to the merged order in blocks, so the merge
+// costs a few comparisons per new record, not one per record already shown. New records go after
+// equal old ones.
 std::vector<int> BrowseSet::mergedByPlaces(const std::vector<int> &old, const std::vector<int> &records,
                                            const std::function<bool(int, int)> &less)
 {
@@ -255,7 +260,13 @@ std::vector<int> BrowseSet::mergedByPlaces(const std::vector<int> &old, const st
     merged.reserve(old.size() + records.size());
     auto from = old.begin();
     for (int record : records) {
-        const auto at = std::upper_bound(from, old.end(), record, less);
+        // Everything before low goes before the record; high is the end or goes after it.
+        auto low = from, high = from;
+        for (std::ptrdiff_t step = 1; high != old.end() && !less(record, *high); step *= 2) {
+            low = high + 1;
+            high = old.end() - low > step ? low + step : old.end();
+        }
+        const auto at = std::upper_bound(low, high, record, less);
         merged.insert(merged.end(), from, at);
         merged.push_back(record);
         from = at;
@@ -444,14 +455,14 @@ void BrowseSet::rebuildView()
         if (matchesFilter(record))
             view.push_back(record);
     }
-    m_view.swap(view);
+    m_view = view;
     if (m_sortColumn < 0 || m_view.size() < 2)
         return;
     if (m_view.size() <= RowsSortedAtOnce) {
         std::stable_sort(m_view.begin(), m_view.end(), viewLess());
         return;
     }
-    m_sortInSlices = std::make_unique<SlicedSort>(m_view, viewLess());
+    m_sortInSlices = std::make_unique<SlicedSort>(std::move(view), viewLess());
     m_sortTimer.start();
 }
 
@@ -494,7 +505,7 @@ void BrowseSet::finishSortInSlices()
     std::stable_sort(view.begin() + std::ptrdiff_t(oldCount), view.end(), less);
     std::inplace_merge(view.begin(), view.begin() + std::ptrdiff_t(oldCount), view.end(), less);
     emit layoutAboutToChange();
-    m_view.swap(view);
+    m_view = view;
     emit layoutChanged();
 }
 
@@ -576,7 +587,7 @@ int BrowseSet::insertRecord(const QVariantHash &values, int beforeRecord)
     completeSort();
     const int record = m_store.addRow();
     m_publishedRows = m_store.rowCount();
-    updateRecord(record, values);
+    storeValues(record, values);
     const int before = beforeRecord >= 0 ? beforeRecord : m_current;
     const auto dataIt = std::find(m_data.begin(), m_data.end(), before);
     m_data.insert(dataIt, record);
@@ -593,13 +604,18 @@ int BrowseSet::insertRecord(const QVariantHash &values, int beforeRecord)
     return record;
 }
 
-void BrowseSet::updateRecord(int record, const QVariantHash &values)
+void BrowseSet::storeValues(int record, const QVariantHash &values)
 {
     for (auto it = values.begin(); it != values.end(); ++it) {
         const int c = columnIndex(it.key());
         if (c >= 0)
             m_store.setValue(record, c, it.value());
     }
+}
+
+void BrowseSet::updateRecord(int record, const QVariantHash &values)
+{
+    storeValues(record, values);
     if (const int row = viewRowOf(record); row >= 0)
         emit rowChanged(row);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/ColumnStore.h"
+#include "platform/db/RecordOrder.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -73,8 +74,8 @@ public:
     int recordCount();
     int recordAt(int viewRow) const { return m_view[std::size_t(viewRow)]; }
     int viewRowOf(int record) const;
-    const std::vector<int> &dataOrder() const { return m_data; }
-    const std::vector<int> &viewOrder() const { return m_view; }
+    std::span<const int> dataOrder() const { return m_data.span(); }
+    std::span<const int> viewOrder() const { return m_view.span(); }
     // Calls visit(record) for every record in data order, after finishing the load.
     void forEachRecord(const std::function<void(int record)> &visit);
 
@@ -163,6 +164,8 @@ private:
     void sortSlice();
     void finishSortInSlices();
     int sortedPosition(int record) const;
+    // Writes the values into the record's columns, telling no one.
+    void storeValues(int record, const QVariantHash &values);
 
     Database &m_database;
     SchemaCatalog *m_catalog = nullptr;
@@ -179,11 +182,12 @@ private:
     qint64 m_publishNs = 0;          // what placing the rows took last time
     QElapsedTimer m_lastPublished;   // since rows were last placed
     int m_publishedRows = 0;         // the records fetched before this one are placed
+    bool m_placingMerges = false;    // rows of this load were merged into the view's sort
     QString m_sql;
     bool m_open = false;
     quint64 m_loadNumber = 0;   // moves on when a load starts, finishes or is dropped
-    std::vector<int> m_data;
-    std::vector<int> m_view;
+    RecordOrder m_data;
+    RecordOrder m_view;
     int m_current = -1;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -232,6 +232,9 @@ void TestJournalBalance::followsTheMirror_data()
     QTest::newRow("insert in the middle") << "insert" << "K0005" << QVariant("K0005b") << QVariant(7.25);
     QTest::newRow("insert with a null amount") << "insert" << "K0005" << QVariant("K0005b") << QVariant();
     QTest::newRow("insert before every key") << "insert" << "K0005" << QVariant("A") << QVariant(-100.0);
+    QTest::newRow("insert the newest key, a new highest") << "insert" << "K0005" << QVariant("K0011") << QVariant(100.0);
+    QTest::newRow("insert the newest key, a new lowest") << "insert" << "K0005" << QVariant("K0011") << QVariant(-100.0);
+    QTest::newRow("insert the newest key within the range") << "insert" << "K0005" << QVariant("K0011") << QVariant(1.0);
     QTest::newRow("insert an equal key") << "insert" << "K0005" << QVariant("K0005") << QVariant(3.0);
     QTest::newRow("change an amount") << "update" << "K0005" << QVariant("K0005") << QVariant(-50.0);
     QTest::newRow("clear an amount") << "update" << "K0005" << QVariant("K0005") << QVariant();
