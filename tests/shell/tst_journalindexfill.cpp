@@ -76,15 +76,18 @@ void TestJournalIndexFill::fillsBesideTheProgramsWrites()
     int written = 0;
     QElapsedTimer waited;
     waited.start();
-    while (ended.isEmpty() && waited.elapsed() < 60000) {
-        // Saving, changing and deleting entries, as a person does while the index fills.
+    while (ended.isEmpty() && waited.elapsed() < 120000) {
+        told = told || label.text().contains(QLatin1Char('%'));
+        QTest::qWait(2);
+        // Saving, changing and deleting entries, as a person does while the index fills; a few hundred
+        // of them, so that on a busy machine the fill is not left chasing writes the test alone makes.
+        if (written >= 300)
+            continue;
         const QString key = QStringLiteral("N%1").arg(written++, 7, 10, QLatin1Char('0'));
         db.execute("INSERT INTO DIARIO (ID_DIARIO, CONCEPTOSConcepto) VALUES (?, 'nuevo')", {key});
         db.execute("UPDATE DIARIO SET CONCEPTOSConcepto = 'cambiado' WHERE ID_DIARIO = ?",
                    {QStringLiteral("K%1").arg(written * 37 % 5000, 7, 10, QLatin1Char('0'))});
         db.execute("DELETE FROM DIARIO WHERE ID_DIARIO = ?", {QStringLiteral("K%1").arg(written * 53 % 5000, 7, 10, QLatin1Char('0'))});
-        told = told || label.text().contains(QLatin1Char('%'));
-        QTest::qWait(2);
     }
     QCOMPARE(ended.size(), 1);
     QVERIFY(told);

@@ -91,14 +91,14 @@ TextIndexState textIndexState(const Database &db, const QString &index)
     return point ? TextIndexState::Filling : TextIndexState::Complete;
 }
 
-TextIndexStep advanceTextIndex(Database &db, const TextIndexSource &source, int rows, int pages)
+TextIndexStep advanceTextIndex(Database &db, const TextIndexSource &source, int rows, int pages, bool mayMerge)
 {
     TransactionGuard transaction(db);
     TextIndexStep step;
     step.state = textIndexState(db, source.index);
     if (step.state != TextIndexState::Filling)
         return step;
-    step.merged = mergeSome(db, source.index, pages);
+    step.merged = mayMerge && mergeSome(db, source.index, pages);
     if (!step.merged)
         step.rows = fillFrom(db, source, fillPoint(db, source.index)->toLongLong(), rows);
     transaction.commit();

@@ -56,7 +56,9 @@ struct TextIndexStep {
 // holds enough of them; when there is none to merge, the next `rows` rows in rowid order are read
 // into the index; when no row is left, the index is marked complete. Does nothing on a complete or
 // absent index.
-TextIndexStep advanceTextIndex(Database &db, const TextIndexSource &source, int rows, int pages);
+// With mayMerge false the step reads rows without merging first, so that writes which keep adding
+// pieces cannot hold the fill back for good.
+TextIndexStep advanceTextIndex(Database &db, const TextIndexSource &source, int rows, int pages, bool mayMerge = true);
 
 // The rows below the index's fill point and all the table's rows.
 TextIndexProgress textIndexProgress(const Database &db, const TextIndexSource &source);

@@ -76,12 +76,14 @@ void TextIndexFiller::work()
     TextIndexProgress progress = textIndexProgress(*connection, m_source);
     int rows = 256;
     int pages = 64;
+    bool merged = false;
     while (pause(std::chrono::microseconds(0))) {
         QElapsedTimer took;
         took.start();
         TextIndexStep step;
         try {
-            step = advanceTextIndex(*connection, m_source, rows, pages);
+            // Every other step at most merges: the program's saves add pieces while it runs.
+            step = advanceTextIndex(*connection, m_source, rows, pages, !merged);
         } catch (const DbError &error) {
             if (error.kind() != DbErrorKind::Busy)
                 throw;
@@ -89,6 +91,7 @@ void TextIndexFiller::work()
                 return;
             continue;
         }
+        merged = step.merged;
         const qint64 micro = took.nsecsElapsed() / 1000;
         if (step.merged)
             pages = nextSize(pages, micro, FewestPages, MostPages);
