@@ -32,6 +32,18 @@ QString scriptRuns(db::Database &database, const QString &sql, bool open = false
     return {};
 }
 
+// A company schema on the MariaDB server and another one beside it, whose table "precious" no
+// statement of the company may reach.
+struct MariaDbNeighbours {
+    explicit MariaDbNeighbours(const testing::BackEnd &mariaDb)
+        : company(mariaDb, QStringLiteral("guard")), foreign(mariaDb, QStringLiteral("foreign"))
+    {
+        foreign.database().execute(QStringLiteral("CREATE TABLE precious (x VARCHAR(10))"));
+    }
+    testing::ScratchDatabase company;
+    testing::ScratchDatabase foreign;
+};
+
 } // namespace
 
 class TestScriptStatementGuard : public QObject {
@@ -122,14 +134,11 @@ void TestScriptStatementGuard::mariaDbServerFilesAndOtherSchemasAreRefused()
 {
     if (testing::backEnds().size() < 2)
         QSKIP("no MariaDB server named in PARVELA_TEST_MARIADB");
-    const testing::BackEnd mariaDb = testing::backEnds().at(1);
-    testing::ScratchDatabase company(mariaDb, QStringLiteral("guard"));
-    testing::ScratchDatabase foreign(mariaDb, QStringLiteral("foreign"));
-    foreign.database().execute(QStringLiteral("CREATE TABLE precious (x VARCHAR(10))"));
-    foreign.database().execute(QStringLiteral("INSERT INTO precious VALUES ('keep')"));
-    db::Database &database = company.database();
+    MariaDbNeighbours schemas(testing::backEnds().at(1));
+    schemas.foreign.database().execute(QStringLiteral("INSERT INTO precious VALUES ('keep')"));
+    db::Database &database = schemas.company.database();
     database.execute(QStringLiteral("CREATE TABLE t (x VARCHAR(10))"));
-    const QString schema = foreign.spec().database;
+    const QString schema = schemas.foreign.spec().database;
 
     const struct {
         QString sql;
@@ -147,7 +156,7 @@ void TestScriptStatementGuard::mariaDbServerFilesAndOtherSchemasAreRefused()
         QVERIFY2(error.contains(statement.refusal) && error.contains(QLatin1String("Por seguridad")),
                  qPrintable(statement.sql + QStringLiteral(" -> ") + error));
     }
-    QCOMPARE(foreign.database().scalar(QStringLiteral("SELECT COUNT(*) FROM precious")).toInt(), 1);
+    QCOMPARE(schemas.foreign.database().scalar(QStringLiteral("SELECT COUNT(*) FROM precious")).toInt(), 1);
     QCOMPARE(scriptRuns(database, QStringLiteral("INSERT INTO t VALUES ('mysql.user')")), QString());
     QCOMPARE(scriptRuns(database, QStringLiteral("SELECT d.x FROM t d WHERE d.x <> 'a'"), true), QString());
 }
@@ -156,16 +165,13 @@ void TestScriptStatementGuard::mariaDbSessionAndServerStayAsTheProgramSetThem()
 {
     if (testing::backEnds().size() < 2)
         QSKIP("no MariaDB server named in PARVELA_TEST_MARIADB");
-    const testing::BackEnd mariaDb = testing::backEnds().at(1);
-    testing::ScratchDatabase company(mariaDb, QStringLiteral("guard"));
-    testing::ScratchDatabase foreign(mariaDb, QStringLiteral("foreign"));
-    foreign.database().execute(QStringLiteral("CREATE TABLE precious (x VARCHAR(10))"));
-    db::Database &database = company.database();
+    MariaDbNeighbours schemas(testing::backEnds().at(1));
+    db::Database &database = schemas.company.database();
     const QString sessionMode = database.scalar(QStringLiteral("SELECT @@SESSION.sql_mode")).toString();
     const QString logFile = database.scalar(QStringLiteral("SELECT @@GLOBAL.general_log_file")).toString();
 
     for (const QString &sql : {QStringLiteral("SET SESSION sql_mode='ANSI_QUOTES'"), QStringLiteral("SET sql_mode=''"),
-                               QStringLiteral("SET GLOBAL general_log_file='%1/intruso.log'").arg(company.folder()),
+                               QStringLiteral("SET GLOBAL general_log_file='%1/intruso.log'").arg(schemas.company.folder()),
                                QStringLiteral("SET GLOBAL general_log=1"), QStringLiteral("INSTALL SONAME 'ha_blackhole'"),
                                QStringLiteral("CREATE FUNCTION f RETURNS STRING SONAME 'x.so'"),
                                QStringLiteral("CREATE USER intruso IDENTIFIED BY 'x'"),
@@ -177,7 +183,7 @@ void TestScriptStatementGuard::mariaDbSessionAndServerStayAsTheProgramSetThem()
     QCOMPARE(database.scalar(QStringLiteral("SELECT @@GLOBAL.general_log_file")).toString(), logFile);
 
     // Whatever the session's quoting rules are, the guard reads the statement by them.
-    const QString schema = foreign.spec().database;
+    const QString schema = schemas.foreign.spec().database;
     database.execute(QStringLiteral("SET SESSION sql_mode = ''"));
     QVERIFY(scriptRuns(database, QStringLiteral("SELECT 'a\\'' AS z, LOAD_FILE('/etc/hostname') -- '"), true)
                 .startsWith(QStringLiteral("Por seguridad")));
@@ -234,15 +240,12 @@ void TestScriptStatementGuard::mariaDbStatementsAreReadAsTheServerRunsThem()
     QFETCH(QString, refusal);
     if (testing::backEnds().size() < 2)
         QSKIP("no MariaDB server named in PARVELA_TEST_MARIADB");
-    const testing::BackEnd mariaDb = testing::backEnds().at(1);
-    testing::ScratchDatabase company(mariaDb, QStringLiteral("guard"));
-    testing::ScratchDatabase foreign(mariaDb, QStringLiteral("foreign"));
-    foreign.database().execute(QStringLiteral("CREATE TABLE precious (x VARCHAR(10))"));
-    db::Database &database = company.database();
+    MariaDbNeighbours schemas(testing::backEnds().at(1));
+    db::Database &database = schemas.company.database();
     if (!sessionMode.isEmpty())
         database.execute(QStringLiteral("SET SESSION sql_mode = '%1'").arg(sessionMode));
-    const QString schema = foreign.spec().database;
-    const QString statement = QString(sql).replace(QLatin1String("%1"), schema).replace(QLatin1String("%2"), company.folder());
+    const QString schema = schemas.foreign.spec().database;
+    const QString statement = QString(sql).replace(QLatin1String("%1"), schema).replace(QLatin1String("%2"), schemas.company.folder());
 
     const QString error = scriptRuns(database, statement);
     if (refusal.isEmpty())
