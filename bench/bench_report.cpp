@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <cstdio>
 
 using namespace parvela;
@@ -54,13 +55,23 @@ Company &company()
 
 std::map<std::string, double> g_figures;
 
+// The bytes the program has taken from the heap, in small blocks and in blocks of their own
+// mappings, once what is being let go of on the pool's threads (the rows of a finished report's
+// data sets) is gone: what is read is what is held.
+double heapInUse()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks) + double(heap.hblkhd);
+}
+
 void ReportToPdf(benchmark::State &state)
 {
     const QString pdf = company().dir.filePath(QStringLiteral("report.pdf"));
     for (auto _ : state) {
         report::ReportEngine engine;
         company().load(engine);
-        const double heapBefore = double(mallinfo2().uordblks);
+        const double heapBefore = heapInUse();
         QElapsedTimer clock;
         clock.start();
         qint64 firstPage = -1;
@@ -71,7 +82,9 @@ void ReportToPdf(benchmark::State &state)
         if (!engine.prepare())
             state.SkipWithError("the report did not prepare");
         const qint64 prepared = clock.nsecsElapsed();
-        g_figures["report heap bytes"] = double(mallinfo2().uordblks) - heapBefore;
+        state.PauseTiming();  // waiting for the rows to be let go of is not the report's time
+        g_figures["report heap bytes"] = heapInUse() - heapBefore;
+        state.ResumeTiming();
         report::exportReport(engine.prepared(), report::ExportFormat::Pdf, pdf);
         g_figures["first page ns"] = double(firstPage);
         g_figures["prepared ns"] = double(prepared);
@@ -132,11 +145,11 @@ const QString RowsSql = QStringLiteral(
 // The heap the same rows take once a query data set has read them.
 double rowHeapBytes()
 {
-    const double before = double(mallinfo2().uordblks);
+    const double before = heapInUse();
     script::SqlQueryDataSet rows([] { return company().database.get(); });
     rows.setSqlText(RowsSql);
     rows.open();
-    return double(mallinfo2().uordblks) - before;
+    return heapInUse() - before;
 }
 
 } // namespace
