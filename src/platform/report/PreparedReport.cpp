@@ -2,6 +2,8 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cstring>
+#include <stdexcept>
 
 namespace parvela::report {
 
@@ -15,35 +17,86 @@ bool DisplayItem::operator==(const DisplayItem &other) const
 {
     return x == other.x && y == other.y && width == other.width && height == other.height && textStart == other.textStart
            && textLength == other.textLength && style == other.style && alignment == other.alignment && kind == other.kind
-           && frame == other.frame;
+           && frame == other.frame && number == other.number;
 }
 
 size_t qHash(const DisplayItem &item, size_t seed)
 {
     return qHashMulti(seed, item.x, item.y, item.width, item.height, item.textStart, item.textLength, item.style, item.alignment,
-                      quint8(item.kind), item.frame);
+                      quint8(item.kind), item.frame, item.number);
 }
+
+namespace {
+void appendNumber(QByteArray &out, quint64 value)
+{
+    for (; value >= 0x80; value >>= 7)
+        out.append(char((value & 0x7F) | 0x80));
+    out.append(char(value));
+}
+
+bool sameHeight(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+} // namespace
+
+// Reads a page's items in drawing order.
+class PreparedReport::ItemReader {
+public:
+    ItemReader(const PreparedReport &report, const PreparedPage &page) : m_report(report), m_at(page.m_items.constData()) {}
+
+    DisplayItem next()
+    {
+        const quint64 code = readNumber();
+        if (code & 1) {
+            std::memcpy(&m_y, m_at, sizeof m_y);
+            m_at += sizeof m_y;
+        }
+        DisplayItem item = m_report.m_shapes.at(size_t(code >> 1));
+        item.y = m_y;
+        if (item.kind == DisplayItem::Text) {
+            item.textStart = m_textStart;
+            item.textLength = quint32(readNumber());
+            m_textStart += item.textLength;
+        }
+        return item;
+    }
+
+private:
+    quint64 readNumber()
+    {
+        quint64 value = 0;
+        for (int shift = 0;; shift += 7) {
+            const auto byte = quint8(*m_at++);
+            value |= quint64(byte & 0x7F) << shift;
+            if (!(byte & 0x80))
+                return value;
+        }
+    }
+
+    const PreparedReport &m_report;
+    const char *m_at;
+    float m_y = 0;
+    quint32 m_textStart = 0;
+};
 
 DisplayItem PreparedReport::item(const PreparedPage &page, int index) const
 {
-    const PreparedPage::Placed &placed = page.m_placed.at(size_t(index));
-    DisplayItem item = m_shapes.at(placed.shape);
-    item.y = placed.y;
-    if (item.kind == DisplayItem::Text) {
-        const size_t next = size_t(index) + 1;
-        const quint32 end = next < page.m_placed.size() ? page.m_placed[next].textStart : quint32(page.m_texts.size());
-        item.textStart = placed.textStart;
-        item.textLength = end - placed.textStart;
-    }
-    return item;
+    if (index < 0 || index >= page.itemCount())
+        throw std::out_of_range("no such item on the page");
+    ItemReader reader(*this, page);
+    for (int i = 0; i < index; ++i)
+        reader.next();
+    return reader.next();
 }
 
 std::vector<DisplayItem> PreparedReport::items(const PreparedPage &page) const
 {
     std::vector<DisplayItem> items;
-    items.reserve(page.m_placed.size());
+    items.reserve(size_t(page.itemCount()));
+    ItemReader reader(*this, page);
     for (int i = 0; i < page.itemCount(); ++i)
-        items.push_back(item(page, i));
+        items.push_back(reader.next());
     return items;
 }
 
@@ -76,8 +129,9 @@ bool PreparedReport::findText(const QString &what, int &page, int &item) const
     int i = item + 1;
     for (int visited = 0; visited <= pages; ++visited, p = (p + 1) % pages, i = 0) {
         const PreparedPage &current = m_pages.at(size_t(p));
-        for (; i < current.itemCount(); ++i) {
-            const DisplayItem candidate = this->item(current, i);
+        const std::vector<DisplayItem> candidates = items(current);
+        for (; i < int(candidates.size()); ++i) {
+            const DisplayItem &candidate = candidates[size_t(i)];
             if (candidate.kind == DisplayItem::Text && text(current, candidate).contains(what, Qt::CaseInsensitive)) {
                 page = p;
                 item = i;
@@ -97,7 +151,7 @@ qint64 PreparedReport::memoryBytes() const
                           + m_shapes.capacity() * sizeof(DisplayItem))
                    + shapeIndex;
     for (const PreparedPage &page : m_pages)
-        bytes += qint64(page.m_placed.capacity() * sizeof(PreparedPage::Placed)) + page.m_texts.capacity();
+        bytes += page.m_items.capacity() + page.m_texts.capacity();
     for (const QImage &picture : m_pictures)
         bytes += picture.sizeInBytes();
     return bytes;
@@ -116,7 +170,7 @@ PreparedPage &PreparedReport::addPage(QSizeF size)
 {
     // The page before is complete: it keeps no room to grow.
     if (!m_pages.empty()) {
-        m_pages.back().m_placed.shrink_to_fit();
+        m_pages.back().m_items.squeeze();
         m_pages.back().m_texts.squeeze();
     }
     m_pages.emplace_back();
@@ -156,21 +210,30 @@ quint32 PreparedReport::shapeOf(DisplayItem item)
     return index;
 }
 
-void PreparedReport::place(PreparedPage &page, const DisplayItem &item)
+void PreparedReport::place(PreparedPage &page, const DisplayItem &item, quint32 textLength)
 {
-    page.m_placed.push_back({item.y, shapeOf(item), quint32(page.m_texts.size())});
+    const bool newHeight = !sameHeight(item.y, page.m_lastY);
+    appendNumber(page.m_items, quint64(shapeOf(item)) << 1 | (newHeight ? 1 : 0));
+    if (newHeight) {
+        page.m_items.append(reinterpret_cast<const char *>(&item.y), sizeof item.y);
+        page.m_lastY = item.y;
+    }
+    if (item.kind == DisplayItem::Text)
+        appendNumber(page.m_items, textLength);
+    ++page.m_count;
 }
 
 void PreparedReport::addText(PreparedPage &page, DisplayItem item, const QString &text)
 {
     item.kind = DisplayItem::Text;
-    place(page, item);
-    page.m_texts += text.toUtf8();
+    const QByteArray utf8 = text.toUtf8();
+    place(page, item, quint32(utf8.size()));
+    page.m_texts += utf8;
 }
 
 void PreparedReport::addItem(PreparedPage &page, const DisplayItem &item)
 {
-    place(page, item);
+    place(page, item, 0);
 }
 
 void PreparedReport::truncate(int pages)

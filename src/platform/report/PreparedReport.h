@@ -43,23 +43,23 @@ struct DisplayItem {
 };
 size_t qHash(const DisplayItem &item, size_t seed = 0);
 
-// A page's display list, kept compact: each item is its height on the page, the shape it shares
-// with the items drawn alike (place across, size, look, kind) and where its text starts; the
-// texts are one UTF-8 pool, each running to where the next item's starts.
+// A page's display list, kept compact: each item is the shape it shares with the items drawn
+// alike (place across, size, look, kind, number or not), its height on the page when that is not
+// the one of the item before, and for texts their length; the texts are one UTF-8 pool in
+// drawing order.
 class PreparedPage {
 public:
     QSizeF size;  // pixels at 96 per inch
-    int itemCount() const { return int(m_placed.size()); }
+    int itemCount() const { return m_count; }
 
 private:
     friend class PreparedReport;
-    struct Placed {
-        float y;
-        quint32 shape;
-        quint32 textStart;
-    };
-    std::vector<Placed> m_placed;
+    // For each item: its shape's index times two, plus one when a height follows (the 4 bytes of
+    // a float), then for a text its length in bytes; numbers in groups of 7 bits, low ones first.
+    QByteArray m_items;
     QByteArray m_texts;
+    float m_lastY = 0;  // the height of the last item placed (0 before the first)
+    int m_count = 0;
 };
 
 // The pages a report made: compact display lists that every output draws from. A text may hold
@@ -96,8 +96,9 @@ public:
     void truncate(int pages);
 
 private:
+    class ItemReader;
     quint32 shapeOf(DisplayItem item);
-    void place(PreparedPage &page, const DisplayItem &item);
+    void place(PreparedPage &page, const DisplayItem &item, quint32 textLength);
 
     std::vector<PreparedPage> m_pages;
     std::vector<DisplayItem> m_shapes;  // items with no height on the page and no text
