@@ -159,11 +159,8 @@ qint64 PreparedReport::memoryBytes() const
 
 void PreparedReport::clear()
 {
-    m_pages.clear();
-    m_shapes.clear();
-    m_shapeIndex.clear();
-    m_styles.clear();
-    m_pictures.clear();
+    // Nothing is kept for the next report: a long one would leave its room behind.
+    *this = PreparedReport();
 }
 
 PreparedPage &PreparedReport::addPage(QSizeF size)

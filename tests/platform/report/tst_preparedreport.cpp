@@ -138,6 +138,17 @@ private slots:
         }
         QVERIFY(!report.findText(QStringLiteral("agua"), page, item));
     }
+
+    void aClearedReportHoldsNothing()
+    {
+        PreparedReport report;
+        for (int i = 0; i < 50; ++i)
+            fill(report, {{textItem(0, 10, float(i)), QStringLiteral("página %1").arg(i)}});
+        QVERIFY(report.memoryBytes() > 0);
+        report.clear();
+        QCOMPARE(report.pageCount(), 0);
+        QCOMPARE(report.memoryBytes(), 0);
+    }
 };
 
 QTEST_MAIN(TestPreparedReport)
