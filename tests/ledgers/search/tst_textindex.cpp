@@ -3,11 +3,13 @@
 // Cyrillic, Armenian and Georgian blocks in both cases, short texts that fall back to reading every row, and the index kept
 // in step by inserts, changes and deletes, and by a rebuild of the file. The index is filled after the
 // upgrade a few rows at a time: rows written meanwhile on either side of the fill end up in it
-// exactly once, and searches read every row until it is complete.
+// exactly once, also when the program's saves break the fill's steps off, and searches read every
+// row until it is complete.
 #include "ledgers/search/BrowseSearchDataSet.h"
 #include "ledgers/search/SearchConditions.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/SqliteFileOps.h"
+#include "platform/db/SqliteGiveWay.h"
 #include "platform/db/TextIndexFill.h"
 #include "shell/DatabaseMaintenance.h"
 #include "support/BackEnds.h"
@@ -16,8 +18,10 @@
 #include <QDir>
 #include <QSet>
 #include <QTest>
+#include <atomic>
 #include <optional>
 #include <random>
+#include <thread>
 
 using namespace parvela;
 
@@ -74,6 +78,7 @@ private slots:
     void everyLetterInBothCases();
     void keptInStepAndRebuilt();
     void filledWhileWritten();
+    void filledWhileSavesBreakStepsOff();
     void completeIndexFromBeforeTheFill();
 
 private:
@@ -348,6 +353,65 @@ void TestTextIndex::filledWhileWritten()
     compareWithScan(db, writer.words);
     for (int i = 0; i < 20; ++i)
         writer.writeSome(dice);
+    checkIndexMatchesTheTable(db);
+    compareWithScan(db, writer.words);
+}
+
+// The fill on a connection of its own that gives way: saves on the program's connection break its
+// steps off again and again (each rolled back whole, its connection closed as the fill does), and
+// the index still ends complete with every row once.
+void TestTextIndex::filledWhileSavesBreakStepsOff()
+{
+    testing::ScratchDatabase scratch(testing::backEnds().first(), "textbreak");
+    db::Database &db = scratch.database();
+    testing::loadCompanySchema(db);
+    JournalWriter writer(db);
+    for (int i = 0; i < 2000; ++i)
+        writer.add();
+    ApplyUpgradeScripts(db, versionDatabase());
+    const db::TextIndexSource source = TextIndex::forTable(QStringLiteral("DIARIO")).source();
+    std::atomic<bool> filling = true;
+    std::atomic<int> brokenOff = 0;
+    QString failure;
+    std::thread fill([&] {
+        try {
+            auto connection = db::Database::open(scratch.spec());
+            std::optional<db::GivesWayToWriters> givesWay(std::in_place, *connection);
+            std::mt19937 dice(7);
+            while (filling) {
+                try {
+                    filling = db::advanceTextIndex(*connection, source, 1 + int(dice() % 12), 1 + int(dice() % 4), dice() % 2 == 0).state
+                              == db::TextIndexState::Filling;
+                } catch (const db::DbError &error) {
+                    if (!givesWay->brokeOff())
+                        throw;
+                    ++brokenOff;
+                    givesWay.reset();
+                    connection = db::Database::open(scratch.spec());
+                    givesWay.emplace(*connection);
+                }
+            }
+        } catch (const std::exception &error) {
+            failure = QString::fromUtf8(error.what());
+            filling = false;
+        }
+    });
+    // A save that waits for a step past the busy time-out fails.
+    QString saveFailure;
+    std::mt19937 dice(29);
+    try {
+        while (filling)
+            writer.writeSome(dice);
+    } catch (const db::DbError &error) {
+        saveFailure = error.message();
+        filling = false;
+    }
+    fill.join();
+    QVERIFY2(saveFailure.isEmpty(), qPrintable(saveFailure));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY2(brokenOff > 0, "no step was broken off");
+    QCOMPARE(indexState(db), db::TextIndexState::Complete);
+    checkMergedOnWrites(db);
     checkIndexMatchesTheTable(db);
     compareWithScan(db, writer.words);
 }
