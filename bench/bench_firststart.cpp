@@ -2,9 +2,10 @@
 // scripts run as the main window runs them at start-up, under a shown splash; then, with a main
 // window shown, the journal's index is filled as the main window fills it (its status bar telling
 // how far it has come) while an entry is saved every 200 ms on the window's connection. The
-// longest stall of the event loop in each phase (beside the idle loop's figure), the longest save
-// during the fill against a save afterwards, and the company file's size once the index is
-// complete against its size before, without the index.
+// longest stall of the event loop in each phase (beside the idle loop's figure, and for the fill
+// beside the same saves made once the index is complete: a save waits for the disk, fill or not),
+// the longest save during the fill against as many afterwards, and the company file's size once
+// the index is complete against its size before, without the index.
 #include "platform/db/Database.h"
 #include "shell/DatabaseMaintenance.h"
 #include "shell/FormSplash.h"
@@ -27,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
+#include <limits>
 #include <map>
 
 using namespace parvela;
@@ -60,8 +63,38 @@ bool indexMatchesTheJournal(db::Database &database)
     }
 }
 
+// What the window's loop met while entries were saved from it.
+struct SavingFigures {
+    double stallMs = 0;       // the loop's longest stall
+    double longestSaveMs = 0;
+    int saves = 0;
+};
+
+// Saves an entry every 200 ms from the window's loop, from `begin` on, until the loop is quit (at
+// the latest after `most` saves).
+SavingFigures saveFromTheLoop(db::Database &database, int &numbered, int most, const std::function<void(QEventLoop &)> &begin)
+{
+    SavingFigures figures;
+    QEventLoop loop;
+    QTimer saver;
+    saver.setInterval(200);
+    QObject::connect(&saver, &QTimer::timeout, [&] {
+        figures.longestSaveMs = std::max(figures.longestSaveMs, saveOneEntry(database, ++numbered));
+        if (++figures.saves >= most)
+            loop.quit();
+    });
+    StallWatch watch;
+    begin(loop);
+    saver.start();
+    loop.exec();
+    watch.stop();
+    figures.stallMs = watch.longestMs();
+    return figures;
+}
+
 // The main window's part of the start: the index filled while the window answers and entries are
-// saved. Returns the longest stall; the saves' longest time goes into g_figures.
+// saved; then, for reference, as many entries saved the same way with the index complete. Returns
+// the longest stall during the fill; the other figures go into g_figures.
 double fillWithTheWindowShown(db::Database &database)
 {
     QMainWindow window;
@@ -70,29 +103,22 @@ double fillWithTheWindowShown(db::Database &database)
     window.resize(1200, 800);
     window.show();
     JournalIndexFill fill(database, status);
-    QEventLoop loop;
-    QObject::connect(&fill, &JournalIndexFill::ended, &loop, &QEventLoop::quit);
-    int saved = 0;
-    QTimer saver;
-    saver.setInterval(200);
-    QObject::connect(&saver, &QTimer::timeout, [&] {
-        g_figures["save_during_fill"] = std::max(g_figures["save_during_fill"], saveOneEntry(database, ++saved));
-    });
+    int numbered = 0;
     QElapsedTimer took;
     took.start();
-    StallWatch watch;
-    fill.start();
-    saver.start();
-    if (fill.isRunning())
-        loop.exec();
-    watch.stop();
+    const SavingFigures during = saveFromTheLoop(database, numbered, std::numeric_limits<int>::max(), [&](QEventLoop &loop) {
+        QObject::connect(&fill, &JournalIndexFill::ended, &loop, &QEventLoop::quit);
+        fill.start();
+        if (!fill.isRunning())
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    });
     g_figures["fill_s"] = double(took.elapsed()) / 1000;
-    g_figures["saves"] = saved;
-    double after = 0;
-    for (int i = 0; i < 20; ++i)
-        after = std::max(after, saveOneEntry(database, ++saved));
-    g_figures["save_after_fill"] = after;
-    return watch.longestMs();
+    g_figures["saves"] = during.saves;
+    g_figures["save_during_fill"] = during.longestSaveMs;
+    const SavingFigures after = saveFromTheLoop(database, numbered, std::max(during.saves, 1), [](QEventLoop &) {});
+    g_figures["stall_after_fill"] = after.stallMs;
+    g_figures["save_after_fill"] = after.longestSaveMs;
+    return during.stallMs;
 }
 
 void firstStartAfterIndexUpgrade(benchmark::State &state)
@@ -153,11 +179,12 @@ int main(int argc, char **argv)
     printIdleStall(idle);
     printRatio("index filled with the main window shown: longest stall, ms", g_figures["fill_stall"], 50);
     printIdleStall(idle);
+    std::printf("  %-62s %7.1f\n", "  (the same saves once the index is complete: longest stall, ms)", g_figures["stall_after_fill"]);
     std::printf("  %-62s %7.1f\n", "  the upgrade under the splash took, s", g_figures["upgrade_s"]);
     std::printf("  %-62s %7.1f\n", "  the fill with the window shown took, s", g_figures["fill_s"]);
     std::printf("  %-62s %7.0f\n", "  entries saved during the fill", g_figures["saves"]);
     std::printf("  %-62s %7.1f\n", "  longest save of one entry during the fill, ms", g_figures["save_during_fill"]);
-    std::printf("  %-62s %7.1f\n", "  longest of 20 saves once the index is complete, ms", g_figures["save_after_fill"]);
+    std::printf("  %-62s %7.1f\n", "  longest of as many saves once the index is complete, ms", g_figures["save_after_fill"]);
     std::printf("  %-62s %7s\n", "  the index holds exactly the journal's rows afterwards",
                 g_figures["index_sound"] > 0 ? "yes" : "NO");
     printRatio("first start after the index upgrade: file / file without index, 10^6",
