@@ -315,18 +315,61 @@ void compareWithScan(db::Database &db, const QStringList &words)
     }
 }
 
+// A company of that many entries, upgraded: its journal index is still to be filled.
+struct UpgradedJournal {
+    UpgradedJournal(const char *tag, int entries) : scratch(testing::backEnds().first(), tag), writer(scratch.database())
+    {
+        testing::loadCompanySchema(scratch.database());
+        for (int i = 0; i < entries; ++i)
+            writer.add();
+        ApplyUpgradeScripts(scratch.database(), versionDatabase());
+    }
+
+    testing::ScratchDatabase scratch;
+    JournalWriter writer;
+    const db::TextIndexSource source = TextIndex::forTable(QStringLiteral("DIARIO")).source();
+};
+
+// Fills the index as the program's fill does, on a connection of its own that gives way to the
+// program's writes (a new connection takes over after a step broken off), in steps of a few rows
+// or pages without pauses, while `filling` holds. Counts the steps broken off; the failure, if any.
+QString fillGivingWay(const db::ConnectionSpec &spec, const db::TextIndexSource &source, std::atomic<bool> &filling,
+                      std::atomic<int> &brokenOff)
+{
+    try {
+        auto connection = db::Database::open(spec);
+        std::optional<db::GivesWayToWriters> givesWay(std::in_place, *connection);
+        std::mt19937 dice(7);
+        while (filling) {
+            try {
+                const bool mayMerge = dice() % 2 == 0;
+                filling = db::advanceTextIndex(*connection, source, 1 + int(dice() % 12), 1 + int(dice() % 4), mayMerge).state
+                          == db::TextIndexState::Filling;
+            } catch (const db::DbError &) {
+                if (!givesWay->brokeOff())
+                    throw;
+                ++brokenOff;
+                givesWay.reset();
+                connection = db::Database::open(spec);
+                givesWay.emplace(*connection);
+            }
+        }
+    } catch (const std::exception &error) {
+        filling = false;
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
 } // namespace
 
 void TestTextIndex::filledWhileWritten()
 {
-    testing::ScratchDatabase scratch(testing::backEnds().first(), "textfill");
-    db::Database &db = scratch.database();
-    testing::loadCompanySchema(db);
-    JournalWriter writer(db);
-    for (int i = 0; i < 60; ++i)
-        writer.add();
-    ApplyUpgradeScripts(db, versionDatabase());
-    const db::TextIndexSource source = TextIndex::forTable(QStringLiteral("DIARIO")).source();
+    UpgradedJournal journal("textfill", 60);
+    db::Database &db = journal.scratch.database();
+    testing::ScratchDatabase &scratch = journal.scratch;
+    JournalWriter &writer = journal.writer;
+    const db::TextIndexSource &source = journal.source;
     std::mt19937 dice(23);
     int steps = 0;
     while (indexState(db) == db::TextIndexState::Filling) {
@@ -362,58 +405,30 @@ void TestTextIndex::filledWhileWritten()
 // the index still ends complete with every row once.
 void TestTextIndex::filledWhileSavesBreakStepsOff()
 {
-    testing::ScratchDatabase scratch(testing::backEnds().first(), "textbreak");
-    db::Database &db = scratch.database();
-    testing::loadCompanySchema(db);
-    JournalWriter writer(db);
-    for (int i = 0; i < 2000; ++i)
-        writer.add();
-    ApplyUpgradeScripts(db, versionDatabase());
-    const db::TextIndexSource source = TextIndex::forTable(QStringLiteral("DIARIO")).source();
+    UpgradedJournal journal("textbreak", 2000);
+    db::Database &db = journal.scratch.database();
     std::atomic<bool> filling = true;
     std::atomic<int> brokenOff = 0;
-    QString failure;
-    std::thread fill([&] {
-        try {
-            auto connection = db::Database::open(scratch.spec());
-            std::optional<db::GivesWayToWriters> givesWay(std::in_place, *connection);
-            std::mt19937 dice(7);
-            while (filling) {
-                try {
-                    filling = db::advanceTextIndex(*connection, source, 1 + int(dice() % 12), 1 + int(dice() % 4), dice() % 2 == 0).state
-                              == db::TextIndexState::Filling;
-                } catch (const db::DbError &error) {
-                    if (!givesWay->brokeOff())
-                        throw;
-                    ++brokenOff;
-                    givesWay.reset();
-                    connection = db::Database::open(scratch.spec());
-                    givesWay.emplace(*connection);
-                }
-            }
-        } catch (const std::exception &error) {
-            failure = QString::fromUtf8(error.what());
-            filling = false;
-        }
-    });
+    QString fillFailure;
+    std::thread fill([&] { fillFailure = fillGivingWay(journal.scratch.spec(), journal.source, filling, brokenOff); });
     // A save that waits for a step past the busy time-out fails.
     QString saveFailure;
     std::mt19937 dice(29);
     try {
         while (filling)
-            writer.writeSome(dice);
+            journal.writer.writeSome(dice);
     } catch (const db::DbError &error) {
         saveFailure = error.message();
         filling = false;
     }
     fill.join();
     QVERIFY2(saveFailure.isEmpty(), qPrintable(saveFailure));
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY2(fillFailure.isEmpty(), qPrintable(fillFailure));
     QVERIFY2(brokenOff > 0, "no step was broken off");
     QCOMPARE(indexState(db), db::TextIndexState::Complete);
     checkMergedOnWrites(db);
     checkIndexMatchesTheTable(db);
-    compareWithScan(db, writer.words);
+    compareWithScan(db, journal.writer.words);
 }
 
 // A company whose index was built whole, before indexes were filled after the start, lists no
