@@ -1,12 +1,14 @@
 // The first start after the text-index upgrade on a company of 10^6 entries: the delivered upgrade
 // scripts run as the main window runs them at start-up, under a shown splash; then, with a main
 // window shown, the journal's index is filled as the main window fills it (its status bar telling
-// how far it has come) while an entry is saved every 200 ms on the window's connection. The
-// longest stall of the event loop in each phase (beside the idle loop's figure, and for the fill
-// beside the same saves made once the index is complete: a save waits for the disk, fill or not),
-// the longest save during the fill against as many afterwards, and the company file's size once
-// the index is complete against its size before, without the index.
+// how far it has come) while an entry is saved every 200 ms on the window's connection, in a
+// transaction of its own as the window saves a record. The longest stall of the event loop in
+// each phase, beside the idle loop's figure and, for the fill, beside as many saves made the same
+// way once the index is complete (a save waits for the disk, fill or not); the longest save and the
+// longest wait for the file in a save (what the fill adds to a save), during the fill and after;
+// and the company file's size once the index is complete against its size before, without it.
 #include "platform/db/Database.h"
+#include "platform/db/TransactionGuard.h"
 #include "shell/DatabaseMaintenance.h"
 #include "shell/FormSplash.h"
 #include "shell/JournalIndexFill.h"
@@ -40,15 +42,27 @@ namespace {
 constexpr int Entries = 1000000;
 std::map<std::string, double> g_figures;
 
-// Saves one entry on the connection and returns how long it took, in milliseconds.
-double saveOneEntry(db::Database &database, int number)
+// How long the save of one entry took, and how much of it went in waiting for the file (another
+// connection's write transaction), in milliseconds.
+struct SaveTimes {
+    double totalMs = 0;
+    double waitedMs = 0;
+};
+
+// Saves one entry on the connection in a transaction of its own, as the window saves a record.
+SaveTimes saveOneEntry(db::Database &database, int number)
 {
     QElapsedTimer took;
     took.start();
+    db::TransactionGuard transaction(database);
+    SaveTimes times;
+    times.waitedMs = double(took.nsecsElapsed()) / 1e6;
     database.execute(QStringLiteral("INSERT INTO DIARIO (ID_DIARIO, Fecha, Importe, CONCEPTOSConcepto) VALUES (?, ?, ?, ?)"),
                      {QStringLiteral("Z%1").arg(number, 9, 10, QLatin1Char('0')), QStringLiteral("2026-01-02 00:00:00"),
                       12.5, QStringLiteral("Entrada guardada durante el llenado")});
-    return double(took.nsecsElapsed()) / 1e6;
+    transaction.commit();
+    times.totalMs = double(took.nsecsElapsed()) / 1e6;
+    return times;
 }
 
 // FTS5 reads every row of the journal and compares it with the index: exactly the same rows.
@@ -67,6 +81,7 @@ bool indexMatchesTheJournal(db::Database &database)
 struct SavingFigures {
     double stallMs = 0;       // the loop's longest stall
     double longestSaveMs = 0;
+    double longestWaitMs = 0;  // for the file, in a save
     int saves = 0;
 };
 
@@ -79,7 +94,9 @@ SavingFigures saveFromTheLoop(db::Database &database, int &numbered, int most, c
     QTimer saver;
     saver.setInterval(200);
     QObject::connect(&saver, &QTimer::timeout, [&] {
-        figures.longestSaveMs = std::max(figures.longestSaveMs, saveOneEntry(database, ++numbered));
+        const SaveTimes times = saveOneEntry(database, ++numbered);
+        figures.longestSaveMs = std::max(figures.longestSaveMs, times.totalMs);
+        figures.longestWaitMs = std::max(figures.longestWaitMs, times.waitedMs);
         if (++figures.saves >= most)
             loop.quit();
     });
@@ -115,9 +132,11 @@ double fillWithTheWindowShown(db::Database &database)
     g_figures["fill_s"] = double(took.elapsed()) / 1000;
     g_figures["saves"] = during.saves;
     g_figures["save_during_fill"] = during.longestSaveMs;
+    g_figures["wait_during_fill"] = during.longestWaitMs;
     const SavingFigures after = saveFromTheLoop(database, numbered, std::max(during.saves, 1), [](QEventLoop &) {});
     g_figures["stall_after_fill"] = after.stallMs;
     g_figures["save_after_fill"] = after.longestSaveMs;
+    g_figures["wait_after_fill"] = after.longestWaitMs;
     return during.stallMs;
 }
 
@@ -185,6 +204,8 @@ int main(int argc, char **argv)
     std::printf("  %-62s %7.0f\n", "  entries saved during the fill", g_figures["saves"]);
     std::printf("  %-62s %7.1f\n", "  longest save of one entry during the fill, ms", g_figures["save_during_fill"]);
     std::printf("  %-62s %7.1f\n", "  longest of as many saves once the index is complete, ms", g_figures["save_after_fill"]);
+    std::printf("  %-62s %7.1f\n", "  longest wait for the file in a save during the fill, ms", g_figures["wait_during_fill"]);
+    std::printf("  %-62s %7.1f\n", "  longest wait for the file in a save once complete, ms", g_figures["wait_after_fill"]);
     std::printf("  %-62s %7s\n", "  the index holds exactly the journal's rows afterwards",
                 g_figures["index_sound"] > 0 ? "yes" : "NO");
     printRatio("first start after the index upgrade: file / file without index, 10^6",
