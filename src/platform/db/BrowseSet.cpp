@@ -38,7 +38,7 @@ BrowseSet::~BrowseSet()
 
 void BrowseSet::open(const QString &sql, const QVariantList &params)
 {
-    emit aboutToReset();
+    emit aboutToReset(false);
     clearRows();
     m_sortColumn = -1;
     m_filter.clear();
@@ -66,11 +66,15 @@ void BrowseSet::open(const QString &sql, const QVariantList &params)
 void BrowseSet::openInBackground(const QString &sql, const QVariantList &params)
 {
     const QList<StoreColumn> columns = storeColumns();
-    emit aboutToReset();
+    // The columns stay, and with them the view's sort and column filters: only the rows start over.
+    const bool columnsKept = !columns.isEmpty();
+    const int sortColumn = m_sortColumn;
+    const QHash<int, QString> columnFilters = m_columnFilters;
+    emit aboutToReset(columnsKept);
     clearRows();
-    m_sortColumn = -1;
+    m_sortColumn = columnsKept ? sortColumn : -1;
     m_filter.clear();
-    m_columnFilters.clear();
+    m_columnFilters = columnsKept ? columnFilters : QHash<int, QString>();
     m_sql = sql;
     m_store.reset(columns);
     m_open = true;
@@ -99,7 +103,7 @@ QList<StoreColumn> BrowseSet::storeColumns() const
 
 void BrowseSet::close()
 {
-    emit aboutToReset();
+    emit aboutToReset(false);
     clearRows();
     emit reset();
 }
@@ -351,7 +355,7 @@ void BrowseSet::adoptColumns(const QList<StoreColumn> &columns)
         same = columns[c].name.compare(m_store.column(c).name, Qt::CaseInsensitive) == 0;
     if (same)
         return;
-    emit aboutToReset();
+    emit aboutToReset(false);
     m_store.reset(columns);
     m_publishedRows = 0;
     m_data.clear();
@@ -552,7 +556,7 @@ void BrowseSet::sortBy(int column, Qt::SortOrder order)
 
 void BrowseSet::setFilterText(const QString &text)
 {
-    emit aboutToReset();
+    emit aboutToReset(false);
     m_filter = text;
     rebuildView();
     emit reset();
@@ -562,7 +566,7 @@ void BrowseSet::setColumnFilter(int column, const QString &text)
 {
     if (column < 0 || column >= m_store.columnCount() || columnFilter(column) == text)
         return;
-    emit aboutToReset();
+    emit aboutToReset(false);
     if (text.isEmpty())
         m_columnFilters.remove(column);
     else
