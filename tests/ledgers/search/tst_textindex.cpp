@@ -9,6 +9,7 @@
 #include "platform/db/BrowseSet.h"
 #include "platform/db/SqliteFileOps.h"
 #include "platform/db/TextIndexFill.h"
+#include "platform/db/TextIndexStateCache.h"
 #include "shell/DatabaseMaintenance.h"
 #include "support/BackEnds.h"
 #include "support/CompanySchema.h"
@@ -75,6 +76,7 @@ private slots:
     void keptInStepAndRebuilt();
     void filledWhileWritten();
     void completeIndexFromBeforeTheFill();
+    void knownStateFollowsTheFile();
 
 private:
     db::Database &db() { return m_scratch->database(); }
@@ -364,6 +366,63 @@ void TestTextIndex::completeIndexFromBeforeTheFill()
     addEntry("Reparación del tejado");
     QCOMPARE(compare("tejado", true).size(), 1);
     checkIndexMatchesTheTable(db());
+}
+
+// A list keeps whether the index is complete between its searches: it reads the state again as
+// soon as the file may have changed, so a search never reads an index that lacks rows: after a
+// write of this connection or of another one (another program), inside a transaction, and after
+// the file was replaced by the copy of an earlier day while the connection was closed (a restore);
+// and an index the fill completes on its own connection serves at once.
+void TestTextIndex::knownStateFollowsTheFile()
+{
+    testing::ScratchDatabase scratch(testing::backEnds().first(), "knownstate");
+    db::Database &db = scratch.database();
+    testing::loadCompanySchema(db);
+    JournalWriter writer(db);
+    for (int i = 0; i < 30; ++i)
+        writer.add();
+    ApplyUpgradeScripts(db, versionDatabase());
+    const QString copyWhileFilling = QDir(scratch.folder()).filePath(QStringLiteral("copy.mdb"));
+    db::copyOpenDatabase(db.sqliteHandle(), copyWhileFilling);
+
+    db::BrowseSet set(db);
+    set.open(JournalSql + QStringLiteral(" WHERE 1 = 0"));
+    db::TextIndexStateCache states;
+    BrowseSearchDataSet dataSet(set, db, nullptr, &states);
+    const auto served = [&] { return dataSet.textIndex(JournalSql).isValid(); };
+    QVERIFY(!served());
+    // The fill runs on a connection of its own.
+    const std::unique_ptr<db::Database> filler = scratch.openAnother();
+    const db::TextIndexSource source = TextIndex::forTable(QStringLiteral("DIARIO")).source();
+    while (db::advanceTextIndex(*filler, source, 10, 8).state == db::TextIndexState::Filling)
+        QVERIFY(!served());
+    QVERIFY(served());
+
+    const QString listAgain = QStringLiteral("INSERT INTO INDICES_TEXTO_PENDIENTES (Indice, Desde) VALUES ('DIARIO_TEXTO', 0)");
+    const QString listNoMore = QStringLiteral("DELETE FROM INDICES_TEXTO_PENDIENTES");
+    for (db::Database *connection : {&db, filler.get()}) {
+        connection->execute(listAgain);
+        QVERIFY(!served());
+        connection->execute(listNoMore);
+        QVERIFY(served());
+    }
+    db.beginTransaction();
+    db.execute(listAgain);
+    QVERIFY(!served());
+    db.rollback();
+    QVERIFY(served());
+
+    // A restore: the file is replaced while the connection is closed, and the connection opened again.
+    filler->close();
+    db.close();
+    const QString previous = QDir(scratch.folder()).filePath(QStringLiteral("previous.mdb"));
+    db::replaceDatabaseFile(copyWhileFilling, scratch.spec().filePath, previous);
+    db.reopen();
+    QVERIFY(!served());
+    filler->reopen();
+    while (db::advanceTextIndex(*filler, source, 10, 8).state == db::TextIndexState::Filling)
+        QVERIFY(!served());
+    QVERIFY(served());
 }
 
 QTEST_MAIN(TestTextIndex)
