@@ -384,6 +384,8 @@ void TestTextIndex::knownStateFollowsTheFile()
     ApplyUpgradeScripts(db, versionDatabase());
     const QString copyWhileFilling = QDir(scratch.folder()).filePath(QStringLiteral("copy.mdb"));
     db::copyOpenDatabase(db.sqliteHandle(), copyWhileFilling);
+    // Opened once by the program, it is in write-ahead mode like the company's own file.
+    db::Database::open(db::ConnectionSpec::sqliteFile(copyWhileFilling))->close();
 
     db::BrowseSet set(db);
     set.open(JournalSql + QStringLiteral(" WHERE 1 = 0"));
@@ -412,8 +414,12 @@ void TestTextIndex::knownStateFollowsTheFile()
     db.rollback();
     QVERIFY(served());
 
-    // A restore: the file is replaced while the connection is closed, and the connection opened again.
+    // A restore: the file is replaced while the connection is closed, and the connection opened
+    // again. The file's versions start over with each connection: the state known on a connection
+    // opened just before must not be taken for that of the new one.
     filler->close();
+    db.reopen();
+    QVERIFY(served());
     db.close();
     const QString previous = QDir(scratch.folder()).filePath(QStringLiteral("previous.mdb"));
     db::replaceDatabaseFile(copyWhileFilling, scratch.spec().filePath, previous);
