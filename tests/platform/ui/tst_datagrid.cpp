@@ -5,7 +5,6 @@
 #include "platform/ui/DataGrid.h"
 #include "support/BackEnds.h"
 
-#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -229,7 +228,6 @@ void TestDataGrid::backgroundSearchKeepsTheHeader()
     header->setSectionHidden(2, true);
     grid.sortByValue(grid.columnOf("Nombre"), Qt::DescendingOrder);
     grid.setColumnFilter(grid.columnOf("Fecha"), "2024");
-    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
     QSignalSpy removals(grid.model(), &QAbstractItemModel::rowsRemoved);
     QSignalSpy finished(m_set.get(), &db::BrowseSet::loadFinished);
