@@ -312,17 +312,23 @@ void compareWithScan(db::Database &db, const QStringList &words)
     }
 }
 
+// A company with entries written before the upgrade, whose index is still to be filled.
+void makeCompanyToFill(db::Database &db, JournalWriter &writer, int entries)
+{
+    testing::loadCompanySchema(db);
+    for (int i = 0; i < entries; ++i)
+        writer.add();
+    ApplyUpgradeScripts(db, versionDatabase());
+}
+
 } // namespace
 
 void TestTextIndex::filledWhileWritten()
 {
     testing::ScratchDatabase scratch(testing::backEnds().first(), "textfill");
     db::Database &db = scratch.database();
-    testing::loadCompanySchema(db);
     JournalWriter writer(db);
-    for (int i = 0; i < 60; ++i)
-        writer.add();
-    ApplyUpgradeScripts(db, versionDatabase());
+    makeCompanyToFill(db, writer, 60);
     const db::TextIndexSource source = TextIndex::forTable(QStringLiteral("DIARIO")).source();
     std::mt19937 dice(23);
     int steps = 0;
@@ -377,11 +383,8 @@ void TestTextIndex::knownStateFollowsTheFile()
 {
     testing::ScratchDatabase scratch(testing::backEnds().first(), "knownstate");
     db::Database &db = scratch.database();
-    testing::loadCompanySchema(db);
     JournalWriter writer(db);
-    for (int i = 0; i < 30; ++i)
-        writer.add();
-    ApplyUpgradeScripts(db, versionDatabase());
+    makeCompanyToFill(db, writer, 30);
     const QString copyWhileFilling = QDir(scratch.folder()).filePath(QStringLiteral("copy.mdb"));
     db::copyOpenDatabase(db.sqliteHandle(), copyWhileFilling);
     // Opened once by the program, it is in write-ahead mode like the company's own file.
