@@ -213,6 +213,7 @@ void LayoutRun::makeDataSets()
         sql->setObjectName(query.name);
         sql->setSqlText(query.sql);
         sql->setFetchOnDemand(true);  // the first page need not wait for the last row
+        sql->setRowWait([this] { return waitForRows(); });
         m_dataSets.insert(query.name.toLower(), sql.get());
         m_ownedDataSets.push_back(std::move(sql));
     }
