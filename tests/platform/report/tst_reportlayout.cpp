@@ -138,6 +138,21 @@ private slots:
         QCOMPARE(f.data.currentRow(), 2);  // the bound set's cursor is where it was
     }
 
+    // A bound set with an edit under way is posted before the report reads it, as moving its
+    // cursor would; the report prints the edited value and the set's cursor stays put.
+    void boundSetInEditIsPostedFirst()
+    {
+        Fixture f(report(band("TfrxMasterData", "MasterData1", 0, 20, memo("M", "[<frxDBDataset1.\"N\">]"), "DataSetName=\"frxDBDataset1\"")),
+                  {QStringLiteral("N")}, numberedRows(3));
+        f.data.next();
+        f.data.edit();
+        f.data.setFieldValue(0, 20);
+        QVERIFY(f.engine.prepare());
+        QCOMPARE(pageTexts(f.engine.prepared()).at(0), QStringList({"1", "20", "3"}));
+        QCOMPARE(f.data.state(), MemoryDataSet::State::Browse);
+        QCOMPARE(f.data.currentRow(), 1);
+    }
+
     void pageBreaksRepeatHeadersAndCountPages_data()
     {
         QTest::addColumn<bool>("doublePass");
