@@ -1,6 +1,6 @@
 // Laying out small hand-written templates whose pages are known: group totals, page breaks with
 // repeated headers, page counts with and without a second pass, stretched memos, script events,
-// a script that never ends, and template queries stopped or failing.
+// a script that never ends, and template queries that fail.
 #include "platform/db/Database.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportItemObject.h"
@@ -10,9 +10,9 @@
 #include "platform/ui/DateField.h"
 
 #include "support/BackEnds.h"
+#include "support/NumberTable.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QApplication>
 #include <QPushButton>
@@ -82,32 +82,14 @@ std::vector<QVariantList> numberedRows(int count)
     return rows;
 }
 
-// A table N of the numbers 1..count, its key V.
-void createNumbers(parvela::db::Database &database, int count)
-{
-    database.execute(QStringLiteral("CREATE TABLE N (V INTEGER PRIMARY KEY)"));
-    QStringList values;
-    for (int i = 1; i <= count; ++i)
-        values << QStringLiteral("(%1)").arg(i);
-    database.execute(QStringLiteral("INSERT INTO N (V) VALUES ") + values.join(QLatin1Char(',')));
-}
-
 // A report of one data band over the template's query Q (its column V).
-ReportEngine &loadQueryReport(ReportEngine &engine, parvela::db::Database &database, const QString &sql)
+void loadQueryReport(ReportEngine &engine, parvela::db::Database &database, const QString &sql)
 {
     const QString xml = QStringLiteral("<TfrxReport><TfrxDataPage Name=\"Data\"><TfrxADOQuery Name=\"Q1\" UserName=\"Q\" "
                                        "SQL.Text=\"%1\"/></TfrxDataPage><TfrxReportPage Name=\"Page1\">%2</TfrxReportPage></TfrxReport>")
                             .arg(sql.toHtmlEscaped(), band("TfrxMasterData", "MasterData1", 0, 30, memo("M", "[<Q.\"V\">]"), "DataSetName=\"Q\""));
     engine.loadTemplate(readTemplate(xml.toUtf8(), QStringLiteral("query.fr3")), QStringLiteral("query.fr3"));
     engine.setDefaultConnection([&database] { return &database; });
-    return engine;
-}
-
-// The statements of other sessions on the server that read from N.
-int serverStatementsOnNumbers(parvela::db::Database &database)
-{
-    return database.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
-                                          "WHERE ID <> CONNECTION_ID() AND INFO LIKE '%FROM N a%'")).toInt();
 }
 
 } // namespace
@@ -443,37 +425,6 @@ private slots:
         QCOMPARE(pageTexts(f.engine.prepared()).at(0), QStringList({"A", "- a1", "- a2", "B", "- b1", "C"}));
     }
 
-    // A query on MariaDB stopped while the server still works on it or while its rows arrive: the
-    // stop comes through the window's loop, which keeps turning while the rows are awaited; the
-    // preparation ends at once, the server's statement is ended (it would run for minutes), and
-    // the connection goes on serving.
-    void stopEndsTheServerStatement_data()
-    {
-        QTest::addColumn<QString>("sql");
-        QTest::newRow("before the first row") << QStringLiteral("SELECT COUNT(*) AS V FROM N a, N b, N c");
-        QTest::newRow("while the rows arrive") << QStringLiteral("SELECT a.V FROM N a, N b, N c");
-    }
-    void stopEndsTheServerStatement()
-    {
-        QFETCH(QString, sql);
-        if (parvela::testing::backEnds().size() < 2)
-            QSKIP("no MariaDB server (PARVELA_TEST_MARIADB)");
-        parvela::testing::ScratchDatabase scratch(parvela::testing::backEnds().last(), QStringLiteral("stop"));
-        createNumbers(scratch.database(), 2000);
-        ReportEngine engine;
-        loadQueryReport(engine, scratch.database(), sql);
-        QElapsedTimer sinceStop;
-        QTimer::singleShot(300, &engine, [&] {
-            sinceStop.start();
-            engine.stop();
-        });
-        QVERIFY(!engine.prepare());
-        QVERIFY(sinceStop.isValid());
-        QVERIFY2(sinceStop.elapsed() < 5000, qPrintable(QString::number(sinceStop.elapsed())));
-        QTRY_COMPARE_WITH_TIMEOUT(serverStatementsOnNumbers(scratch.database()), 0, 5000);
-        QCOMPARE(scratch.database().scalar(QStringLiteral("SELECT COUNT(*) FROM N")).toInt(), 2000);
-    }
-
     // A query that fails is a failure of the report, told with the database's reason, whether it
     // fails before its first row or after rows were sent (MariaDB: a subquery that finds two rows
     // at the 502nd row).
@@ -496,7 +447,7 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QString, reason);
         parvela::testing::ScratchDatabase scratch(parvela::testing::currentBackEnd(), QStringLiteral("failing"));
-        createNumbers(scratch.database(), 1000);
+        parvela::testing::createNumberTable(scratch.database(), 1000);
         ReportEngine engine;
         loadQueryReport(engine, scratch.database(), sql);
         try {
