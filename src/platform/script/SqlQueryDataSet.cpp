@@ -106,8 +106,8 @@ void SqlQueryDataSet::load()
 
 void SqlQueryDataSet::loadInBackground(parvela::db::Database &db, const QString &statement, const QVariantList &values)
 {
-    // The guard reads the statement before it runs; the person can stop the read at any time, so
-    // the long-statement question has nothing to add here.
+    // On MariaDB the guard reads the statement before it runs. The long-statement question is not
+    // put here: the window does not wait for the statement, and the report's stop ends it.
     parvela::db::ScriptStatementGuard(db).check(statement);
     if (!m_background || m_backgroundDatabase != &db) {
         m_background.reset();
