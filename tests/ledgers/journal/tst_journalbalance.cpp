@@ -1,6 +1,7 @@
 // The journal's running balance over a real browse set: key order whatever the grid's order, null
 // amounts, the filter, ordinal keys, zero never shown negative, a whole load before any balance,
-// the mirror of saved rows, the hidden column, and the red cells.
+// the mirror of saved rows, the hidden column, balances made again after saves, filters and the
+// column shown again, and the red cells.
 #include "core/EditorRepository.h"
 #include "ledgers/journal/JournalBalance.h"
 #include "ledgers/journal/JournalBalanceDelegate.h"
@@ -105,7 +106,7 @@ private slots:
     void followsTheMirror_data();
     void followsTheMirror();
     void followsManyMirroredChanges();
-    void hiddenColumnKeepsNothing();
+    void hiddenColumnHasNoBalances();
     void freshAfterChangesBetweenBuilds_data();
     void freshAfterChangesBetweenBuilds();
     void freshAfterAFilterOrAHiddenColumnDuringTheLoad_data();
@@ -305,7 +306,7 @@ void TestJournalBalance::followsManyMirroredChanges()
     compareWithDefinition(set, balance, money());
 }
 
-void TestJournalBalance::hiddenColumnKeepsNothing()
+void TestJournalBalance::hiddenColumnHasNoBalances()
 {
     Journal journal("hidden", {"1=10", "2=-30", "3=5"}, money());
     BrowseSet &set = journal.set;
