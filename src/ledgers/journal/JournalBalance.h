@@ -24,7 +24,7 @@ class EditorItem;
 // the first balance asked for after the set has finished loading. The key order they were made in
 // is kept for as long as the set's records stay the same: making them again after a filter or with
 // the column shown again is then one pass over it, with no sort. While the column is hidden nothing
-// is computed or followed.
+// is computed or followed; the key order and the room of the totals stay until the set is reset.
 class JournalBalance : public QObject {
     Q_OBJECT
 public:

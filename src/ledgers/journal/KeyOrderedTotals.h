@@ -52,7 +52,7 @@ public:
 
     // Whether the record is held and counted.
     bool contains(int record) const { return holds(record) && m_countedOf[std::size_t(record)]; }
-    // The running total of a record held (0 for one that is not).
+    // The running total of a record counted (0 for one that is not).
     Micros total(int record) const;
 
     // The lowest and the highest running total held (0 and 0 when none is); known after a build and
@@ -113,7 +113,7 @@ private:
     bool m_ascending = true, m_descending = true;   // of the records appended
     bool m_equalKeys = false;            // some records held may share a key
     Micros m_running = 0;                // of the records appended
-    Micros m_lowestKept = 0, m_highestKept = 0;   // of the records appended
+    Micros m_lowestKept = 0, m_highestKept = 0;   // of the records appended and counted
     QByteArrayView m_lastKey;            // of the record appended last
     std::vector<int> m_ordered;          // records by key
     std::vector<uint32_t> m_keyOf;       // by record: the key held, or Absent
