@@ -222,25 +222,53 @@ void KeyOrderedTotals::makeTotals(bool equalKeys)
     m_range = std::pair(lowest, highest);
 }
 
-// The same in one tight pass, every key its own.
+namespace {
+
+// Adds on to a sum of whole millionths: always to a wide sum; to a narrow one only while it holds
+// the result (false, and the sum is of no use, once it does not).
+inline bool addOn(KeyOrderedTotals::Micros &sum, KeyOrderedTotals::Micros amount)
+{
+    sum += amount;
+    return true;
+}
+
+inline bool addOn(int64_t &sum, KeyOrderedTotals::Micros amount)
+{
+    const auto narrow = static_cast<int64_t>(amount);
+    return narrow == amount && !__builtin_add_overflow(sum, narrow, &sum);
+}
+
+} // namespace
+
+// The same in one tight pass, every key its own: summed in 64 bits, which is much the faster, and
+// again in 128 only if a sum goes beyond them.
 void KeyOrderedTotals::makeTotalsOfDistinctKeys()
 {
-    Micros running = 0;
-    Micros lowest = std::numeric_limits<Micros>::max(), highest = std::numeric_limits<Micros>::min();
+    if (!sumDistinctKeys<int64_t>())
+        sumDistinctKeys<Micros>();
+    m_equalKeys = false;
+}
+
+template <typename Sum>
+bool KeyOrderedTotals::sumDistinctKeys()
+{
+    Sum running = 0;
+    Sum lowest = std::numeric_limits<Sum>::max(), highest = std::numeric_limits<Sum>::min();
     const char *counted = m_countedOf.data();
     const Unset<double> *amounts = m_amountOf.data();
     Unset<Micros> *kept = m_keptOf.data();
     for (const int record : m_ordered) {
         const std::size_t at = std::size_t(record);
         if (counted[at]) {
-            running += toMicros(amounts[at].value);
+            if (!addOn(running, toMicros(amounts[at].value)))
+                return false;
             lowest = std::min(lowest, running);
             highest = std::max(highest, running);
         }
         kept[at].value = running;
     }
-    m_equalKeys = false;
-    m_range = m_countedCount > 0 ? std::pair(lowest, highest) : std::pair(Micros(0), Micros(0));
+    m_range = m_countedCount > 0 ? std::pair(Micros(lowest), Micros(highest)) : std::pair(Micros(0), Micros(0));
+    return true;
 }
 
 void KeyOrderedTotals::recountAll()

@@ -97,6 +97,8 @@ private:
     void sortOrdered();
     void makeTotals(bool equalKeys);
     void makeTotalsOfDistinctKeys();
+    template <typename Sum>
+    bool sumDistinctKeys();
     std::size_t lowerBound(uint32_t keyId) const;
     std::size_t upperBound(uint32_t keyId) const;
     std::size_t slotOf(int record) const;

@@ -166,6 +166,11 @@ void TestJournalBalance::balanceInKeyOrder_data()
                                            << QStringLiteral("SELECT * FROM DIARIO UNION ALL SELECT * FROM DIARIO ORDER BY ID_DIARIO DESC");
     QTest::newRow("thousands") << QStringList{"1=1234.5", "2=-2469"} << QString() << QString()
                                << QStringList{"1=1.234,50 €", "2=-1.234,50 €"} << QString();
+    // Millionths of these totals go beyond 64 bits: still exact.
+    QTest::newRow("totals beyond 64 bits")
+        << QStringList{"1=5000000000000.01", "2=5000000000000", "3=-9999999999999.02"} << QString() << QString()
+        << QStringList{"1=5.000.000.000.000,01 €", "2=10.000.000.000.000,01 €", "3=0,99 €"}
+        << QStringLiteral("SELECT * FROM DIARIO ORDER BY ID_DIARIO");
 }
 
 void TestJournalBalance::balanceInKeyOrder()
