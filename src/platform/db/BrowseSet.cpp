@@ -111,6 +111,7 @@ void BrowseSet::close()
 void BrowseSet::clearRows()
 {
     ++m_loadNumber;
+    ++m_dataGeneration;
     m_sliceTimer.stop();
     dropSortInSlices();
     m_source.reset();
@@ -206,6 +207,7 @@ void BrowseSet::publishRows()
     m_lastPublished.start();
     if (last < first)
         return;
+    ++m_dataGeneration;
     // Filters set while a load goes on apply to the rows still to come.
     const bool filtered = !m_filter.isEmpty() || !m_columnFilters.isEmpty();
     std::vector<int> shown;
@@ -356,6 +358,7 @@ void BrowseSet::adoptColumns(const QList<StoreColumn> &columns)
     if (same)
         return;
     emit aboutToReset(false);
+    ++m_dataGeneration;
     m_store.reset(columns);
     m_publishedRows = 0;
     m_data.clear();
@@ -610,6 +613,7 @@ int BrowseSet::insertRecord(const QVariantHash &values, int beforeRecord)
 
 void BrowseSet::storeValues(int record, const QVariantHash &values)
 {
+    ++m_dataGeneration;
     for (auto it = values.begin(); it != values.end(); ++it) {
         const int c = columnIndex(it.key());
         if (c >= 0)
@@ -631,6 +635,7 @@ void BrowseSet::removeRecord(int record)
     const auto dataIt = std::find(m_data.begin(), m_data.end(), record);
     if (dataIt == m_data.end())
         return;
+    ++m_dataGeneration;
     m_data.erase(dataIt);
     const int row = viewRowOf(record);
     if (row >= 0) {

@@ -123,6 +123,11 @@ public:
 
     std::size_t memoryBytes() const { return m_store.memoryBytes() + (m_data.capacity() + m_view.capacity()) * sizeof(int); }
 
+    // Moves on whenever the records change: rows loaded, inserted, changed or removed, a reopen or
+    // a close; a sort or a filter leaves it. What was worked out from the records is still true
+    // while it stays the same.
+    quint64 dataGeneration() const { return m_dataGeneration; }
+
 signals:
     // Every row goes and the set starts over. With columnsKept the columns, the view's sort and
     // its column filters stay as they were (a background open of a set that had columns).
@@ -190,6 +195,7 @@ private:
     QString m_sql;
     bool m_open = false;
     quint64 m_loadNumber = 0;   // moves on when a load starts, finishes or is dropped
+    quint64 m_dataGeneration = 0;
     RecordOrder m_data;
     RecordOrder m_view;
     int m_current = -1;
