@@ -15,8 +15,8 @@ constexpr int ShowAfterMs = 400;
 
 } // namespace
 
-NotesDocumentRead readNotesDocument(const QByteArray &bytes, const QFont &defaultFont, QWidget *parent,
-                                    bool overThePad, parvela::rtf::RtfReadControl &control)
+NotesDocumentRead readNotesDocument(const QByteArray &bytes, const QFont &defaultFont, const QTextOption &textOption,
+                                    QWidget *parent, bool overThePad, parvela::rtf::RtfReadControl &control)
 {
     NotesDocumentRead read;
     QThread *windowThread = QCoreApplication::instance()->thread();
@@ -30,6 +30,7 @@ NotesDocumentRead readNotesDocument(const QByteArray &bytes, const QFont &defaul
         [&] {
             auto document = std::make_unique<QTextDocument>();
             document->setDefaultFont(defaultFont);
+            document->setDefaultTextOption(textOption);
             read.whole = parvela::rtf::readRtf(bytes, document.get(), &control);
             document->moveToThread(windowThread);
             read.document = std::move(document);
