@@ -38,6 +38,12 @@ NotesDocumentRead readNotesDocument(const QByteArray &bytes, const QFont &defaul
         window, [&control] { control.stop = true; },
         [&control, total = bytes.size()] { return total > 0 ? int(control.bytesRead * 1000 / total) : -1; }, parent,
         ShowAfterMs);
+    if (read.document && !control.stop) {
+        // Making the layout goes through every paragraph: it is made here, where it is to shape
+        // the text, and the window answers once more before the editor takes the document over.
+        read.document->documentLayout();
+        QCoreApplication::processEvents();
+    }
     if (control.stop)
         read.document.reset();
     return read;
