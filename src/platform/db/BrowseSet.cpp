@@ -38,7 +38,7 @@ BrowseSet::~BrowseSet()
 
 void BrowseSet::open(const QString &sql, const QVariantList &params)
 {
-    emit aboutToReset();
+    emit aboutToReset(false);
     clearRows();
     m_sortColumn = -1;
     m_filter.clear();
@@ -66,11 +66,15 @@ void BrowseSet::open(const QString &sql, const QVariantList &params)
 void BrowseSet::openInBackground(const QString &sql, const QVariantList &params)
 {
     const QList<StoreColumn> columns = storeColumns();
-    emit aboutToReset();
+    // The columns stay, and with them the view's sort and column filters: only the rows start over.
+    const bool columnsKept = !columns.isEmpty();
+    const int sortColumn = m_sortColumn;
+    const QHash<int, QString> columnFilters = m_columnFilters;
+    emit aboutToReset(columnsKept);
     clearRows();
-    m_sortColumn = -1;
+    m_sortColumn = columnsKept ? sortColumn : -1;
     m_filter.clear();
-    m_columnFilters.clear();
+    m_columnFilters = columnsKept ? columnFilters : QHash<int, QString>();
     m_sql = sql;
     m_store.reset(columns);
     m_open = true;
@@ -99,7 +103,7 @@ QList<StoreColumn> BrowseSet::storeColumns() const
 
 void BrowseSet::close()
 {
-    emit aboutToReset();
+    emit aboutToReset(false);
     clearRows();
     emit reset();
 }
@@ -107,6 +111,7 @@ void BrowseSet::close()
 void BrowseSet::clearRows()
 {
     ++m_loadNumber;
+    ++m_dataGeneration;
     m_sliceTimer.stop();
     dropSortInSlices();
     m_source.reset();
@@ -202,6 +207,7 @@ void BrowseSet::publishRows()
     m_lastPublished.start();
     if (last < first)
         return;
+    ++m_dataGeneration;
     // Filters set while a load goes on apply to the rows still to come.
     const bool filtered = !m_filter.isEmpty() || !m_columnFilters.isEmpty();
     std::vector<int> shown;
@@ -351,7 +357,8 @@ void BrowseSet::adoptColumns(const QList<StoreColumn> &columns)
         same = columns[c].name.compare(m_store.column(c).name, Qt::CaseInsensitive) == 0;
     if (same)
         return;
-    emit aboutToReset();
+    emit aboutToReset(false);
+    ++m_dataGeneration;
     m_store.reset(columns);
     m_publishedRows = 0;
     m_data.clear();
@@ -552,7 +559,7 @@ void BrowseSet::sortBy(int column, Qt::SortOrder order)
 
 void BrowseSet::setFilterText(const QString &text)
 {
-    emit aboutToReset();
+    emit aboutToReset(false);
     m_filter = text;
     rebuildView();
     emit reset();
@@ -562,7 +569,7 @@ void BrowseSet::setColumnFilter(int column, const QString &text)
 {
     if (column < 0 || column >= m_store.columnCount() || columnFilter(column) == text)
         return;
-    emit aboutToReset();
+    emit aboutToReset(false);
     if (text.isEmpty())
         m_columnFilters.remove(column);
     else
@@ -606,6 +613,7 @@ int BrowseSet::insertRecord(const QVariantHash &values, int beforeRecord)
 
 void BrowseSet::storeValues(int record, const QVariantHash &values)
 {
+    ++m_dataGeneration;
     for (auto it = values.begin(); it != values.end(); ++it) {
         const int c = columnIndex(it.key());
         if (c >= 0)
@@ -627,6 +635,7 @@ void BrowseSet::removeRecord(int record)
     const auto dataIt = std::find(m_data.begin(), m_data.end(), record);
     if (dataIt == m_data.end())
         return;
+    ++m_dataGeneration;
     m_data.erase(dataIt);
     const int row = viewRowOf(record);
     if (row >= 0) {
