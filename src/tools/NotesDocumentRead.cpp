@@ -5,6 +5,7 @@
 #include "platform/ui/WorkWhileAnswering.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTextDocument>
 #include <QThread>
 
@@ -40,9 +41,10 @@ NotesDocumentRead readNotesDocument(const QByteArray &bytes, const QFont &defaul
         ShowAfterMs);
     if (read.document && !control.stop) {
         // Making the layout goes through every paragraph: it is made here, where it is to shape
-        // the text, and the window answers once more before the editor takes the document over.
+        // the text, and the event loop turns once more before the editor takes the document over,
+        // the person's input let through as during the read (kept back where that was modal).
         read.document->documentLayout();
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(overThePad ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     }
     if (control.stop)
         read.document.reset();
