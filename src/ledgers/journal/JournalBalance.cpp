@@ -47,14 +47,13 @@ JournalBalance::JournalBalance(BrowseSet &set, parvela::ui::EditorItem *moneyTot
     connect(&set, &BrowseSet::rowsInserted, this, &JournalBalance::rowsInserted);
     connect(&set, &BrowseSet::rowsAboutToBeRemoved, this, &JournalBalance::rowsAboutToBeRemoved);
     connect(&set, &BrowseSet::rowChanged, this, &JournalBalance::rowChanged);
-    connect(&set, &BrowseSet::loadFinished, this, [this] {
-        if (m_totals.isBuilding()) {
-            m_totals.finishBuild();
-            m_built = true;
-        }
-        if (m_visible)
-            emit balancesChanged();
-    });
+    connect(&set, &BrowseSet::loadFinished, this, &JournalBalance::finishFollowing);
+    connect(&set, &BrowseSet::filterFinished, this, &JournalBalance::finishFollowing);
+}
+
+bool JournalBalance::isViewGrowing() const
+{
+    return m_set.isLoading() || m_set.isFiltering();
 }
 
 void JournalBalance::setColumnVisible(bool visible)
@@ -87,7 +86,7 @@ bool JournalBalance::ensureBuilt()
 {
     if (m_built)
         return true;
-    if (!m_visible || !m_set.isOpen() || m_set.isLoading() || !findColumns())
+    if (!m_visible || !m_set.isOpen() || isViewGrowing() || !findColumns())
         return false;
     const int recordCount = m_set.store().rowCount();
     m_totals.startBuild(m_set.store().pool(m_keyColumn), recordCount);
@@ -153,12 +152,28 @@ bool JournalBalance::findColumns()
            && parvela::db::isNumericKind(m_set.columnKind(m_amountColumn));
 }
 
-// A load that starts from an empty view is followed row by row, so that its balances are there as
-// soon as its last row is.
+// A view that grows (a load, a filter in slices) is followed row by row from the rows it starts
+// with, so that its balances are there as soon as its last row is.
 void JournalBalance::startWithTheLoad()
 {
-    if (m_visible && m_set.isLoading() && m_set.rowCount() == 0 && findColumns())
-        m_totals.startBuild(m_set.store().pool(m_keyColumn));
+    if (!m_visible || !isViewGrowing() || !findColumns())
+        return;
+    m_totals.startBuild(m_set.store().pool(m_keyColumn));
+    if (m_set.rowCount() > 0)
+        followTheLoad(0, m_set.rowCount() - 1);
+}
+
+// The view has stopped growing: the balances followed are complete.
+void JournalBalance::finishFollowing()
+{
+    if (isViewGrowing())
+        return;
+    if (m_totals.isBuilding()) {
+        m_totals.finishBuild();
+        m_built = true;
+    }
+    if (m_visible)
+        emit balancesChanged();
 }
 
 // The rows a load adds come in data order (their record numbers), wherever the view places them.
@@ -187,8 +202,12 @@ void JournalBalance::rowsInserted(int firstViewRow, int lastViewRow)
     emit balancesChanged();
 }
 
+// A row that goes or changes while the view is followed has the balances made anew once it is
+// complete: the build cannot take a row back.
 void JournalBalance::rowsAboutToBeRemoved(int firstViewRow, int lastViewRow)
 {
+    if (m_totals.isBuilding())
+        drop();
     if (!m_built)
         return;
     for (int row = firstViewRow; row <= lastViewRow; ++row)
@@ -198,6 +217,8 @@ void JournalBalance::rowsAboutToBeRemoved(int firstViewRow, int lastViewRow)
 
 void JournalBalance::rowChanged(int viewRow)
 {
+    if (m_totals.isBuilding())
+        drop();
     if (!m_built)
         return;
     m_totals.update(itemOf(m_set.recordAt(viewRow)));

@@ -19,10 +19,10 @@ class EditorItem;
 // the Importe of the entries the view holds (after its filter, every row loaded) whose ID_DIARIO
 // is less than or equal to its own in ordinal order, whatever order the grid shows them in; a null
 // Importe adds nothing. The totals are kept in key order and follow the mirrored inserts, changes
-// and removals of the browse set. A load is followed as its rows arrive, so the balances are there
-// when its last row is; a new filter or a column shown again drops them, and they are made again at
-// the first balance asked for after the set has finished loading. While the column is hidden
-// nothing is kept or computed.
+// and removals of the browse set. A load or a filter in slices is followed as its rows arrive, so
+// the balances are there when its last row is; a column shown again, or a row changed or removed
+// while the view grows, drops them, and they are made again at the first balance asked for once
+// the view is complete. While the column is hidden nothing is kept or computed.
 class JournalBalance : public QObject {
     Q_OBJECT
 public:
@@ -52,7 +52,9 @@ private:
     QString shownText(double balance) const;
     bool findColumns();
     void drop();
+    bool isViewGrowing() const;
     void startWithTheLoad();
+    void finishFollowing();
     void followTheLoad(int firstViewRow, int lastViewRow);
     KeyOrderedTotals::Item itemOf(int record) const;
     void rowsInserted(int firstViewRow, int lastViewRow);
