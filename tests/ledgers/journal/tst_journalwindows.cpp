@@ -578,7 +578,7 @@ void TestJournalWindows::balanceColumn()
 }
 
 // The grid's filter on many entries runs in slices and ends with the rows, balances and footer of
-// the filter done in one go. Esc stops it (the window stays, with the rows found so far and their
+// the filter done in one go. Esc in the window stops it (the window stays, with the rows found so far and their
 // balances); so does the button of the progress that shows when it takes long. An entry saved
 // meanwhile shows once, and the other rows keep the balances of the filter done in one go.
 void TestJournalWindows::filterInSlicesThroughTheGrid()
@@ -629,8 +629,9 @@ void TestJournalWindows::filterInSlicesThroughTheGrid()
     QCOMPARE(shown(), inOneGo);
 
     startFilter("sur");
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Escape);
+    auto *search = list->findChild<QLineEdit *>("cxTextEditSearch");
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_Escape);
     QVERIFY(!set->isFiltering());
     QVERIFY(list->isVisible());
     QVERIFY(set->rowCount() > 0 && set->rowCount() < 4500);
