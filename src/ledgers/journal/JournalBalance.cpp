@@ -158,7 +158,8 @@ void JournalBalance::startWithTheLoad()
 {
     if (!m_visible || !isViewGrowing() || !findColumns())
         return;
-    m_totals.startBuild(m_set.store().pool(m_keyColumn));
+    // Room for every record there is now: a filter's records are all there, a load's are not yet.
+    m_totals.startBuild(m_set.store().pool(m_keyColumn), m_set.store().rowCount());
     if (m_set.rowCount() > 0)
         followTheLoad(0, m_set.rowCount() - 1);
 }

@@ -472,11 +472,13 @@ void BrowseSet::rebuildView()
     std::vector<int> records(m_data.begin(), m_data.end());
     if (hasFilter()) {
         auto filter = std::make_unique<SlicedFilter>(std::move(records), [this](int record) { return matchesFilter(record); });
-        records = filter->run(m_sliceMs * Q_INT64_C(1000000), RowsFilteredAtOnce);
+        filter->run(m_sliceMs * Q_INT64_C(1000000), RowsFilteredAtOnce);
+        records = filter->takeFound();
         if (!filter->isDone()) {
             m_filterInSlices = std::move(filter);
             ++m_filterNumber;
             m_filterPlaceNs = 0;
+            m_filterPlaced.start();
             m_filterTimer.start();
         }
     }
@@ -523,32 +525,44 @@ void BrowseSet::dropFilterInSlices()
     m_filterInSlices.reset();
 }
 
-// One slice of a filter in slices. Placing the rows found counts in the slice's time: it looks at
-// rows for less by what placing took last time.
+// One slice of a filter in slices. The rows found join the view every few slices' time, as those
+// of a load do; a slice that places them counts placing them in its time: it looks at rows for
+// less by what placing took last time.
 void BrowseSet::filterSlice()
 {
     if (!m_filterInSlices)
         return;
-    const quint64 filter = m_filterNumber;
     QElapsedTimer clock;
     clock.start();
     const qint64 sliceNs = m_sliceMs * Q_INT64_C(1000000);
-    std::vector<int> found = m_filterInSlices->run(std::max(sliceNs - m_filterPlaceNs, sliceNs / 3));
+    const bool placing = m_filterPlaced.nsecsElapsed() >= SlicesBetweenPlacings * sliceNs;
+    m_filterInSlices->run(placing ? std::max(sliceNs - m_filterPlaceNs, sliceNs / 3) : sliceNs);
     const bool done = m_filterInSlices->isDone();
+    if (!placing && !done) {
+        m_filterTimer.start();
+        return;
+    }
     const qint64 looked = clock.nsecsElapsed();
-    showRows(std::move(found));
-    m_filterPlaceNs = clock.nsecsElapsed() - looked;
+    const quint64 filter = m_filterNumber;
+    showRows(m_filterInSlices->takeFound());
     // A listener told of the rows may have replaced or ended the filter.
     if (filter != m_filterNumber)
         return;
+    m_filterPlaceNs = clock.nsecsElapsed() - looked;
+    m_filterPlaced.start();
     if (done)
         finishFilterInSlices();
     else
         m_filterTimer.start();
 }
 
+// The rows found and not yet placed join the view, and the filter says it has ended.
 void BrowseSet::finishFilterInSlices()
 {
+    const quint64 filter = m_filterNumber;
+    showRows(m_filterInSlices->takeFound());
+    if (filter != m_filterNumber)
+        return;
     dropFilterInSlices();
     emit filterFinished();
 }
@@ -564,10 +578,8 @@ void BrowseSet::completeFilter()
 {
     if (!m_filterInSlices)
         return;
-    const quint64 filter = m_filterNumber;
-    showRows(m_filterInSlices->runToEnd());
-    if (filter == m_filterNumber)
-        finishFilterInSlices();
+    m_filterInSlices->runToEnd();
+    finishFilterInSlices();
 }
 
 void BrowseSet::stopFilter()

@@ -115,8 +115,8 @@ public:
     int filterProgress() const;
     // Finishes the filter under way now.
     void completeFilter();
-    // Ends the filter under way where it stands: the view keeps the rows found so far and the
-    // filters stay set (they apply to rows that arrive later, and to all rows at the next filter).
+    // Ends the filter under way where it stands: the view keeps the rows found so far (those found
+    // since the last placing join it now) and the filters stay set (they apply to rows that arrive later, and to all rows at the next filter).
     void stopFilter();
 
     // The mirror of a saved row. Values are named by column (names not in the set are ignored).
@@ -208,6 +208,7 @@ private:
     QTimer m_filterTimer;
     quint64 m_filterNumber = 0;      // moves on when a filter in slices starts or ends
     qint64 m_filterPlaceNs = 0;      // what placing the rows found took last time
+    QElapsedTimer m_filterPlaced;    // since the rows found were last placed
     int m_sliceMs = 10;
     qint64 m_publishNs = 0;          // what placing the rows took last time
     QElapsedTimer m_lastPublished;   // since rows were last placed

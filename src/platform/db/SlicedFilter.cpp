@@ -18,28 +18,26 @@ SlicedFilter::SlicedFilter(std::vector<int> records, Match match)
 {
 }
 
-std::vector<int> SlicedFilter::run(long long nanoseconds, std::size_t minimumRecords)
+void SlicedFilter::run(long long nanoseconds, std::size_t minimumRecords)
 {
     QElapsedTimer clock;
     clock.start();
-    std::vector<int> found;
     const std::size_t atLeastUntil = std::min(m_records.size(), m_next + minimumRecords);
     while (m_next < m_records.size()) {
         const std::size_t end = std::min(m_records.size(), m_next + RecordsBetweenClockReads);
         for (; m_next < end; ++m_next) {
             const int record = m_records[m_next];
             if (record != Forgotten && m_match(record))
-                found.push_back(record);
+                m_found.push_back(record);
         }
         if (m_next >= atLeastUntil && clock.nsecsElapsed() >= nanoseconds)
             break;
     }
-    return found;
 }
 
-std::vector<int> SlicedFilter::runToEnd()
+void SlicedFilter::runToEnd()
 {
-    return run(std::numeric_limits<long long>::max());
+    run(std::numeric_limits<long long>::max());
 }
 
 void SlicedFilter::append(const std::vector<int> &records)
@@ -52,6 +50,7 @@ void SlicedFilter::forget(int record)
     const auto at = std::find(m_records.begin() + std::ptrdiff_t(m_next), m_records.end(), record);
     if (at != m_records.end())
         *at = Forgotten;
+    std::erase(m_found, record);
 }
 
 } // namespace parvela::db
