@@ -74,6 +74,26 @@ std::vector<int> filteredInOneGo(Database &db, const QString &sql, const QString
     return set.isFiltering() ? std::vector<int>{} : viewRecords(set);
 }
 
+// 12,000 rows of the statement loaded whole, filters run in slices of no time, the model's signals
+// checked.
+struct LoadedJournal {
+    LoadedJournal(const char *tag, const QString &statement) : scratch(testing::backEnds().first(), tag), sql(statement)
+    {
+        createJournal(scratch.database(), 12000);
+        set.setSliceMilliseconds(0);
+        set.open(sql);
+        set.ensureLoaded();
+    }
+    Database &db() { return scratch.database(); }
+
+    testing::ScratchDatabase scratch;
+    QString sql;
+    BrowseSet set{scratch.database()};
+    BrowseModel model{set};
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::QtTest};
+    QSignalSpy finished{&set, &BrowseSet::filterFinished};
+};
+
 void runWhileFiltering(BrowseSet &set)
 {
     while (set.isFiltering() || set.isLoading())
@@ -436,17 +456,8 @@ void TestBrowseSet::slicedFilterEqualsOneGo()
 // looked at) and looks at no more.
 void TestBrowseSet::stoppedFilterKeepsTheRowsFound()
 {
-    testing::ScratchDatabase scratch(testing::backEnds().first(), "stopfilter");
-    Database &db = scratch.database();
-    createJournal(db, 12000);
-    const QString sql = QStringLiteral("SELECT * FROM Diario ORDER BY N");
-    BrowseSet set(db);
-    BrowseModel model(set);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QSignalSpy finished(&set, &BrowseSet::filterFinished);
-    set.setSliceMilliseconds(0);
-    set.open(sql);
-    set.ensureLoaded();
+    LoadedJournal journal("stopfilter", "SELECT * FROM Diario ORDER BY N");
+    BrowseSet &set = journal.set;
     set.setColumnFilter(set.columnIndex("Nombre"), "tienda 1");
     for (int slice = 0; slice < 3; ++slice)
         QCoreApplication::processEvents();
@@ -455,9 +466,10 @@ void TestBrowseSet::stoppedFilterKeepsTheRowsFound()
     QVERIFY(progress > 0 && progress < 1000);
     set.stopFilter();
     QVERIFY(!set.isFiltering());
-    QCOMPARE(finished.size(), 1);
+    QCOMPARE(journal.finished.size(), 1);
     const std::vector<int> found = viewRecords(set);
-    const std::vector<int> whole = filteredInOneGo(db, sql, QString(), Qt::AscendingOrder, "Nombre", "tienda 1");
+    const std::vector<int> whole =
+        filteredInOneGo(journal.db(), journal.sql, QString(), Qt::AscendingOrder, "Nombre", "tienda 1");
     QVERIFY(!found.empty() && found.size() < whole.size());
     QVERIFY(std::equal(found.begin(), found.end(), whole.begin()));
     QTest::qWait(20);
@@ -469,17 +481,8 @@ void TestBrowseSet::stoppedFilterKeepsTheRowsFound()
 // only the new filter says that it has ended.
 void TestBrowseSet::newFilterReplacesTheOneUnderWay()
 {
-    testing::ScratchDatabase scratch(testing::backEnds().first(), "replacefilter");
-    Database &db = scratch.database();
-    createJournal(db, 12000);
-    const QString sql = QStringLiteral("SELECT * FROM Diario ORDER BY Importe, N");
-    BrowseSet set(db);
-    BrowseModel model(set);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QSignalSpy finished(&set, &BrowseSet::filterFinished);
-    set.setSliceMilliseconds(0);
-    set.open(sql);
-    set.ensureLoaded();
+    LoadedJournal journal("replacefilter", "SELECT * FROM Diario ORDER BY Importe, N");
+    BrowseSet &set = journal.set;
     set.sortBy(set.columnIndex("Nombre"), Qt::DescendingOrder);
     set.setColumnFilter(set.columnIndex("Nombre"), "tienda 1");
     QCoreApplication::processEvents();
@@ -487,8 +490,8 @@ void TestBrowseSet::newFilterReplacesTheOneUnderWay()
     set.setColumnFilter(set.columnIndex("Nombre"), "tienda 2");
     QVERIFY(set.isFiltering());
     runWhileFiltering(set);
-    QCOMPARE(finished.size(), 1);
-    QVERIFY(viewRecords(set) == filteredInOneGo(db, sql, "Nombre", Qt::DescendingOrder, "Nombre", "tienda 2"));
+    QCOMPARE(journal.finished.size(), 1);
+    QVERIFY(viewRecords(set) == filteredInOneGo(journal.db(), journal.sql, "Nombre", Qt::DescendingOrder, "Nombre", "tienda 2"));
 }
 
 // Saves mirrored while a filter runs: a row removed before the filter reached it never shows, one
@@ -497,15 +500,8 @@ void TestBrowseSet::newFilterReplacesTheOneUnderWay()
 // A sort chosen meanwhile takes the rows found and those still to come.
 void TestBrowseSet::savesWhileFilteringKeepTheView()
 {
-    testing::ScratchDatabase scratch(testing::backEnds().first(), "savefilter");
-    Database &db = scratch.database();
-    createJournal(db, 12000);
-    BrowseSet set(db);
-    BrowseModel model(set);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    set.setSliceMilliseconds(0);
-    set.open("SELECT * FROM Diario ORDER BY N");
-    set.ensureLoaded();
+    LoadedJournal journal("savefilter", "SELECT * FROM Diario ORDER BY N");
+    BrowseSet &set = journal.set;
     set.sortBy(set.columnIndex("ID"), Qt::DescendingOrder);   // the statement's order reversed
     const int name = set.columnIndex("Nombre");
     set.setColumnFilter(name, "tienda 1");
