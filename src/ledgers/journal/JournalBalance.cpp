@@ -66,9 +66,14 @@ void JournalBalance::setColumnVisible(bool visible)
         emit balancesChanged();
 }
 
+// While the column shows, the room of the balances is kept for those made next: a view of many
+// rows filtered again then touches no new memory.
 void JournalBalance::drop()
 {
-    m_totals.clear();
+    if (m_visible)
+        m_totals.forget();
+    else
+        m_totals.clear();
     m_built = false;
 }
 

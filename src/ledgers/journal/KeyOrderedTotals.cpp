@@ -82,12 +82,21 @@ inline KeyOrderedTotals::Micros KeyOrderedTotals::toMicros(double amount)
 
 void KeyOrderedTotals::clear()
 {
-    m_pool = nullptr;
-    m_building = false;
+    forget();
     m_ordered = {};
     m_keyOf = {};
     m_amountOf = {};
     m_keptOf = {};
+}
+
+void KeyOrderedTotals::forget()
+{
+    m_pool = nullptr;
+    m_building = false;
+    m_ordered.clear();
+    m_keyOf.clear();
+    m_amountOf.clear();
+    m_keptOf.clear();
     m_running = m_base = 0;
     m_sign = 1;
     m_lastKey = {};
@@ -106,7 +115,7 @@ int KeyOrderedTotals::compareKeys(uint32_t a, uint32_t b) const
 
 void KeyOrderedTotals::startBuild(const parvela::db::TextPool &pool, int records)
 {
-    clear();
+    forget();
     m_pool = &pool;
     m_building = true;
     m_ascending = m_descending = true;

@@ -33,11 +33,15 @@ public:
     // Building, as the records arrive: start, append each record once (in any order), finish. Keys
     // are read from the pool, which must outlive the totals or the next build. Until finished
     // nothing is held (contains is true of the records appended, totals are 0). Room for records
-    // below the number given is made at the start.
+    // below the number given is made at the start; the room of the totals held before is used
+    // again, so a build after a forget touches no memory the last one did not.
     void startBuild(const parvela::db::TextPool &pool, int records = 0);
     void append(const Item &item);
     void finishBuild();
     bool isBuilding() const { return m_building; }
+    // Holds nothing more, but keeps the room for the next build.
+    void forget();
+    // Holds nothing more, and lets go of the room.
     void clear();
 
     bool contains(int record) const
