@@ -21,6 +21,9 @@ constexpr int SlicesBetweenPlacings = 4;
 // A filter looks at this many rows at once, however long they take; a set of more rows is
 // filtered in slices from the event loop.
 constexpr std::size_t RowsFilteredAtOnce = 4096;
+// Until the view holds this many rows (a screen and more), the rows a filter finds join it every
+// slice.
+constexpr std::size_t RowsOfAFirstScreen = 200;
 
 } // namespace
 
@@ -526,8 +529,8 @@ void BrowseSet::dropFilterInSlices()
 }
 
 // One slice of a filter in slices. The rows found join the view every few slices' time, as those
-// of a load do; a slice that places them counts placing them in its time: it looks at rows for
-// less by what placing took last time.
+// of a load do, and every slice while the view is shorter than a screen; a slice that places them
+// counts placing them in its time: it looks at rows for less by what placing took last time.
 void BrowseSet::filterSlice()
 {
     if (!m_filterInSlices)
@@ -535,7 +538,8 @@ void BrowseSet::filterSlice()
     QElapsedTimer clock;
     clock.start();
     const qint64 sliceNs = m_sliceMs * Q_INT64_C(1000000);
-    const bool placing = m_filterPlaced.nsecsElapsed() >= SlicesBetweenPlacings * sliceNs;
+    const bool placing =
+        m_view.size() < RowsOfAFirstScreen || m_filterPlaced.nsecsElapsed() >= SlicesBetweenPlacings * sliceNs;
     m_filterInSlices->run(placing ? std::max(sliceNs - m_filterPlaceNs, sliceNs / 3) : sliceNs);
     const bool done = m_filterInSlices->isDone();
     if (!placing && !done) {
