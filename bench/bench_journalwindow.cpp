@@ -1,10 +1,11 @@
 // The journal window "Mi diario contable" opened on 10^6 entries as a person opens it, every row
 // shown ("VerTodos"): the first screen painted, the longest stall of the event loop until every
-// row and every balance is in, the whole opening, its memory, the running balance's own cost, and
-// the grid's filter on a column run in slices with its longest stall. Each figure is a ratio
-// against a reference measured in this run: a bare sqlite3_step loop reading every row of the
-// window's own statement, a bare running sum over the loaded amounts, or the same filter done in
-// one go on the same browse set.
+// row and every balance is in, the whole opening, its memory, the running balance's own cost
+// when the person shows its column again, and the grid's filter on a column run in slices with its
+// longest stall. Each figure is a ratio against a reference measured in this run: a bare
+// sqlite3_step loop reading every row of the window's own statement, a bare running sum over the
+// loaded amounts, or the same filter done in one go on the same browse set.
+#include "core/SchemaNames.h"
 #include "core/SettingsAccess.h"
 #include "ledgers/journal/JournalBalance.h"
 #include "platform/db/BrowseSet.h"
@@ -170,15 +171,23 @@ LoadedJournal &loaded()
     return *g_loaded;
 }
 
-// Every balance made anew, as at the end of a load.
-void balancesBuilt(benchmark::State &state)
+// The balance column hidden and shown again through the grid, as the person does from the header's
+// menu and the column chooser (the column's width fitted to the balances on the way), and the
+// newest entry's balance read, as the paint that follows reads it. The entries do not change
+// meanwhile: the balances are counted anew over the key order kept since the load.
+void balancesShownAgain(benchmark::State &state)
 {
-    JournalBalance &balance = *loaded().window.runningBalance();
-    const db::BrowseSet &set = *loaded().window.browseSet();
+    JournalWindow &window = loaded().window;
+    ui::DataGrid &grid = *window.grid();
+    const int column = grid.columnOf(schema::column::Balance);
+    const db::BrowseSet &set = *window.browseSet();
     for (auto _ : state) {
-        balance.setColumnVisible(false);
-        balance.setColumnVisible(true);
-        benchmark::DoNotOptimize(balance.value(set.recordAt(0)));
+        grid.setColumnHidden(column, true);
+        grid.setColumnHidden(column, false);
+        const std::optional<double> newest = window.runningBalance()->value(set.recordAt(0));
+        if (!newest)
+            state.SkipWithError("no balance");
+        benchmark::DoNotOptimize(newest);
     }
 }
 
@@ -278,7 +287,7 @@ int main(int argc, char **argv)
     ms(benchmark::RegisterBenchmark("journal_open_all_rows_1e6", openAllRows), 3);
     ms(benchmark::RegisterBenchmark("bare_statement_1e6", bareStatement), 3);
     ms(benchmark::RegisterBenchmark("journal_open_first_screen_1e6", openFirstScreen), 10);
-    ms(benchmark::RegisterBenchmark("journal_balances_1e6", balancesBuilt), 10);
+    ms(benchmark::RegisterBenchmark("journal_balances_1e6", balancesShownAgain), 10);
     ms(benchmark::RegisterBenchmark("bare_running_sum_1e6", bareRunningSum), 10);
     ms(benchmark::RegisterBenchmark("journal_filter_in_slices_1e6", filterInSlices), 5);
     ms(benchmark::RegisterBenchmark("journal_filter_in_one_go_1e6", filterInOneGo), 5);

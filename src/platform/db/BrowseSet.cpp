@@ -117,6 +117,7 @@ void BrowseSet::close()
 void BrowseSet::clearRows()
 {
     ++m_loadNumber;
+    ++m_dataGeneration;
     m_sliceTimer.stop();
     dropSortInSlices();
     dropFilterInSlices();
@@ -213,6 +214,7 @@ void BrowseSet::publishRows()
     m_lastPublished.start();
     if (last < first)
         return;
+    ++m_dataGeneration;
     // Filters set while a load goes on apply to the rows still to come; a filter under way looks
     // at them after the rows it has still to look at, so the view keeps the data order.
     std::vector<int> records;
@@ -371,6 +373,7 @@ void BrowseSet::adoptColumns(const QList<StoreColumn> &columns)
     if (same)
         return;
     emit aboutToReset();
+    ++m_dataGeneration;
     m_store.reset(columns);
     m_publishedRows = 0;
     dropSortInSlices();
@@ -735,6 +738,7 @@ int BrowseSet::insertRecord(const QVariantHash &values, int beforeRecord)
 
 void BrowseSet::storeValues(int record, const QVariantHash &values)
 {
+    ++m_dataGeneration;
     for (auto it = values.begin(); it != values.end(); ++it) {
         const int c = columnIndex(it.key());
         if (c >= 0)
@@ -756,6 +760,7 @@ void BrowseSet::removeRecord(int record)
     const auto dataIt = std::find(m_data.begin(), m_data.end(), record);
     if (dataIt == m_data.end())
         return;
+    ++m_dataGeneration;
     m_data.erase(dataIt);
     if (m_filterInSlices)
         m_filterInSlices->forget(record);

@@ -134,6 +134,11 @@ public:
 
     std::size_t memoryBytes() const { return m_store.memoryBytes() + (m_data.capacity() + m_view.capacity()) * sizeof(int); }
 
+    // Moves on whenever the records change: rows loaded, inserted, changed or removed, a reopen or
+    // a close; a sort or a filter leaves it. What was worked out from the records is still true
+    // while it stays the same.
+    quint64 dataGeneration() const { return m_dataGeneration; }
+
 signals:
     void aboutToReset();
     void reset();
@@ -217,6 +222,7 @@ private:
     QString m_sql;
     bool m_open = false;
     quint64 m_loadNumber = 0;   // moves on when a load starts, finishes or is dropped
+    quint64 m_dataGeneration = 0;
     RecordOrder m_data;
     RecordOrder m_view;
     int m_current = -1;

@@ -136,6 +136,8 @@ private slots:
     void mirrorWithoutSql();
     void badStatementIsThrown_data() { testing::addBackEndRows(); }
     void badStatementIsThrown();
+    void dataGenerationMovesWithTheRecords_data();
+    void dataGenerationMovesWithTheRecords();
 };
 
 void TestBrowseSet::loadsInSlicesWithExactCount()
@@ -597,6 +599,57 @@ void TestBrowseSet::badStatementIsThrown()
     }
     QVERIFY(!set.isOpen());
     QCOMPARE(set.rowCount(), 0);
+}
+
+// What was worked out from the records holds while the generation stays: a sort or a filter
+// leaves it, any change of the records moves it, a change of a record the filter hides as well.
+void TestBrowseSet::dataGenerationMovesWithTheRecords_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("sort") << "sort" << false;
+    QTest::newRow("filter") << "filter" << false;
+    QTest::newRow("column filter") << "column filter" << false;
+    QTest::newRow("insert") << "insert" << true;
+    QTest::newRow("update") << "update" << true;
+    QTest::newRow("update of a row filtered out") << "update hidden" << true;
+    QTest::newRow("remove") << "remove" << true;
+    QTest::newRow("reopen") << "reopen" << true;
+    QTest::newRow("close") << "close" << true;
+}
+
+void TestBrowseSet::dataGenerationMovesWithTheRecords()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, moves);
+    testing::ScratchDatabase scratch(testing::BackEnd{QStringLiteral("sqlite"), Engine::Sqlite}, "generation");
+    createJournal(scratch.database(), 20);
+    BrowseSet set(scratch.database());
+    set.open("SELECT * FROM Diario ORDER BY ID");
+    set.ensureLoaded();
+    const int hidden = set.findRecord("ID", "K000001");
+    set.setFilterText("Tienda 0");
+    QCOMPARE(set.viewRowOf(hidden), -1);
+    const quint64 before = set.dataGeneration();
+    if (operation == "sort")
+        set.sortBy(set.columnIndex("Importe"));
+    else if (operation == "filter")
+        set.setFilterText("Tienda");
+    else if (operation == "column filter")
+        set.setColumnFilter(set.columnIndex("Nombre"), "1");
+    else if (operation == "insert")
+        set.insertRecord({{"ID", "K9"}});
+    else if (operation == "update")
+        set.updateRecord(set.recordAt(0), {{"Importe", 1.0}});
+    else if (operation == "update hidden")
+        set.updateRecord(hidden, {{"Importe", 1.0}});
+    else if (operation == "remove")
+        set.removeRecord(set.recordAt(0));
+    else if (operation == "reopen")
+        set.open("SELECT * FROM Diario ORDER BY ID");
+    else
+        set.close();
+    QCOMPARE(set.dataGeneration() != before, moves);
 }
 
 QTEST_MAIN(TestBrowseSet)
