@@ -48,7 +48,7 @@ BrowseSet::~BrowseSet()
 
 void BrowseSet::open(const QString &sql, const QVariantList &params)
 {
-    emit aboutToReset();
+    emit aboutToReset(false);
     clearRows();
     m_sortColumn = -1;
     m_filter.clear();
@@ -76,11 +76,15 @@ void BrowseSet::open(const QString &sql, const QVariantList &params)
 void BrowseSet::openInBackground(const QString &sql, const QVariantList &params)
 {
     const QList<StoreColumn> columns = storeColumns();
-    emit aboutToReset();
+    // The columns stay, and with them the view's sort and column filters: only the rows start over.
+    const bool columnsKept = !columns.isEmpty();
+    const int sortColumn = m_sortColumn;
+    const QHash<int, QString> columnFilters = m_columnFilters;
+    emit aboutToReset(columnsKept);
     clearRows();
-    m_sortColumn = -1;
+    m_sortColumn = columnsKept ? sortColumn : -1;
     m_filter.clear();
-    m_columnFilters.clear();
+    m_columnFilters = columnsKept ? columnFilters : QHash<int, QString>();
     m_sql = sql;
     m_store.reset(columns);
     m_open = true;
@@ -109,7 +113,7 @@ QList<StoreColumn> BrowseSet::storeColumns() const
 
 void BrowseSet::close()
 {
-    emit aboutToReset();
+    emit aboutToReset(false);
     clearRows();
     emit reset();
 }
@@ -372,7 +376,7 @@ void BrowseSet::adoptColumns(const QList<StoreColumn> &columns)
         same = columns[c].name.compare(m_store.column(c).name, Qt::CaseInsensitive) == 0;
     if (same)
         return;
-    emit aboutToReset();
+    emit aboutToReset(false);
     ++m_dataGeneration;
     m_store.reset(columns);
     m_publishedRows = 0;
@@ -684,7 +688,7 @@ void BrowseSet::sortBy(int column, Qt::SortOrder order)
 
 void BrowseSet::setFilterText(const QString &text)
 {
-    emit aboutToReset();
+    emit aboutToReset(false);
     m_filter = text;
     rebuildView();
     emit reset();
@@ -694,7 +698,7 @@ void BrowseSet::setColumnFilter(int column, const QString &text)
 {
     if (column < 0 || column >= m_store.columnCount() || columnFilter(column) == text)
         return;
-    emit aboutToReset();
+    emit aboutToReset(false);
     if (text.isEmpty())
         m_columnFilters.remove(column);
     else

@@ -48,8 +48,10 @@ public:
     // and the exact count finish the load first.
     void open(const QString &sql, const QVariantList &params = {});
     // Opens the set with a statement run on a connection of its own, off this thread: the call
-    // returns at once, the set keeps the columns it had (so a grid keeps its layout) and the rows
-    // join as they arrive; an error of the statement comes as loadFailed. A further open of either
+    // returns at once, the set keeps the columns it had with the view's sort and column filters (so
+    // a grid keeps its layout; the filter text is lifted) and the rows join as they arrive, placed
+    // by that sort; an error of the statement comes as loadFailed. A statement whose columns turn
+    // out to be others resets the set again, without sort or filters. A further open of either
     // kind cancels it (an interrupt on SQLite, KILL QUERY on MariaDB). A sort or a filter asked
     // for meanwhile does not wait either.
     void openInBackground(const QString &sql, const QVariantList &params = {});
@@ -107,7 +109,7 @@ public:
     QString filterText() const { return m_filter; }
     // Keeps in the view only the records whose column's text holds the text, case ignored; an
     // empty text lifts the column's filter. Column filters add to each other and to the filter
-    // text; a reopen lifts them all.
+    // text; a reopen lifts them all (a background open keeps them).
     void setColumnFilter(int column, const QString &text);
     QString columnFilter(int column) const { return m_columnFilters.value(column); }
     bool isFiltering() const { return m_filterInSlices != nullptr; }
@@ -140,7 +142,9 @@ public:
     quint64 dataGeneration() const { return m_dataGeneration; }
 
 signals:
-    void aboutToReset();
+    // Every row goes and the set starts over. With columnsKept the columns, the view's sort and
+    // its column filters stay as they were (a background open of a set that had columns).
+    void aboutToReset(bool columnsKept);
     void reset();
     void rowsAboutToBeInserted(int firstViewRow, int lastViewRow);
     void rowsInserted(int firstViewRow, int lastViewRow);

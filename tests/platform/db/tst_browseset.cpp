@@ -327,7 +327,9 @@ void TestBrowseSet::sortHoldsWhileRowsArrive()
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         set.setSliceMilliseconds(0);
         if (background) {
-            set.open("SELECT * FROM Diario WHERE 1 = 0");
+            // The rows shown go as the search starts, its columns staying.
+            set.open("SELECT * FROM Diario WHERE N < 10");
+            set.ensureLoaded();
             set.openInBackground(sql);
         } else {
             set.open(sql);
