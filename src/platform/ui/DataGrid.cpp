@@ -169,10 +169,25 @@ void DataGrid::setColumnCaption(const QString &column, const QString &caption)
 
 void DataGrid::setColumnEditor(const QString &column, EditorItem *item)
 {
-    m_editors.insert(column.toUpper(), item);
+    const QString key = column.toUpper();
+    m_editors.insert(key, item);
+    QAbstractItemDelegate *replaced = m_editorDelegates.take(key);
     const int logical = columnOf(column);
     if (logical >= 0)
-        setItemDelegateForColumn(logical, item->createDelegate(this));
+        setItemDelegateForColumn(logical, editorDelegate(key));
+    if (replaced)
+        replaced->deleteLater();
+}
+
+QAbstractItemDelegate *DataGrid::editorDelegate(const QString &key)
+{
+    EditorItem *item = m_editors.value(key);
+    if (!item)
+        return nullptr;
+    QAbstractItemDelegate *&delegate = m_editorDelegates[key];
+    if (!delegate)
+        delegate = item->createDelegate(this);
+    return delegate;
 }
 
 void DataGrid::setColumnDelegate(const QString &column, QAbstractItemDelegate *delegate)
@@ -218,8 +233,7 @@ void DataGrid::columnsReset()
             setItemDelegateForColumn(column, own);
             continue;
         }
-        EditorItem *item = m_editors.value(columnKey(column));
-        setItemDelegateForColumn(column, item ? item->createDelegate(this) : nullptr);
+        setItemDelegateForColumn(column, editorDelegate(columnKey(column)));
     }
     if (!m_kept.isEmpty())
         applyLayout(m_kept);

@@ -120,6 +120,8 @@ protected:
 
 private:
     void columnsReset();
+    // The delegate made for the column's editor item, made once; none without an editor.
+    QAbstractItemDelegate *editorDelegate(const QString &key);
     void syncCurrentRecord();
     QString columnKey(int column) const;
     void applyColumnFilters();
@@ -133,6 +135,7 @@ private:
     db::BrowseModel *m_model = nullptr;
     QHash<QString, QString> m_captions;       // by upper-case column name
     QHash<QString, EditorItem *> m_editors;   // by upper-case column name
+    QHash<QString, QAbstractItemDelegate *> m_editorDelegates;   // made for m_editors, by upper-case column name
     QHash<QString, QPointer<QAbstractItemDelegate>> m_delegates;   // by upper-case column name
     QSet<QString> m_unsortable;               // by upper-case column name
     QSet<QString> m_captionFitted;            // by upper-case column name
