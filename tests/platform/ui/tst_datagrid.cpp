@@ -3,6 +3,7 @@
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/EditorItem.h"
 #include "support/BackEnds.h"
 
 #include <QFile>
@@ -27,6 +28,7 @@ private slots:
     void sortedGridReopenedBySearch_data() { testing::addBackEndRows(); }
     void sortedGridReopenedBySearch();
     void backgroundSearchKeepsTheHeader();
+    void editorDelegateIsMadeOnce();
 
 private:
     QStringList columnTexts(ui::DataGrid &grid, int column) const;
@@ -260,6 +262,30 @@ void TestDataGrid::backgroundSearchKeepsTheHeader()
     QCOMPARE(resets.size(), 1);
     QCOMPARE(m_set->sortColumn(), m_set->columnIndex("Nombre"));
     QCOMPARE(header->sectionSize(m_set->columnIndex("Nombre")), 150);
+}
+
+// A column's editor gives the grid one delegate for it, kept while the set is opened again and
+// again; a new editor for the column replaces it.
+void TestDataGrid::editorDelegateIsMadeOnce()
+{
+    ui::EditorItem amounts(QStringLiteral("Importes"), ui::EditorKind::Number);
+    ui::EditorItem otherAmounts(QStringLiteral("Otros"), ui::EditorKind::Number);
+    ui::DataGrid grid;
+    grid.setBrowseSet(m_set.get());
+    grid.setColumnEditor("Importe", &amounts);
+    QAbstractItemDelegate *delegate = grid.itemDelegateForColumn(grid.columnOf("Importe"));
+    QVERIFY(delegate);
+    const qsizetype delegates = grid.findChildren<QAbstractItemDelegate *>().size();
+    for (int i = 0; i < 3; ++i) {
+        m_set->open("SELECT * FROM T WHERE ID > ?", {i});
+        m_set->ensureLoaded();
+    }
+    QCOMPARE(grid.itemDelegateForColumn(grid.columnOf("Importe")), delegate);
+    QCOMPARE(grid.findChildren<QAbstractItemDelegate *>().size(), delegates);
+    grid.setColumnEditor("Importe", &otherAmounts);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(grid.itemDelegateForColumn(grid.columnOf("Importe")) != delegate);
+    QCOMPARE(grid.findChildren<QAbstractItemDelegate *>().size(), delegates);
 }
 
 QTEST_MAIN(TestDataGrid)
