@@ -56,6 +56,11 @@ JournalBalance::JournalBalance(BrowseSet &set, parvela::ui::EditorItem *moneyTot
         if (m_visible)
             emit balancesChanged();
     });
+    // The balances of a filter's rows are counted once its last row is in.
+    connect(&set, &BrowseSet::filterFinished, this, [this] {
+        if (m_visible)
+            emit balancesChanged();
+    });
 }
 
 void JournalBalance::setColumnVisible(bool visible)
@@ -102,7 +107,7 @@ bool JournalBalance::ensureBuilt()
 {
     if (m_built)
         return true;
-    if (!m_visible || !m_set.isOpen() || m_set.isLoading() || !findColumns())
+    if (!m_visible || !m_set.isOpen() || m_set.isLoading() || m_set.isFiltering() || !findColumns())
         return false;
     if (m_keyOrderGeneration != m_set.dataGeneration() || !countAgain())
         buildKeyOrder();
@@ -194,7 +199,7 @@ bool JournalBalance::findColumns()
 // soon as its last row is.
 void JournalBalance::startWithTheLoad()
 {
-    if (m_visible && m_set.isLoading() && m_set.rowCount() == 0 && findColumns())
+    if (m_visible && m_set.isLoading() && !m_set.isFiltering() && m_set.rowCount() == 0 && findColumns())
         m_totals.startBuild(m_set.store().pool(m_keyColumn));
 }
 

@@ -21,7 +21,8 @@ class EditorItem;
 // Importe adds nothing. The totals are kept in key order and follow the mirrored inserts, changes
 // and removals of the browse set. A load is followed as its rows arrive, so the balances are there
 // when its last row is; a new filter or a column shown again drops them, and they are made again at
-// the first balance asked for after the set has finished loading. The key order they were made in
+// the first balance asked for after the set has finished loading and filtering (a filter in
+// slices is not followed: its balances are counted over the key order kept when it ends). The key order they were made in
 // is kept for as long as the set's records stay the same: making them again after a filter or with
 // the column shown again is then one pass over it, with no sort. While the column is hidden nothing
 // is computed or followed; the key order and the room of the totals stay until the set is reset.

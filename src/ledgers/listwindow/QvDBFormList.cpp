@@ -211,6 +211,10 @@ void TQvDBFormList::buildWindow()
         followLoad();
         ResetActions();
     });
+    connect(QueryMaster, &parvela::db::BrowseSet::filterFinished, this, [this] {
+        followLoad();
+        ResetActions();
+    });
     // A search runs off the window's thread, so its failure arrives here.
     connect(QueryMaster, &parvela::db::BrowseSet::loadFailed, this, [this](const QString &message) {
         followLoad();
@@ -501,7 +505,7 @@ void TQvDBFormList::cxGrid1DBTableView1CellDblClick()
 
 void TQvDBFormList::followLoad()
 {
-    const bool loading = QueryMaster->isLoading();
+    const bool loading = QueryMaster->isLoading() || QueryMaster->isFiltering();
     if (loading != m_showsLoad) {
         m_showsLoad = loading;
         SetBackgroundBusy(loading);

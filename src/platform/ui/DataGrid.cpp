@@ -6,6 +6,7 @@
 #include "platform/text/ShortDate.h"
 #include "platform/ui/EditorItem.h"
 #include "platform/ui/GridColumnChooser.h"
+#include "platform/ui/GridFilterProgress.h"
 #include "platform/ui/GridFooter.h"
 #include "platform/ui/GridMenus.h"
 #include "platform/ui/LayoutStore.h"
@@ -126,6 +127,8 @@ void DataGrid::setBrowseSet(db::BrowseSet *set)
     setModel(model);
     delete m_model;
     m_model = model;
+    delete m_filterProgress;
+    m_filterProgress = new GridFilterProgress(*this, *set);
     // A closed set has no columns to read a layout from: the one kept when it closed stays for
     // the next open (a refresh closes and opens).
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
@@ -300,6 +303,7 @@ void DataGrid::focusLastRow()
     if (!m_set)
         return;
     m_set->ensureLoaded();
+    m_set->completeFilter();
     if (m_model->rowCount() > 0)
         setCurrentIndex(m_model->index(m_model->rowCount() - 1, std::max(0, currentIndex().column())));
 }

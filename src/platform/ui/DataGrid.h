@@ -17,6 +17,7 @@ class BrowseSet;
 namespace parvela::ui {
 
 class EditorItem;
+class GridFilterProgress;
 class GridFooter;
 
 // What a grid keeps of its layout between runs: the columns by name (their order, width and
@@ -142,6 +143,7 @@ private:
     QHash<QString, SummaryKind> m_summaries;  // by upper-case column name
     QHash<QString, QString> m_filters;        // by upper-case column name
     GridFooter *m_footer = nullptr;
+    GridFilterProgress *m_filterProgress = nullptr;
     mutable QHash<int, QString> m_summaryTexts;   // by logical column, until the rows change
     mutable std::map<int, RunningSummary> m_runningSummaries;   // by logical column, until rows go or change
     bool m_placingFooter = false;

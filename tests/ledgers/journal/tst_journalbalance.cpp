@@ -1,7 +1,7 @@
 // The journal's running balance over a real browse set: key order whatever the grid's order, null
-// amounts, the filter, ordinal keys, zero never shown negative, a whole load before any balance,
-// the mirror of saved rows, the hidden column, balances made again after saves, filters and the
-// column shown again, and the red cells.
+// amounts, the filter (also in slices), ordinal keys, zero never shown negative, a whole load before
+// any balance, the mirror of saved rows, the hidden column, balances made again after saves, filters
+// and the column shown again, and the red cells.
 #include "core/EditorRepository.h"
 #include "ledgers/journal/JournalBalance.h"
 #include "ledgers/journal/JournalBalanceDelegate.h"
@@ -112,6 +112,8 @@ private slots:
     void freshAfterAFilterOrAHiddenColumnDuringTheLoad_data();
     void freshAfterAFilterOrAHiddenColumnDuringTheLoad();
     void freshThroughManyChangesFiltersAndShowings();
+    void balancesAfterAFilterInSlices_data();
+    void balancesAfterAFilterInSlices();
     void decimalsOfTheTotalItem();
     void delegateDrawsNegativeBalancesRed();
 
@@ -309,6 +311,64 @@ void TestJournalBalance::followsManyMirroredChanges()
         }
     }
     compareWithDefinition(set, balance, money());
+}
+
+void TestJournalBalance::balancesAfterAFilterInSlices_data()
+{
+    QTest::addColumn<bool>("whileLoading");
+    QTest::addColumn<bool>("savesMeanwhile");
+    QTest::newRow("rows in") << false << false;
+    QTest::newRow("rows arriving") << true << false;
+    QTest::newRow("rows removed and changed meanwhile") << false << true;
+}
+
+// A filter in slices shows no balance until it ends, and then every balance of the view is what
+// the filter done in one go gives.
+void TestJournalBalance::balancesAfterAFilterInSlices()
+{
+    QFETCH(bool, whileLoading);
+    QFETCH(bool, savesMeanwhile);
+    QStringList entries;
+    for (int i = 0; i < 9000; ++i)
+        entries << QStringLiteral("K%1=%2;%3").arg(i, 5, 10, QLatin1Char('0')).arg((i % 17 - 8) * 1.25).arg(i % 3 ? "y" : "x");
+    Journal journal("slicedfilter", entries, money(), SqliteOnly, false);
+    BrowseSet &set = journal.set;
+    JournalBalance &balance = journal.balance;
+    set.setSliceMilliseconds(0);
+    set.open(BrowseSql);
+    while (set.rowCount() < 6000)
+        QCoreApplication::processEvents();
+    if (!whileLoading)
+        set.ensureLoaded();
+    QSignalSpy changed(&balance, &JournalBalance::balancesChanged);
+    const int name = set.columnIndex(QStringLiteral("REMITENTESNombre"));
+    set.setColumnFilter(name, QStringLiteral("x"));
+    QVERIFY(set.isFiltering());
+    QCoreApplication::processEvents();
+    QCOMPARE(balance.text(set.recordAt(0)), QString());
+    if (savesMeanwhile) {
+        set.removeRecord(set.recordAt(1));
+        set.updateRecord(set.findRecord(QStringLiteral("ID_DIARIO"), QStringLiteral("K00003")),
+                         {{QStringLiteral("Importe"), 1000.0}});
+        set.updateRecord(set.recordAt(0), {{QStringLiteral("Importe"), -500.0}});
+    }
+    while (set.isFiltering() || set.isLoading())
+        QCoreApplication::processEvents();
+    QVERIFY(changed.count() > 0);
+    QStringList sliced;
+    for (int row = 0; row < set.rowCount(); ++row)
+        sliced << balance.text(set.recordAt(row));
+    QVERIFY(!sliced.contains(QString()));
+
+    set.setSliceMilliseconds(600000);
+    set.setColumnFilter(name, QString());
+    set.setColumnFilter(name, QStringLiteral("x"));
+    QVERIFY(!set.isFiltering());
+    QStringList inOneGo;
+    for (int row = 0; row < set.rowCount(); ++row)
+        inOneGo << balance.text(set.recordAt(row));
+    QCOMPARE(sliced, inOneGo);
+    QCOMPARE(set.rowCount(), savesMeanwhile ? 2999 : 3000);
 }
 
 void TestJournalBalance::hiddenColumnHasNoBalances()
