@@ -5,8 +5,9 @@
 // transaction of its own as the window saves a record. The longest stall of the event loop in
 // each phase, beside the idle loop's figure and, for the fill, beside as many saves made the same
 // way once the index is complete (a save waits for the disk, fill or not); the longest save and the
-// longest wait for the file in a save (what the fill adds to a save), during the fill and after;
-// and the company file's size once the index is complete against its size before, without it.
+// longest wait for the file in a save and how many waited long (what the fill adds to a save),
+// during the fill and after; and the company file's size once the index is complete against its
+// size before, without it.
 #include "platform/db/Database.h"
 #include "platform/db/TransactionGuard.h"
 #include "shell/DatabaseMaintenance.h"
@@ -83,7 +84,12 @@ struct SavingFigures {
     double longestSaveMs = 0;
     double longestWaitMs = 0;  // for the file, in a save
     int saves = 0;
+    int longWaits = 0;  // saves that waited over LongWaitMs for the file
 };
+
+// A wait for the file longer than the loop's own hiccups mostly are on a busy machine: a save that
+// waited for another connection's transaction.
+constexpr double LongWaitMs = 20;
 
 // Saves an entry every 200 ms from the window's loop, from `begin` on, until the loop is quit (at
 // the latest after `most` saves).
@@ -97,6 +103,7 @@ SavingFigures saveFromTheLoop(db::Database &database, int &numbered, int most, c
         const SaveTimes times = saveOneEntry(database, ++numbered);
         figures.longestSaveMs = std::max(figures.longestSaveMs, times.totalMs);
         figures.longestWaitMs = std::max(figures.longestWaitMs, times.waitedMs);
+        figures.longWaits += times.waitedMs > LongWaitMs ? 1 : 0;
         if (++figures.saves >= most)
             loop.quit();
     });
@@ -133,10 +140,12 @@ double fillWithTheWindowShown(db::Database &database)
     g_figures["saves"] = during.saves;
     g_figures["save_during_fill"] = during.longestSaveMs;
     g_figures["wait_during_fill"] = during.longestWaitMs;
+    g_figures["long_waits_during_fill"] = during.longWaits;
     const SavingFigures after = saveFromTheLoop(database, numbered, std::max(during.saves, 1), [](QEventLoop &) {});
     g_figures["stall_after_fill"] = after.stallMs;
     g_figures["save_after_fill"] = after.longestSaveMs;
     g_figures["wait_after_fill"] = after.longestWaitMs;
+    g_figures["long_waits_after_fill"] = after.longWaits;
     return during.stallMs;
 }
 
@@ -206,6 +215,8 @@ int main(int argc, char **argv)
     std::printf("  %-62s %7.1f\n", "  longest of as many saves once the index is complete, ms", g_figures["save_after_fill"]);
     std::printf("  %-62s %7.1f\n", "  longest wait for the file in a save during the fill, ms", g_figures["wait_during_fill"]);
     std::printf("  %-62s %7.1f\n", "  longest wait for the file in a save once complete, ms", g_figures["wait_after_fill"]);
+    std::printf("  %-62s %7.0f\n", "  saves that waited over 20 ms for the file during the fill", g_figures["long_waits_during_fill"]);
+    std::printf("  %-62s %7.0f\n", "  saves that waited over 20 ms for the file once complete", g_figures["long_waits_after_fill"]);
     std::printf("  %-62s %7s\n", "  the index holds exactly the journal's rows afterwards",
                 g_figures["index_sound"] > 0 ? "yes" : "NO");
     printRatio("first start after the index upgrade: file / file without index, 10^6",
