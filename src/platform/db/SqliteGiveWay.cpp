@@ -5,8 +5,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <QDateTime>
-#include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -125,7 +123,6 @@ int LockedFileWait::onBusy(void *wait, int tries)
         self->m_waiting.start();
     else if (self->m_waiting.elapsed() >= self->m_timeoutMilliseconds)
         return 0;
-    if (qEnvironmentVariableIsSet("TMP_FILL_LOG") && tries % 5 == 0) fprintf(stderr, "BUSY %lld try=%d waited=%lld\n", (long long)(QDateTime::currentMSecsSinceEpoch()%100000), tries, (long long)self->m_waiting.elapsed());
     if (!self->m_file.empty())
         breakOffWorkOn(self->m_file, self->m_handle);
     sqlite3_sleep(tries < QuickTries ? QuickWaitMilliseconds : SlowWaitMilliseconds);
