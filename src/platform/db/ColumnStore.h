@@ -38,6 +38,8 @@ public:
     void setInteger(int row, int c, qint64 value);
     void setDouble(int row, int c, double value);
     void setDateSeconds(int row, int c, qint64 seconds);
+    // A date read from "YYYY-MM-DD[ HH:MM:SS]"; false, the cell left as it was, for another form.
+    bool setDateText(int row, int c, QByteArrayView text);
     void setBlob(int row, int c, const QByteArray &value);
     // Any value, converted to the column's kind.
     void setValue(int row, int c, const QVariant &value);
@@ -62,21 +64,53 @@ public:
     static bool parseCanonicalDate(QByteArrayView text, qint64 &seconds);
 
 private:
+    // Where a column's values are kept.
+    enum class Storage : uint8_t { Integers, Doubles, Texts, Blobs };
     struct Column {
         StoreColumn info;
+        Storage storage = Storage::Texts;
         ChunkedArray<uint64_t> nulls;        // one bit per row, set = null
         ChunkedArray<qint64> integers;       // integer, large integer, boolean, date-time
         ChunkedArray<double> doubles;        // float, money
         ChunkedArray<uint32_t> texts;        // text, memo
         std::unique_ptr<TextPool> pool;
         std::vector<QByteArray> blobs;
+        // The date text read last and its seconds: rows often come in runs of one date.
+        char lastDate[19] = {};
+        qsizetype lastDateSize = 0;
+        qint64 lastDateSeconds = 0;
     };
-    void markNull(Column &column, int row, bool null);
+    static void clearNull(Column &column, int row)
+    {
+        column.nulls[std::size_t(row) >> 6] &= ~(uint64_t(1) << (row & 63));
+    }
     static bool usesDoubles(FieldKind kind) { return kind == FieldKind::Float || kind == FieldKind::Money; }
 
     std::vector<Column> m_columns;
     std::size_t m_rows = 0;
 };
+
+// Written for every cell of a load: kept inline.
+inline void ColumnStore::setText(int row, int c, QByteArrayView utf8)
+{
+    Column &column = m_columns[std::size_t(c)];
+    column.texts[std::size_t(row)] = column.pool->intern(utf8);
+    clearNull(column, row);
+}
+
+inline void ColumnStore::setInteger(int row, int c, qint64 value)
+{
+    Column &column = m_columns[std::size_t(c)];
+    column.integers[std::size_t(row)] = value;
+    clearNull(column, row);
+}
+
+inline void ColumnStore::setDouble(int row, int c, double value)
+{
+    Column &column = m_columns[std::size_t(c)];
+    column.doubles[std::size_t(row)] = value;
+    clearNull(column, row);
+}
 
 // Read for every row by sorts, sums and filters: kept inline.
 inline bool ColumnStore::isNull(int row, int c) const
