@@ -43,37 +43,66 @@ void ColumnStore::reset(const QList<StoreColumn> &columns)
                                              : Storage::Blobs;
         if (column.storage == Storage::Texts)
             column.pool = std::make_unique<TextPool>();
+        column.spread = column.storage == Storage::Blobs;
     }
     m_rows = 0;
+}
+
+inline void ColumnStore::pushCell(Column &column, uint64_t bits)
+{
+    switch (column.storage) {
+    case Storage::Integers:
+        column.integers.push_back(qint64(bits));
+        break;
+    case Storage::Doubles:
+        column.doubles.push_back(std::bit_cast<double>(bits));
+        break;
+    case Storage::Texts:
+        column.texts.push_back(uint32_t(bits));
+        break;
+    case Storage::Blobs:
+        column.blobs.emplace_back();
+        break;
+    }
 }
 
 int ColumnStore::addRow()
 {
     const std::size_t row = m_rows++;
     for (Column &column : m_columns) {
+        if (!column.spread)
+            continue;
         if ((row & 63) == 0)
             column.nulls.push_back(~uint64_t(0));
-        switch (column.storage) {
-        case Storage::Integers:
-            column.integers.push_back(0);
-            break;
-        case Storage::Doubles:
-            column.doubles.push_back(0.0);
-            break;
-        case Storage::Texts:
-            column.texts.push_back(0);
-            break;
-        case Storage::Blobs:
-            column.blobs.emplace_back();
-            break;
-        }
+        pushCell(column, 0);
     }
     return int(row);
 }
 
+void ColumnStore::spread(Column &column)
+{
+    column.spread = true;
+    for (std::size_t row = 0; row < m_rows; ++row) {
+        if ((row & 63) == 0)
+            column.nulls.push_back(~uint64_t(0));
+        if (row < column.leading) {
+            pushCell(column, column.leadingBits);
+            clearNull(column, int(row));
+        } else {
+            pushCell(column, 0);
+        }
+    }
+}
+
 void ColumnStore::setNull(int row, int c)
 {
-    m_columns[std::size_t(c)].nulls[std::size_t(row) >> 6] |= uint64_t(1) << (row & 63);
+    Column &column = m_columns[std::size_t(c)];
+    if (!column.spread) {
+        if (std::size_t(row) >= column.leading)
+            return;
+        spread(column);
+    }
+    column.nulls[std::size_t(row) >> 6] |= uint64_t(1) << (row & 63);
 }
 
 void ColumnStore::setDateSeconds(int row, int c, qint64 seconds)
@@ -146,17 +175,17 @@ QVariant ColumnStore::value(int row, int c) const
     switch (kind) {
     case FieldKind::Text:
     case FieldKind::Memo:
-        return column.pool->text(column.texts[std::size_t(row)]);
+        return column.pool->text(textId(row, c));
     case FieldKind::DateTime:
-        return dateFromSeconds(column.integers[std::size_t(row)]);
+        return dateFromSeconds(integer(row, c));
     case FieldKind::Boolean:
-        return column.integers[std::size_t(row)] != 0;
+        return integer(row, c) != 0;
     case FieldKind::Integer:
     case FieldKind::LargeInt:
-        return column.integers[std::size_t(row)];
+        return integer(row, c);
     case FieldKind::Float:
     case FieldKind::Money:
-        return column.doubles[std::size_t(row)];
+        return number(row, c);
     case FieldKind::Blob:
         return column.blobs[std::size_t(row)];
     }
