@@ -29,12 +29,16 @@ struct LoadedJournal {
         set.open(sql);
         set.ensureLoaded();
     }
-    // Drops the balances and makes them all again; true when the newest entry has one.
+    // Drops the balances and makes them all again, as after a save while the column was hidden (the
+    // newest entry saved as it was: the records changed, so their key order is made again too);
+    // true when the newest entry has a balance.
     bool rebuild()
     {
         balance.setColumnVisible(false);
+        const int newest = set.recordAt(0);
+        set.updateRecord(newest, {{QStringLiteral("Importe"), set.value(newest, QStringLiteral("Importe"))}});
         balance.setColumnVisible(true);
-        return balance.value(set.recordAt(0)).has_value();
+        return balance.value(newest).has_value();
     }
     QString middleKey() const { return set.value(set.recordAt(set.rowCount() / 2), QStringLiteral("ID_DIARIO")).toString(); }
 

@@ -6,6 +6,7 @@
 #include "platform/db/RecordSet.h"
 #include "platform/db/SchemaCatalog.h"
 #include "support/CompanyData.h"
+#include "support/MariaDbCompany.h"
 #include "support/RunFigures.h"
 
 #include <benchmark/benchmark.h>
@@ -140,24 +141,12 @@ void sortBy(benchmark::State &state, const QString &column)
 
 // ---- MariaDB ----------------------------------------------------------------------------------
 
-db::ConnectionSpec mariaDbCompany(int entries)
+db::ConnectionSpec mariaDbCompanyOf(int entries)
 {
-    db::ConnectionSpec server = db::ConnectionSpec::parse(QStringLiteral("MYSQL"), qEnvironmentVariable("PARVELA_TEST_MARIADB"), {});
-    if (server.host.isEmpty())
-        server.host = QStringLiteral("127.0.0.1");
-    db::ConnectionSpec spec = server;
-    spec.database = QStringLiteral("bench_company_%1").arg(entries);
-    static std::map<int, bool> loaded;
-    if (!loaded[entries]) {
-        auto admin = db::Database::open(server);
-        admin->execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(spec.database));
-        admin->execute(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci").arg(spec.database));
-        QElapsedTimer clock;
-        clock.start();
-        loadMariaDbCompany(spec, entries);
-        g_figures["mariadb_generate_ms_" + tag(entries)] = double(clock.elapsed());
-        loaded[entries] = true;
-    }
+    double makingMs = -1;
+    const db::ConnectionSpec spec = mariaDbCompany(entries, &makingMs);
+    if (makingMs >= 0)
+        g_figures["mariadb_generate_ms_" + tag(entries)] = makingMs;
     return spec;
 }
 
@@ -165,11 +154,11 @@ db::ConnectionSpec mariaDbCompany(int entries)
 // result, every value's bytes touched, nothing converted.
 void mariaDbCApiLoop(benchmark::State &state, int entries)
 {
-    if (qEnvironmentVariableIsEmpty("PARVELA_TEST_MARIADB")) {
+    if (!hasMariaDbServer()) {
         state.SkipWithError("no MariaDB server (make bench starts one)");
         return;
     }
-    const db::ConnectionSpec spec = mariaDbCompany(entries);
+    const db::ConnectionSpec spec = mariaDbCompanyOf(entries);
     MYSQL *handle = mysql_init(nullptr);
     if (!mysql_real_connect(handle, spec.host.toUtf8().constData(), spec.user.toUtf8().constData(),
                             spec.password.toUtf8().constData(), spec.database.toUtf8().constData(), spec.port,
@@ -203,11 +192,11 @@ void mariaDbCApiLoop(benchmark::State &state, int entries)
 // A search binds its values; such a statement is read through the Qt driver.
 void mariaDbLoad(benchmark::State &state, int entries, bool bound)
 {
-    if (qEnvironmentVariableIsEmpty("PARVELA_TEST_MARIADB")) {
+    if (!hasMariaDbServer()) {
         state.SkipWithError("no MariaDB server (make bench starts one)");
         return;
     }
-    auto database = db::Database::open(mariaDbCompany(entries));
+    auto database = db::Database::open(mariaDbCompanyOf(entries));
     db::SchemaCatalog catalog(*database);
     for (auto _ : state) {
         db::BrowseSet set(*database);

@@ -1,8 +1,11 @@
 // The journal window "Mi diario contable" opened on 10^6 entries as a person opens it, every row
 // shown ("VerTodos"): the first screen painted, the longest stall of the event loop until every
-// row and every balance is in, the whole opening, its memory, and the running balance's own cost.
-// Each figure is a ratio against a reference measured in this run: a bare sqlite3_step loop
-// reading every row of the window's own statement, or a bare running sum over the loaded amounts.
+// row and every balance is in, the whole opening, its memory, the running balance's own cost
+// when the person shows its column again, and the grid's filter on a column run in slices with its
+// longest stall. Each figure is a ratio against a reference measured in this run: a bare
+// sqlite3_step loop reading every row of the window's own statement, a bare running sum over the
+// loaded amounts, or the same filter done in one go on the same browse set.
+#include "core/SchemaNames.h"
 #include "core/SettingsAccess.h"
 #include "ledgers/journal/JournalBalance.h"
 #include "platform/db/BrowseSet.h"
@@ -168,15 +171,23 @@ LoadedJournal &loaded()
     return *g_loaded;
 }
 
-// Every balance made anew, as at the end of a load.
-void balancesBuilt(benchmark::State &state)
+// The balance column hidden and shown again through the grid, as the person does from the header's
+// menu and the column chooser (the column's width fitted to the balances on the way), and the
+// newest entry's balance read, as the paint that follows reads it. The entries do not change
+// meanwhile: the balances are counted anew over the key order kept since the load.
+void balancesShownAgain(benchmark::State &state)
 {
-    JournalBalance &balance = *loaded().window.runningBalance();
-    const db::BrowseSet &set = *loaded().window.browseSet();
+    JournalWindow &window = loaded().window;
+    ui::DataGrid &grid = *window.grid();
+    const int column = grid.columnOf(schema::column::Balance);
+    const db::BrowseSet &set = *window.browseSet();
     for (auto _ : state) {
-        balance.setColumnVisible(false);
-        balance.setColumnVisible(true);
-        benchmark::DoNotOptimize(balance.value(set.recordAt(0)));
+        grid.setColumnHidden(column, true);
+        grid.setColumnHidden(column, false);
+        const std::optional<double> newest = window.runningBalance()->value(set.recordAt(0));
+        if (!newest)
+            state.SkipWithError("no balance");
+        benchmark::DoNotOptimize(newest);
     }
 }
 
@@ -197,6 +208,70 @@ void bareRunningSum(benchmark::State &state)
     }
 }
 
+// ---- the grid's filter --------------------------------------------------------------------------------
+
+// Third parties whose name holds this word: about a tenth of the entries.
+const QString FilteredColumn = QStringLiteral("REMITENTESNombre");
+const QString FilterText = QStringLiteral("norte");
+
+// The filter lifted, and the whole view back in its sort, with its balances painted.
+void liftFilter(JournalWindow &window)
+{
+    window.grid()->setColumnFilter(window.grid()->columnOf(FilteredColumn), QString());
+    while (window.browseSet()->isSorting())
+        QCoreApplication::processEvents();
+    window.grid()->viewport()->repaint();
+}
+
+// The filter typed into the grid, through the event loop until its last row, the balances of the
+// rows found painted; the longest stall meanwhile.
+void filterInSlices(benchmark::State &state)
+{
+    JournalWindow &window = loaded().window;
+    db::BrowseSet *set = window.browseSet();
+    for (auto _ : state) {
+        state.PauseTiming();
+        liftFilter(window);
+        state.ResumeTiming();
+        StallWatch watch;
+        window.grid()->setColumnFilter(window.grid()->columnOf(FilteredColumn), FilterText);
+        QEventLoop loop;
+        QObject::connect(set, &db::BrowseSet::filterFinished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        if (set->isFiltering())
+            loop.exec();
+        window.grid()->viewport()->repaint();
+        watch.stop();
+        state.PauseTiming();
+        g_figures["filter_stall"] = std::max(g_figures["filter_stall"], watch.longestMs());
+        state.counters["rows"] = set->rowCount();
+        state.counters["balances"] = window.runningBalance()->value(set->recordAt(0)).has_value() ? 1 : 0;
+        state.counters["stall_ms"] = watch.longestMs();
+        state.ResumeTiming();
+    }
+}
+
+// The reference: the same filter on the same browse set done in one go (slices long enough for it
+// all), the balances of the rows found painted.
+void filterInOneGo(benchmark::State &state)
+{
+    JournalWindow &window = loaded().window;
+    db::BrowseSet *set = window.browseSet();
+    for (auto _ : state) {
+        state.PauseTiming();
+        liftFilter(window);
+        set->setSliceMilliseconds(1000000);
+        state.ResumeTiming();
+        window.grid()->setColumnFilter(window.grid()->columnOf(FilteredColumn), FilterText);
+        set->completeSort();
+        window.grid()->viewport()->repaint();
+        state.PauseTiming();
+        set->setSliceMilliseconds(10);
+        state.counters["rows"] = set->rowCount();
+        state.counters["balances"] = window.runningBalance()->value(set->recordAt(0)).has_value() ? 1 : 0;
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -212,8 +287,10 @@ int main(int argc, char **argv)
     ms(benchmark::RegisterBenchmark("journal_open_all_rows_1e6", openAllRows), 3);
     ms(benchmark::RegisterBenchmark("bare_statement_1e6", bareStatement), 3);
     ms(benchmark::RegisterBenchmark("journal_open_first_screen_1e6", openFirstScreen), 10);
-    ms(benchmark::RegisterBenchmark("journal_balances_1e6", balancesBuilt), 10);
+    ms(benchmark::RegisterBenchmark("journal_balances_1e6", balancesShownAgain), 10);
     ms(benchmark::RegisterBenchmark("bare_running_sum_1e6", bareRunningSum), 10);
+    ms(benchmark::RegisterBenchmark("journal_filter_in_slices_1e6", filterInSlices), 5);
+    ms(benchmark::RegisterBenchmark("journal_filter_in_one_go_1e6", filterInOneGo), 5);
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -228,5 +305,9 @@ int main(int argc, char **argv)
     printRatio("journal window: peak / loaded resident memory, 10^6", ratioOf(g_figures, "peak", "loaded"), 1.05);
     printRatio("running balance / bare running sum in key order, 10^6",
                measuredRatio("journal_balances_1e6", "bare_running_sum_1e6"), 5);
+    printRatio("filter 10^6: longest stall, ms", g_figures["filter_stall"], 50);
+    printIdleStall(idle);
+    printRatio("filter 10^6 in slices / one go",
+               measuredRatio("journal_filter_in_slices_1e6", "journal_filter_in_one_go_1e6"), 1.5);
     return 0;
 }

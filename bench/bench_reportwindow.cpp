@@ -1,6 +1,7 @@
 // The report window preparing the journal report (30) on a company of 10^5 entries (or
 // PARVELA_BENCH_REPORT_ENTRIES), as a person opens it: the real window with its ribbon and page
-// preview, the delivered template, the settings bound as the program binds them. Measured while
+// preview, the delivered template, the settings bound as the program binds them; on SQLite, and
+// on MariaDB when PARVELA_TEST_MARIADB names a server (make bench starts one). Measured while
 // events keep arriving: the longest stall while the pages are made (beside an idle loop's), how
 // soon Esc closes the window and ends the preparation, and the bytes the prepared pages hold
 // against the bytes of the rows they show.
@@ -12,6 +13,7 @@
 #include "support/CompanyData.h"
 #include "support/EventLoopProbe.h"
 #include "support/JournalTemplate.h"
+#include "support/MariaDbCompany.h"
 #include "support/RunFigures.h"
 
 #include <benchmark/benchmark.h>
@@ -31,23 +33,28 @@ using namespace parvela::bench;
 
 namespace {
 
-// The program as the report window sees it: the company database (with every upgrade applied, as
-// the program's start leaves it) and the data folder.
+// The program as the report window sees it: the company database and the data folder. On SQLite
+// the company has every upgrade applied, as the program's start leaves it.
 class Company : public ApplicationContext {
 public:
-    Company()
+    explicit Company(db::Engine engine)
     {
-        const QString copy = m_dir.filePath(QStringLiteral("DB.mdb"));
-        QFile::copy(sqliteCurrentCompanyFile(reportEntries()), copy);
-        m_database = db::Database::open(db::ConnectionSpec::sqliteFile(copy));
+        if (engine == db::Engine::MariaDb) {
+            m_database = db::Database::open(mariaDbCompany(reportEntries()));
+        } else {
+            const QString copy = m_dir.filePath(QStringLiteral("DB.mdb"));
+            QFile::copy(sqliteCurrentCompanyFile(reportEntries()), copy);
+            m_database = db::Database::open(db::ConnectionSpec::sqliteFile(copy));
+        }
         m_settings.setSqlText(QStringLiteral("SELECT * FROM configuracion"));
         QDir(m_dir.path()).mkpath(QStringLiteral("INFORMES"));
         QFile file(templatePath());
         if (!file.open(QIODevice::WriteOnly) || file.write(journalTemplateXml()) < 0)
             qFatal("cannot write the journal template");
-        InstallApplicationContext(this);
     }
     ~Company() override { InstallApplicationContext(nullptr); }
+    // The windows made from now on see this company.
+    void install() { InstallApplicationContext(this); }
     QString templatePath() const { return m_dir.filePath(QStringLiteral("INFORMES/30.fr3")); }
     QObject *settings() { return &m_settings; }
 
@@ -65,34 +72,45 @@ private:
     script::SqlQueryDataSet m_settings{[this] { return m_database.get(); }};
 };
 
-Company &company()
+Company &company(db::Engine engine)
 {
-    static Company instance;
-    return instance;
+    static Company sqlite(db::Engine::Sqlite);
+    if (engine == db::Engine::Sqlite)
+        return sqlite;
+    static Company mariaDb(db::Engine::MariaDb);
+    return mariaDb;
 }
 
-std::map<std::string, double> g_figures;
+std::string engineName(db::Engine engine)
+{
+    return engine == db::Engine::MariaDb ? "mariadb" : "sqlite";
+}
+
+// Figures by engine, then by name.
+std::map<std::string, std::map<std::string, double>> g_figures;
 
 // The window shows report 30 and returns once every page is made (or it was closed).
-std::unique_ptr<TFormPreview> openReportWindow(const std::function<void(TFormPreview &)> &beforeOpening = {})
+std::unique_ptr<TFormPreview> openReportWindow(Company &shown, const std::function<void(TFormPreview &)> &beforeOpening = {})
 {
-    auto window = std::make_unique<TFormPreview>(nullptr, QString(), company().dataDir(), nullptr, company().database());
+    shown.install();
+    auto window = std::make_unique<TFormPreview>(nullptr, QString(), shown.dataDir(), nullptr, shown.database());
     window->setModalRun(false);
     if (beforeOpening)
         beforeOpening(*window);
-    window->ExecuteReport(company().templatePath(), false, QString(), QString(), true, {company().settings()}, false);
+    window->ExecuteReport(shown.templatePath(), false, QString(), QString(), true, {shown.settings()}, false);
     return window;
 }
 
-void ReportWindowPreparing(benchmark::State &state)
+void ReportWindowPreparing(benchmark::State &state, db::Engine engine)
 {
+    std::map<std::string, double> &figures = g_figures[engineName(engine)];
     for (auto _ : state) {
         // Two figures: from the click (the window built and shown, the template read), and
         // from the moment the pages are being made.
         EventLoopProbe fromClick;
         EventLoopProbe whilePreparing;
         fromClick.start();
-        auto window = openReportWindow([&](TFormPreview &shown) {
+        auto window = openReportWindow(company(engine), [&](TFormPreview &shown) {
             QObject::connect(&shown.engine(), &report::ReportEngine::layoutStarted, &shown, [&] { whilePreparing.start(); });
         });
         // The window's loop takes over, as it does when the window waits for the person: a probe
@@ -102,22 +120,22 @@ void ReportWindowPreparing(benchmark::State &state)
         settle.exec();
         fromClick.stop();
         whilePreparing.stop();
-        g_figures["stall ms"] = whilePreparing.longestStallMs();
-        g_figures["stall from click ms"] = fromClick.longestStallMs();
-        g_figures["pages"] = window->engine().prepared().pageCount();
-        g_figures["report bytes"] = double(window->engine().prepared().memoryBytes());
+        figures["stall ms"] = whilePreparing.longestStallMs();
+        figures["stall from click ms"] = fromClick.longestStallMs();
+        figures["pages"] = window->engine().prepared().pageCount();
+        figures["report bytes"] = double(window->engine().prepared().memoryBytes());
     }
 }
-BENCHMARK(ReportWindowPreparing)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Esc two seconds in (or at the tenth page of a smaller report): the time until the window is
 // closed, and until the preparation has ended.
-void ReportWindowEscape(benchmark::State &state)
+void ReportWindowEscape(benchmark::State &state, db::Engine engine)
 {
+    std::map<std::string, double> &figures = g_figures[engineName(engine)];
     for (auto _ : state) {
         QElapsedTimer sinceEscape;
         qint64 closedNs = -1;
-        auto window = openReportWindow([&](TFormPreview &shown) {
+        auto window = openReportWindow(company(engine), [&](TFormPreview &shown) {
             const auto pressEscape = [&shown, &sinceEscape] {
                 if (sinceEscape.isValid())
                     return;
@@ -131,17 +149,40 @@ void ReportWindowEscape(benchmark::State &state)
             });
             QObject::connect(&shown, &QDialog::finished, &shown, [&] { closedNs = sinceEscape.nsecsElapsed(); });
         });
-        g_figures["escape to ended ms"] = double(sinceEscape.nsecsElapsed()) / 1e6;
-        g_figures["escape to closed ms"] = double(closedNs) / 1e6;
-        g_figures["pages at escape"] = window->engine().prepared().pageCount();
-        g_figures["window closed"] = window->isVisible() ? 0 : 1;
+        figures["escape to ended ms"] = double(sinceEscape.nsecsElapsed()) / 1e6;
+        figures["escape to closed ms"] = double(closedNs) / 1e6;
+        figures["pages at escape"] = window->engine().prepared().pageCount();
+        figures["window closed"] = window->isVisible() ? 0 : 1;
     }
 }
-BENCHMARK(ReportWindowEscape)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void printMilliseconds(const char *what, double value, double goal)
 {
     std::printf("  %-62s %7.1f ms  (goal <= %.0f ms: %s)\n", what, value, goal, value >= 0 && value <= goal ? "met" : "MISSED");
+}
+
+void registerFor(db::Engine engine)
+{
+    const std::string name = engineName(engine);
+    benchmark::RegisterBenchmark(("ReportWindowPreparing/" + name).c_str(), ReportWindowPreparing, engine)
+        ->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark(("ReportWindowEscape/" + name).c_str(), ReportWindowEscape, engine)
+        ->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+void printFigures(db::Engine engine, double idleStall)
+{
+    std::map<std::string, double> &figures = g_figures[engineName(engine)];
+    std::printf("report window on the journal report of %d entries on %s, %.0f pages\n", reportEntries(),
+                engine == db::Engine::MariaDb ? "MariaDB" : "SQLite", figures["pages"]);
+    printMilliseconds("longest stall while the pages are made", figures["stall ms"], 100);
+    std::printf("  %-62s %7.1f ms\n", "longest stall from the click (window built, template read)", figures["stall from click ms"]);
+    std::printf("  %-62s %7.1f ms\n", "longest stall of the idle event loop (for comparison)", idleStall);
+    printMilliseconds("Esc -> window closed", figures["escape to closed ms"], 200);
+    printMilliseconds("Esc -> preparation ended", figures["escape to ended ms"], 200);
+    std::printf("  %-62s %7.0f\n", "pages made before Esc stopped them", figures["pages at escape"]);
+    printRatio("bytes held by the prepared pages / bytes of the rows",
+               figures["report bytes"] / journalReportRowBytes(*company(engine).database()), 2);
 }
 
 } // namespace
@@ -150,18 +191,19 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    company();
+    std::vector<db::Engine> engines{db::Engine::Sqlite};
+    if (hasMariaDbServer())
+        engines.push_back(db::Engine::MariaDb);
+    for (db::Engine engine : engines) {
+        company(engine);
+        registerFor(engine);
+    }
     const double idleStall = idleLoopStallMs(1000);
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("report window on the journal report of %d entries, %.0f pages\n", reportEntries(), g_figures["pages"]);
-    printMilliseconds("longest stall while the pages are made", g_figures["stall ms"], 100);
-    std::printf("  %-62s %7.1f ms\n", "longest stall from the click (window built, template read)", g_figures["stall from click ms"]);
-    std::printf("  %-62s %7.1f ms\n", "longest stall of the idle event loop (for comparison)", idleStall);
-    printMilliseconds("Esc -> window closed", g_figures["escape to closed ms"], 200);
-    printMilliseconds("Esc -> preparation ended", g_figures["escape to ended ms"], 200);
-    std::printf("  %-62s %7.0f\n", "pages made before Esc stopped them", g_figures["pages at escape"]);
-    printRatio("bytes held by the prepared pages / bytes of the rows",
-               g_figures["report bytes"] / journalReportRowBytes(*company().database()), 2);
+    for (db::Engine engine : engines)
+        printFigures(engine, idleStall);
+    if (!hasMariaDbServer())
+        std::printf("report window on MariaDB: not measured, no server (make bench starts one)\n");
     return 0;
 }

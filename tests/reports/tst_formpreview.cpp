@@ -15,6 +15,7 @@
 #include "platform/report/TemplateXml.h"
 #include "support/BackEnds.h"
 #include "support/CompanySchema.h"
+#include "support/NumberTable.h"
 #include "support/SigningFixtures.h"
 #include "core/SettingsRow.h"
 #include "ReportFixtures.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
@@ -47,6 +49,8 @@ private slots:
     void pdfExportsOfSignedReportsAreSigned();
     void modelPreviewWaitsForTheLastChoice();
     void escapeWhilePreparingClosesAtOnce();
+    void escapeWhileTheServerReads_data();
+    void escapeWhileTheServerReads();
     void exportWaitsForEveryPage();
     void modelChosenWhilePreparingReplacesIt();
     void dialogPageComesBeforeTheWindow();
@@ -343,6 +347,49 @@ void TestFormPreview::escapeWhilePreparingClosesAtOnce()
     QVERIFY(!window->engine().isPreparing());
     QVERIFY2(window->engine().prepared().pageCount() < fullPageCount(path) / 2,
              qPrintable(QString::number(window->engine().prepared().pageCount())));
+}
+
+// Esc while a template's query is read on MariaDB, before its first row or while its rows arrive:
+// the window answers, closes at once and the preparation ends; the server's statement is ended
+// (it would run for minutes), and the program's connection goes on serving.
+void TestFormPreview::escapeWhileTheServerReads_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("before the first row") << QStringLiteral("SELECT COUNT(*) AS V FROM N a, N b, N c");
+    QTest::newRow("while the rows arrive") << QStringLiteral("SELECT a.V FROM N a, N b, N c");
+}
+void TestFormPreview::escapeWhileTheServerReads()
+{
+    QFETCH(QString, sql);
+    if (testing::backEnds().size() < 2)
+        QSKIP("no MariaDB server (PARVELA_TEST_MARIADB)");
+    testing::ScratchDatabase scratch(testing::backEnds().last(), QStringLiteral("escape"));
+    testing::createNumberTable(scratch.database(), 2000);
+    Folder folder;
+    const QString path = folder.path(QStringLiteral("INFORMES/10.fr3"));
+    QVERIFY(testing::writeFile(path, "<TfrxReport><TfrxDataPage Name=\"Data\"><TfrxADOQuery Name=\"Q1\" UserName=\"Q\" SQL.Text=\""
+                                         + sql.toUtf8() + "\"/></TfrxDataPage><TfrxReportPage Name=\"P\"><TfrxMasterData Name=\"MD\" "
+                                         "Height=\"20\" DataSetName=\"Q\"><TfrxMemoView Name=\"M\" Width=\"300\" Height=\"18\" "
+                                         "Text=\"[&lt;Q.&quot;V&quot;&gt;]\"/></TfrxMasterData></TfrxReportPage></TfrxReport>"));
+    testing::ReportContext context(&scratch.database(), folder.dir.path());
+    InstallApplicationContext(&context);
+    const auto uninstall = qScopeGuard([] { InstallApplicationContext(nullptr); });
+    TFormPreview window(nullptr, QString(), folder.dir.path(), nullptr, &scratch.database());
+    window.setModalRun(false);
+    QElapsedTimer sinceEscape;
+    qint64 closedMs = -1;
+    QTimer::singleShot(300, &window, [&] {
+        sinceEscape.start();
+        QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    connect(&window, &QDialog::finished, &window, [&] { closedMs = sinceEscape.elapsed(); });
+    window.ExecuteReport(path, false, QString(), QString(), true, {}, false);
+    QVERIFY(sinceEscape.isValid());
+    QVERIFY(!window.isVisible());
+    QVERIFY(!window.engine().isPreparing());
+    QVERIFY2(closedMs >= 0 && sinceEscape.elapsed() < 5000, qPrintable(QString::number(sinceEscape.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(testing::otherSessionsRunning(scratch.database(), QStringLiteral("%FROM N a%")), 0, 5000);
+    QCOMPARE(scratch.database().scalar(QStringLiteral("SELECT COUNT(*) FROM N")).toInt(), 2000);
 }
 
 // "Exportar" while the pages are made asks for the file once every page is there.

@@ -43,15 +43,21 @@ JournalBalance::JournalBalance(BrowseSet &set, parvela::ui::EditorItem *moneyTot
     : QObject(parent), m_set(set), m_moneyTotal(moneyTotal)
 {
     connect(&set, &BrowseSet::aboutToReset, this, &JournalBalance::drop);
-    connect(&set, &BrowseSet::reset, this, &JournalBalance::startWithTheLoad);
+    connect(&set, &BrowseSet::reset, this, &JournalBalance::startAgain);
     connect(&set, &BrowseSet::rowsInserted, this, &JournalBalance::rowsInserted);
     connect(&set, &BrowseSet::rowsAboutToBeRemoved, this, &JournalBalance::rowsAboutToBeRemoved);
     connect(&set, &BrowseSet::rowChanged, this, &JournalBalance::rowChanged);
     connect(&set, &BrowseSet::loadFinished, this, [this] {
         if (m_totals.isBuilding()) {
             m_totals.finishBuild();
+            m_keyOrderGeneration = m_set.dataGeneration();
             m_built = true;
         }
+        if (m_visible)
+            emit balancesChanged();
+    });
+    // The balances of a filter's rows are counted once its last row is in.
+    connect(&set, &BrowseSet::filterFinished, this, [this] {
         if (m_visible)
             emit balancesChanged();
     });
@@ -67,10 +73,24 @@ void JournalBalance::setColumnVisible(bool visible)
         emit balancesChanged();
 }
 
+// The totals are no longer followed; their key order is kept, but for that of a load under way.
 void JournalBalance::drop()
 {
-    m_totals.clear();
     m_built = false;
+    if (m_totals.isBuilding()) {
+        m_totals.clear();
+        m_keyOrderGeneration.reset();
+    }
+}
+
+// After a reset the key order still serves when the records stayed the same (a new filter).
+void JournalBalance::startAgain()
+{
+    if (m_keyOrderGeneration != m_set.dataGeneration()) {
+        m_totals.clear();
+        m_keyOrderGeneration.reset();
+    }
+    startWithTheLoad();
 }
 
 KeyOrderedTotals::Item JournalBalance::itemOf(int record) const
@@ -81,32 +101,54 @@ KeyOrderedTotals::Item JournalBalance::itemOf(int record) const
     return {record, keyId, amount};
 }
 
-// The view's records, taken in data order: the order the query gave, which for the journal is
-// by key (newest first), so no sort is needed unless rows were mirrored or the query changed.
+// The key order kept serves while the records are the same and it holds every record in view;
+// else it is made anew.
 bool JournalBalance::ensureBuilt()
 {
     if (m_built)
         return true;
-    if (!m_visible || !m_set.isOpen() || m_set.isLoading() || !findColumns())
+    if (!m_visible || !m_set.isOpen() || m_set.isLoading() || m_set.isFiltering() || !findColumns())
         return false;
+    if (m_keyOrderGeneration != m_set.dataGeneration() || !countAgain())
+        buildKeyOrder();
+    m_built = true;
+    return true;
+}
+
+// While the records are the same, those held are some of them: when as many are held as the set
+// has, and the view shows every record, every record held counts.
+bool JournalBalance::countAgain()
+{
+    const std::size_t records = m_set.dataOrder().size();
+    if (m_set.viewOrder().size() == records && std::size_t(m_totals.heldCount()) == records) {
+        m_totals.recountAll();
+        return true;
+    }
+    return m_totals.recount(m_set.viewOrder());
+}
+
+// Every record of the set is held, so that the key order serves any filter later; those in view
+// count. They are taken in data order: the order the query gave, which for the journal is by key
+// (newest first), so no sort is needed unless rows were mirrored or the query changed.
+void JournalBalance::buildKeyOrder()
+{
     const int recordCount = m_set.store().rowCount();
     m_totals.startBuild(m_set.store().pool(m_keyColumn), recordCount);
     // The view is the data order filtered: when it holds every record, none needs looking for.
-    if (m_set.viewOrder().size() == m_set.dataOrder().size()) {
-        for (int record : m_set.dataOrder())
-            m_totals.append(itemOf(record));
-    } else {
-        std::vector<char> shown(std::size_t(recordCount), 0);
+    const bool everyRecordShown = m_set.viewOrder().size() == m_set.dataOrder().size();
+    std::vector<char> shown;
+    if (!everyRecordShown) {
+        shown.assign(std::size_t(recordCount), 0);
         for (int record : m_set.viewOrder())
             shown[std::size_t(record)] = 1;
-        for (int record : m_set.dataOrder()) {
-            if (shown[std::size_t(record)])
-                m_totals.append(itemOf(record));
-        }
+    }
+    for (int record : m_set.dataOrder()) {
+        KeyOrderedTotals::Item item = itemOf(record);
+        item.counted = everyRecordShown || shown[std::size_t(record)];
+        m_totals.append(item);
     }
     m_totals.finishBuild();
-    m_built = true;
-    return true;
+    m_keyOrderGeneration = m_set.dataGeneration();
 }
 
 std::optional<double> JournalBalance::value(int record)
@@ -157,7 +199,7 @@ bool JournalBalance::findColumns()
 // soon as its last row is.
 void JournalBalance::startWithTheLoad()
 {
-    if (m_visible && m_set.isLoading() && m_set.rowCount() == 0 && findColumns())
+    if (m_visible && m_set.isLoading() && !m_set.isFiltering() && m_set.rowCount() == 0 && findColumns())
         m_totals.startBuild(m_set.store().pool(m_keyColumn));
 }
 

@@ -21,8 +21,11 @@ class EditorItem;
 // Importe adds nothing. The totals are kept in key order and follow the mirrored inserts, changes
 // and removals of the browse set. A load is followed as its rows arrive, so the balances are there
 // when its last row is; a new filter or a column shown again drops them, and they are made again at
-// the first balance asked for after the set has finished loading. While the column is hidden
-// nothing is kept or computed.
+// the first balance asked for after the set has finished loading and filtering (a filter in
+// slices is not followed: its balances are counted over the key order kept when it ends). The key order they were made in
+// is kept for as long as the set's records stay the same: making them again after a filter or with
+// the column shown again is then one pass over it, with no sort. While the column is hidden nothing
+// is computed or followed; the key order and the room of the totals stay until the set is reset.
 class JournalBalance : public QObject {
     Q_OBJECT
 public:
@@ -49,9 +52,12 @@ signals:
 
 private:
     bool ensureBuilt();
+    bool countAgain();
+    void buildKeyOrder();
     QString shownText(double balance) const;
     bool findColumns();
     void drop();
+    void startAgain();
     void startWithTheLoad();
     void followTheLoad(int firstViewRow, int lastViewRow);
     KeyOrderedTotals::Item itemOf(int record) const;
@@ -62,6 +68,8 @@ private:
     parvela::db::BrowseSet &m_set;
     QPointer<parvela::ui::EditorItem> m_moneyTotal;
     KeyOrderedTotals m_totals;
+    // The set's data generation the key order of the totals belongs to, while it is kept.
+    std::optional<quint64> m_keyOrderGeneration;
     bool m_built = false;
     bool m_visible = true;
     int m_keyColumn = -1;

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -67,17 +68,25 @@ SortItem sortItem(QByteArrayView key, uint32_t keyId, int record)
 
 inline KeyOrderedTotals::Micros KeyOrderedTotals::toMicros(double amount)
 {
-    if (!std::isfinite(amount) || std::fabs(amount) > MaxAmount)
-        return 0;
-    // Below 2^52 every half is a double, so the product rounded to a double lies on the same side
+    // Below 2^51 every half is a double, so the product rounded to a double lies on the same side
     // of it as the exact product: its nearest whole number is the same, but for an exact tie.
+    // Adding 1.5 * 2^52 leaves a number whose last place is a unit, so the addition rounds to the
+    // nearest whole number (ties to even, as nearbyint does), and taking it away again is exact.
+    constexpr double Below = 0x1p51, Shift = 0x1.8p52;
     const double scaled = amount * 1e6;
-    if (std::fabs(scaled) < 4.0e15) {
-        const double whole = std::nearbyint(scaled);
+    if (std::fabs(scaled) < Below) {
+        const double whole = (scaled + Shift) - Shift;
         if (std::fabs(scaled - whole) != 0.5)
             return Micros(static_cast<long long>(whole));
     }
+    if (!std::isfinite(amount) || std::fabs(amount) > MaxAmount)
+        return 0;
     return Micros(std::nearbyintl(static_cast<long double>(amount) * 1e6L));
+}
+
+inline KeyOrderedTotals::Micros KeyOrderedTotals::countedAmount(int record) const
+{
+    return m_countedOf[std::size_t(record)] ? toMicros(m_amountOf[std::size_t(record)].value) : Micros(0);
 }
 
 void KeyOrderedTotals::clear()
@@ -87,7 +96,10 @@ void KeyOrderedTotals::clear()
     m_ordered = {};
     m_keyOf = {};
     m_amountOf = {};
+    m_countedOf = {};
     m_keptOf = {};
+    m_countedCount = 0;
+    m_equalKeys = false;
     m_running = m_base = 0;
     m_sign = 1;
     m_lastKey = {};
@@ -115,6 +127,7 @@ void KeyOrderedTotals::startBuild(const parvela::db::TextPool &pool, int records
     if (records > 0) {
         m_keyOf.assign(std::size_t(records), Absent);
         m_amountOf.resize(std::size_t(records));
+        m_countedOf.resize(std::size_t(records));
         m_keptOf.resize(std::size_t(records));
         m_ordered.reserve(std::size_t(records));
     }
@@ -125,7 +138,7 @@ void KeyOrderedTotals::startBuild(const parvela::db::TextPool &pool, int records
 // reverse key order that is the total of the later keys, its own total once the whole is known.
 void KeyOrderedTotals::append(const Item &item)
 {
-    if (!m_building || item.record < 0 || contains(item.record))
+    if (!m_building || item.record < 0 || holds(item.record))
         return;
     const QByteArrayView key = keyBytes(item.keyId);
     bool sameKey = false;
@@ -140,11 +153,15 @@ void KeyOrderedTotals::append(const Item &item)
     const std::size_t record = std::size_t(item.record);
     const Micros before = sameKey ? m_keptOf[std::size_t(m_ordered.back())].value : m_running;
     m_keptOf[record] = before;
-    m_lowestKept = std::min(m_lowestKept, before);
-    m_highestKept = std::max(m_highestKept, before);
-    m_running += toMicros(item.amount);
     m_keyOf[record] = item.keyId;
     m_amountOf[record] = item.amount;
+    m_countedOf[record] = item.counted;
+    if (item.counted) {
+        m_lowestKept = std::min(m_lowestKept, before);
+        m_highestKept = std::max(m_highestKept, before);
+        m_running += toMicros(item.amount);
+        ++m_countedCount;
+    }
     m_ordered.push_back(item.record);
     m_lastKey = key;
 }
@@ -169,26 +186,115 @@ void KeyOrderedTotals::finishBuild()
     makeTotals(equalKeys);
 }
 
-// Each run of equal keys shares the total that includes all of them.
+// Each run of equal keys shares the total that includes all of them. Whether any key is shared
+// is known exactly afterwards.
 void KeyOrderedTotals::makeTotals(bool equalKeys)
 {
     m_base = 0;
     m_sign = 1;
+    if (!equalKeys) {
+        makeTotalsOfDistinctKeys();
+        return;
+    }
+    bool anyCounted = false, anyShared = false;
     Micros running = 0, lowest = 0, highest = 0;
     for (std::size_t first = 0; first < m_ordered.size();) {
         std::size_t end = first;
+        bool runCounted = false;
         do {
-            running += toMicros(m_amountOf[std::size_t(m_ordered[end])].value);
+            const int record = m_ordered[end];
+            runCounted = runCounted || m_countedOf[std::size_t(record)];
+            running += countedAmount(record);
             ++end;
-        } while (equalKeys && end < m_ordered.size()
+        } while (end < m_ordered.size()
                  && compareKeys(m_keyOf[std::size_t(m_ordered[end])], m_keyOf[std::size_t(m_ordered[first])]) == 0);
+        anyShared = anyShared || end - first > 1;
         for (std::size_t i = first; i < end; ++i)
             m_keptOf[std::size_t(m_ordered[i])] = running;
-        lowest = first == 0 ? running : std::min(lowest, running);
-        highest = first == 0 ? running : std::max(highest, running);
+        if (runCounted) {
+            lowest = anyCounted ? std::min(lowest, running) : running;
+            highest = anyCounted ? std::max(highest, running) : running;
+            anyCounted = true;
+        }
         first = end;
     }
+    m_equalKeys = anyShared;
     m_range = std::pair(lowest, highest);
+}
+
+namespace {
+
+// Adds on to a sum of whole millionths: always to a wide sum; to a narrow one only while it holds
+// the result (false, and the sum is of no use, once it does not).
+inline bool addOn(KeyOrderedTotals::Micros &sum, KeyOrderedTotals::Micros amount)
+{
+    sum += amount;
+    return true;
+}
+
+inline bool addOn(int64_t &sum, KeyOrderedTotals::Micros amount)
+{
+    const auto narrow = static_cast<int64_t>(amount);
+    return narrow == amount && !__builtin_add_overflow(sum, narrow, &sum);
+}
+
+} // namespace
+
+// The same in one tight pass, every key its own: summed in 64 bits, which is much the faster, and
+// again in 128 only if a sum goes beyond them.
+void KeyOrderedTotals::makeTotalsOfDistinctKeys()
+{
+    if (!sumDistinctKeys<int64_t>())
+        sumDistinctKeys<Micros>();
+    m_equalKeys = false;
+}
+
+template <typename Sum>
+bool KeyOrderedTotals::sumDistinctKeys()
+{
+    Sum running = 0;
+    Sum lowest = std::numeric_limits<Sum>::max(), highest = std::numeric_limits<Sum>::min();
+    const char *counted = m_countedOf.data();
+    const Unset<double> *amounts = m_amountOf.data();
+    Unset<Micros> *kept = m_keptOf.data();
+    for (const int record : m_ordered) {
+        const std::size_t at = std::size_t(record);
+        if (counted[at]) {
+            if (!addOn(running, toMicros(amounts[at].value)))
+                return false;
+            lowest = std::min(lowest, running);
+            highest = std::max(highest, running);
+        }
+        kept[at].value = running;
+    }
+    m_range = m_countedCount > 0 ? std::pair(Micros(lowest), Micros(highest)) : std::pair(Micros(0), Micros(0));
+    return true;
+}
+
+void KeyOrderedTotals::recountAll()
+{
+    if (m_building || !m_pool)
+        return;
+    std::fill(m_countedOf.begin(), m_countedOf.end(), char(1));
+    m_countedCount = int(m_ordered.size());
+    makeTotals(m_equalKeys);
+}
+
+bool KeyOrderedTotals::recount(std::span<const int> counted)
+{
+    if (m_building || !m_pool)
+        return false;
+    std::fill(m_countedOf.begin(), m_countedOf.end(), char(0));
+    for (int record : counted) {
+        if (!holds(record)) {
+            clear();
+            return false;
+        }
+        m_countedOf[std::size_t(record)] = 1;
+    }
+    m_countedCount = int(counted.size());
+    makeTotals(m_equalKeys);
+    return true;
 }
 
 void KeyOrderedTotals::sortOrdered()
@@ -218,22 +324,22 @@ void KeyOrderedTotals::sortOrdered()
 
 KeyOrderedTotals::Micros KeyOrderedTotals::total(int record) const
 {
-    return contains(record) ? m_base + m_sign * m_keptOf[std::size_t(record)].value : 0;
+    return contains(record) ? heldTotal(record) : 0;
 }
 
 std::pair<KeyOrderedTotals::Micros, KeyOrderedTotals::Micros> KeyOrderedTotals::range() const
 {
-    if (m_ordered.empty())
+    if (m_countedCount == 0)
         return {0, 0};
     if (!m_range) {
-        Micros lowest = total(m_ordered.front());
-        Micros highest = lowest;
+        std::optional<std::pair<Micros, Micros>> range;
         for (int record : m_ordered) {
-            const Micros sum = total(record);
-            lowest = std::min(lowest, sum);
-            highest = std::max(highest, sum);
+            if (!contains(record))
+                continue;
+            const Micros sum = heldTotal(record);
+            range = range ? std::pair(std::min(range->first, sum), std::max(range->second, sum)) : std::pair(sum, sum);
         }
-        m_range = std::pair(lowest, highest);
+        m_range = range;
     }
     return *m_range;
 }
@@ -278,23 +384,30 @@ inline void KeyOrderedTotals::reserveRecord(int record)
         return;
     m_keyOf.resize(std::size_t(record) + 1, Absent);
     m_amountOf.resize(std::size_t(record) + 1);
+    m_countedOf.resize(std::size_t(record) + 1);
     m_keptOf.resize(std::size_t(record) + 1);
 }
 
 void KeyOrderedTotals::insert(const Item &item)
 {
-    if (!m_pool || item.record < 0 || contains(item.record))
+    if (!m_pool || item.record < 0 || holds(item.record))
         return;
     reserveRecord(item.record);
     const std::size_t first = lowerBound(item.keyId);
     const std::size_t end = upperBound(item.keyId);
     // Before the amount is added on: the total of its equal keys, else that of the key before.
-    const Micros before = first < end ? total(m_ordered[first]) : first > 0 ? total(m_ordered[first - 1]) : Micros(0);
+    const Micros before = first < end ? heldTotal(m_ordered[first]) : first > 0 ? heldTotal(m_ordered[first - 1]) : Micros(0);
+    m_equalKeys = m_equalKeys || first < end;
     m_ordered.insert(m_ordered.begin() + std::ptrdiff_t(end), item.record);
     m_keyOf[std::size_t(item.record)] = item.keyId;
     m_amountOf[std::size_t(item.record)] = item.amount;
+    m_countedOf[std::size_t(item.record)] = item.counted;
     m_keptOf[std::size_t(item.record)] = kept(before);
-    const Micros amount = toMicros(item.amount);
+    // A record held for its place only changes no total.
+    if (!item.counted)
+        return;
+    ++m_countedCount;
+    const Micros amount = countedAmount(item.record);
     takeIntoRange(before + amount, amount == 0 || first + 1 == m_ordered.size());
     addFrom(first, amount);
 }
@@ -303,7 +416,7 @@ void KeyOrderedTotals::insert(const Item &item)
 // as a rule, or no amount); otherwise the range is found again when asked for.
 void KeyOrderedTotals::takeIntoRange(Micros total, bool othersUnchanged)
 {
-    if (m_ordered.size() == 1)
+    if (m_countedCount == 1)
         m_range = std::pair(total, total);
     else if (m_range && othersUnchanged)
         m_range = std::pair(std::min(m_range->first, total), std::max(m_range->second, total));
@@ -313,31 +426,34 @@ void KeyOrderedTotals::takeIntoRange(Micros total, bool othersUnchanged)
 
 void KeyOrderedTotals::update(const Item &item)
 {
-    if (!contains(item.record)) {
+    if (!holds(item.record)) {
         insert(item);
         return;
     }
-    if (compareKeys(m_keyOf[std::size_t(item.record)], item.keyId) != 0) {
+    if (compareKeys(m_keyOf[std::size_t(item.record)], item.keyId) != 0
+        || bool(m_countedOf[std::size_t(item.record)]) != item.counted) {
         remove(item.record);
         insert(item);
         return;
     }
     m_range.reset();
-    double &amount = m_amountOf[std::size_t(item.record)].value;
-    const Micros change = toMicros(item.amount) - toMicros(amount);
-    amount = item.amount;
+    const Micros change = item.counted ? toMicros(item.amount) - countedAmount(item.record) : Micros(0);
+    m_amountOf[std::size_t(item.record)] = item.amount;
     m_keyOf[std::size_t(item.record)] = item.keyId;
     addFrom(lowerBound(item.keyId), change);
 }
 
 void KeyOrderedTotals::remove(int record)
 {
-    if (!contains(record))
+    if (!holds(record))
         return;
     const std::size_t slot = slotOf(record);
     const std::size_t first = lowerBound(m_keyOf[std::size_t(record)]);
-    addFrom(first, -toMicros(m_amountOf[std::size_t(record)].value));
+    addFrom(first, -countedAmount(record));
     m_ordered.erase(m_ordered.begin() + std::ptrdiff_t(slot));
     m_keyOf[std::size_t(record)] = Absent;
+    if (m_countedOf[std::size_t(record)])
+        --m_countedCount;
+    m_countedOf[std::size_t(record)] = 0;
     m_range.reset();
 }

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -11,14 +12,16 @@ class TextPool;
 }
 
 // Running totals in the order of a text key: the total of a record is the sum of the amounts of
-// every record held whose key is less than or equal to its own (ordinal, in UTF-16 code units, as
+// every record counted whose key is less than or equal to its own (ordinal, in UTF-16 code units, as
 // QString compares), so records with equal keys share one total. Amounts are added exactly as whole
-// millionths, so no rounding error builds up however often they change.
+// millionths, so no rounding error builds up however often they change. A record may be held for
+// its place in the key order only, its amount not counted (a row the view filters out): the key
+// order then serves to count another set of the records held without sorting again.
 //
 // Reading a total costs O(1). Building sorts once (no sort at all when the records come in key order
 // or its reverse, as the journal loads them; in reverse order not even a pass over the totals at the
-// end); inserting, changing or removing one record costs a binary search and one pass over the
-// totals of the later keys, with no sort.
+// end); counting anew over the key order held is one pass; inserting, changing or removing one
+// record costs a binary search and one pass over the totals of the later keys, with no sort.
 class KeyOrderedTotals {
 public:
     __extension__ typedef __int128 Micros;   // millionths of a money unit
@@ -28,6 +31,7 @@ public:
         int record;
         uint32_t keyId;   // in the pool, or NullKey
         double amount;    // as the record holds it (0 for none)
+        bool counted = true;   // false: held for its place in the key order only
     };
 
     // Building, as the records arrive: start, append each record once (in any order), finish. Keys
@@ -40,11 +44,15 @@ public:
     bool isBuilding() const { return m_building; }
     void clear();
 
-    bool contains(int record) const
-    {
-        return record >= 0 && std::size_t(record) < m_keyOf.size() && m_keyOf[std::size_t(record)] != Absent;
-    }
-    // The running total of a record held (0 for one that is not).
+    // Makes every total anew over the key order held, counting the amounts of exactly these records
+    // (each one once). False when one of them is not held: everything is then cleared.
+    bool recount(std::span<const int> counted);
+    // The same, every record held counted.
+    void recountAll();
+
+    // Whether the record is held and counted.
+    bool contains(int record) const { return holds(record) && m_countedOf[std::size_t(record)]; }
+    // The running total of a record counted (0 for one that is not).
     Micros total(int record) const;
 
     // The lowest and the highest running total held (0 and 0 when none is); known after a build and
@@ -52,11 +60,13 @@ public:
     std::pair<Micros, Micros> range() const;
 
     void insert(const Item &item);
-    // A record held takes a new key or amount (a record not held is inserted).
+    // A record held takes a new key, amount or counting (a record not held is inserted).
     void update(const Item &item);
     void remove(int record);
 
-    int size() const { return int(m_ordered.size()); }
+    // The records counted, and those held.
+    int size() const { return m_countedCount; }
+    int heldCount() const { return int(m_ordered.size()); }
 
 private:
     static constexpr uint32_t Absent = 0xfffffffeu;
@@ -74,10 +84,21 @@ private:
         T value;
     };
 
+    bool holds(int record) const
+    {
+        return record >= 0 && std::size_t(record) < m_keyOf.size() && m_keyOf[std::size_t(record)] != Absent;
+    }
+    // What the record adds to the totals of its key and the later ones.
+    Micros countedAmount(int record) const;
+    // The total of a record held, counted or not.
+    Micros heldTotal(int record) const { return m_base + m_sign * m_keptOf[std::size_t(record)].value; }
     int compareKeys(uint32_t a, uint32_t b) const;
     QByteArrayView keyBytes(uint32_t keyId) const;
     void sortOrdered();
     void makeTotals(bool equalKeys);
+    void makeTotalsOfDistinctKeys();
+    template <typename Sum>
+    bool sumDistinctKeys();
     std::size_t lowerBound(uint32_t keyId) const;
     std::size_t upperBound(uint32_t keyId) const;
     std::size_t slotOf(int record) const;
@@ -91,13 +112,16 @@ private:
 
     const parvela::db::TextPool *m_pool = nullptr;
     bool m_building = false;
-    bool m_ascending = true, m_descending = true, m_equalKeys = false;   // of the records appended
+    bool m_ascending = true, m_descending = true;   // of the records appended
+    bool m_equalKeys = false;            // some records held may share a key
     Micros m_running = 0;                // of the records appended
-    Micros m_lowestKept = 0, m_highestKept = 0;   // of the records appended
+    Micros m_lowestKept = 0, m_highestKept = 0;   // of the records appended and counted
     QByteArrayView m_lastKey;            // of the record appended last
     std::vector<int> m_ordered;          // records by key
     std::vector<uint32_t> m_keyOf;       // by record: the key held, or Absent
     std::vector<Unset<double>> m_amountOf;   // by record
+    std::vector<char> m_countedOf;           // by record
+    int m_countedCount = 0;
     std::vector<Unset<Micros>> m_keptOf;     // by record, see kept()
     Micros m_base = 0;
     int m_sign = 1;

@@ -22,6 +22,7 @@
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaCatalog.h"
+#include "platform/db/TextIndexStateCache.h"
 #include "platform/text/PathResolver.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/ListHeader.h"
@@ -63,6 +64,7 @@ TQvDBFormList::TQvDBFormList(const WindowContext &context, QWidget *owner) : TQv
     ListWindowValueReaderHook().install(&GetGridCurrentValue);
     dxLayoutControl->hide();
     m_catalog = std::make_unique<parvela::db::SchemaCatalog>(Connection());
+    m_textIndexStates = std::make_unique<parvela::db::TextIndexStateCache>();
     QueryMaster = new parvela::db::BrowseSet(Connection(), this);
     QueryMaster->setObjectName(QStringLiteral("QueryMaster"));
     QueryMaster->setCatalog(m_catalog.get());
@@ -206,6 +208,10 @@ void TQvDBFormList::buildWindow()
         ResetActions();
     });
     connect(QueryMaster, &parvela::db::BrowseSet::loadFinished, this, [this] {
+        followLoad();
+        ResetActions();
+    });
+    connect(QueryMaster, &parvela::db::BrowseSet::filterFinished, this, [this] {
         followLoad();
         ResetActions();
     });
@@ -499,7 +505,7 @@ void TQvDBFormList::cxGrid1DBTableView1CellDblClick()
 
 void TQvDBFormList::followLoad()
 {
-    const bool loading = QueryMaster->isLoading();
+    const bool loading = QueryMaster->isLoading() || QueryMaster->isFiltering();
     if (loading != m_showsLoad) {
         m_showsLoad = loading;
         SetBackgroundBusy(loading);
@@ -515,9 +521,19 @@ bool TQvDBFormList::eventFilter(QObject *watched, QEvent *event)
 
 void TQvDBFormList::cxTextEditSearchPropertiesChange()
 {
-    // The search's connection is made while the person types.
+    // The search's connection is made, and the text index's state read, while the person types.
     QueryMaster->prepareBackground();
+    readyTextIndexState();
     TimerDelay->start();
+}
+
+void TQvDBFormList::readyTextIndexState()
+{
+    try {
+        BrowseSearchDataSet(*QueryMaster, Connection(), cxGrid1, m_textIndexStates.get()).textIndex(SearchConditions::baseSql(MasterSql));
+    } catch (const DbError &) {
+        // The search reads it again, and tells what went wrong.
+    }
 }
 
 void TQvDBFormList::TimerDelayTimer()
@@ -534,7 +550,7 @@ void TQvDBFormList::TimerDelayTimer()
 // made for it.
 void TQvDBFormList::runQuickSearch()
 {
-    BrowseSearchDataSet dataSet(*QueryMaster, Connection(), cxGrid1);
+    BrowseSearchDataSet dataSet(*QueryMaster, Connection(), cxGrid1, m_textIndexStates.get());
     shownFailures([&] {
         runSearch(dataSet, SearchConditions::baseSql(MasterSql),
                   fieldsListedByDefault(searchFieldsWithOrigins(dataSet, SearchOrigins)), cxTextEditSearch->text());
@@ -544,7 +560,7 @@ void TQvDBFormList::runQuickSearch()
 
 void TQvDBFormList::ActionBuscarExecute()
 {
-    BrowseSearchDataSet dataSet(*QueryMaster, Connection(), cxGrid1);
+    BrowseSearchDataSet dataSet(*QueryMaster, Connection(), cxGrid1, m_textIndexStates.get());
     TFormGenericQuery dialog(this);
     dialog.InitSearch(&dataSet, MasterSql, SearchOrigins, QString(), QString());
     shownFailures([&] { dialog.exec(); });

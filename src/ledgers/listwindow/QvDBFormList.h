@@ -20,6 +20,7 @@ class BrowseSet;
 class DbError;
 class Database;
 class SchemaCatalog;
+class TextIndexStateCache;
 } // namespace parvela::db
 
 namespace parvela::ui {
@@ -167,6 +168,8 @@ private:
     void applyHeaderLook();
     void updateHints();
     void runQuickSearch();
+    // Reads, while the person types, whether the text index can answer the search.
+    void readyTextIndexState();
     QVariant callFormScript(const QString &function, const QString &argument);
     void loadFormScript();
     void buildCustomFieldEditors();
@@ -189,6 +192,8 @@ private:
     void followLoad();
 
     std::unique_ptr<parvela::db::SchemaCatalog> m_catalog;
+    // Whether the text index is complete, as the searches last found it.
+    std::unique_ptr<parvela::db::TextIndexStateCache> m_textIndexStates;
     const LedgerDescription *m_ledger = nullptr;
     bool m_operationRunning = false;
     bool m_searchPending = false;

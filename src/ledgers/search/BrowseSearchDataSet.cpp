@@ -2,6 +2,7 @@
 
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"
+#include "platform/db/TextIndexStateCache.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QHeaderView>
@@ -69,10 +70,12 @@ TextIndex BrowseSearchDataSet::textIndex(const QString &baseSql) const
     if (!m_db.dialect().isSqlite())
         return {};
     const TextIndex index = TextIndex::forTable(TextIndex::tableOf(baseSql));
+    if (!index.isValid())
+        return {};
+    const parvela::db::TextIndexState state = m_indexStates ? m_indexStates->state(m_db, index.indexTable)
+                                                            : parvela::db::textIndexState(m_db, index.indexTable);
     // An index still being filled lacks rows: the search reads every row until it is complete.
-    return index.isValid() && parvela::db::textIndexState(m_db, index.indexTable) == parvela::db::TextIndexState::Complete
-               ? index
-               : TextIndex();
+    return state == parvela::db::TextIndexState::Complete ? index : TextIndex();
 }
 
 void BrowseSearchDataSet::open(const QString &sql, const QVariantList &values)

@@ -8,8 +8,22 @@ namespace parvela::db {
 
 BrowseModel::BrowseModel(BrowseSet &set, QObject *parent) : QAbstractTableModel(parent), m_set(set)
 {
-    connect(&set, &BrowseSet::aboutToReset, this, [this] { beginResetModel(); });
-    connect(&set, &BrowseSet::reset, this, [this] { endResetModel(); });
+    // A reset that keeps the columns takes the rows away only, so that the views keep their
+    // headers (order, widths, delegates, sort indicator) as they are.
+    connect(&set, &BrowseSet::aboutToReset, this, [this](bool columnsKept) {
+        m_resetUnderWay = !columnsKept ? ResetUnderWay::Whole : m_set.rowCount() > 0 ? ResetUnderWay::Rows : ResetUnderWay::None;
+        if (m_resetUnderWay == ResetUnderWay::Whole)
+            beginResetModel();
+        else if (m_resetUnderWay == ResetUnderWay::Rows)
+            beginRemoveRows({}, 0, m_set.rowCount() - 1);
+    });
+    connect(&set, &BrowseSet::reset, this, [this] {
+        if (m_resetUnderWay == ResetUnderWay::Whole)
+            endResetModel();
+        else if (m_resetUnderWay == ResetUnderWay::Rows)
+            endRemoveRows();
+        m_resetUnderWay = ResetUnderWay::None;
+    });
     connect(&set, &BrowseSet::rowsAboutToBeInserted, this,
             [this](int first, int last) { beginInsertRows({}, first, last); });
     connect(&set, &BrowseSet::rowsInserted, this, [this] { endInsertRows(); });

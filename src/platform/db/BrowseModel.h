@@ -36,7 +36,11 @@ private:
     void rememberPersistentRecords();
     void restorePersistentRecords();
 
+    // What the model tells of a reset of the set, between its two signals.
+    enum class ResetUnderWay { None, Rows, Whole };
+
     BrowseSet &m_set;
+    ResetUnderWay m_resetUnderWay = ResetUnderWay::None;
     QHash<QString, QString> m_labels;   // by upper-case column name
     QList<QPersistentModelIndex> m_persistent;
     QList<int> m_persistentRecords;

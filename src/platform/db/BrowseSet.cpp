@@ -3,6 +3,7 @@
 #include "platform/db/BackgroundQuery.h"
 #include "platform/db/Database.h"
 #include "platform/db/RowSource.h"
+#include "platform/db/SlicedFilter.h"
 #include "platform/db/SlicedSort.h"
 #include "platform/db/TextCompare.h"
 
@@ -17,6 +18,12 @@ constexpr int RowsPerFetch = 256;
 constexpr std::size_t RowsSortedAtOnce = 20000;
 // Rows fetched join the view every this many slices' time.
 constexpr int SlicesBetweenPlacings = 4;
+// A filter looks at this many rows at once, however long they take; a set of more rows is
+// filtered in slices from the event loop.
+constexpr std::size_t RowsFilteredAtOnce = 4096;
+// Until the view holds this many rows (a screen and more), the rows a filter finds join it every
+// slice.
+constexpr std::size_t RowsOfAFirstScreen = 200;
 
 } // namespace
 
@@ -28,6 +35,9 @@ BrowseSet::BrowseSet(Database &database, QObject *parent) : QObject(parent), m_d
     m_sortTimer.setSingleShot(true);
     m_sortTimer.setInterval(0);
     connect(&m_sortTimer, &QTimer::timeout, this, &BrowseSet::sortSlice);
+    m_filterTimer.setSingleShot(true);
+    m_filterTimer.setInterval(0);
+    connect(&m_filterTimer, &QTimer::timeout, this, &BrowseSet::filterSlice);
 }
 
 BrowseSet::~BrowseSet()
@@ -38,7 +48,7 @@ BrowseSet::~BrowseSet()
 
 void BrowseSet::open(const QString &sql, const QVariantList &params)
 {
-    emit aboutToReset();
+    emit aboutToReset(false);
     clearRows();
     m_sortColumn = -1;
     m_filter.clear();
@@ -66,11 +76,15 @@ void BrowseSet::open(const QString &sql, const QVariantList &params)
 void BrowseSet::openInBackground(const QString &sql, const QVariantList &params)
 {
     const QList<StoreColumn> columns = storeColumns();
-    emit aboutToReset();
+    // The columns stay, and with them the view's sort and column filters: only the rows start over.
+    const bool columnsKept = !columns.isEmpty();
+    const int sortColumn = m_sortColumn;
+    const QHash<int, QString> columnFilters = m_columnFilters;
+    emit aboutToReset(columnsKept);
     clearRows();
-    m_sortColumn = -1;
+    m_sortColumn = columnsKept ? sortColumn : -1;
     m_filter.clear();
-    m_columnFilters.clear();
+    m_columnFilters = columnsKept ? columnFilters : QHash<int, QString>();
     m_sql = sql;
     m_store.reset(columns);
     m_open = true;
@@ -99,7 +113,7 @@ QList<StoreColumn> BrowseSet::storeColumns() const
 
 void BrowseSet::close()
 {
-    emit aboutToReset();
+    emit aboutToReset(false);
     clearRows();
     emit reset();
 }
@@ -107,8 +121,10 @@ void BrowseSet::close()
 void BrowseSet::clearRows()
 {
     ++m_loadNumber;
+    ++m_dataGeneration;
     m_sliceTimer.stop();
     dropSortInSlices();
+    dropFilterInSlices();
     m_source.reset();
     if (m_backgroundLoading)
         m_background->cancel();
@@ -202,22 +218,31 @@ void BrowseSet::publishRows()
     m_lastPublished.start();
     if (last < first)
         return;
-    // Filters set while a load goes on apply to the rows still to come.
-    const bool filtered = !m_filter.isEmpty() || !m_columnFilters.isEmpty();
-    std::vector<int> shown;
-    shown.reserve(std::size_t(last - first + 1));
+    ++m_dataGeneration;
+    // Filters set while a load goes on apply to the rows still to come; a filter under way looks
+    // at them after the rows it has still to look at, so the view keeps the data order.
+    std::vector<int> records;
+    records.reserve(std::size_t(last - first + 1));
     for (int record = first; record <= last; ++record) {
         m_data.push_back(record);
-        if (!filtered || matchesFilter(record))
-            shown.push_back(record);
+        if (m_filterInSlices || !hasFilter() || matchesFilter(record))
+            records.push_back(record);
     }
-    if (shown.empty())
+    if (m_filterInSlices)
+        m_filterInSlices->append(records);
+    else
+        showRows(std::move(records));
+}
+
+void BrowseSet::showRows(std::vector<int> records)
+{
+    if (records.empty())
         return;
     if (m_sortColumn >= 0 && !m_sortInSlices)
-        placeSorted(std::move(shown));
+        placeSorted(std::move(records));
     else
-        insertViewRows(int(m_view.size()), shown);
-    if (m_current < 0)
+        insertViewRows(int(m_view.size()), records);
+    if (m_current < 0 && !m_view.empty())
         setCurrentRecord(m_view.front());
 }
 
@@ -351,9 +376,12 @@ void BrowseSet::adoptColumns(const QList<StoreColumn> &columns)
         same = columns[c].name.compare(m_store.column(c).name, Qt::CaseInsensitive) == 0;
     if (same)
         return;
-    emit aboutToReset();
+    emit aboutToReset(false);
+    ++m_dataGeneration;
     m_store.reset(columns);
     m_publishedRows = 0;
+    dropSortInSlices();
+    dropFilterInSlices();
     m_data.clear();
     m_view.clear();
     m_current = -1;
@@ -444,26 +472,131 @@ std::function<bool(int, int)> BrowseSet::viewLess() const
     return [this](int a, int b) { return lessThan(b, a); };
 }
 
-// The view anew from the data order: the filters applied, then the sort (at once for a short view,
-// else in slices: until then the view keeps the data order).
+// The view anew from the data order for the filters in force. With a filter the first rows are
+// looked at now and the rest, when there are many, in slices from the event loop; what is found
+// is sorted as sortView does.
 void BrowseSet::rebuildView()
 {
     dropSortInSlices();
-    std::vector<int> view;
-    view.reserve(m_data.size());
-    for (int record : m_data) {
-        if (matchesFilter(record))
-            view.push_back(record);
+    dropFilterInSlices();
+    std::vector<int> records(m_data.begin(), m_data.end());
+    if (hasFilter()) {
+        auto filter = std::make_unique<SlicedFilter>(std::move(records), [this](int record) { return matchesFilter(record); });
+        filter->run(m_sliceMs * Q_INT64_C(1000000), RowsFilteredAtOnce);
+        records = filter->takeFound();
+        if (!filter->isDone()) {
+            m_filterInSlices = std::move(filter);
+            ++m_filterNumber;
+            m_filterPlaceNs = 0;
+            m_filterPlaced.start();
+            m_filterTimer.start();
+        }
     }
-    m_view = view;
+    m_view = records;
+    sortView();
+}
+
+// The view in its sort: at once for a short view, else in slices (until then the view keeps the
+// data order).
+void BrowseSet::sortView()
+{
     if (m_sortColumn < 0 || m_view.size() < 2)
         return;
     if (m_view.size() <= RowsSortedAtOnce) {
         std::stable_sort(m_view.begin(), m_view.end(), viewLess());
         return;
     }
-    m_sortInSlices = std::make_unique<SlicedSort>(std::move(view), viewLess());
+    m_sortInSlices = std::make_unique<SlicedSort>(std::vector<int>(m_view.begin(), m_view.end()), viewLess());
     m_sortTimer.start();
+}
+
+std::vector<int> BrowseSet::viewInDataOrder() const
+{
+    // The view holds records of the data order only: as many means the same ones.
+    if (m_view.size() == m_data.size())
+        return std::vector<int>(m_data.begin(), m_data.end());
+    std::vector<char> shown(std::size_t(m_store.rowCount()), 0);
+    for (int record : m_view)
+        shown[std::size_t(record)] = 1;
+    std::vector<int> records;
+    records.reserve(m_view.size());
+    for (int record : m_data) {
+        if (shown[std::size_t(record)])
+            records.push_back(record);
+    }
+    return records;
+}
+
+void BrowseSet::dropFilterInSlices()
+{
+    m_filterTimer.stop();
+    if (m_filterInSlices)
+        ++m_filterNumber;
+    m_filterInSlices.reset();
+}
+
+// One slice of a filter in slices. The rows found join the view every few slices' time, as those
+// of a load do, and every slice while the view is shorter than a screen; a slice that places them
+// counts placing them in its time: it looks at rows for less by what placing took last time.
+void BrowseSet::filterSlice()
+{
+    if (!m_filterInSlices)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 sliceNs = m_sliceMs * Q_INT64_C(1000000);
+    const bool placing =
+        m_view.size() < RowsOfAFirstScreen || m_filterPlaced.nsecsElapsed() >= SlicesBetweenPlacings * sliceNs;
+    m_filterInSlices->run(placing ? std::max(sliceNs - m_filterPlaceNs, sliceNs / 3) : sliceNs);
+    const bool done = m_filterInSlices->isDone();
+    if (!placing && !done) {
+        m_filterTimer.start();
+        return;
+    }
+    const qint64 looked = clock.nsecsElapsed();
+    const quint64 filter = m_filterNumber;
+    showRows(m_filterInSlices->takeFound());
+    // A listener told of the rows may have replaced or ended the filter.
+    if (filter != m_filterNumber)
+        return;
+    m_filterPlaceNs = clock.nsecsElapsed() - looked;
+    m_filterPlaced.start();
+    if (done)
+        finishFilterInSlices();
+    else
+        m_filterTimer.start();
+}
+
+// The rows found and not yet placed join the view, and the filter says it has ended.
+void BrowseSet::finishFilterInSlices()
+{
+    const quint64 filter = m_filterNumber;
+    showRows(m_filterInSlices->takeFound());
+    if (filter != m_filterNumber)
+        return;
+    dropFilterInSlices();
+    emit filterFinished();
+}
+
+int BrowseSet::filterProgress() const
+{
+    if (!m_filterInSlices || m_filterInSlices->size() == 0)
+        return 0;
+    return int(m_filterInSlices->examined() * 1000 / m_filterInSlices->size());
+}
+
+void BrowseSet::completeFilter()
+{
+    if (!m_filterInSlices)
+        return;
+    m_filterInSlices->runToEnd();
+    finishFilterInSlices();
+}
+
+void BrowseSet::stopFilter()
+{
+    if (m_filterInSlices)
+        finishFilterInSlices();
 }
 
 void BrowseSet::dropSortInSlices()
@@ -541,18 +674,21 @@ bool BrowseSet::matchesFilter(int record) const
     return false;
 }
 
+// The rows in view take the new order; a filter under way goes on, its rows joining in the new sort.
 void BrowseSet::sortBy(int column, Qt::SortOrder order)
 {
     emit layoutAboutToChange();
     m_sortColumn = column < m_store.columnCount() ? column : -1;
     m_sortOrder = order;
-    rebuildView();
+    dropSortInSlices();
+    m_view = viewInDataOrder();
+    sortView();
     emit layoutChanged();
 }
 
 void BrowseSet::setFilterText(const QString &text)
 {
-    emit aboutToReset();
+    emit aboutToReset(false);
     m_filter = text;
     rebuildView();
     emit reset();
@@ -562,7 +698,7 @@ void BrowseSet::setColumnFilter(int column, const QString &text)
 {
     if (column < 0 || column >= m_store.columnCount() || columnFilter(column) == text)
         return;
-    emit aboutToReset();
+    emit aboutToReset(false);
     if (text.isEmpty())
         m_columnFilters.remove(column);
     else
@@ -606,6 +742,7 @@ int BrowseSet::insertRecord(const QVariantHash &values, int beforeRecord)
 
 void BrowseSet::storeValues(int record, const QVariantHash &values)
 {
+    ++m_dataGeneration;
     for (auto it = values.begin(); it != values.end(); ++it) {
         const int c = columnIndex(it.key());
         if (c >= 0)
@@ -627,7 +764,10 @@ void BrowseSet::removeRecord(int record)
     const auto dataIt = std::find(m_data.begin(), m_data.end(), record);
     if (dataIt == m_data.end())
         return;
+    ++m_dataGeneration;
     m_data.erase(dataIt);
+    if (m_filterInSlices)
+        m_filterInSlices->forget(record);
     const int row = viewRowOf(record);
     if (row >= 0) {
         emit rowsAboutToBeRemoved(row, row);

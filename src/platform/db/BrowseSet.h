@@ -19,6 +19,7 @@ struct BackgroundPiece;
 class Database;
 class RowSource;
 class SchemaCatalog;
+class SlicedFilter;
 class SlicedSort;
 
 // The fully loaded result of a SELECT (a list's browse query or its search), held in memory and
@@ -47,8 +48,10 @@ public:
     // and the exact count finish the load first.
     void open(const QString &sql, const QVariantList &params = {});
     // Opens the set with a statement run on a connection of its own, off this thread: the call
-    // returns at once, the set keeps the columns it had (so a grid keeps its layout) and the rows
-    // join as they arrive; an error of the statement comes as loadFailed. A further open of either
+    // returns at once, the set keeps the columns it had with the view's sort and column filters (so
+    // a grid keeps its layout; the filter text is lifted) and the rows join as they arrive, placed
+    // by that sort; an error of the statement comes as loadFailed. A statement whose columns turn
+    // out to be others resets the set again, without sort or filters. A further open of either
     // kind cancels it (an interrupt on SQLite, KILL QUERY on MariaDB). A sort or a filter asked
     // for meanwhile does not wait either.
     void openInBackground(const QString &sql, const QVariantList &params = {});
@@ -97,14 +100,26 @@ public:
     void completeSort();
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
-    // Keeps in the view the records where any column's text holds the text, case ignored.
+    // Keeps in the view the records where any column's text holds the text, case ignored. The view
+    // is reset with the rows found among the first ones looked at; when there are many rows, the
+    // rest are looked at in slices from the event loop (isFiltering), in data order, and the rows
+    // found join the view in its sort. Rows that arrive meanwhile are looked at after them; a new
+    // filter, a reopen or a close replaces the filter under way.
     void setFilterText(const QString &text);
     QString filterText() const { return m_filter; }
     // Keeps in the view only the records whose column's text holds the text, case ignored; an
     // empty text lifts the column's filter. Column filters add to each other and to the filter
-    // text; a reopen lifts them all.
+    // text; a reopen lifts them all (a background open keeps them).
     void setColumnFilter(int column, const QString &text);
     QString columnFilter(int column) const { return m_columnFilters.value(column); }
+    bool isFiltering() const { return m_filterInSlices != nullptr; }
+    // Of the rows the filter under way has to look at, how many per mille it has looked at.
+    int filterProgress() const;
+    // Finishes the filter under way now.
+    void completeFilter();
+    // Ends the filter under way where it stands: the view keeps the rows found so far (those found
+    // since the last placing join it now) and the filters stay set (they apply to rows that arrive later, and to all rows at the next filter).
+    void stopFilter();
 
     // The mirror of a saved row. Values are named by column (names not in the set are ignored).
     // An inserted record goes before the given record (the current one when -1) in both orders;
@@ -121,8 +136,15 @@ public:
 
     std::size_t memoryBytes() const { return m_store.memoryBytes() + (m_data.capacity() + m_view.capacity()) * sizeof(int); }
 
+    // Moves on whenever the records change: rows loaded, inserted, changed or removed, a reopen or
+    // a close; a sort or a filter leaves it. What was worked out from the records is still true
+    // while it stays the same.
+    quint64 dataGeneration() const { return m_dataGeneration; }
+
 signals:
-    void aboutToReset();
+    // Every row goes and the set starts over. With columnsKept the columns, the view's sort and
+    // its column filters stay as they were (a background open of a set that had columns).
+    void aboutToReset(bool columnsKept);
     void reset();
     void rowsAboutToBeInserted(int firstViewRow, int lastViewRow);
     void rowsInserted(int firstViewRow, int lastViewRow);
@@ -134,6 +156,9 @@ signals:
     void currentChanged(int record);
     void loadFinished();
     void loadFailed(const QString &message);
+    // A filter in slices has ended: done, or stopped by stopFilter. (A reset that replaces it, by
+    // another filter, a reopen or a close, says nothing more.)
+    void filterFinished();
 
 private:
     void clearRows();
@@ -154,6 +179,16 @@ private:
     void adoptColumns(const QList<StoreColumn> &columns);
     QList<StoreColumn> storeColumns() const;
     void rebuildView();
+    // Sorts the view, which holds its records in data order.
+    void sortView();
+    // The records of the view in data order.
+    std::vector<int> viewInDataOrder() const;
+    // Records that join the view take their places in its sort (or go at its end).
+    void showRows(std::vector<int> records);
+    bool hasFilter() const { return !m_filter.isEmpty() || !m_columnFilters.isEmpty(); }
+    void dropFilterInSlices();
+    void filterSlice();
+    void finishFilterInSlices();
     bool matchesFilter(int record) const;
     // The text the filters look in: empty for nulls and blobs.
     QString cellText(int record, int column) const;
@@ -178,6 +213,11 @@ private:
     QTimer m_sliceTimer;
     std::unique_ptr<SlicedSort> m_sortInSlices;   // the view's sort while it runs in slices
     QTimer m_sortTimer;
+    std::unique_ptr<SlicedFilter> m_filterInSlices;   // the view's filter while it runs in slices
+    QTimer m_filterTimer;
+    quint64 m_filterNumber = 0;      // moves on when a filter in slices starts or ends
+    qint64 m_filterPlaceNs = 0;      // what placing the rows found took last time
+    QElapsedTimer m_filterPlaced;    // since the rows found were last placed
     int m_sliceMs = 10;
     qint64 m_publishNs = 0;          // what placing the rows took last time
     QElapsedTimer m_lastPublished;   // since rows were last placed
@@ -186,6 +226,7 @@ private:
     QString m_sql;
     bool m_open = false;
     quint64 m_loadNumber = 0;   // moves on when a load starts, finishes or is dropped
+    quint64 m_dataGeneration = 0;
     RecordOrder m_data;
     RecordOrder m_view;
     int m_current = -1;

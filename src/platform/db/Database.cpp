@@ -20,6 +20,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <atomic>
 
 namespace parvela::db {
 
@@ -29,6 +30,12 @@ QString nextConnectionName()
 {
     static QAtomicInt counter;
     return QStringLiteral("parvela-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+quint64 nextConnectionSerial()
+{
+    static std::atomic<quint64> counter{0};
+    return ++counter;
 }
 
 QString tr(const char *text)
@@ -107,6 +114,7 @@ void Database::connectSqlite()
     if (m_spec.existingDatabaseOnly && file.size() == 0)
         throw DbError(DbErrorKind::OpenFailed,
                       tr("El archivo de base de datos «%1» está vacío: no contiene ninguna base de datos.").arg(m_spec.filePath));
+    m_connectionSerial = nextConnectionSerial();
     QSqlDatabase db = connection();
     if (!db.open())
         throw DbError::fromSql(db.lastError(), tr("No se puede abrir la base de datos «%1»").arg(m_spec.filePath));
@@ -161,6 +169,7 @@ void Database::openMariaDb()
 
 void Database::connectMariaDb()
 {
+    m_connectionSerial = nextConnectionSerial();
     QSqlDatabase db = connection();
     if (!db.open())
         throw DbError::fromSql(db.lastError(), tr("No se puede conectar con el servidor de base de datos"));

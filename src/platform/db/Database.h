@@ -34,6 +34,8 @@ public:
     QString databaseType() const { return m_spec.databaseType; }
     QSqlDatabase connection() const;
     QString connectionName() const { return m_name; }
+    // A number no other connection of this process had: a new one each time the connection opens.
+    quint64 connectionSerial() const { return m_connectionSerial; }
     // The SQLite handle of the connection, or null on another engine.
     sqlite3 *sqliteHandle() const;
     // The MariaDB client handle (MYSQL*) of the connection, or null on another engine.
@@ -95,6 +97,7 @@ private:
     ConnectionSpec m_spec;
     Dialect m_dialect;
     QString m_name;
+    quint64 m_connectionSerial = 0;
     mutable bool m_inTransaction = false;
     mutable bool m_lost = false;
     mutable QString m_lostMessage;

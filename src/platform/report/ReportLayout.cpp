@@ -181,8 +181,21 @@ void LayoutRun::answerWhenDue()
     }
     if (m_sinceAnswer.elapsed() < answerSliceMs)
         return;
-    QCoreApplication::processEvents(m_engine.m_inputWhilePreparing ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(eventsWhilePreparing());
     m_sinceAnswer.start();
+}
+
+bool LayoutRun::waitForRows()
+{
+    if (!m_engine.m_stopped)
+        QCoreApplication::processEvents(eventsWhilePreparing() | QEventLoop::WaitForMoreEvents);
+    m_sinceAnswer.start();
+    return !m_engine.m_stopped;
+}
+
+QEventLoop::ProcessEventsFlags LayoutRun::eventsWhilePreparing() const
+{
+    return m_engine.m_inputWhilePreparing ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
 }
 
 void LayoutRun::printBlock(const DataBlock &block)

@@ -5,6 +5,7 @@
 #include "platform/script/ScriptValue.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -89,6 +90,10 @@ private:
     void runEvent(const TemplateNode &node, const char *event, ReportItemObject *object);
     // Lets the thread's other events through when a slice of work has run its time.
     void answerWhenDue();
+    // While a query's rows are on their way: runs the thread's events until one comes; false once
+    // the preparation is stopped.
+    bool waitForRows();
+    QEventLoop::ProcessEventsFlags eventsWhilePreparing() const;
 
     // objects (ReportViews.cpp)
     std::vector<Pending> evaluateViews(const BandDef &band);

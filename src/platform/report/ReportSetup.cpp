@@ -160,7 +160,44 @@ Value LayoutRun::Aggregate::result() const
     return Value(sum);
 }
 
-// The bound data sets are read from a copy, so the caller's cursor stays where it is.
+namespace {
+
+QStringList fieldNames(const script::DataSetAdapter &source)
+{
+    QStringList fields;
+    for (int i = 0; i < source.fieldCount(); ++i)
+        fields << source.fieldName(i);
+    return fields;
+}
+
+// The rows of a data set through its cursor, which is put back on the row it was on.
+std::vector<QVariantList> readThroughCursor(script::DataSetAdapter &source)
+{
+    std::vector<QVariantList> rows;
+    const bool atEnd = source.eof();
+    qint64 position = 0;
+    if (!atEnd)
+        for (; !source.bof(); source.prior())
+            ++position;
+    for (source.first(); !source.eof(); source.next()) {
+        QVariantList row;
+        for (int i = 0; i < source.fieldCount(); ++i)
+            row << source.fieldValue(i);
+        rows.push_back(row);
+    }
+    if (!atEnd) {
+        source.first();
+        for (qint64 i = 1; i < position; ++i)
+            source.next();
+    }
+    return rows;
+}
+
+} // namespace
+
+// The bound data sets are read from a copy, so the caller's cursor stays where it is. A data set
+// held in memory is copied whole without moving its cursor: its rows' values are shared, so a
+// large one costs the window no more than a few milliseconds.
 void LayoutRun::makeDataSets()
 {
     for (auto it = m_engine.m_bound.constBegin(); it != m_engine.m_bound.constEnd(); ++it) {
@@ -173,28 +210,13 @@ void LayoutRun::makeDataSets()
         const bool wasOpen = source->isActive();
         if (!wasOpen)
             source->open();
-        QStringList fields;
-        for (int i = 0; i < source->fieldCount(); ++i)
-            fields << source->fieldName(i);
+        QStringList fields = fieldNames(*source);
         std::vector<QVariantList> rows;
-        if (source->isActive()) {
-            // The rows are read once, then the source's cursor is put back on the row it was on.
-            const bool atEnd = source->eof();
-            qint64 position = 0;
-            if (!atEnd)
-                for (; !source->bof(); source->prior())
-                    ++position;
-            for (source->first(); !source->eof(); source->next()) {
-                QVariantList row;
-                for (int i = 0; i < source->fieldCount(); ++i)
-                    row << source->fieldValue(i);
-                rows.push_back(row);
-            }
-            if (!atEnd) {
-                source->first();
-                for (qint64 i = 1; i < position; ++i)
-                    source->next();
-            }
+        if (auto *memory = qobject_cast<script::MemoryDataSet *>(source); memory && source->isActive()) {
+            memory->post();  // a pending edit is posted first, as moving the cursor would
+            rows = memory->allRows();
+        } else if (source->isActive()) {
+            rows = readThroughCursor(*source);
         }
         if (!wasOpen)
             source->close();
@@ -213,6 +235,7 @@ void LayoutRun::makeDataSets()
         sql->setObjectName(query.name);
         sql->setSqlText(query.sql);
         sql->setFetchOnDemand(true);  // the first page need not wait for the last row
+        sql->setRowWait([this] { return waitForRows(); });
         m_dataSets.insert(query.name.toLower(), sql.get());
         m_ownedDataSets.push_back(std::move(sql));
     }

@@ -44,6 +44,12 @@ void MemoryDataSet::fetchAll()
     }
 }
 
+const std::vector<QVariantList> &MemoryDataSet::allRows()
+{
+    fetchAll();
+    return m_rows;
+}
+
 int MemoryDataSet::recordCount() const
 {
     const_cast<MemoryDataSet *>(this)->fetchAll();

@@ -23,6 +23,9 @@ public:
     void setData(const QStringList &fields, std::vector<QVariantList> rows);
     State state() const { return m_state; }
     int currentRow() const { return m_row; }
+    // Every row, read to the end first when rows come on demand; the cursor does not move. A
+    // copy of the result shares the values with this data set until one side changes them.
+    const std::vector<QVariantList> &allRows();
 
     bool isActive() const override { return m_state != State::Inactive; }
     void open() override;

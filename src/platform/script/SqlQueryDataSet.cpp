@@ -1,8 +1,10 @@
 #include "platform/script/SqlQueryDataSet.h"
 
+#include "platform/db/BackgroundRows.h"
 #include "platform/db/Database.h"
 #include "platform/db/GuardedStatement.h"
 #include "platform/db/NamedParameters.h"
+#include "platform/db/ScriptStatementGuard.h"
 #include "platform/db/StatementWatch.h"
 #include "platform/script/ScriptError.h"
 
@@ -16,6 +18,8 @@ SqlQueryDataSet::SqlQueryDataSet(ConnectionProvider connection, QObject *parent)
 {
     setProperty("scriptClass", QStringLiteral("TADOQuery"));
 }
+
+SqlQueryDataSet::~SqlQueryDataSet() = default;
 
 void SqlQueryDataSet::setParameter(const QString &name, const QVariant &value)
 {
@@ -75,8 +79,14 @@ constexpr qsizetype fetchChunk = 256;
 void SqlQueryDataSet::load()
 {
     m_pending.reset();
+    m_backgroundPending = false;
     QVariantList values;
     const QString statement = boundStatement(values);
+    parvela::db::Database &db = database();
+    if (m_fetchOnDemand && db.engine() == parvela::db::Engine::MariaDb) {
+        loadInBackground(db, statement, values);
+        return;
+    }
     QStringList fields;
     std::vector<QVariantList> rows;
     guarded(statement, [&](parvela::db::Database &db) {
@@ -94,8 +104,33 @@ void SqlQueryDataSet::load()
     setData(fields, std::move(rows));
 }
 
+void SqlQueryDataSet::loadInBackground(parvela::db::Database &db, const QString &statement, const QVariantList &values)
+{
+    // On MariaDB the guard reads the statement before it runs. The long-statement question is not
+    // put here: the window does not wait for the statement, and the report's stop ends it.
+    parvela::db::ScriptStatementGuard(db).check(statement);
+    if (!m_background || m_backgroundDatabase != &db) {
+        m_background.reset();
+        m_background = std::make_unique<parvela::db::BackgroundRows>(db, [this] {
+            QMetaObject::invokeMethod(this, [] {}, Qt::QueuedConnection);  // wakes a waiting thread
+        });
+        m_backgroundDatabase = &db;
+    }
+    const QStringList fields = m_background->start(statement, values, m_rowWait);
+    std::vector<QVariantList> rows = m_background->fetch(int(fetchChunk), m_rowWait);
+    m_backgroundPending = !m_background->atEnd();
+    setData(fields, std::move(rows));
+}
+
 bool SqlQueryDataSet::fetchMore()
 {
+    if (m_backgroundPending && isActive()) {
+        std::vector<QVariantList> rows = m_background->fetch(int(fetchChunk), m_rowWait);
+        m_backgroundPending = !m_background->atEnd();
+        const bool got = !rows.empty();
+        appendRows(std::move(rows));
+        return got;
+    }
     if (!m_pending || !isActive())
         return false;
     bool more = false;
@@ -112,6 +147,9 @@ bool SqlQueryDataSet::fetchMore()
 void SqlQueryDataSet::close()
 {
     m_pending.reset();
+    if (m_backgroundPending)
+        m_background->cancel();
+    m_backgroundPending = false;
     MemoryDataSet::close();
 }
 

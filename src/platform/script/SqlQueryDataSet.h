@@ -9,6 +9,7 @@
 #include <functional>
 
 namespace parvela::db {
+class BackgroundRows;
 class Database;
 }
 
@@ -23,6 +24,7 @@ public:
     using ConnectionProvider = std::function<parvela::db::Database *()>;
 
     explicit SqlQueryDataSet(ConnectionProvider connection, QObject *parent = nullptr);
+    ~SqlQueryDataSet() override;
 
     // The SQL a query opens with while its SQL text is empty (the program's own text for it).
     void setDefaultSql(std::function<QString()> defaultSql) { m_defaultSql = std::move(defaultSql); }
@@ -35,8 +37,14 @@ public:
     // Runs a statement that returns no rows; the number of rows it touched.
     int execSql();
     // Rows are read from the database as the cursor reaches them rather than all when the query
-    // opens (SQLite only: a MariaDB connection takes one open result at a time).
+    // opens. On MariaDB, whose connection takes one open result at a time, the statement runs on
+    // a connection of its own on another thread and its rows are taken as they arrive.
     void setFetchOnDemand(bool on) { m_fetchOnDemand = on; }
+    // What runs while rows the cursor needs are still on their way (MariaDB, on demand): it lets
+    // the thread's other work run until something may have arrived (an event is posted to this
+    // object when rows come), and returns false to give up; the statement is then stopped and
+    // the data set ends where it is. Without it the cursor blocks until the rows come.
+    void setRowWait(std::function<bool()> wait) { m_rowWait = std::move(wait); }
     void close() override;
 
 protected:
@@ -50,6 +58,8 @@ private:
     void guarded(const QString &statement, const std::function<void(parvela::db::Database &)> &work) const;
     // The text with ":Name" replaced by "?" and the values in the order they appear.
     QString boundStatement(QVariantList &values) const;
+    // Starts the statement on the background reader and takes its first rows.
+    void loadInBackground(parvela::db::Database &db, const QString &statement, const QVariantList &values);
 
     ConnectionProvider m_connection;
     std::function<QString()> m_defaultSql;
@@ -57,6 +67,10 @@ private:
     QVariantMap m_parameters;  // lower-case name -> value
     bool m_fetchOnDemand = false;
     std::unique_ptr<QSqlQuery> m_pending;  // the result still being read
+    std::function<bool()> m_rowWait;
+    std::unique_ptr<parvela::db::BackgroundRows> m_background;  // MariaDB on demand, made at the first open
+    parvela::db::Database *m_backgroundDatabase = nullptr;       // the connection it reads beside
+    bool m_backgroundPending = false;                            // its result is still being read
 };
 
 } // namespace parvela::script

@@ -6,6 +6,7 @@
 #include "platform/text/ShortDate.h"
 #include "platform/ui/EditorItem.h"
 #include "platform/ui/GridColumnChooser.h"
+#include "platform/ui/GridFilterProgress.h"
 #include "platform/ui/GridFooter.h"
 #include "platform/ui/GridMenus.h"
 #include "platform/ui/LayoutStore.h"
@@ -126,6 +127,8 @@ void DataGrid::setBrowseSet(db::BrowseSet *set)
     setModel(model);
     delete m_model;
     m_model = model;
+    delete m_filterProgress;
+    m_filterProgress = new GridFilterProgress(*this, *set);
     // A closed set has no columns to read a layout from: the one kept when it closed stays for
     // the next open (a refresh closes and opens).
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
@@ -166,10 +169,25 @@ void DataGrid::setColumnCaption(const QString &column, const QString &caption)
 
 void DataGrid::setColumnEditor(const QString &column, EditorItem *item)
 {
-    m_editors.insert(column.toUpper(), item);
+    const QString key = column.toUpper();
+    m_editors.insert(key, item);
+    QAbstractItemDelegate *replaced = m_editorDelegates.take(key);
     const int logical = columnOf(column);
     if (logical >= 0)
-        setItemDelegateForColumn(logical, item->createDelegate(this));
+        setItemDelegateForColumn(logical, editorDelegate(key));
+    if (replaced)
+        replaced->deleteLater();
+}
+
+QAbstractItemDelegate *DataGrid::editorDelegate(const QString &key)
+{
+    EditorItem *item = m_editors.value(key);
+    if (!item)
+        return nullptr;
+    QAbstractItemDelegate *&delegate = m_editorDelegates[key];
+    if (!delegate)
+        delegate = item->createDelegate(this);
+    return delegate;
 }
 
 void DataGrid::setColumnDelegate(const QString &column, QAbstractItemDelegate *delegate)
@@ -215,8 +233,7 @@ void DataGrid::columnsReset()
             setItemDelegateForColumn(column, own);
             continue;
         }
-        EditorItem *item = m_editors.value(columnKey(column));
-        setItemDelegateForColumn(column, item ? item->createDelegate(this) : nullptr);
+        setItemDelegateForColumn(column, editorDelegate(columnKey(column)));
     }
     if (!m_kept.isEmpty())
         applyLayout(m_kept);
@@ -286,6 +303,7 @@ void DataGrid::focusLastRow()
     if (!m_set)
         return;
     m_set->ensureLoaded();
+    m_set->completeFilter();
     if (m_model->rowCount() > 0)
         setCurrentIndex(m_model->index(m_model->rowCount() - 1, std::max(0, currentIndex().column())));
 }

@@ -17,6 +17,7 @@ class BrowseSet;
 namespace parvela::ui {
 
 class EditorItem;
+class GridFilterProgress;
 class GridFooter;
 
 // What a grid keeps of its layout between runs: the columns by name (their order, width and
@@ -119,6 +120,8 @@ protected:
 
 private:
     void columnsReset();
+    // The delegate made for the column's editor item, made once; none without an editor.
+    QAbstractItemDelegate *editorDelegate(const QString &key);
     void syncCurrentRecord();
     QString columnKey(int column) const;
     void applyColumnFilters();
@@ -132,6 +135,7 @@ private:
     db::BrowseModel *m_model = nullptr;
     QHash<QString, QString> m_captions;       // by upper-case column name
     QHash<QString, EditorItem *> m_editors;   // by upper-case column name
+    QHash<QString, QAbstractItemDelegate *> m_editorDelegates;   // made for m_editors, by upper-case column name
     QHash<QString, QPointer<QAbstractItemDelegate>> m_delegates;   // by upper-case column name
     QSet<QString> m_unsortable;               // by upper-case column name
     QSet<QString> m_captionFitted;            // by upper-case column name
@@ -139,6 +143,7 @@ private:
     QHash<QString, SummaryKind> m_summaries;  // by upper-case column name
     QHash<QString, QString> m_filters;        // by upper-case column name
     GridFooter *m_footer = nullptr;
+    GridFilterProgress *m_filterProgress = nullptr;
     mutable QHash<int, QString> m_summaryTexts;   // by logical column, until the rows change
     mutable std::map<int, RunningSummary> m_runningSummaries;   // by logical column, until rows go or change
     bool m_placingFooter = false;

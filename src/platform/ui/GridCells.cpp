@@ -23,9 +23,11 @@ QHeaderView *columnHeader(const QAbstractItemView *view)
 
 void fetchAllRows(const QAbstractItemModel *model)
 {
-    // A browse set loads from the event loop, which does not run here: it is asked to finish.
+    // A browse set loads and filters from the event loop, which does not run here: it is asked to
+    // finish.
     if (auto *browse = qobject_cast<const db::BrowseModel *>(model)) {
         browse->browseSet().ensureLoaded();
+        browse->browseSet().completeFilter();
         return;
     }
     auto *loading = const_cast<QAbstractItemModel *>(model);

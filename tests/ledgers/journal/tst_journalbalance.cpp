@@ -1,6 +1,7 @@
 // The journal's running balance over a real browse set: key order whatever the grid's order, null
-// amounts, the filter, ordinal keys, zero never shown negative, a whole load before any balance,
-// the mirror of saved rows, the hidden column, and the red cells.
+// amounts, the filter (also in slices), ordinal keys, zero never shown negative, a whole load before
+// any balance, the mirror of saved rows, the hidden column, balances made again after saves, filters
+// and the column shown again, and the red cells.
 #include "core/EditorRepository.h"
 #include "ledgers/journal/JournalBalance.h"
 #include "ledgers/journal/JournalBalanceDelegate.h"
@@ -105,7 +106,14 @@ private slots:
     void followsTheMirror_data();
     void followsTheMirror();
     void followsManyMirroredChanges();
-    void hiddenColumnKeepsNothing();
+    void hiddenColumnHasNoBalances();
+    void freshAfterChangesBetweenBuilds_data();
+    void freshAfterChangesBetweenBuilds();
+    void freshAfterAFilterOrAHiddenColumnDuringTheLoad_data();
+    void freshAfterAFilterOrAHiddenColumnDuringTheLoad();
+    void freshThroughManyChangesFiltersAndShowings();
+    void balancesAfterAFilterInSlices_data();
+    void balancesAfterAFilterInSlices();
     void decimalsOfTheTotalItem();
     void delegateDrawsNegativeBalancesRed();
 
@@ -160,6 +168,11 @@ void TestJournalBalance::balanceInKeyOrder_data()
                                            << QStringLiteral("SELECT * FROM DIARIO UNION ALL SELECT * FROM DIARIO ORDER BY ID_DIARIO DESC");
     QTest::newRow("thousands") << QStringList{"1=1234.5", "2=-2469"} << QString() << QString()
                                << QStringList{"1=1.234,50 €", "2=-1.234,50 €"} << QString();
+    // Millionths of these totals go beyond 64 bits: still exact.
+    QTest::newRow("totals beyond 64 bits")
+        << QStringList{"1=5000000000000.01", "2=5000000000000", "3=-9999999999999.02"} << QString() << QString()
+        << QStringList{"1=5.000.000.000.000,01 €", "2=10.000.000.000.000,01 €", "3=0,99 €"}
+        << QStringLiteral("SELECT * FROM DIARIO ORDER BY ID_DIARIO");
 }
 
 void TestJournalBalance::balanceInKeyOrder()
@@ -300,7 +313,65 @@ void TestJournalBalance::followsManyMirroredChanges()
     compareWithDefinition(set, balance, money());
 }
 
-void TestJournalBalance::hiddenColumnKeepsNothing()
+void TestJournalBalance::balancesAfterAFilterInSlices_data()
+{
+    QTest::addColumn<bool>("whileLoading");
+    QTest::addColumn<bool>("savesMeanwhile");
+    QTest::newRow("rows in") << false << false;
+    QTest::newRow("rows arriving") << true << false;
+    QTest::newRow("rows removed and changed meanwhile") << false << true;
+}
+
+// A filter in slices shows no balance until it ends, and then every balance of the view is what
+// the filter done in one go gives.
+void TestJournalBalance::balancesAfterAFilterInSlices()
+{
+    QFETCH(bool, whileLoading);
+    QFETCH(bool, savesMeanwhile);
+    QStringList entries;
+    for (int i = 0; i < 9000; ++i)
+        entries << QStringLiteral("K%1=%2;%3").arg(i, 5, 10, QLatin1Char('0')).arg((i % 17 - 8) * 1.25).arg(i % 3 ? "y" : "x");
+    Journal journal("slicedfilter", entries, money(), SqliteOnly, false);
+    BrowseSet &set = journal.set;
+    JournalBalance &balance = journal.balance;
+    set.setSliceMilliseconds(0);
+    set.open(BrowseSql);
+    while (set.rowCount() < 6000)
+        QCoreApplication::processEvents();
+    if (!whileLoading)
+        set.ensureLoaded();
+    QSignalSpy changed(&balance, &JournalBalance::balancesChanged);
+    const int name = set.columnIndex(QStringLiteral("REMITENTESNombre"));
+    set.setColumnFilter(name, QStringLiteral("x"));
+    QVERIFY(set.isFiltering());
+    QCoreApplication::processEvents();
+    QCOMPARE(balance.text(set.recordAt(0)), QString());
+    if (savesMeanwhile) {
+        set.removeRecord(set.recordAt(1));
+        set.updateRecord(set.findRecord(QStringLiteral("ID_DIARIO"), QStringLiteral("K00003")),
+                         {{QStringLiteral("Importe"), 1000.0}});
+        set.updateRecord(set.recordAt(0), {{QStringLiteral("Importe"), -500.0}});
+    }
+    while (set.isFiltering() || set.isLoading())
+        QCoreApplication::processEvents();
+    QVERIFY(changed.count() > 0);
+    QStringList sliced;
+    for (int row = 0; row < set.rowCount(); ++row)
+        sliced << balance.text(set.recordAt(row));
+    QVERIFY(!sliced.contains(QString()));
+
+    set.setSliceMilliseconds(600000);
+    set.setColumnFilter(name, QString());
+    set.setColumnFilter(name, QStringLiteral("x"));
+    QVERIFY(!set.isFiltering());
+    QStringList inOneGo;
+    for (int row = 0; row < set.rowCount(); ++row)
+        inOneGo << balance.text(set.recordAt(row));
+    QCOMPARE(sliced, inOneGo);
+    QCOMPARE(set.rowCount(), savesMeanwhile ? 2999 : 3000);
+}
+
+void TestJournalBalance::hiddenColumnHasNoBalances()
 {
     Journal journal("hidden", {"1=10", "2=-30", "3=5"}, money());
     BrowseSet &set = journal.set;
@@ -317,6 +388,166 @@ void TestJournalBalance::hiddenColumnKeepsNothing()
     QCOMPARE(changed.count(), 1);
     compareWithDefinition(set, balance, money());
     QCOMPARE(balance.text(journal.record("3")), QStringLiteral("85,00 €"));
+}
+
+// Balances made, then a change of the entries (or none) while the column is hidden, while the entry
+// is filtered out or while the balances are followed, then the balances made again by the column
+// shown again or by a new filter: every balance as a plain recomputation gives it.
+void TestJournalBalance::freshAfterChangesBetweenBuilds_data()
+{
+    QTest::addColumn<QString>("filterBefore");
+    QTest::addColumn<bool>("hiddenDuringChange");
+    QTest::addColumn<QString>("operation");   // insert (before the key), update, remove, none
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("newKey");
+    QTest::addColumn<QVariant>("amount");
+    QTest::addColumn<QString>("then");        // "show again", or the filter set then
+
+    const QString show = QStringLiteral("show again");
+    const QVariant none;
+    QTest::newRow("nothing, shown again") << "" << true << "none" << "" << none << none << show;
+    QTest::newRow("nothing, filter narrowed") << "" << false << "none" << "" << none << none << "banco";
+    QTest::newRow("nothing, filter lifted") << "banco" << false << "none" << "" << none << none << "";
+    QTest::newRow("nothing, another filter") << "banco" << true << "none" << "" << none << none << "tienda";
+    QTest::newRow("insert while hidden") << "" << true << "insert" << "K0005" << QVariant("K0005b") << QVariant(7.25) << show;
+    QTest::newRow("remove while hidden") << "" << true << "remove" << "K0005" << none << none << show;
+    QTest::newRow("amount while hidden") << "" << true << "update" << "K0005" << QVariant("K0005") << QVariant(-50.0) << show;
+    QTest::newRow("amount cleared while hidden") << "" << true << "update" << "K0004" << QVariant("K0004") << none << show;
+    QTest::newRow("key while hidden") << "" << true << "update" << "K0002" << QVariant("K0009x") << QVariant(-3.5) << show;
+    QTest::newRow("key shared while hidden") << "" << true << "update" << "K0002" << QVariant("K0007") << QVariant(-3.5) << show;
+    QTest::newRow("amount filtered out, filter lifted")
+        << "banco" << false << "update" << "K0002" << QVariant("K0002") << QVariant(-99.0) << "";
+    QTest::newRow("key filtered out, filter lifted")
+        << "banco" << false << "update" << "K0002" << QVariant("K0000") << QVariant(-3.5) << "";
+    QTest::newRow("remove filtered, filter lifted") << "banco" << false << "remove" << "K0002" << none << none << "";
+    QTest::newRow("insert filtered, another filter")
+        << "banco" << false << "insert" << "K0003" << QVariant("K0003b") << QVariant(40.0) << "tienda";
+    QTest::newRow("amount followed, shown again") << "" << false << "update" << "K0005" << QVariant("K0005") << QVariant(2.0) << show;
+    QTest::newRow("key followed, filter narrowed")
+        << "" << false << "update" << "K0008" << QVariant("K0001x") << QVariant(4.0) << "banco";
+    QTest::newRow("insert followed, shown again") << "" << false << "insert" << "K0005" << QVariant("K0005") << QVariant(1.5) << show;
+    QTest::newRow("remove followed, filter narrowed") << "" << false << "remove" << "K0003" << none << none << "banco";
+}
+
+void TestJournalBalance::freshAfterChangesBetweenBuilds()
+{
+    QFETCH(QString, filterBefore);
+    QFETCH(bool, hiddenDuringChange);
+    QFETCH(QString, operation);
+    QFETCH(QString, key);
+    QFETCH(QVariant, newKey);
+    QFETCH(QVariant, amount);
+    QFETCH(QString, then);
+    Journal journal("between", {"K0001=10;Banco", "K0002=-3.5;Tienda", "K0003=;Banco", "K0004=20;Tienda", "K0005=-7;Banco",
+                                "K0006=1;Tienda", "K0007=-2;Banco", "K0008=4;Banco", "K0009=8;Tienda", "K0010=-16;Banco"},
+                    money());
+    BrowseSet &set = journal.set;
+    JournalBalance &balance = journal.balance;
+    set.sortBy(set.columnIndex(QStringLiteral("Importe")));
+    if (!filterBefore.isEmpty())
+        set.setFilterText(filterBefore);
+    QVERIFY(balance.value(set.recordAt(0)));
+    if (hiddenDuringChange)
+        balance.setColumnVisible(false);
+
+    const int record = journal.record(key);
+    const QVariantHash values{{QStringLiteral("ID_DIARIO"), newKey}, {QStringLiteral("Importe"), amount}};
+    if (operation == "insert")
+        set.insertRecord(values, record);
+    else if (operation == "update")
+        set.updateRecord(record, values);
+    else if (operation == "remove")
+        set.removeRecord(record);
+
+    if (then == "show again") {
+        balance.setColumnVisible(false);
+        balance.setColumnVisible(true);
+    } else {
+        balance.setColumnVisible(true);
+        set.setFilterText(then);
+    }
+    compareWithDefinition(set, balance, money());
+}
+
+// A filter set or the column hidden while the rows still come: the balances made once the load
+// ends, and again once the filter is lifted or the column shown.
+void TestJournalBalance::freshAfterAFilterOrAHiddenColumnDuringTheLoad_data()
+{
+    QTest::addColumn<bool>("filterDuringTheLoad");
+    QTest::newRow("filter set during the load") << true;
+    QTest::newRow("column hidden during the load") << false;
+}
+
+void TestJournalBalance::freshAfterAFilterOrAHiddenColumnDuringTheLoad()
+{
+    QFETCH(bool, filterDuringTheLoad);
+    QStringList entries;
+    for (int i = 1; i <= 700; ++i)
+        entries << QStringLiteral("K%1=%2;%3").arg(i, 4, 10, QLatin1Char('0')).arg(i % 7 - 3).arg(i % 3 ? "Banco" : "Tienda");
+    Journal journal("loading", entries, money(), SqliteOnly, false);
+    BrowseSet &set = journal.set;
+    JournalBalance &balance = journal.balance;
+    set.setSliceMilliseconds(0);
+    set.open(BrowseSql);
+    QVERIFY(set.isLoading());
+    if (filterDuringTheLoad)
+        set.setFilterText(QStringLiteral("tienda"));
+    else
+        balance.setColumnVisible(false);
+    QSignalSpy finished(&set, &BrowseSet::loadFinished);
+    QVERIFY(finished.wait(10000));
+    if (filterDuringTheLoad) {
+        compareWithDefinition(set, balance, money());
+        set.setFilterText(QString());
+    } else {
+        QVERIFY(!balance.value(set.recordAt(0)));
+        balance.setColumnVisible(true);
+    }
+    QCOMPARE(set.rowCount(), 700);
+    compareWithDefinition(set, balance, money());
+}
+
+// Saves, filters and the column hidden and shown in a long random run: after each making, every
+// balance as defined.
+void TestJournalBalance::freshThroughManyChangesFiltersAndShowings()
+{
+    const QStringList names{"Banco", "Tienda", "Nomina"};
+    QStringList entries;
+    for (int i = 0; i < 120; ++i)
+        entries << QStringLiteral("%1=%2;%3").arg(i * 10, 5, 10, QLatin1Char('0')).arg((i % 9 - 4) * 2.5).arg(names[i % 3]);
+    Journal journal("random", entries, money());
+    BrowseSet &set = journal.set;
+    JournalBalance &balance = journal.balance;
+    QRandomGenerator random(23);
+    const QStringList filters{"", "banco", "tienda", "0"};
+    for (int step = 0; step < 150; ++step) {
+        const int record = set.dataOrder()[random.bounded(int(set.dataOrder().size()))];
+        const QVariant amount = random.bounded(6) == 0 ? QVariant() : QVariant((int(random.bounded(200)) - 100) * 0.25);
+        const QString key = QStringLiteral("%1").arg(random.bounded(1300), 5, 10, QLatin1Char('0'));
+        switch (random.bounded(7)) {
+        case 0:
+            set.insertRecord({{QStringLiteral("ID_DIARIO"), key}, {QStringLiteral("Importe"), amount},
+                              {QStringLiteral("REMITENTESNombre"), names[random.bounded(3)]}},
+                             record);
+            break;
+        case 1:
+            set.updateRecord(record, {{QStringLiteral("ID_DIARIO"), random.bounded(2) ? key : set.value(record, QStringLiteral("ID_DIARIO"))},
+                                      {QStringLiteral("Importe"), amount}});
+            break;
+        case 2:
+            set.removeRecord(record);
+            break;
+        case 3:
+            balance.setColumnVisible(!balance.isColumnVisible());
+            break;
+        default:
+            set.setFilterText(filters[random.bounded(int(filters.size()))]);
+        }
+        if (balance.isColumnVisible() && random.bounded(4) == 0)
+            compareWithDefinition(set, balance, money());
+    }
+    balance.setColumnVisible(true);
+    compareWithDefinition(set, balance, money());
 }
 
 // The item's decimals (the settings' total decimals) decide the rounding, and so what is zero.

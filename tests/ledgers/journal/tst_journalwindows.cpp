@@ -1,7 +1,8 @@
 // The journal and the periodic entries driven end to end through their real windows on the company
 // schema: entries created with the look-ups and the pickers (the person's choices given), their
 // keys, signs and copied columns as stored; copy, edit with the date moved, delete; the chain of new
-// entries; a periodic entry made through its window and then generated.
+// entries; a periodic entry made through its window and then generated; a filter of many rows run
+// in slices through the list's grid, stopped by Esc and by its button, with a save meanwhile.
 #include "ledgers/ListWindowFixture.h"
 
 #include "core/SettingsAccess.h"
@@ -20,6 +21,7 @@
 #include "platform/text/ShortDate.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateField.h"
+#include "platform/ui/GridFilterProgress.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -59,6 +61,8 @@ private slots:
     void thirdPartyWithoutHabitualOperation();
     void balanceColumn_data();
     void balanceColumn();
+    void filterInSlicesThroughTheGrid_data() { parvela::testing::addBackEndRows(); }
+    void filterInSlicesThroughTheGrid();
     void periodicEntryMadeAndGenerated_data();
     void periodicEntryMadeAndGenerated();
     void typedDates_data();
@@ -571,6 +575,96 @@ void TestJournalWindows::balanceColumn()
     auto *periodic = desk.open<TQvDBFormListVencimientos>();
     QCOMPARE(periodic->runningBalance(), nullptr);
     QCOMPARE(periodic->grid()->columnOf("Saldo"), -1);
+}
+
+// The grid's filter on many entries runs in slices and ends with the rows, balances and footer of
+// the filter done in one go. Esc in the window stops it (the window stays, with the rows found so far and their
+// balances); so does the button of the progress that shows when it takes long. An entry saved
+// meanwhile shows once, and the other rows keep the balances of the filter done in one go.
+void TestJournalWindows::filterInSlicesThroughTheGrid()
+{
+    Desk desk;
+    Company &company = desk.company;
+    company.db().beginTransaction();
+    for (int i = 0; i < 6000; ++i) {
+        company.db().execute(
+            "INSERT INTO DIARIO (ID_DIARIO, Fecha, Importe, ID_CONCEPTOS_BASE, REMITENTESNombre) VALUES (?, ?, ?, ?, ?)",
+            {QStringLiteral("25%1").arg(i, 8, 10, QLatin1Char('0')), "2025-08-12 00:00:00", (i % 13 - 6) * 2.5, "-",
+             i % 4 ? "Sur" : "Norte"});
+    }
+    company.db().commit();
+    auto *list = desk.open<TQvDBFormListDiario>();
+    parvela::db::BrowseSet *set = list->browseSet();
+    set->ensureLoaded();
+    parvela::ui::DataGrid *grid = list->grid();
+    const int amount = grid->columnOf("Importe");
+    const int name = grid->columnOf("REMITENTESNombre");
+    grid->setColumnSummary(amount, parvela::ui::SummaryKind::Sum);
+    const auto shown = [&] {
+        QStringList rows{grid->summaryText(amount)};
+        for (int row = 0; row < set->rowCount(); ++row) {
+            const int record = set->recordAt(row);
+            rows << set->value(record, "ID_DIARIO").toString() + "=" + list->runningBalance()->text(record);
+        }
+        return rows;
+    };
+    const auto filterAtOnce = [&](const QString &text) {
+        set->setSliceMilliseconds(600000);
+        grid->setColumnFilter(name, QString());
+        grid->setColumnFilter(name, text);
+        set->setSliceMilliseconds(0);
+        return shown();
+    };
+    const auto startFilter = [&](const QString &text) {
+        grid->setColumnFilter(name, QString());
+        grid->setColumnFilter(name, text);
+        QVERIFY(set->isFiltering());
+    };
+    const QStringList inOneGo = filterAtOnce("norte");
+    QCOMPARE(inOneGo.size(), 1 + 1500);
+
+    startFilter("norte");
+    while (set->isFiltering())
+        QCoreApplication::processEvents();
+    QCOMPARE(shown(), inOneGo);
+
+    startFilter("sur");
+    auto *search = list->findChild<QLineEdit *>("cxTextEditSearch");
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_Escape);
+    QVERIFY(!set->isFiltering());
+    QVERIFY(list->isVisible());
+    QVERIFY(set->rowCount() > 0 && set->rowCount() < 4500);
+    QVERIFY(!list->runningBalance()->text(set->recordAt(0)).isEmpty());
+
+    startFilter("sur");
+    auto *progress = grid->findChild<parvela::ui::GridFilterProgress *>();
+    QVERIFY(progress && !progress->isVisible());
+    QTest::qSleep(parvela::ui::GridFilterProgress::ShowAfterMs + 50);
+    QCoreApplication::processEvents();
+    QVERIFY(set->isFiltering());
+    QVERIFY(progress->isVisible());
+    QTest::mouseClick(progress->findChild<QPushButton *>("GridFilterStop"), Qt::LeftButton);
+    QVERIFY(!set->isFiltering());
+    QVERIFY(!progress->isVisible());
+
+    Clerk &clerk = desk.clerk;
+    clerk.steps = {[](TQvDBFormDiario &w) {
+        choose(w.findChild<QComboBox *>("cxDBLookupComboBoxConcepto"), "1");
+        typeAmount(w, "100");
+        return true;
+    }};
+    startFilter("norte");
+    list->action("DataSetInsert1")->trigger();
+    QVERIFY(set->isFiltering());
+    while (set->isFiltering())
+        QCoreApplication::processEvents();
+    QStringList withTheSave = shown();
+    const QStringList saved = withTheSave.filter(todayKey(1) + "=");
+    QCOMPARE(saved.size(), 1);
+    QVERIFY(saved.first() != todayKey(1) + "=");
+    withTheSave.removeAll(saved.first());
+    QCOMPARE(withTheSave.mid(1), inOneGo.mid(1));
 }
 
 void TestJournalWindows::periodicEntryMadeAndGenerated_data()

@@ -9,6 +9,7 @@
 #include "platform/db/BrowseSet.h"
 #include "platform/db/SqliteFileOps.h"
 #include "platform/db/TextIndexFill.h"
+#include "platform/db/TextIndexStateCache.h"
 #include "shell/DatabaseMaintenance.h"
 #include "support/BackEnds.h"
 #include "support/CompanySchema.h"
@@ -75,6 +76,7 @@ private slots:
     void keptInStepAndRebuilt();
     void filledWhileWritten();
     void completeIndexFromBeforeTheFill();
+    void knownStateFollowsTheFile();
 
 private:
     db::Database &db() { return m_scratch->database(); }
@@ -310,17 +312,23 @@ void compareWithScan(db::Database &db, const QStringList &words)
     }
 }
 
+// A company with entries written before the upgrade, whose index is still to be filled.
+void makeCompanyToFill(db::Database &db, JournalWriter &writer, int entries)
+{
+    testing::loadCompanySchema(db);
+    for (int i = 0; i < entries; ++i)
+        writer.add();
+    ApplyUpgradeScripts(db, versionDatabase());
+}
+
 } // namespace
 
 void TestTextIndex::filledWhileWritten()
 {
     testing::ScratchDatabase scratch(testing::backEnds().first(), "textfill");
     db::Database &db = scratch.database();
-    testing::loadCompanySchema(db);
     JournalWriter writer(db);
-    for (int i = 0; i < 60; ++i)
-        writer.add();
-    ApplyUpgradeScripts(db, versionDatabase());
+    makeCompanyToFill(db, writer, 60);
     const db::TextIndexSource source = TextIndex::forTable(QStringLiteral("DIARIO")).source();
     std::mt19937 dice(23);
     int steps = 0;
@@ -364,6 +372,66 @@ void TestTextIndex::completeIndexFromBeforeTheFill()
     addEntry("Reparación del tejado");
     QCOMPARE(compare("tejado", true).size(), 1);
     checkIndexMatchesTheTable(db());
+}
+
+// A list keeps whether the index is complete between its searches: it reads the state again as
+// soon as the file may have changed, so a search never reads an index that lacks rows: after a
+// write of this connection or of another one (another program), inside a transaction, and after
+// the file was replaced by the copy of an earlier day while the connection was closed (a restore);
+// and an index the fill completes on its own connection serves at once.
+void TestTextIndex::knownStateFollowsTheFile()
+{
+    testing::ScratchDatabase scratch(testing::backEnds().first(), "knownstate");
+    db::Database &db = scratch.database();
+    JournalWriter writer(db);
+    makeCompanyToFill(db, writer, 30);
+    const QString copyWhileFilling = QDir(scratch.folder()).filePath(QStringLiteral("copy.mdb"));
+    db::copyOpenDatabase(db.sqliteHandle(), copyWhileFilling);
+    // Opened once by the program, it is in write-ahead mode like the company's own file.
+    db::Database::open(db::ConnectionSpec::sqliteFile(copyWhileFilling))->close();
+
+    db::BrowseSet set(db);
+    set.open(JournalSql + QStringLiteral(" WHERE 1 = 0"));
+    db::TextIndexStateCache states;
+    BrowseSearchDataSet dataSet(set, db, nullptr, &states);
+    const auto served = [&] { return dataSet.textIndex(JournalSql).isValid(); };
+    QVERIFY(!served());
+    // The fill runs on a connection of its own.
+    const std::unique_ptr<db::Database> filler = scratch.openAnother();
+    const db::TextIndexSource source = TextIndex::forTable(QStringLiteral("DIARIO")).source();
+    while (db::advanceTextIndex(*filler, source, 10, 8).state == db::TextIndexState::Filling)
+        QVERIFY(!served());
+    QVERIFY(served());
+
+    const QString listAgain = QStringLiteral("INSERT INTO INDICES_TEXTO_PENDIENTES (Indice, Desde) VALUES ('DIARIO_TEXTO', 0)");
+    const QString listNoMore = QStringLiteral("DELETE FROM INDICES_TEXTO_PENDIENTES");
+    for (db::Database *connection : {&db, filler.get()}) {
+        connection->execute(listAgain);
+        QVERIFY(!served());
+        connection->execute(listNoMore);
+        QVERIFY(served());
+    }
+    db.beginTransaction();
+    db.execute(listAgain);
+    QVERIFY(!served());
+    db.rollback();
+    QVERIFY(served());
+
+    // A restore: the file is replaced while the connection is closed, and the connection opened
+    // again. The file's versions start over with each connection: the state known on a connection
+    // opened just before must not be taken for that of the new one.
+    filler->close();
+    db.reopen();
+    QVERIFY(served());
+    db.close();
+    const QString previous = QDir(scratch.folder()).filePath(QStringLiteral("previous.mdb"));
+    db::replaceDatabaseFile(copyWhileFilling, scratch.spec().filePath, previous);
+    db.reopen();
+    QVERIFY(!served());
+    filler->reopen();
+    while (db::advanceTextIndex(*filler, source, 10, 8).state == db::TextIndexState::Filling)
+        QVERIFY(!served());
+    QVERIFY(served());
 }
 
 QTEST_MAIN(TestTextIndex)

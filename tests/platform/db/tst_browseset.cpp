@@ -1,5 +1,6 @@
 // The browse set and its model: a sliced load whose count is exact, a reopen that cancels a load,
-// typed sorting, the filter, and the mirror of saved rows with selection kept, on both back ends.
+// typed sorting, the filter (in slices: the rows and order of the filter done in one go, stopped,
+// replaced, with saves meanwhile), and the mirror of saved rows with selection kept, on both back ends.
 #include "platform/db/BrowseModel.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/SchemaCatalog.h"
@@ -8,6 +9,8 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+#include <optional>
+#include <string_view>
 
 using namespace parvela;
 using namespace parvela::db;
@@ -42,6 +45,61 @@ bool viewIsSortedByText(const BrowseSet &set, const QString &column, Qt::SortOrd
     return true;
 }
 
+std::vector<int> viewRecords(const BrowseSet &set)
+{
+    return std::vector<int>(set.viewOrder().begin(), set.viewOrder().end());
+}
+
+// A filter on a column, or on every column when none is named.
+void applyFilter(BrowseSet &set, const QString &column, const QString &text)
+{
+    if (column.isEmpty())
+        set.setFilterText(text);
+    else
+        set.setColumnFilter(set.columnIndex(column), text);
+}
+
+// The set with every row of the statement, sorted, and filtered in one go: slices long enough for
+// the whole filter and sort at once.
+std::vector<int> filteredInOneGo(Database &db, const QString &sql, const QString &sortColumn, Qt::SortOrder order,
+                                 const QString &column, const QString &text)
+{
+    BrowseSet set(db);
+    set.setSliceMilliseconds(600000);
+    set.open(sql);
+    set.ensureLoaded();
+    if (!sortColumn.isEmpty())
+        set.sortBy(set.columnIndex(sortColumn), order);
+    applyFilter(set, column, text);
+    return set.isFiltering() ? std::vector<int>{} : viewRecords(set);
+}
+
+// 12,000 rows of the statement loaded whole, filters run in slices of no time, the model's signals
+// checked.
+struct LoadedJournal {
+    LoadedJournal(const char *tag, const QString &statement) : scratch(testing::backEnds().first(), tag), sql(statement)
+    {
+        createJournal(scratch.database(), 12000);
+        set.setSliceMilliseconds(0);
+        set.open(sql);
+        set.ensureLoaded();
+    }
+    Database &db() { return scratch.database(); }
+
+    testing::ScratchDatabase scratch;
+    QString sql;
+    BrowseSet set{scratch.database()};
+    BrowseModel model{set};
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::QtTest};
+    QSignalSpy finished{&set, &BrowseSet::filterFinished};
+};
+
+void runWhileFiltering(BrowseSet &set)
+{
+    while (set.isFiltering() || set.isLoading())
+        QCoreApplication::processEvents();
+}
+
 QList<QVariant> columnInViewOrder(const BrowseSet &set, int column)
 {
     QList<QVariant> values;
@@ -69,12 +127,19 @@ private slots:
     void sortHoldsWhileRowsArrive();
     void largeSortRunsInSlices();
     void filterIgnoresCase();
+    void slicedFilterEqualsOneGo_data();
+    void slicedFilterEqualsOneGo();
+    void stoppedFilterKeepsTheRowsFound();
+    void newFilterReplacesTheOneUnderWay();
+    void savesWhileFilteringKeepTheView();
     void mirrorWithoutSql_data() { testing::addBackEndRows(); }
     void mirrorWithoutSql();
     void badStatementIsThrown_data() { testing::addBackEndRows(); }
     void badStatementIsThrown();
     void cellsReadBackAsStored_data() { testing::addBackEndRows(); }
     void cellsReadBackAsStored();
+    void dataGenerationMovesWithTheRecords_data();
+    void dataGenerationMovesWithTheRecords();
 };
 
 void TestBrowseSet::loadsInSlicesWithExactCount()
@@ -264,7 +329,9 @@ void TestBrowseSet::sortHoldsWhileRowsArrive()
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         set.setSliceMilliseconds(0);
         if (background) {
-            set.open("SELECT * FROM Diario WHERE 1 = 0");
+            // The rows shown go as the search starts, its columns staying.
+            set.open("SELECT * FROM Diario WHERE N < 10");
+            set.ensureLoaded();
             set.openInBackground(sql);
         } else {
             set.open(sql);
@@ -330,6 +397,146 @@ void TestBrowseSet::filterIgnoresCase()
     QCOMPARE(set.recordCount(), 130);   // the filter hides, the set keeps
     set.setFilterText(QString());
     QCOMPARE(set.rowCount(), 130);
+}
+
+void TestBrowseSet::slicedFilterEqualsOneGo_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("someRows");
+    // createJournal: Nombre "Tienda 0".."Tienda 12", Importe -20, -9.5, 1, 11.5, 22, 32.5, 43, Fecha
+    // from 01/01/2020 on, N the row's number.
+    QTest::newRow("text contains") << "Nombre" << "tienda 1" << true;
+    QTest::newRow("number") << "Importe" << "-9.5" << true;
+    QTest::newRow("integer") << "N" << "77" << true;
+    QTest::newRow("date") << "Fecha" << "/03/2021" << true;
+    QTest::newRow("any column") << "" << "11.5" << true;
+    QTest::newRow("empty result") << "Nombre" << "ninguna" << false;
+    QTest::newRow("all rows") << "ID" << "k0" << true;
+}
+
+// A filter of many rows, in slices of no time, whether the rows are all in or still arriving and
+// whatever the view's sort (the statement's order is another): at its end the view holds exactly
+// the rows of the filter done in one go, in the same order, each once.
+void TestBrowseSet::slicedFilterEqualsOneGo()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, text);
+    QFETCH(bool, someRows);
+    testing::ScratchDatabase scratch(testing::backEnds().first(), "slicedfilter");
+    Database &db = scratch.database();
+    createJournal(db, 12000);
+    const QString sql = QStringLiteral("SELECT * FROM Diario ORDER BY Importe, N");
+    for (const bool loading : {false, true})
+    for (const auto &[sortColumn, order] : {std::pair("", Qt::AscendingOrder), std::pair("Nombre", Qt::AscendingOrder),
+                                            std::pair("ID", Qt::DescendingOrder)}) {
+        const QByteArray where = QByteArray(sortColumn) + (loading ? " while loading" : "");
+        BrowseSet set(db);
+        BrowseModel model(set);
+        // The model's signals checked where rows are merged into their places (the tester is slow).
+        std::optional<QAbstractItemModelTester> tester;
+        if (!loading && std::string_view(sortColumn) == "ID")
+            tester.emplace(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy finished(&set, &BrowseSet::filterFinished);
+        set.setSliceMilliseconds(0);
+        set.open(sql);
+        while (set.isLoading() && set.rowCount() < 6000)
+            QCoreApplication::processEvents();
+        if (!loading)
+            set.ensureLoaded();
+        QVERIFY2(set.isLoading() == loading, where);
+        if (*sortColumn)
+            set.sortBy(set.columnIndex(sortColumn), order);
+        applyFilter(set, column, text);
+        QVERIFY2(set.isFiltering(), where);
+        runWhileFiltering(set);
+        QCOMPARE(finished.size(), 1);
+        const std::vector<int> expected = filteredInOneGo(db, sql, sortColumn, order, column, text);
+        QVERIFY2(viewRecords(set) == expected, where);
+        QCOMPARE(model.rowCount(), int(expected.size()));
+        QCOMPARE(expected.empty(), !someRows);
+    }
+}
+
+// Stopped, the filter keeps the rows it found (those of the filter in one go among the rows it
+// looked at) and looks at no more.
+void TestBrowseSet::stoppedFilterKeepsTheRowsFound()
+{
+    LoadedJournal journal("stopfilter", "SELECT * FROM Diario ORDER BY N");
+    BrowseSet &set = journal.set;
+    set.setColumnFilter(set.columnIndex("Nombre"), "tienda 1");
+    for (int slice = 0; slice < 3; ++slice)
+        QCoreApplication::processEvents();
+    QVERIFY(set.isFiltering());
+    const int progress = set.filterProgress();
+    QVERIFY(progress > 0 && progress < 1000);
+    set.stopFilter();
+    QVERIFY(!set.isFiltering());
+    QCOMPARE(journal.finished.size(), 1);
+    const std::vector<int> found = viewRecords(set);
+    const std::vector<int> whole =
+        filteredInOneGo(journal.db(), journal.sql, QString(), Qt::AscendingOrder, "Nombre", "tienda 1");
+    QVERIFY(!found.empty() && found.size() < whole.size());
+    QVERIFY(std::equal(found.begin(), found.end(), whole.begin()));
+    QTest::qWait(20);
+    QVERIFY(viewRecords(set) == found);
+    QCOMPARE(set.columnFilter(set.columnIndex("Nombre")), QStringLiteral("tienda 1"));
+}
+
+// A filter set while another runs takes its place: the view ends as the new filter's alone, and
+// only the new filter says that it has ended.
+void TestBrowseSet::newFilterReplacesTheOneUnderWay()
+{
+    LoadedJournal journal("replacefilter", "SELECT * FROM Diario ORDER BY Importe, N");
+    BrowseSet &set = journal.set;
+    set.sortBy(set.columnIndex("Nombre"), Qt::DescendingOrder);
+    set.setColumnFilter(set.columnIndex("Nombre"), "tienda 1");
+    QCoreApplication::processEvents();
+    QVERIFY(set.isFiltering());
+    set.setColumnFilter(set.columnIndex("Nombre"), "tienda 2");
+    QVERIFY(set.isFiltering());
+    runWhileFiltering(set);
+    QCOMPARE(journal.finished.size(), 1);
+    QVERIFY(viewRecords(set) == filteredInOneGo(journal.db(), journal.sql, "Nombre", Qt::DescendingOrder, "Nombre", "tienda 2"));
+}
+
+// Saves mirrored while a filter runs: a row removed before the filter reached it never shows, one
+// removed after is gone, one changed before it is looked at is judged by its new values, a row
+// inserted shows once; at the end the view is what the filter in one go gives over the same rows.
+// A sort chosen meanwhile takes the rows found and those still to come.
+void TestBrowseSet::savesWhileFilteringKeepTheView()
+{
+    LoadedJournal journal("savefilter", "SELECT * FROM Diario ORDER BY N");
+    BrowseSet &set = journal.set;
+    set.sortBy(set.columnIndex("ID"), Qt::DescendingOrder);   // the statement's order reversed
+    const int name = set.columnIndex("Nombre");
+    set.setColumnFilter(name, "tienda 1");
+    QCoreApplication::processEvents();
+    QVERIFY(set.isFiltering());
+    const int shown = set.recordAt(0);
+    const int lateMatch = set.findRecord("N", 11999 - 2);   // Tienda 10, not looked at yet
+    const int lateOther = set.findRecord("N", 11999 - 3);   // Tienda 9
+    QVERIFY(set.viewRowOf(lateMatch) < 0);
+    set.removeRecord(shown);
+    set.removeRecord(lateMatch);
+    set.updateRecord(lateOther, {{"Nombre", "Tienda 1 cambiada"}});
+    set.setCurrentRecord(set.recordAt(5));
+    const int added = set.insertRecord({{"ID", "K5"}, {"Nombre", "Tienda 1 nueva"}});
+    QVERIFY(set.isFiltering());
+    QCoreApplication::processEvents();
+    set.sortBy(set.columnIndex("Nombre"), Qt::AscendingOrder);
+    runWhileFiltering(set);
+    const std::vector<int> sliced = viewRecords(set);
+    QCOMPARE(std::count(sliced.begin(), sliced.end(), added), 1);
+    QCOMPARE(std::count(sliced.begin(), sliced.end(), lateOther), 1);
+    QCOMPARE(std::count(sliced.begin(), sliced.end(), lateMatch), 0);
+    QCOMPARE(std::count(sliced.begin(), sliced.end(), shown), 0);
+
+    set.setSliceMilliseconds(600000);
+    set.setColumnFilter(name, QString());
+    set.setColumnFilter(name, "tienda 1");
+    QVERIFY(!set.isFiltering());
+    QVERIFY(viewRecords(set) == sliced);
 }
 
 void TestBrowseSet::mirrorWithoutSql()
@@ -442,6 +649,57 @@ void TestBrowseSet::cellsReadBackAsStored()
         QVERIFY(set.isNull(record, set.columnIndex("Vacia")));
         QCOMPARE(set.value(record, "Fija").toString(), QStringLiteral("fija"));
     }
+}
+
+// What was worked out from the records holds while the generation stays: a sort or a filter
+// leaves it, any change of the records moves it, a change of a record the filter hides as well.
+void TestBrowseSet::dataGenerationMovesWithTheRecords_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("sort") << "sort" << false;
+    QTest::newRow("filter") << "filter" << false;
+    QTest::newRow("column filter") << "column filter" << false;
+    QTest::newRow("insert") << "insert" << true;
+    QTest::newRow("update") << "update" << true;
+    QTest::newRow("update of a row filtered out") << "update hidden" << true;
+    QTest::newRow("remove") << "remove" << true;
+    QTest::newRow("reopen") << "reopen" << true;
+    QTest::newRow("close") << "close" << true;
+}
+
+void TestBrowseSet::dataGenerationMovesWithTheRecords()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, moves);
+    testing::ScratchDatabase scratch(testing::BackEnd{QStringLiteral("sqlite"), Engine::Sqlite}, "generation");
+    createJournal(scratch.database(), 20);
+    BrowseSet set(scratch.database());
+    set.open("SELECT * FROM Diario ORDER BY ID");
+    set.ensureLoaded();
+    const int hidden = set.findRecord("ID", "K000001");
+    set.setFilterText("Tienda 0");
+    QCOMPARE(set.viewRowOf(hidden), -1);
+    const quint64 before = set.dataGeneration();
+    if (operation == "sort")
+        set.sortBy(set.columnIndex("Importe"));
+    else if (operation == "filter")
+        set.setFilterText("Tienda");
+    else if (operation == "column filter")
+        set.setColumnFilter(set.columnIndex("Nombre"), "1");
+    else if (operation == "insert")
+        set.insertRecord({{"ID", "K9"}});
+    else if (operation == "update")
+        set.updateRecord(set.recordAt(0), {{"Importe", 1.0}});
+    else if (operation == "update hidden")
+        set.updateRecord(hidden, {{"Importe", 1.0}});
+    else if (operation == "remove")
+        set.removeRecord(set.recordAt(0));
+    else if (operation == "reopen")
+        set.open("SELECT * FROM Diario ORDER BY ID");
+    else
+        set.close();
+    QCOMPARE(set.dataGeneration() != before, moves);
 }
 
 QTEST_MAIN(TestBrowseSet)

@@ -3,10 +3,12 @@
 // and the budget by usual concept (40). Every language's copy prepares.
 #include "platform/db/Database.h"
 #include "platform/report/ReportEngine.h"
+#include "platform/script/ScriptValue.h"
 #include "platform/script/SqlQueryDataSet.h"
 #include "support/BackEnds.h"
 #include "support/CompanySchema.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QImage>
@@ -64,11 +66,39 @@ QStringList lines(const report::PreparedReport &prepared)
     return out;
 }
 
+// Entries enough for report 30 to fill many pages (its rows reach the layout in many pieces):
+// two years of days, amounts of both signs and zero, with and without third party, concept and
+// detail.
+void addManyEntries(db::Database &database, int count)
+{
+    QStringList rows;
+    QVariantList values;
+    const QDate start(2022, 1, 1);
+    for (int i = 0; i < count; ++i) {
+        const QDate day = start.addDays(i % 730);
+        const int kind = i % 5;
+        rows << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?)");
+        values << day.toString(QStringLiteral("yyMMdd")) + QString::number(i / 730 + 1).rightJustified(4, QLatin1Char('0'))
+               << day.toString(QStringLiteral("yyyy-MM-dd 00:00:00")) << (kind == 4 ? 0.0 : (i * 37 % 2001 - 1000) * 1.25 + (i % 7) * 0.01)
+               << (kind == 0 ? QVariant() : QVariant(kind % 2 ? QStringLiteral("R1") : QStringLiteral("R2")))
+               << (kind == 0 ? QVariant() : QVariant(kind % 2 ? QStringLiteral("Luz SA") : QStringLiteral("Empresa Uno")))
+               << (kind == 3 ? QVariant() : QVariant(1 + i % 4)) << (kind == 3 ? QVariant() : QVariant(QStringLiteral("Concepto %1 ñ").arg(i % 4)))
+               << (kind == 1 ? QVariant(QStringLiteral("Factura %1 de «%2»").arg(i).arg(day.month())) : QVariant());
+        if (rows.size() == 500 || i + 1 == count) {
+            database.execute(QStringLiteral("INSERT INTO DIARIO (ID_DIARIO, Fecha, Importe, ID_REMITENTES, REMITENTESNombre, ID_CONCEPTOS, "
+                                            "CONCEPTOSConcepto, CONCEPTOSDetalle) VALUES ") + rows.join(QLatin1Char(',')),
+                             values);
+            rows.clear();
+            values.clear();
+        }
+    }
+}
+
 struct Company {
     testing::ScratchDatabase scratch;
     script::SqlQueryDataSet settings;
-    Company()
-        : scratch(testing::currentBackEnd(), QStringLiteral("reports")),
+    explicit Company(const testing::BackEnd &backEnd = testing::currentBackEnd())
+        : scratch(backEnd, QStringLiteral("reports")),
           settings([this] { return &scratch.database(); })
     {
         testing::loadCompanySchema(scratch.database());
@@ -225,6 +255,26 @@ private slots:
             QVERIFY2(got.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + got.join(QLatin1Char('\n'))));
     }
 
+    // Report 30 over a few thousand entries makes the same pages with the same texts on MariaDB,
+    // whose rows arrive from another thread in pieces, as on SQLite.
+    void journalIsTheSameOnBothEngines()
+    {
+        if (testing::backEnds().size() < 2)
+            QSKIP("no MariaDB server (PARVELA_TEST_MARIADB)");
+        QList<QStringList> reports;
+        QList<int> pageCounts;
+        for (const testing::BackEnd &backEnd : testing::backEnds()) {
+            Company company(backEnd);
+            addManyEntries(company.scratch.database(), 3000);
+            ReportEngine engine;
+            reports << company.run(QStringLiteral("Español"), QStringLiteral("30"), engine);
+            pageCounts << engine.prepared().pageCount();
+        }
+        QVERIFY(pageCounts.first() > 20);
+        QCOMPARE(pageCounts.last(), pageCounts.first());
+        QCOMPARE(reports.last(), reports.first());
+    }
+
     // Template queries read their rows as the report reaches them; counting, going to the end and
     // stepping back see every row all the same.
     void queriesReadRowsOnDemand_data() { testing::addBackEndRows(); }
@@ -264,6 +314,50 @@ private slots:
         closed->close();  // an unread rest is let go
         closed->open();
         QCOMPARE(closed->recordCount(), 1000);
+    }
+
+    // Rows read on demand hold the values a whole read gives, as scripts and reports read them,
+    // whatever the column's type (on MariaDB they come from another connection, as text the
+    // server sends: an INT is a 64-bit number there and a DATE a date at midnight).
+    void onDemandRowsHoldTheValuesOfAWholeRead_data() { testing::addBackEndRows(); }
+    void onDemandRowsHoldTheValuesOfAWholeRead()
+    {
+        testing::ScratchDatabase scratch(testing::currentBackEnd(), QStringLiteral("types"));
+        db::Database &database = scratch.database();
+        database.execute(QStringLiteral("CREATE TABLE T (K INTEGER, Flag TINYINT(1), Big BIGINT, Day DATE, Moment DATETIME, "
+                                        "Price DECIMAL(10,2), Ratio DOUBLE, Name VARCHAR(20), Note TEXT, Raw BLOB)"));
+        database.execute(QStringLiteral("INSERT INTO T VALUES (1, 1, 9007199254740993, '2024-02-29', '2024-02-29 13:45:10', 12.5, -0.1, "
+                                        "'Año', 'línea\nsegunda', ?)"), {QByteArray("\x00\x01z", 3)});
+        database.execute(QStringLiteral("INSERT INTO T VALUES (2, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
+        const auto read = [&](bool onDemand) {
+            script::SqlQueryDataSet query([&] { return &database; });
+            query.setSqlText(QStringLiteral("SELECT T.*, COUNT(*) OVER () AS Total, SUBSTR(Name, 1, 2) AS Part FROM T ORDER BY K"));
+            query.setFetchOnDemand(onDemand);
+            query.open();
+            QList<QVariantList> rows;
+            for (query.first(); !query.eof(); query.next()) {
+                QVariantList row;
+                for (int i = 0; i < query.fieldCount(); ++i)
+                    row << query.fieldValue(i);
+                rows << row;
+            }
+            return rows;
+        };
+        const QList<QVariantList> whole = read(false);
+        const QList<QVariantList> onDemand = read(true);
+        QCOMPARE(onDemand.size(), 2);
+        for (int r = 0; r < 2; ++r) {
+            QCOMPARE(onDemand[r].size(), whole[r].size());
+            for (int c = 0; c < whole[r].size(); ++c) {
+                const script::Value expected = script::Value::fromVariant(whole[r][c]);
+                const script::Value got = script::Value::fromVariant(onDemand[r][c]);
+                const QString where = QStringLiteral("row %1 column %2: %3 / %4").arg(r).arg(c).arg(expected.toString(), got.toString());
+                QVERIFY2(got.type() == expected.type() && got.toString() == expected.toString(), qPrintable(where));
+                QVERIFY2(onDemand[r][c].isNull() == whole[r][c].isNull(), qPrintable(where));
+                if (!whole[r][c].isNull() && whole[r][c].typeId() == QMetaType::QByteArray)
+                    QCOMPARE(onDemand[r][c].toByteArray(), whole[r][c].toByteArray());
+            }
+        }
     }
 
     void everyLanguagePrepares()

@@ -1,6 +1,6 @@
 // Laying out small hand-written templates whose pages are known: group totals, page breaks with
 // repeated headers, page counts with and without a second pass, stretched memos, script events,
-// and a script that never ends.
+// a script that never ends, and template queries that fail.
 #include "platform/db/Database.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportItemObject.h"
@@ -10,6 +10,7 @@
 #include "platform/ui/DateField.h"
 
 #include "support/BackEnds.h"
+#include "support/NumberTable.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -81,6 +82,16 @@ std::vector<QVariantList> numberedRows(int count)
     return rows;
 }
 
+// A report of one data band over the template's query Q (its column V).
+void loadQueryReport(ReportEngine &engine, parvela::db::Database &database, const QString &sql)
+{
+    const QString xml = QStringLiteral("<TfrxReport><TfrxDataPage Name=\"Data\"><TfrxADOQuery Name=\"Q1\" UserName=\"Q\" "
+                                       "SQL.Text=\"%1\"/></TfrxDataPage><TfrxReportPage Name=\"Page1\">%2</TfrxReportPage></TfrxReport>")
+                            .arg(sql.toHtmlEscaped(), band("TfrxMasterData", "MasterData1", 0, 30, memo("M", "[<Q.\"V\">]"), "DataSetName=\"Q\""));
+    engine.loadTemplate(readTemplate(xml.toUtf8(), QStringLiteral("query.fr3")), QStringLiteral("query.fr3"));
+    engine.setDefaultConnection([&database] { return &database; });
+}
+
 } // namespace
 
 class TestReportLayout : public QObject {
@@ -107,6 +118,21 @@ private slots:
         QCOMPARE(pageTexts(f.engine.prepared()).at(0),
                  QStringList({"G:A", "1 10", "2 5,5", "T:15,5 of A", "G:B", "1 7", "T:7 of B", "Total:22,5 N:3 Max:10 Avg:7,50", "Big:17"}));
         QCOMPARE(f.data.currentRow(), 2);  // the bound set's cursor is where it was
+    }
+
+    // A bound set with an edit under way is posted before the report reads it, as moving its
+    // cursor would; the report prints the edited value and the set's cursor stays put.
+    void boundSetInEditIsPostedFirst()
+    {
+        Fixture f(report(band("TfrxMasterData", "MasterData1", 0, 20, memo("M", "[<frxDBDataset1.\"N\">]"), "DataSetName=\"frxDBDataset1\"")),
+                  {QStringLiteral("N")}, numberedRows(3));
+        f.data.next();
+        f.data.edit();
+        f.data.setFieldValue(0, 20);
+        QVERIFY(f.engine.prepare());
+        QCOMPARE(pageTexts(f.engine.prepared()).at(0), QStringList({"1", "20", "3"}));
+        QCOMPARE(f.data.state(), MemoryDataSet::State::Browse);
+        QCOMPARE(f.data.currentRow(), 1);
     }
 
     void pageBreaksRepeatHeadersAndCountPages_data()
@@ -379,9 +405,10 @@ private slots:
     }
 
     // A detail band whose query takes the master row's key prints that row's details only.
+    void masterDetailThroughQueryParameters_data() { parvela::testing::addBackEndRows(); }
     void masterDetailThroughQueryParameters()
     {
-        parvela::testing::ScratchDatabase scratch(parvela::testing::backEnds().first(), QStringLiteral("detail"));
+        parvela::testing::ScratchDatabase scratch(parvela::testing::currentBackEnd(), QStringLiteral("detail"));
         scratch.database().execute(QStringLiteral("CREATE TABLE L (K VARCHAR(5), Linea VARCHAR(20))"));
         scratch.database().execute(QStringLiteral("INSERT INTO L VALUES ('A', 'a1'), ('B', 'b1'), ('A', 'a2')"));
         const QString parameters = QStringLiteral("<parameters><item Name=\"K\" Expression=\"&lt;frxDBDataset1.&quot;K&quot;&gt;\"/></parameters>").toHtmlEscaped();
@@ -396,6 +423,40 @@ private slots:
         f.engine.setDefaultConnection([&] { return &scratch.database(); });
         QVERIFY(f.engine.prepare());
         QCOMPARE(pageTexts(f.engine.prepared()).at(0), QStringList({"A", "- a1", "- a2", "B", "- b1", "C"}));
+    }
+
+    // A query that fails is a failure of the report, told with the database's reason, whether it
+    // fails before its first row or after rows were sent (MariaDB: a subquery that finds two rows
+    // at the 502nd row).
+    void failingQueryFailsTheReport_data()
+    {
+        QTest::addColumn<QString>("backEnd");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("reason");
+        for (const parvela::testing::BackEnd &backEnd : parvela::testing::backEnds())
+            QTest::newRow(qPrintable(backEnd.name + QStringLiteral(", unknown column")))
+                << backEnd.name << QStringLiteral("SELECT Nada AS V FROM N") << QStringLiteral("Nada");
+        if (parvela::testing::backEnds().size() > 1)
+            QTest::newRow("mariadb, after the first rows")
+                << parvela::testing::backEnds().last().name
+                << QStringLiteral("SELECT (SELECT b.V FROM N b WHERE b.V <= a.V - 500) AS V FROM N a ORDER BY a.V")
+                << QStringLiteral("1 row");
+    }
+    void failingQueryFailsTheReport()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, reason);
+        parvela::testing::ScratchDatabase scratch(parvela::testing::currentBackEnd(), QStringLiteral("failing"));
+        parvela::testing::createNumberTable(scratch.database(), 1000);
+        ReportEngine engine;
+        loadQueryReport(engine, scratch.database(), sql);
+        try {
+            engine.prepare();
+            QFAIL("the report was made");
+        } catch (const ReportError &error) {
+            QVERIFY2(error.message().contains(QStringLiteral("query.fr3")) && error.message().contains(reason), qPrintable(error.message()));
+        }
+        QCOMPARE(engine.prepared().pageCount(), 0);
     }
 
     void badExpressionNamesTheFile()

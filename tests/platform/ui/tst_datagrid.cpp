@@ -3,6 +3,7 @@
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/EditorItem.h"
 #include "support/BackEnds.h"
 
 #include <QFile>
@@ -26,6 +27,8 @@ private slots:
     void captionFitYieldsToAStoredWidth();
     void sortedGridReopenedBySearch_data() { testing::addBackEndRows(); }
     void sortedGridReopenedBySearch();
+    void backgroundSearchKeepsTheHeader();
+    void editorDelegateIsMadeOnce();
 
 private:
     QStringList columnTexts(ui::DataGrid &grid, int column) const;
@@ -211,6 +214,78 @@ void TestDataGrid::sortedGridReopenedBySearch()
     QCOMPARE(grid.model()->rowCount(), 150);
     QCOMPARE(set.sortColumn(), grid.columnOf("ID"));
     QCOMPARE(columnTexts(grid, 0).first(), QStringLiteral("1497"));
+}
+
+// A search run in the background keeps the columns: the grid's header stays as the person left it
+// (widths, order, hidden columns, sort indicator) without a reset of the model, and the sort and
+// the column filter hold for the search's rows; a search that takes no row away says nothing to
+// the views. A statement with other columns resets the grid once.
+void TestDataGrid::backgroundSearchKeepsTheHeader()
+{
+    ui::DataGrid grid;
+    grid.setBrowseSet(m_set.get());
+    QHeaderView *header = grid.horizontalHeader();
+    header->resizeSection(3, 150);
+    header->moveSection(3, 0);
+    header->setSectionHidden(2, true);
+    grid.sortByValue(grid.columnOf("Nombre"), Qt::DescendingOrder);
+    grid.setColumnFilter(grid.columnOf("Fecha"), "2024");
+    QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy removals(grid.model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy finished(m_set.get(), &db::BrowseSet::loadFinished);
+    const auto search = [&](const char *sql) {
+        finished.clear();
+        m_set->openInBackground(sql);
+        return finished.wait();
+    };
+
+    QVERIFY(search("SELECT * FROM T WHERE ID > 0"));
+    QCOMPARE(columnTexts(grid, 3), (QStringList{"c", "b"}));
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(removals.size(), 1);
+    QCOMPARE(header->sectionSize(3), 150);
+    QCOMPARE(header->visualIndex(3), 0);
+    QVERIFY(header->isSectionHidden(2));
+    QCOMPARE(header->sortIndicatorSection(), 3);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(grid.focusedRecord(), m_set->currentRecord());
+    QCOMPARE(m_set->value(grid.focusedRecord(), "Nombre").toString(), QStringLiteral("c"));
+
+    QVERIFY(search("SELECT * FROM T WHERE ID > 9"));
+    QVERIFY(search("SELECT * FROM T WHERE ID > 9"));
+    QCOMPARE(removals.size(), 2);
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(grid.focusedRecord(), -1);
+    QCOMPARE(m_set->currentRecord(), -1);
+
+    QVERIFY(search("SELECT ID, Nombre FROM T"));
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(m_set->sortColumn(), m_set->columnIndex("Nombre"));
+    QCOMPARE(header->sectionSize(m_set->columnIndex("Nombre")), 150);
+}
+
+// A column's editor gives the grid one delegate for it, kept while the set is opened again and
+// again; a new editor for the column replaces it.
+void TestDataGrid::editorDelegateIsMadeOnce()
+{
+    ui::EditorItem amounts(QStringLiteral("Importes"), ui::EditorKind::Number);
+    ui::EditorItem otherAmounts(QStringLiteral("Otros"), ui::EditorKind::Number);
+    ui::DataGrid grid;
+    grid.setBrowseSet(m_set.get());
+    grid.setColumnEditor("Importe", &amounts);
+    QAbstractItemDelegate *delegate = grid.itemDelegateForColumn(grid.columnOf("Importe"));
+    QVERIFY(delegate);
+    const qsizetype delegates = grid.findChildren<QAbstractItemDelegate *>().size();
+    for (int i = 0; i < 3; ++i) {
+        m_set->open("SELECT * FROM T WHERE ID > ?", {i});
+        m_set->ensureLoaded();
+    }
+    QCOMPARE(grid.itemDelegateForColumn(grid.columnOf("Importe")), delegate);
+    QCOMPARE(grid.findChildren<QAbstractItemDelegate *>().size(), delegates);
+    grid.setColumnEditor("Importe", &otherAmounts);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(grid.itemDelegateForColumn(grid.columnOf("Importe")) != delegate);
+    QCOMPARE(grid.findChildren<QAbstractItemDelegate *>().size(), delegates);
 }
 
 QTEST_MAIN(TestDataGrid)

@@ -1,0 +1,127 @@
+#include "platform/ui/GridFilterProgress.h"
+
+#include "platform/db/BrowseSet.h"
+#include "platform/text/Translate.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <algorithm>
+
+namespace parvela::ui {
+
+namespace {
+
+constexpr int TickMs = 100;
+constexpr int Margin = 4;
+
+} // namespace
+
+GridFilterProgress::GridFilterProgress(QAbstractItemView &grid, db::BrowseSet &set)
+    : QFrame(&grid), m_grid(grid), m_set(&set)
+{
+    setObjectName(QStringLiteral("GridFilterProgress"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    m_bar = new QProgressBar(this);
+    m_bar->setRange(0, 1000);
+    m_bar->setFormat(text::translate(QStringLiteral("Filtrando las filas: %p %")));
+    auto *stop = new QPushButton(text::translate(QStringLiteral("Detener")), this);
+    stop->setObjectName(QStringLiteral("GridFilterStop"));
+    connect(stop, &QPushButton::clicked, this, [this] {
+        if (m_set)
+            m_set->stopFilter();
+    });
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(Margin, Margin, Margin, Margin);
+    row->addWidget(m_bar, 1);
+    row->addWidget(stop);
+    hide();
+
+    m_showing.setSingleShot(true);
+    connect(&m_showing, &QTimer::timeout, this, &GridFilterProgress::showProgress);
+    connect(&m_tick, &QTimer::timeout, this, [this] {
+        if (m_set)
+            m_bar->setValue(m_set->filterProgress());
+    });
+    // Every filter in slices starts with a reset of the view, and ends with one or by saying so.
+    connect(&set, &db::BrowseSet::reset, this, &GridFilterProgress::followFilter);
+    connect(&set, &db::BrowseSet::filterFinished, this, &GridFilterProgress::followFilter);
+    m_grid.installEventFilter(this);
+}
+
+GridFilterProgress::~GridFilterProgress()
+{
+    if (m_watchingKeys)
+        qApp->removeEventFilter(this);
+}
+
+void GridFilterProgress::followFilter()
+{
+    const bool filtering = m_set && m_set->isFiltering();
+    if (filtering != m_watchingKeys) {
+        m_watchingKeys = filtering;
+        if (filtering)
+            qApp->installEventFilter(this);
+        else
+            qApp->removeEventFilter(this);
+    }
+    if (filtering) {
+        if (!isVisible())
+            m_showing.start(ShowAfterMs);
+        return;
+    }
+    m_showing.stop();
+    m_tick.stop();
+    hide();
+}
+
+void GridFilterProgress::showProgress()
+{
+    if (!m_set || !m_set->isFiltering())
+        return;
+    m_bar->setValue(m_set->filterProgress());
+    place();
+    show();
+    raise();
+    m_tick.start(TickMs);
+}
+
+// At the foot of the rows, over them, as wide as the rows up to a readable width.
+void GridFilterProgress::place()
+{
+    const QRect rows = m_grid.viewport()->geometry();
+    const int width = std::min(rows.width() - 2 * Margin, std::max(sizeHint().width(), 360));
+    const int height = sizeHint().height();
+    setGeometry(rows.right() - Margin - width, rows.bottom() - Margin - height, width, height);
+}
+
+bool GridFilterProgress::isEscapeForTheGrid(QObject *watched, QEvent *event) const
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    const QWidget *holder = m_grid.parentWidget() ? m_grid.parentWidget() : &m_grid;
+    return widget && (widget == holder || holder->isAncestorOf(widget));
+}
+
+bool GridFilterProgress::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_grid && event->type() == QEvent::Resize && isVisible())
+        place();
+    if (!m_watchingKeys || !m_set || !m_set->isFiltering() || !isEscapeForTheGrid(watched, event))
+        return QFrame::eventFilter(watched, event);
+    // The override is taken, so that no shortcut of the window answers the key; the key stops.
+    event->accept();
+    if (event->type() == QEvent::KeyPress)
+        m_set->stopFilter();
+    return true;
+}
+
+} // namespace parvela::ui
