@@ -138,6 +138,7 @@ private slots:
     void badStatementIsThrown();
     void cellsReadBackAsStored_data() { testing::addBackEndRows(); }
     void cellsReadBackAsStored();
+    void keyGivenAgainIsFound();
     void dataGenerationMovesWithTheRecords_data();
     void dataGenerationMovesWithTheRecords();
 };
@@ -649,6 +650,23 @@ void TestBrowseSet::cellsReadBackAsStored()
         QVERIFY(set.isNull(record, set.columnIndex("Vacia")));
         QCOMPARE(set.value(record, "Fija").toString(), QStringLiteral("fija"));
     }
+}
+
+// Enough keys for the key column's pool to stop looking for repeats, newest first as the journal
+// lists them: the newest record removed and one inserted with its key (the next key given after
+// removing the newest entry), then the key finds the new record.
+void TestBrowseSet::keyGivenAgainIsFound()
+{
+    testing::ScratchDatabase scratch(testing::BackEnd{QStringLiteral("sqlite"), Engine::Sqlite}, "keyagain");
+    createJournal(scratch.database(), 5000);
+    BrowseSet set(scratch.database());
+    set.open("SELECT * FROM Diario ORDER BY ID DESC");
+    set.ensureLoaded();
+    set.removeRecord(set.findRecord("ID", "K004999"));
+    const int added = set.insertRecord({{"ID", "K004999"}, {"Nombre", "Nueva"}});
+    QCOMPARE(set.findRecord("ID", "K004999"), added);
+    QCOMPARE(set.updateRecordByKey("ID", "K004999", {{"Nombre", "Cambiada"}}), added);
+    QCOMPARE(set.value(added, "Nombre").toString(), QStringLiteral("Cambiada"));
 }
 
 // What was worked out from the records holds while the generation stays: a sort or a filter
