@@ -82,15 +82,30 @@ int ColumnStore::addRow()
 void ColumnStore::spread(Column &column)
 {
     column.spread = true;
-    for (std::size_t row = 0; row < m_rows; ++row) {
-        if ((row & 63) == 0)
-            column.nulls.push_back(~uint64_t(0));
-        if (row < column.leading) {
-            pushCell(column, column.leadingBits);
-            clearNull(column, int(row));
-        } else {
-            pushCell(column, 0);
-        }
+    const std::size_t leading = column.leading;
+    for (std::size_t first = 0; first < m_rows; first += 64) {
+        const uint64_t nulls = first + 64 <= leading ? 0 : first < leading ? ~uint64_t(0) << (leading - first) : ~uint64_t(0);
+        column.nulls.push_back(nulls);
+    }
+    fillCells(column, leading, column.leadingBits);
+    fillCells(column, m_rows - leading, 0);
+}
+
+void ColumnStore::fillCells(Column &column, std::size_t count, uint64_t bits)
+{
+    switch (column.storage) {
+    case Storage::Integers:
+        column.integers.appendFilled(count, qint64(bits));
+        break;
+    case Storage::Doubles:
+        column.doubles.appendFilled(count, std::bit_cast<double>(bits));
+        break;
+    case Storage::Texts:
+        column.texts.appendFilled(count, uint32_t(bits));
+        break;
+    case Storage::Blobs:
+        column.blobs.resize(column.blobs.size() + count);
+        break;
     }
 }
 

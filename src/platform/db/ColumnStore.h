@@ -97,6 +97,7 @@ private:
     bool keepsLeadingRun(Column &column, int row, uint64_t bits);
     void spread(Column &column);
     void pushCell(Column &column, uint64_t bits);
+    static void fillCells(Column &column, std::size_t count, uint64_t bits);
 
     std::vector<Column> m_columns;
     std::size_t m_rows = 0;

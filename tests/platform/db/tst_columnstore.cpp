@@ -118,6 +118,10 @@ void TestColumnStore::cellsAlikeThenDiffering_data()
     QTest::newRow("zero, then nulls") << kind(FieldKind::Float) << QVariantList{0.0, null} << -1 << null;
     QTest::newRow("amounts alike, then another") << kind(FieldKind::Money) << QVariantList{1.5, 1.5, -1.5, 1.5} << -1 << null;
     QTest::newRow("flags alike, then the other") << kind(FieldKind::Boolean) << QVariantList{true, true, false} << -1 << null;
+    QTest::newRow("130 integers alike, then another") << kind(FieldKind::Integer) << QVariantList(130, 7) + QVariantList{8} << -1 << null;
+    QTest::newRow("100 nulls, then a text") << kind(FieldKind::Text) << QVariantList(100) + QVariantList{text("a")} << -1 << null;
+    QTest::newRow("70 texts alike, nulls, then the same") << kind(FieldKind::Text)
+                                                        << QVariantList(70, text("a")) + QVariantList(70) + QVariantList{text("a")} << -1 << null;
     QTest::newRow("dates alike, last edited") << kind(FieldKind::DateTime)
                                               << QVariantList{QDateTime(QDate(2024, 2, 29), QTime(10, 0)),
                                                               QDateTime(QDate(2024, 2, 29), QTime(10, 0))}
