@@ -1,8 +1,9 @@
-// The notes pad opening a 1 MB RTF file of short styled paragraphs, as a person opens it: the real
+// The notes pad opening an RTF file of short styled paragraphs, of 1 MB and of 5.8 MB, as a person
+// opens it: the real
 // pad window, shown, its file read off the window's thread, the text laid out a slice at a time
 // with the event loop turning, until all of it is laid out, then painted. The reference is a bare
 // shown QTextEdit given the same content through setHtml (Qt's own reader), laid out whole and
-// painted. Beside the ratio, the longest stall of the pad's event loop from the click until its
+// painted. Beside each ratio, the longest stall of the pad's event loop from the click until its
 // document is laid out, with the idle loop's figure of the same run.
 #include "platform/rtf/RtfDocument.h"
 #include "platform/ui/SlicedTextLayout.h"
@@ -21,6 +22,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <cstdio>
 
 using namespace parvela;
@@ -28,24 +31,32 @@ using parvela::bench::StallWatch;
 
 namespace {
 
-double g_longestStallMs = 0;
+// The sizes measured, in bytes: a megabyte of notes, and several years of them.
+constexpr qsizetype SmallFile = 1024 * 1024;
+constexpr qsizetype LargeFile = 58 * 1024 * 1024 / 10;
 
-// About 1 MB: short paragraphs with a bold number and an accented word, as notes are written.
-QByteArray notesRtf()
+std::map<qsizetype, double> &longestStallsMs()
+{
+    static std::map<qsizetype, double> stalls;
+    return stalls;
+}
+
+// Short paragraphs with a bold number and an accented word, as notes are written.
+QByteArray notesRtf(qsizetype size)
 {
     QByteArray rtf("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ");
-    for (int i = 0; rtf.size() < 1024 * 1024; ++i)
+    for (int i = 0; rtf.size() < size; ++i)
         rtf += "Llamar a {\\b " + QByteArray::number(i) + "} por la factura de Mu\\'f1oz\\par\n";
     return rtf + "}";
 }
 
 struct Files {
     QTemporaryDir dir;
-    QString rtf = dir.filePath(QStringLiteral("notas.rtf"));
+    QString rtf;
     QString html;
-    Files()
+    explicit Files(qsizetype size) : rtf(dir.filePath(QStringLiteral("notas.rtf")))
     {
-        const QByteArray bytes = notesRtf();
+        const QByteArray bytes = notesRtf(size);
         QFile file(rtf);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             qFatal("cannot write the notes file");
@@ -55,21 +66,24 @@ struct Files {
     }
 };
 
-Files &files()
+Files &files(qsizetype size)
 {
-    static Files instance;
-    return instance;
+    static std::map<qsizetype, std::unique_ptr<Files>> made;
+    std::unique_ptr<Files> &instance = made[size];
+    if (!instance)
+        instance = std::make_unique<Files>(size);
+    return *instance;
 }
 
 // Opens the file as the "Abrir" command does, from the event loop, and lets the loop turn until
 // the document is laid out whole.
-bool openAndLayOut(TFormQvNotesMain &pad)
+bool openAndLayOut(TFormQvNotesMain &pad, const QString &path)
 {
     bool opened = false;
     bool ended = false;
     QEventLoop loop;
     QTimer::singleShot(0, &pad, [&] {
-        opened = pad.OpenDocument(files().rtf);
+        opened = pad.OpenDocument(path);
         ended = true;
     });
     QTimer poll;
@@ -82,8 +96,9 @@ bool openAndLayOut(TFormQvNotesMain &pad)
     return opened;
 }
 
-void NotesPadOpen(benchmark::State &state)
+void NotesPadOpen(benchmark::State &state, qsizetype size)
 {
+    const QString path = files(size).rtf;
     double longest = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -92,7 +107,7 @@ void NotesPadOpen(benchmark::State &state)
         QApplication::processEvents();
         state.ResumeTiming();
         StallWatch watch;
-        if (!openAndLayOut(pad))
+        if (!openAndLayOut(pad, path))
             state.SkipWithError("the notes file did not open");
         pad.NotesEditor()->viewport()->repaint();
         QApplication::processEvents();
@@ -100,12 +115,14 @@ void NotesPadOpen(benchmark::State &state)
         longest = std::max(longest, watch.longestMs());
     }
     state.counters["stall_ms"] = longest;
-    g_longestStallMs = std::max(g_longestStallMs, longest);
+    longestStallsMs()[size] = std::max(longestStallsMs()[size], longest);
 }
-BENCHMARK(NotesPadOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(NotesPadOpen, 1MB, SmallFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(NotesPadOpen, 5_8MB, LargeFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BareTextEditSetHtml(benchmark::State &state)
+void BareTextEditSetHtml(benchmark::State &state, qsizetype size)
 {
+    const QString &html = files(size).html;
     for (auto _ : state) {
         state.PauseTiming();
         QTextEdit editor;
@@ -113,13 +130,23 @@ void BareTextEditSetHtml(benchmark::State &state)
         editor.show();
         QApplication::processEvents();
         state.ResumeTiming();
-        editor.setHtml(files().html);
+        editor.setHtml(html);
         editor.document()->documentLayout()->documentSize();   // laid out whole
         editor.viewport()->repaint();
         QApplication::processEvents();
     }
 }
-BENCHMARK(BareTextEditSetHtml)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BareTextEditSetHtml, 1MB, SmallFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BareTextEditSetHtml, 5_8MB, LargeFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void printFigures(qsizetype size, const char *name)
+{
+    std::printf("notes file of %lld bytes\n", qlonglong(QFile(files(size).rtf).size()));
+    const std::string suffix = std::string("/") + name;
+    bench::printRatio("notes pad opening the RTF / bare QTextEdit given the same as HTML",
+                      bench::measuredRatio("NotesPadOpen" + suffix, "BareTextEditSetHtml" + suffix), 2);
+    bench::printRatio("notes pad: longest stall from the open until laid out, ms", longestStallsMs()[size], 50);
+}
 
 } // namespace
 
@@ -127,14 +154,13 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    files();
+    files(SmallFile);
+    files(LargeFile);
     bench::CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double idle = StallWatch::idleLoopMs();
-    std::printf("notes file of %lld bytes\n", qlonglong(QFile(files().rtf).size()));
-    bench::printRatio("notes pad opening the RTF / bare QTextEdit given the same as HTML",
-                      bench::measuredRatio("NotesPadOpen", "BareTextEditSetHtml"), 2);
-    bench::printRatio("notes pad: longest stall from the open until laid out, ms", g_longestStallMs, 50);
+    printFigures(SmallFile, "1MB");
+    printFigures(LargeFile, "5_8MB");
     bench::printIdleStall(idle);
     return 0;
 }

@@ -35,7 +35,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -304,22 +303,13 @@ bool TFormQvNotesMain::LoadFromFile(const QString &path)
     // Read into a document of its own off the window's thread, then shown at once: the editor and
     // its controls see one change, not one per paragraph and format. A read the person stopped
     // leaves the pad as it was.
-    QTextDocument *previous = m_editor->document();
-    NotesDocumentRead read = readFile(bytes, previous->defaultFont());
-    if (std::exchange(m_closeAfterRead, false))
-        QTimer::singleShot(0, this, &QWidget::close);
+    NotesDocumentRead read = readFile(bytes);
+    if (std::exchange(m_deleteAfterRead, false))
+        deleteLater();
     if (!read.document)
         return false;
     const bool whole = read.whole;
-    // The editor lets go of a document it made itself; one read here before is ours to delete.
-    const bool ownPrevious = previous->parent() == m_editor;
-    QTextDocument *loaded = read.document.release();
-    loaded->setParent(m_editor);
-    m_editor->setDocument(loaded);
-    parvela::ui::SlicedTextLayout::watch(loaded);
-    if (ownPrevious)
-        delete previous;
-    m_editor->moveCursor(QTextCursor::Start);
+    showReadDocument(read.document.release());
     if (!whole) {
         SetDocumentFile(QString());
         SetDocumentModified(false);
@@ -331,9 +321,24 @@ bool TFormQvNotesMain::LoadFromFile(const QString &path)
     return whole;
 }
 
-// While a file is read, the pad shown takes no command and no typing: Esc and closing it stop the
-// read, as its progress window's "Detener" does.
-NotesDocumentRead TFormQvNotesMain::readFile(const QByteArray &bytes, const QFont &defaultFont)
+// The editor takes the document over, laid out a slice at a time from now on. The document shown
+// before goes on a later turn of the event loop: letting a long one go takes a while of its own.
+void TFormQvNotesMain::showReadDocument(QTextDocument *loaded)
+{
+    QTextDocument *previous = m_editor->document();
+    // The editor lets go of a document it made itself; one read here before is ours.
+    const bool ownPrevious = previous->parent() == m_editor;
+    loaded->setParent(m_editor);
+    m_editor->setDocument(loaded);
+    parvela::ui::SlicedTextLayout::watch(loaded);
+    if (ownPrevious)
+        previous->deleteLater();
+    m_editor->moveCursor(QTextCursor::Start);
+}
+
+// While a file is read, the pad shown takes no command and no typing: Esc stops the read, as its
+// progress window's "Detener" does; closing the pad stops it too.
+NotesDocumentRead TFormQvNotesMain::readFile(const QByteArray &bytes)
 {
     parvela::rtf::RtfReadControl control;
     QList<QAction *> held;
@@ -355,7 +360,9 @@ NotesDocumentRead TFormQvNotesMain::readFile(const QByteArray &bytes, const QFon
             action->setEnabled(true);
     });
     const bool shown = isVisible();
-    return readNotesDocument(bytes, defaultFont, shown ? this : parentWidget(), shown, control);
+    const QTextDocument *shownDocument = m_editor->document();
+    return readNotesDocument(bytes, shownDocument->defaultFont(), shownDocument->defaultTextOption(),
+                             shown ? this : parentWidget(), shown, control);
 }
 
 void TFormQvNotesMain::SetDocumentModified(bool modified)
@@ -601,15 +608,10 @@ QString TFormQvNotesMain::fileFilter() const
     return filters.join(QStringLiteral(";;"));
 }
 
+// Closing the pad while it reads a file stops the read and closes at once; only unsaved changes of
+// the document it shows are asked about first.
 void TFormQvNotesMain::closeEvent(QCloseEvent *event)
 {
-    if (m_reading != nullptr) {
-        // The read stops first; the pad closes once it has.
-        m_reading->stop = true;
-        m_closeAfterRead = true;
-        event->ignore();
-        return;
-    }
     if (m_editor->document()->isModified()) {
         const QString question = LocalizeText(QStringLiteral("¿Desea guardar los cambios en el archivo ")) + m_documentFile
             + QLatin1Char('?');
@@ -618,6 +620,14 @@ void TFormQvNotesMain::closeEvent(QCloseEvent *event)
         if (!askToSaveChanges(answer)) {
             event->ignore();
             return;
+        }
+    }
+    if (m_reading != nullptr) {
+        m_reading->stop = true;
+        // The read still runs on this pad's stack: a pad let go of once closed goes when it ends.
+        if (testAttribute(Qt::WA_DeleteOnClose)) {
+            setAttribute(Qt::WA_DeleteOnClose, false);
+            m_deleteAfterRead = true;
         }
     }
     event->accept();

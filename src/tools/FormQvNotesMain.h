@@ -11,6 +11,7 @@ class QAction;
 class QMenu;
 class QLabel;
 class QPrinter;
+class QTextDocument;
 class QTextEdit;
 struct NotesDocumentRead;
 namespace parvela::rtf {
@@ -42,8 +43,8 @@ public:
     void SetDocumentFile(const QString &path);
     // Reads the file into the editor (off the window's thread, with progress shown for a long file);
     // false (with a message) when it cannot be read, the pad then keeps its document and its file,
-    // and false when the person stops the read ("Detener", Esc, or closing the pad, which then
-    // closes), the pad again as it was. A file read only in part is also false: the pad shows what
+    // and false when the person stops the read ("Detener", Esc, or closing the pad, which closes
+    // at once), the pad again as it was. A file read only in part is also false: the pad shows what
     // was read and is bound to no file, so that saving cannot write the part over the whole.
     bool LoadFromFile(const QString &path);
     void SetDocumentModified(bool modified);
@@ -80,7 +81,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    NotesDocumentRead readFile(const QByteArray &bytes, const QFont &defaultFont);
+    NotesDocumentRead readFile(const QByteArray &bytes);
+    void showReadDocument(QTextDocument *loaded);
     void buildActions();
     void buildRibbon();
     void buildStatusBar();
@@ -107,7 +109,7 @@ private:
     QMenu *m_recentMenu = nullptr;
     QPointer<QDialog> m_findDialog;
     parvela::rtf::RtfReadControl *m_reading = nullptr;   // the read under way, if any
-    bool m_closeAfterRead = false;
+    bool m_deleteAfterRead = false;   // closed while reading, and let go of once closed
 };
 
 // The script function qvMsg with type -1: a notes pad 600 x 400, modal, holding the text as an

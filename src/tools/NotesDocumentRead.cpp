@@ -5,6 +5,7 @@
 #include "platform/ui/WorkWhileAnswering.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTextDocument>
 #include <QThread>
 
@@ -15,8 +16,8 @@ constexpr int ShowAfterMs = 400;
 
 } // namespace
 
-NotesDocumentRead readNotesDocument(const QByteArray &bytes, const QFont &defaultFont, QWidget *parent,
-                                    bool overThePad, parvela::rtf::RtfReadControl &control)
+NotesDocumentRead readNotesDocument(const QByteArray &bytes, const QFont &defaultFont, const QTextOption &textOption,
+                                    QWidget *parent, bool overThePad, parvela::rtf::RtfReadControl &control)
 {
     NotesDocumentRead read;
     QThread *windowThread = QCoreApplication::instance()->thread();
@@ -30,6 +31,7 @@ NotesDocumentRead readNotesDocument(const QByteArray &bytes, const QFont &defaul
         [&] {
             auto document = std::make_unique<QTextDocument>();
             document->setDefaultFont(defaultFont);
+            document->setDefaultTextOption(textOption);
             read.whole = parvela::rtf::readRtf(bytes, document.get(), &control);
             document->moveToThread(windowThread);
             read.document = std::move(document);
@@ -37,6 +39,13 @@ NotesDocumentRead readNotesDocument(const QByteArray &bytes, const QFont &defaul
         window, [&control] { control.stop = true; },
         [&control, total = bytes.size()] { return total > 0 ? int(control.bytesRead * 1000 / total) : -1; }, parent,
         ShowAfterMs);
+    if (read.document && !control.stop) {
+        // Making the layout goes through every paragraph: it is made here, where it is to shape
+        // the text, and the event loop turns once more before the editor takes the document over,
+        // the person's input let through as during the read (kept back where that was modal).
+        read.document->documentLayout();
+        QCoreApplication::processEvents(overThePad ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    }
     if (control.stop)
         read.document.reset();
     return read;

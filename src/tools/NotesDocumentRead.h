@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFont>
+#include <QTextOption>
 #include <memory>
 
 namespace parvela::rtf {
@@ -17,9 +18,12 @@ struct NotesDocumentRead {
     bool whole = false;                        // false: part of the file was passed over
 };
 
-// Reads the bytes (RTF, or plain text) into a new document with the default font, on a thread of
-// its own while the window answers. A long read shows its progress after a moment, over the parent
-// and keeping the person from anything else unless the parent is the notes pad itself, and the
-// person can stop it there, or the caller through the control: then no document comes back.
-NotesDocumentRead readNotesDocument(const QByteArray &bytes, const QFont &defaultFont, QWidget *parent,
-                                    bool overThePad, parvela::rtf::RtfReadControl &control);
+// Reads the bytes (RTF, or plain text) into a new document with the default font and text option
+// of the editor that is to show it (so that taking it over does not lay it out once more for the
+// editor's wrapping), on a thread of its own while the window answers; the document's layout is
+// then made on the window's thread, in a turn of its own. A long read shows its progress after a
+// moment, over the parent and keeping the person from anything else unless the parent is the
+// notes pad itself, and the person can stop it there, or the caller through the control: then no
+// document comes back.
+NotesDocumentRead readNotesDocument(const QByteArray &bytes, const QFont &defaultFont, const QTextOption &textOption,
+                                    QWidget *parent, bool overThePad, parvela::rtf::RtfReadControl &control);

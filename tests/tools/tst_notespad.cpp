@@ -2,6 +2,8 @@
 // save on a full disk, the font size box, and the RTF file it writes read back.
 #include "core/MessageDialogs.h"
 #include "core/StartupHooks.h"
+#include "platform/rtf/RtfDocument.h"
+#include "platform/ui/SlicedTextLayout.h"
 #include "platform/ui/TextFormatControls.h"
 #include "support/FullDisk.h"
 #include "tools/FormQvNotesMain.h"
@@ -27,6 +29,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QPointer>
+#include <QScopeGuard>
 
 namespace {
 
@@ -79,6 +83,8 @@ private slots:
     void failedSaveKeepsTheFile();
     void savedNotesReadBack();
     void openingShowsTheReadDocumentOnce();
+    void openedAsReadDirectly_data();
+    void openedAsReadDirectly();
     void longFileOpensWithTheWindowAnswering_data();
     void longFileOpensWithTheWindowAnswering();
     void badFontSizeRefused();
@@ -328,10 +334,46 @@ void TestNotesPad::openingShowsTheReadDocumentOnce()
     }
 }
 
+void TestNotesPad::openedAsReadDirectly_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("fonts, styles and alignment")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f0\\fs24 Hola {\\b negrita} {\\i cursiva} "
+                      "{\\f1\\fs18 fija}\\par\\qc Centrado\\par\\pard\\li720 Sangrado\\tab con tabulador\\par}");
+    QTest::newRow("bullets") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}"
+                                           "\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"
+                                           "\\fi-360\\li360 uno\\par{\\pntext\\f1\\'B7\\tab}dos\\par\\pard despu\\'e9s}");
+    QTest::newRow("table") << QByteArray("{\\rtf1\\ansi antes\\par"
+                                         "\\trowd\\trgaph108\\trleft-108\\cellx1500\\cellx3000\\pard\\intbl x\\cell y\\cell\\row\r\n"
+                                         "\\trowd\\trgaph108\\trleft-108\\cellx1500\\cellx3000\\pard\\intbl z\\cell\\cell\\row\r\n"
+                                         "\\pard despu\\'e9s\\par}");
+    QTest::newRow("plain text") << QByteArray("uno\n\tdos con e\xc3\xb1\x65\n");
+}
+
+// A file opened in the pad, read and made ready for the editor off the window's thread, holds the
+// same text and formats as the same bytes read straight into a document with the pad's font.
+void TestNotesPad::openedAsReadDirectly()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notas.rtf"));
+    QVERIFY(writeFile(path, bytes));
+    Answers answers;
+    TFormQvNotesMain pad(nullptr);
+    pad.show();
+    QTextDocument direct;
+    direct.setDefaultFont(pad.NotesEditor()->document()->defaultFont());
+    parvela::rtf::readRtf(bytes, &direct);
+    QVERIFY(pad.OpenDocument(path));
+    QCOMPARE(pad.NotesEditor()->document()->toHtml(), direct.toHtml());
+    QCOMPARE(answers.texts, QStringList());
+}
+
 // A long file is read off the window's thread and laid out a slice at a time: the window answers
-// throughout and a progress window shows. Stopping the read ("Detener", Esc on the pad, closing the
-// pad) leaves the pad as it was, bound to the file it had; closed, it closes. Read to the end, the
-// scroll bars reach the whole text once it is laid out.
+// throughout and a progress window shows. Stopping the read ("Detener", Esc on the pad) leaves the
+// pad as it was, bound to the file it had. Closing the pad, or the program, while it reads closes
+// it at the first attempt; a pad let go of once closed goes once the read has ended. Read to the
+// end, the scroll bars reach the whole text once it is laid out.
 void TestNotesPad::longFileOpensWithTheWindowAnswering_data()
 {
     QTest::addColumn<QString>("stop");
@@ -339,6 +381,7 @@ void TestNotesPad::longFileOpensWithTheWindowAnswering_data()
     QTest::newRow("stopped in the progress window") << "Detener";
     QTest::newRow("Esc on the pad") << "Esc";
     QTest::newRow("the pad closed") << "close";
+    QTest::newRow("the program closed") << "close all";
 }
 
 void TestNotesPad::longFileOpensWithTheWindowAnswering()
@@ -353,10 +396,14 @@ void TestNotesPad::longFileOpensWithTheWindowAnswering()
         rtf += "Llamar a {\\b " + QByteArray::number(i) + "} por la factura de Mu\\'f1oz\\par\n";
     QVERIFY(writeFile(path, rtf + "}"));
     Answers answers;
-    TFormQvNotesMain pad(nullptr);
-    pad.show();
-    QVERIFY(pad.OpenDocument(earlier));
+    auto *pad = new TFormQvNotesMain(nullptr);
+    pad->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<TFormQvNotesMain> alive(pad);
+    const auto cleanup = qScopeGuard([&alive] { delete alive.data(); });
+    pad->show();
+    QVERIFY(pad->OpenDocument(earlier));
     bool progressSeen = false;
+    bool closedAtOnce = false;
     QTimer person;
     person.setInterval(20);
     connect(&person, &QTimer::timeout, this, [&] {
@@ -366,36 +413,39 @@ void TestNotesPad::longFileOpensWithTheWindowAnswering()
         if (stop == QLatin1String("Detener"))
             parvela::testing::pressStop(window);
         else if (stop == QLatin1String("Esc"))
-            QTest::keyClick(&pad, Qt::Key_Escape);
+            QTest::keyClick(pad, Qt::Key_Escape);
         else if (stop == QLatin1String("close"))
-            pad.close();
+            closedAtOnce = pad->close();
+        else if (stop == QLatin1String("close all"))
+            closedAtOnce = TFormQvNotesMain::CloseAll();
     });
     person.start();
-    QTextEdit *editor = pad.NotesEditor();
+    QTextEdit *editor = pad->NotesEditor();
     parvela::testing::LoopWatch loop;
-    const bool opened = pad.OpenDocument(path);
+    const bool opened = pad->OpenDocument(path);
     QVERIFY(progressSeen);
     QCOMPARE(answers.texts, QStringList());
     if (!stop.isEmpty()) {
+        const bool closing = stop.startsWith(QLatin1String("close"));
         QVERIFY(!opened);
-        QCOMPARE(pad.PlainText(), QStringLiteral("Antes"));
-        QCOMPARE(pad.DocumentFile(), earlier);
+        QCOMPARE(closedAtOnce, closing);
+        QCOMPARE(pad->isVisible(), !closing);
+        QCOMPARE(pad->PlainText(), QStringLiteral("Antes"));
+        QCOMPARE(pad->DocumentFile(), earlier);
         QVERIFY2(loop.longestMs() < 500, qPrintable(QString::number(loop.longestMs())));
         QVERIFY(editor->isEnabled());
-        QTRY_COMPARE(pad.isVisible(), stop != QLatin1String("close"));
+        if (closing)
+            QTRY_VERIFY(alive.isNull());
         return;
     }
     QVERIFY(opened);
-    QCOMPARE(pad.DocumentFile(), path);
-    QVERIFY(pad.PlainText().trimmed().endsWith(QStringLiteral(" por la factura de Muñoz")));
-    // Laid out in slices: the scroll bar grows until it reaches the whole text.
-    int previous = -1;
-    QTRY_VERIFY_WITH_TIMEOUT(std::exchange(previous, editor->verticalScrollBar()->maximum()) == previous
-                                 && previous > 0,
-                             20000);
+    QCOMPARE(pad->DocumentFile(), path);
+    QVERIFY(pad->PlainText().trimmed().endsWith(QStringLiteral(" por la factura de Muñoz")));
+    // Laid out in slices, the scroll bar following, until it reaches the whole text.
+    QTRY_VERIFY_WITH_TIMEOUT(!parvela::ui::SlicedTextLayout::isLayingOut(editor->document()), 20000);
     QVERIFY2(loop.longestMs() < 500, qPrintable(QString::number(loop.longestMs())));
     const qreal height = editor->document()->documentLayout()->documentSize().height();
-    QVERIFY(qAbs(editor->verticalScrollBar()->maximum() - (height - editor->viewport()->height())) <= 2);
+    QTRY_VERIFY(qAbs(editor->verticalScrollBar()->maximum() - (height - editor->viewport()->height())) <= 2);
 }
 
 void TestNotesPad::badFontSizeRefused()

@@ -14,7 +14,9 @@ namespace {
 // What one turn of the event loop spends on the layout, and how far each request reaches: asking
 // for a block's place lays the document out up to that block (in steps of the layout's own).
 constexpr int SliceMs = 12;
-constexpr int CharactersPerRequest = 2000;
+constexpr int CharactersPerRequest = 1000;
+// How often the editor's scroll bars follow the layout while it goes on.
+constexpr int SizeShownEveryMs = 250;
 
 } // namespace
 
@@ -52,6 +54,7 @@ void SlicedTextLayout::restart()
 {
     m_position = 0;
     m_active = true;
+    m_sinceSizeShown.invalidate();
     m_turns.start();
 }
 
@@ -65,13 +68,17 @@ void SlicedTextLayout::slice()
         m_position = std::min(end, m_position + CharactersPerRequest);
         reached = m_layout->blockBoundingRect(m_document->findBlock(m_position));
     }
-    if (m_position >= end) {
+    const bool finished = m_position >= end;
+    if (finished) {
         m_active = false;
         m_turns.stop();
     }
     // The editor sizes its scroll bars on this signal, which the layout's own steps would send.
-    if (!reached.isNull())
+    const bool sizeDue = finished || !m_sinceSizeShown.isValid() || m_sinceSizeShown.elapsed() >= SizeShownEveryMs;
+    if (!reached.isNull() && sizeDue) {
+        m_sinceSizeShown.start();
         emit m_layout->documentSizeChanged(QSizeF(m_document->textWidth(), reached.bottom()));
+    }
 }
 
 // The layout's timers are held back while the slices do its work; its last timer, once all is

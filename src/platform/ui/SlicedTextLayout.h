@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -12,7 +13,8 @@ namespace parvela::ui {
 // layout of a document shown in an editor goes on by a timer in steps that double up to 200,000
 // characters, each taken in one go: a quarter of a second and more with the window frozen on a
 // megabyte of notes. Watching the document's layout, this takes over those steps: each turn of
-// the event loop lays out what fits in a few milliseconds, and the editor's scroll bars follow.
+// the event loop lays out what fits in a few milliseconds, and the editor's scroll bars follow a
+// few times a second (each change of their range paints them again).
 class SlicedTextLayout : public QObject {
     Q_OBJECT
 public:
@@ -33,7 +35,8 @@ private:
     QTextDocument *m_document;
     QAbstractTextDocumentLayout *m_layout;
     QTimer m_turns;
-    int m_position = 0;   // what is laid out for certain
+    QElapsedTimer m_sinceSizeShown;   // since the editor was last told how far the layout reaches
+    int m_position = 0;               // what is laid out for certain
     bool m_active = false;
 };
 
