@@ -3,6 +3,7 @@
 #include "platform/db/MariaDbTextResult.h"
 #include "platform/db/SqlDates.h"
 #include "platform/db/SqlScript.h"
+#include "platform/db/SqliteGiveWay.h"
 #include "platform/db/SqliteHardening.h"
 #include "platform/db/StatementWatch.h"
 #include "platform/db/SqliteFunctions.h"
@@ -48,6 +49,9 @@ bool folderWritable(const QString &folder)
     return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) == 0;
 }
 
+// How long a statement waits for a SQLite file another connection has locked.
+constexpr int LockedFileTimeoutMilliseconds = 10000;
+
 // A database works in its folder: its journal or its write-ahead files are made there.
 DbError readOnlyFolder(const QString &path, const QString &folder, const QString &nativeCode = {})
 {
@@ -60,7 +64,7 @@ DbError readOnlyFolder(const QString &path, const QString &folder, const QString
 } // namespace
 
 Database::Database(const ConnectionSpec &spec, QString name)
-    : m_spec(spec), m_dialect(spec.engine), m_name(std::move(name))
+    : m_spec(spec), m_dialect(spec.engine), m_name(std::move(name)), m_lockedFileWait(std::make_unique<LockedFileWait>())
 {
 }
 
@@ -88,7 +92,7 @@ void Database::openSqlite()
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(m_spec.filePath);
-    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LockedFileTimeoutMilliseconds);
     if (m_spec.readOnly)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     db.setConnectOptions(options);
@@ -119,6 +123,8 @@ void Database::connectSqlite()
     if (!db.open())
         throw DbError::fromSql(db.lastError(), tr("No se puede abrir la base de datos «%1»").arg(m_spec.filePath));
     hardenSqliteConnection(sqliteHandle());
+    // The program's own background work on the file gives way at once.
+    m_lockedFileWait->install(sqliteHandle(), LockedFileTimeoutMilliseconds);
     if (!registerAccessFunctions(sqliteHandle()))
         throw DbError(DbErrorKind::OpenFailed, tr("No se pueden registrar las funciones SQL en la conexión."));
     // Reading the catalogue makes SQLite look at the file: a file that is no database fails here.

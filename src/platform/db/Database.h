@@ -15,6 +15,8 @@ struct st_mysql;
 
 namespace parvela::db {
 
+class LockedFileWait;
+
 // One open connection to the company database (or another database file), on SQLite or MariaDB.
 // Every statement with values from outside binds them as positional parameters ("?"); dates are
 // bound as canonical text. Errors are thrown as DbError, classified.
@@ -102,6 +104,7 @@ private:
     mutable bool m_lost = false;
     mutable QString m_lostMessage;
     mutable std::optional<quint64> m_lostInAction;
+    std::unique_ptr<LockedFileWait> m_lockedFileWait;  // SQLite: how a locked file is waited for
 };
 
 } // namespace parvela::db

@@ -1,6 +1,7 @@
 #include "platform/db/TextIndexFill.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/SqliteGiveWay.h"
 #include "platform/db/TransactionGuard.h"
 
 #include <limits>
@@ -95,12 +96,15 @@ TextIndexStep advanceTextIndex(Database &db, const TextIndexSource &source, int 
 {
     TransactionGuard transaction(db);
     TextIndexStep step;
-    step.state = textIndexState(db, source.index);
-    if (step.state != TextIndexState::Filling)
-        return step;
-    step.merged = mayMerge && mergeSome(db, source.index, pages);
-    if (!step.merged)
-        step.rows = fillFrom(db, source, fillPoint(db, source.index)->toLongLong(), rows);
+    {
+        const BreakableWork breakable(db);
+        step.state = textIndexState(db, source.index);
+        if (step.state != TextIndexState::Filling)
+            return step;
+        step.merged = mayMerge && mergeSome(db, source.index, pages);
+        if (!step.merged)
+            step.rows = fillFrom(db, source, fillPoint(db, source.index)->toLongLong(), rows);
+    }
     transaction.commit();
     step.state = textIndexState(db, source.index);
     return step;

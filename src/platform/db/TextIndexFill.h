@@ -58,6 +58,9 @@ struct TextIndexStep {
 // absent index.
 // With mayMerge false the step reads rows without merging first, so that writes which keep adding
 // pieces cannot hold the fill back for good.
+// On a connection that gives way to writers (GivesWayToWriters), a write of another connection may
+// break the step off: it throws DbError, and nothing of it stays once its transaction is rolled
+// back (see GivesWayToWriters).
 TextIndexStep advanceTextIndex(Database &db, const TextIndexSource &source, int rows, int pages, bool mayMerge = true);
 
 // The rows below the index's fill point and all the table's rows.

@@ -1,10 +1,12 @@
 #include "platform/db/TextIndexFiller.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/SqliteGiveWay.h"
 #include "platform/system/LogCategories.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <optional>
 
 namespace parvela::db {
 
@@ -18,8 +20,10 @@ constexpr int FewestPages = 8;
 constexpr int MostPages = 4000;
 // A pause after a step is never shorter than this, so that a waiting writer gets its turn.
 constexpr qint64 ShortestPauseMicroseconds = 5000;
-// How long to wait before trying again when another connection held the database too long.
+// How long to wait before trying again when another connection held the database too long, and
+// after giving way to a write of the program, which may go on with a few more statements.
 constexpr auto BusyRetry = std::chrono::seconds(1);
+constexpr auto GiveWayPause = std::chrono::milliseconds(100);
 
 // The size (rows or pages) that makes the next step of its kind take about StepMicroseconds, from
 // what this one took.
@@ -27,6 +31,59 @@ int nextSize(int size, qint64 tookMicroseconds, int fewest, int most)
 {
     const double scale = double(StepMicroseconds) / double(std::max<qint64>(tookMicroseconds, 1));
     return std::clamp(int(size * std::clamp(scale, 0.5, 2.0)), fewest, most);
+}
+
+// The fill's own connection to the file, giving way to the program's writes.
+class FillConnection {
+public:
+    explicit FillConnection(const ConnectionSpec &spec) : m_spec(spec) { open(); }
+    ~FillConnection() { close(); }
+
+    Database &database() { return *m_database; }
+    bool brokeOff() const { return m_givesWay->brokeOff(); }
+    // A new connection in place of this one; closing it rolls back a transaction left open.
+    void renew()
+    {
+        close();
+        open();
+    }
+    // Copies what the steps wrote into the file and waits for the disk, outside any transaction,
+    // as far as readers let it: a save on another connection then neither waits for the disk on
+    // the fill's behalf nor finds the write-ahead log grown to where its own commit copies it.
+    void writeBack() { m_database->run(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")); }
+
+private:
+    void open()
+    {
+        m_database = Database::open(m_spec);
+        m_givesWay.emplace(*m_database);
+        // A step's commit does not wait for the disk while it holds the file: a step lost to a
+        // power cut goes with its fill point (one transaction), and the fill does it again.
+        m_database->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    }
+    void close()
+    {
+        m_givesWay.reset();  // no longer listed once the connection closes
+        m_database.reset();
+    }
+
+    ConnectionSpec m_spec;
+    std::unique_ptr<Database> m_database;
+    std::optional<GivesWayToWriters> m_givesWay;
+};
+
+// What follows a step that failed: the wait before the next one, or nothing when the failure ends
+// the work. A connection whose step a write broke off may be left inside its transaction: a new
+// one takes over.
+std::optional<std::chrono::microseconds> afterFailure(FillConnection &connection, const DbError &error)
+{
+    if (connection.brokeOff()) {
+        connection.renew();
+        return GiveWayPause;
+    }
+    if (error.kind() == DbErrorKind::Busy)
+        return BusyRetry;
+    return std::nullopt;
 }
 
 } // namespace
@@ -72,8 +129,8 @@ void TextIndexFiller::run()
 
 void TextIndexFiller::work()
 {
-    const auto connection = Database::open(m_spec);
-    TextIndexProgress progress = textIndexProgress(*connection, m_source);
+    FillConnection connection(m_spec);
+    TextIndexProgress progress = textIndexProgress(connection.database(), m_source);
     int rows = 256;
     int pages = 64;
     bool merged = false;
@@ -83,16 +140,21 @@ void TextIndexFiller::work()
         TextIndexStep step;
         try {
             // Every other step at most merges: the program's saves add pieces while it runs.
-            step = advanceTextIndex(*connection, m_source, rows, pages, !merged);
+            step = advanceTextIndex(connection.database(), m_source, rows, pages, !merged);
         } catch (const DbError &error) {
-            if (error.kind() != DbErrorKind::Busy)
+            const std::optional<std::chrono::microseconds> wait = afterFailure(connection, error);
+            if (!wait)
                 throw;
-            if (!pause(BusyRetry))
+            // The next step does the other kind of work, so that writes breaking off steps of one
+            // kind do not hold the other back.
+            merged = !merged;
+            if (!pause(*wait))
                 return;
             continue;
         }
         merged = step.merged;
         const qint64 micro = took.nsecsElapsed() / 1000;
+        connection.writeBack();
         if (step.merged)
             pages = nextSize(pages, micro, FewestPages, MostPages);
         else

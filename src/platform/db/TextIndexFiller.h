@@ -12,7 +12,9 @@ namespace parvela::db {
 
 // Brings a text index to complete on a thread of its own, over a connection of its own to the
 // database, in transactions of a few milliseconds with a pause after each as long as the
-// transaction took, so that the program's own writes wait at most about one of them. Stopping
+// transaction took. The program's own writes to the file go first: a write that finds the file
+// locked by a step breaks the step off (its transaction rolls back whole) and the fill does it
+// again after a pause. Stopping
 // (or destroying it) ends the work after the transaction under way; what was done stays, and
 // the next filler goes on from there.
 class TextIndexFiller {

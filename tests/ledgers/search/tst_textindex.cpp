@@ -3,11 +3,13 @@
 // Cyrillic, Armenian and Georgian blocks in both cases, short texts that fall back to reading every row, and the index kept
 // in step by inserts, changes and deletes, and by a rebuild of the file. The index is filled after the
 // upgrade a few rows at a time: rows written meanwhile on either side of the fill end up in it
-// exactly once, and searches read every row until it is complete.
+// exactly once, also when the program's saves break the fill's steps off, and searches read every
+// row until it is complete.
 #include "ledgers/search/BrowseSearchDataSet.h"
 #include "ledgers/search/SearchConditions.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/SqliteFileOps.h"
+#include "platform/db/SqliteGiveWay.h"
 #include "platform/db/TextIndexFill.h"
 #include "platform/db/TextIndexStateCache.h"
 #include "shell/DatabaseMaintenance.h"
@@ -17,8 +19,10 @@
 #include <QDir>
 #include <QSet>
 #include <QTest>
+#include <atomic>
 #include <optional>
 #include <random>
+#include <thread>
 
 using namespace parvela;
 
@@ -75,6 +79,7 @@ private slots:
     void everyLetterInBothCases();
     void keptInStepAndRebuilt();
     void filledWhileWritten();
+    void filledWhileSavesBreakStepsOff();
     void completeIndexFromBeforeTheFill();
     void knownStateFollowsTheFile();
 
@@ -321,6 +326,37 @@ void makeCompanyToFill(db::Database &db, JournalWriter &writer, int entries)
     ApplyUpgradeScripts(db, versionDatabase());
 }
 
+// Fills the index as the program's fill does, on a connection of its own that gives way to the
+// program's writes (a new connection takes over after a step broken off), in steps of a few rows
+// or pages without pauses, while `filling` holds. Counts the steps broken off; the failure, if any.
+QString fillGivingWay(const db::ConnectionSpec &spec, const db::TextIndexSource &source, std::atomic<bool> &filling,
+                      std::atomic<int> &brokenOff)
+{
+    try {
+        auto connection = db::Database::open(spec);
+        std::optional<db::GivesWayToWriters> givesWay(std::in_place, *connection);
+        std::mt19937 dice(7);
+        while (filling) {
+            try {
+                const bool mayMerge = dice() % 2 == 0;
+                filling = db::advanceTextIndex(*connection, source, 1 + int(dice() % 12), 1 + int(dice() % 4), mayMerge).state
+                          == db::TextIndexState::Filling;
+            } catch (const db::DbError &) {
+                if (!givesWay->brokeOff())
+                    throw;
+                ++brokenOff;
+                givesWay.reset();
+                connection = db::Database::open(spec);
+                givesWay.emplace(*connection);
+            }
+        }
+    } catch (const std::exception &error) {
+        filling = false;
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
 } // namespace
 
 void TestTextIndex::filledWhileWritten()
@@ -356,6 +392,40 @@ void TestTextIndex::filledWhileWritten()
     compareWithScan(db, writer.words);
     for (int i = 0; i < 20; ++i)
         writer.writeSome(dice);
+    checkIndexMatchesTheTable(db);
+    compareWithScan(db, writer.words);
+}
+
+// The fill on a connection of its own that gives way: saves on the program's connection break its
+// steps off again and again (each rolled back whole, its connection closed as the fill does), and
+// the index still ends complete with every row once.
+void TestTextIndex::filledWhileSavesBreakStepsOff()
+{
+    testing::ScratchDatabase scratch(testing::backEnds().first(), "textbreak");
+    db::Database &db = scratch.database();
+    JournalWriter writer(db);
+    makeCompanyToFill(db, writer, 2000);
+    const db::TextIndexSource source = TextIndex::forTable(QStringLiteral("DIARIO")).source();
+    std::atomic<bool> filling = true;
+    std::atomic<int> brokenOff = 0;
+    QString fillFailure;
+    std::thread fill([&] { fillFailure = fillGivingWay(scratch.spec(), source, filling, brokenOff); });
+    // A save that waits for a step past the busy time-out fails.
+    QString saveFailure;
+    std::mt19937 dice(29);
+    try {
+        while (filling)
+            writer.writeSome(dice);
+    } catch (const db::DbError &error) {
+        saveFailure = error.message();
+        filling = false;
+    }
+    fill.join();
+    QVERIFY2(saveFailure.isEmpty(), qPrintable(saveFailure));
+    QVERIFY2(fillFailure.isEmpty(), qPrintable(fillFailure));
+    QVERIFY2(brokenOff > 0, "no step was broken off");
+    QCOMPARE(indexState(db), db::TextIndexState::Complete);
+    checkMergedOnWrites(db);
     checkIndexMatchesTheTable(db);
     compareWithScan(db, writer.words);
 }
