@@ -5,6 +5,7 @@
 #include "core/MessageDialogs.h"
 #include "core/StartupHooks.h"
 #include "platform/rtf/RtfDocument.h"
+#include "platform/spell/SpellHighlighter.h"
 #include "platform/system/ScratchFile.h"
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/SlicedTextLayout.h"
@@ -28,7 +29,6 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSyntaxHighlighter>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
@@ -584,12 +584,12 @@ void TFormQvNotesMain::PrintTo(QPrinter &printer)
 {
     // The spell checker's marks are for the screen: the notes are printed without them.
     QTextDocument *document = m_editor->document();
-    const QList<QSyntaxHighlighter *> marks = document->findChildren<QSyntaxHighlighter *>();
-    for (QSyntaxHighlighter *highlighter : marks)
-        highlighter->setDocument(nullptr);
+    parvela::spell::SpellHighlighter *marks = parvela::spell::SpellHighlighter::of(document);
+    if (marks)
+        marks->hideMarks();
     document->print(&printer);
-    for (QSyntaxHighlighter *highlighter : marks)
-        highlighter->setDocument(document);
+    if (marks)
+        marks->showMarks();
 }
 
 QString TFormQvNotesMain::fileFilter() const

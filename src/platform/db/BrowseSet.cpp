@@ -809,11 +809,14 @@ int BrowseSet::findRecord(const QString &column, const QVariant &value)
     if (typed.isNull())
         return -1;
     if (isTextKind(kind)) {
-        const uint32_t id = m_store.pool(c).find(typed.toString().toUtf8());
-        if (id == TextPool::NotFound)
+        // A pool that stopped looking for repeats may hold the text under several numbers (a
+        // key removed and given again), so the texts themselves are compared.
+        const QByteArray wanted = typed.toString().toUtf8();
+        const TextPool &pool = m_store.pool(c);
+        if (pool.find(wanted) == TextPool::NotFound)
             return -1;
         for (int record : m_data) {
-            if (!m_store.isNull(record, c) && m_store.textId(record, c) == id)
+            if (!m_store.isNull(record, c) && pool.bytes(m_store.textId(record, c)) == wanted)
                 return record;
         }
         return -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -22,6 +23,19 @@ public:
         if ((m_size >> BlockBits) == m_blocks.size())
             m_blocks.emplace_back(new T[BlockSize]());
         (*this)[m_size++] = value;
+    }
+    // Appends count copies of the value, a block at a time.
+    void appendFilled(std::size_t count, const T &value)
+    {
+        while (count > 0) {
+            if ((m_size >> BlockBits) == m_blocks.size())
+                m_blocks.emplace_back(new T[BlockSize]());
+            const std::size_t offset = m_size & (BlockSize - 1);
+            const std::size_t n = std::min(count, BlockSize - offset);
+            std::fill_n(&m_blocks.back()[offset], n, value);
+            m_size += n;
+            count -= n;
+        }
     }
     void clear()
     {

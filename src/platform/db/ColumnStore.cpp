@@ -3,6 +3,7 @@
 #include "platform/db/SqlDates.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace parvela::db {
 
@@ -33,63 +34,90 @@ void ColumnStore::reset(const QList<StoreColumn> &columns)
     m_columns.clear();
     m_columns.resize(std::size_t(columns.size()));
     for (int c = 0; c < columns.size(); ++c) {
-        m_columns[std::size_t(c)].info = columns[c];
-        if (isTextKind(columns[c].kind))
-            m_columns[std::size_t(c)].pool = std::make_unique<TextPool>();
+        Column &column = m_columns[std::size_t(c)];
+        const FieldKind kind = columns[c].kind;
+        column.info = columns[c];
+        column.storage = usesIntegers(kind) ? Storage::Integers
+                         : usesDoubles(kind) ? Storage::Doubles
+                         : isTextKind(kind)  ? Storage::Texts
+                                             : Storage::Blobs;
+        if (column.storage == Storage::Texts)
+            column.pool = std::make_unique<TextPool>();
+        column.spread = column.storage == Storage::Blobs;
     }
     m_rows = 0;
+}
+
+inline void ColumnStore::pushCell(Column &column, uint64_t bits)
+{
+    switch (column.storage) {
+    case Storage::Integers:
+        column.integers.push_back(qint64(bits));
+        break;
+    case Storage::Doubles:
+        column.doubles.push_back(std::bit_cast<double>(bits));
+        break;
+    case Storage::Texts:
+        column.texts.push_back(uint32_t(bits));
+        break;
+    case Storage::Blobs:
+        column.blobs.emplace_back();
+        break;
+    }
 }
 
 int ColumnStore::addRow()
 {
     const std::size_t row = m_rows++;
     for (Column &column : m_columns) {
+        if (!column.spread)
+            continue;
         if ((row & 63) == 0)
             column.nulls.push_back(~uint64_t(0));
-        const FieldKind kind = column.info.kind;
-        if (usesIntegers(kind))
-            column.integers.push_back(0);
-        else if (usesDoubles(kind))
-            column.doubles.push_back(0.0);
-        else if (isTextKind(kind))
-            column.texts.push_back(0);
-        else
-            column.blobs.emplace_back();
+        pushCell(column, 0);
     }
     return int(row);
 }
 
-void ColumnStore::markNull(Column &column, int row, bool null)
+void ColumnStore::spread(Column &column)
 {
-    uint64_t &word = column.nulls[std::size_t(row) >> 6];
-    const uint64_t bit = uint64_t(1) << (row & 63);
-    word = null ? (word | bit) : (word & ~bit);
+    column.spread = true;
+    const std::size_t leading = column.leading;
+    for (std::size_t first = 0; first < m_rows; first += 64) {
+        const uint64_t nulls = first + 64 <= leading ? 0 : first < leading ? ~uint64_t(0) << (leading - first) : ~uint64_t(0);
+        column.nulls.push_back(nulls);
+    }
+    fillCells(column, leading, column.leadingBits);
+    fillCells(column, m_rows - leading, 0);
+}
+
+void ColumnStore::fillCells(Column &column, std::size_t count, uint64_t bits)
+{
+    switch (column.storage) {
+    case Storage::Integers:
+        column.integers.appendFilled(count, qint64(bits));
+        break;
+    case Storage::Doubles:
+        column.doubles.appendFilled(count, std::bit_cast<double>(bits));
+        break;
+    case Storage::Texts:
+        column.texts.appendFilled(count, uint32_t(bits));
+        break;
+    case Storage::Blobs:
+        column.blobs.resize(column.blobs.size() + count);
+        break;
+    }
 }
 
 void ColumnStore::setNull(int row, int c)
 {
-    markNull(m_columns[std::size_t(c)], row, true);
-}
-
-void ColumnStore::setText(int row, int c, QByteArrayView utf8)
-{
     Column &column = m_columns[std::size_t(c)];
-    column.texts[std::size_t(row)] = column.pool->intern(utf8);
-    markNull(column, row, false);
-}
-
-void ColumnStore::setInteger(int row, int c, qint64 value)
-{
-    Column &column = m_columns[std::size_t(c)];
-    column.integers[std::size_t(row)] = value;
-    markNull(column, row, false);
-}
-
-void ColumnStore::setDouble(int row, int c, double value)
-{
-    Column &column = m_columns[std::size_t(c)];
-    column.doubles[std::size_t(row)] = value;
-    markNull(column, row, false);
+    if (!column.spread) {
+        if (std::size_t(row) >= column.leading)
+            return;
+        spread(column);
+    }
+    column.nulls[std::size_t(row) >> 6] |= uint64_t(1) << (row & 63);
 }
 
 void ColumnStore::setDateSeconds(int row, int c, qint64 seconds)
@@ -97,11 +125,27 @@ void ColumnStore::setDateSeconds(int row, int c, qint64 seconds)
     setInteger(row, c, seconds);
 }
 
+bool ColumnStore::setDateText(int row, int c, QByteArrayView text)
+{
+    Column &column = m_columns[std::size_t(c)];
+    const qsizetype size = text.size();
+    if (size == 0 || size != column.lastDateSize || std::memcmp(column.lastDate, text.data(), std::size_t(size)) != 0) {
+        qint64 seconds = 0;
+        if (!parseCanonicalDate(text, seconds))
+            return false;
+        std::memcpy(column.lastDate, text.data(), std::size_t(size));
+        column.lastDateSize = size;
+        column.lastDateSeconds = seconds;
+    }
+    setInteger(row, c, column.lastDateSeconds);
+    return true;
+}
+
 void ColumnStore::setBlob(int row, int c, const QByteArray &value)
 {
     Column &column = m_columns[std::size_t(c)];
     column.blobs[std::size_t(row)] = value;
-    markNull(column, row, false);
+    clearNull(column, row);
 }
 
 void ColumnStore::setValue(int row, int c, const QVariant &value)
@@ -146,17 +190,17 @@ QVariant ColumnStore::value(int row, int c) const
     switch (kind) {
     case FieldKind::Text:
     case FieldKind::Memo:
-        return column.pool->text(column.texts[std::size_t(row)]);
+        return column.pool->text(textId(row, c));
     case FieldKind::DateTime:
-        return dateFromSeconds(column.integers[std::size_t(row)]);
+        return dateFromSeconds(integer(row, c));
     case FieldKind::Boolean:
-        return column.integers[std::size_t(row)] != 0;
+        return integer(row, c) != 0;
     case FieldKind::Integer:
     case FieldKind::LargeInt:
-        return column.integers[std::size_t(row)];
+        return integer(row, c);
     case FieldKind::Float:
     case FieldKind::Money:
-        return column.doubles[std::size_t(row)];
+        return number(row, c);
     case FieldKind::Blob:
         return column.blobs[std::size_t(row)];
     }

@@ -143,10 +143,8 @@ private:
             break;
         }
         case FieldKind::DateTime: {
-            qint64 seconds = 0;
             // A zero date ("0000-00-00") is no date.
-            if (ColumnStore::parseCanonicalDate(QByteArrayView(text, qsizetype(length)), seconds))
-                store.setDateSeconds(row, c, seconds);
+            store.setDateText(row, c, QByteArrayView(text, qsizetype(length)));
             break;
         }
         case FieldKind::Blob:

@@ -137,46 +137,48 @@ private:
         }
     }
 
+    // Each cell is read through its value, so the connection is asked for it once. The
+    // connection is used by one thread at a time, which is all an unprotected value needs.
     void readRow(ColumnStore &store)
     {
         const int row = store.addRow();
         for (int c = 0; c < m_columns.size(); ++c) {
-            const int type = sqlite3_column_type(m_statement, c);
-            if (type == SQLITE_NULL)
+            sqlite3_value *value = sqlite3_column_value(m_statement, c);
+            if (sqlite3_value_type(value) == SQLITE_NULL)
                 continue;
             switch (m_columns[c].kind) {
             case FieldKind::Text:
-            case FieldKind::Memo: {
-                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, c));
-                store.setText(row, c, QByteArrayView(text, sqlite3_column_bytes(m_statement, c)));
+            case FieldKind::Memo:
+                store.setText(row, c, textOf(value));
                 break;
-            }
             case FieldKind::DateTime: {
-                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, c));
-                const QByteArrayView view(text, sqlite3_column_bytes(m_statement, c));
-                qint64 seconds = 0;
-                if (ColumnStore::parseCanonicalDate(view, seconds))
-                    store.setDateSeconds(row, c, seconds);
-                else
-                    store.setValue(row, c, QString::fromUtf8(view));
+                const QByteArrayView text = textOf(value);
+                if (!store.setDateText(row, c, text))
+                    store.setValue(row, c, QString::fromUtf8(text));
                 break;
             }
             case FieldKind::Boolean:
             case FieldKind::Integer:
             case FieldKind::LargeInt:
-                store.setInteger(row, c, sqlite3_column_int64(m_statement, c));
+                store.setInteger(row, c, sqlite3_value_int64(value));
                 break;
             case FieldKind::Float:
             case FieldKind::Money:
-                store.setDouble(row, c, sqlite3_column_double(m_statement, c));
+                store.setDouble(row, c, sqlite3_value_double(value));
                 break;
             case FieldKind::Blob: {
-                const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, c));
-                store.setBlob(row, c, QByteArray(data, sqlite3_column_bytes(m_statement, c)));
+                const auto *data = static_cast<const char *>(sqlite3_value_blob(value));
+                store.setBlob(row, c, QByteArray(data, sqlite3_value_bytes(value)));
                 break;
             }
             }
         }
+    }
+
+    static QByteArrayView textOf(sqlite3_value *value)
+    {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        return QByteArrayView(text, sqlite3_value_bytes(value));
     }
 
     sqlite3 *m_handle;

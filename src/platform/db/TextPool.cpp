@@ -26,6 +26,9 @@ void TextPool::clear()
     m_slots.assign(1024, 0);
     m_interned = 0;
     m_appendOnly = false;
+    m_last = NotFound;
+    m_lastData = nullptr;
+    m_lastSize = -1;
 }
 
 namespace {
@@ -45,8 +48,7 @@ std::size_t TextPool::slotOf(QByteArrayView utf8, std::size_t hash) const
     while (m_slots[slot] != 0) {
         if ((m_slots[slot] & 0xffffffff00000000ull) == tag) {
             const QByteArrayView candidate = bytes(uint32_t(m_slots[slot]) - 1);
-            if (candidate.size() == utf8.size()
-                && std::memcmp(candidate.data(), utf8.data(), std::size_t(utf8.size())) == 0)
+            if (candidate.size() == utf8.size() && textpool_detail::sameBytes(candidate.data(), utf8.data(), utf8.size()))
                 return slot;
         }
         slot = (slot + 1) & mask;
@@ -69,7 +71,16 @@ uint32_t TextPool::find(QByteArrayView utf8) const
     return m_slots[slot] == 0 ? NotFound : uint32_t(m_slots[slot]) - 1;
 }
 
-uint32_t TextPool::intern(QByteArrayView utf8)
+uint32_t TextPool::internNew(QByteArrayView utf8)
+{
+    m_last = addOrFind(utf8);
+    const QByteArrayView stored = bytes(m_last);
+    m_lastData = stored.data();
+    m_lastSize = stored.size();
+    return m_last;
+}
+
+uint32_t TextPool::addOrFind(QByteArrayView utf8)
 {
     if (m_appendOnly) {
         m_refs.push_back(store(utf8));
@@ -78,7 +89,7 @@ uint32_t TextPool::intern(QByteArrayView utf8)
     if (++m_interned == SampleSize && count() > SampleSize / 4 * 3) {
         m_appendOnly = true;
         m_slots = {};
-        return intern(utf8);
+        return addOrFind(utf8);
     }
     const std::size_t hash = qHashBits(utf8.data(), std::size_t(utf8.size()));
     const std::size_t slot = slotOf(utf8, hash);

@@ -136,6 +136,9 @@ private slots:
     void mirrorWithoutSql();
     void badStatementIsThrown_data() { testing::addBackEndRows(); }
     void badStatementIsThrown();
+    void cellsReadBackAsStored_data() { testing::addBackEndRows(); }
+    void cellsReadBackAsStored();
+    void keyGivenAgainIsFound();
     void dataGenerationMovesWithTheRecords_data();
     void dataGenerationMovesWithTheRecords();
 };
@@ -601,6 +604,69 @@ void TestBrowseSet::badStatementIsThrown()
     }
     QVERIFY(!set.isOpen());
     QCOMPARE(set.rowCount(), 0);
+}
+
+// Cells of every kind, each repeating the row before or differing from it by a little (a null for
+// an empty text, a shorter text, a date without its time), and columns all null or all alike:
+// each reads back as the database holds it.
+void TestBrowseSet::cellsReadBackAsStored()
+{
+    testing::ScratchDatabase scratch(testing::currentBackEnd(), "cells");
+    Database &db = scratch.database();
+    const bool maria = db.dialect().isMariaDb();
+    db.execute(QStringLiteral("CREATE TABLE Celdas (N INTEGER, T VARCHAR(20), M TEXT, I INTEGER, R DOUBLE, "
+                              "D DATETIME, B %1, Vacia VARCHAR(10), Fija VARCHAR(10))")
+                   .arg(maria ? "TINYINT(1)" : "BIT"));
+    const QStringList rows{
+        "1, 'ñandú', '', 1, 1.5, '2024-02-29 10:00:00', 1",
+        "2, 'ñandú', '', 1, 1.5, '2024-02-29 10:00:00', 1",
+        "3, 'ñand', NULL, NULL, -0.25, '2024-02-29', 0",
+        "4, '', 'x', 2, NULL, NULL, NULL",
+        "5, NULL, '', 2, 3, '1999-12-31 23:59:59', 1",
+    };
+    for (const QString &row : rows)
+        db.execute(QStringLiteral("INSERT INTO Celdas (N, T, M, I, R, D, B, Fija) VALUES (%1, 'fija')").arg(row));
+    const QVariant null;
+    const QList<QVariantList> expected{
+        {1, "ñandú", "", 1, 1.5, QDateTime(QDate(2024, 2, 29), QTime(10, 0)), true},
+        {2, "ñandú", "", 1, 1.5, QDateTime(QDate(2024, 2, 29), QTime(10, 0)), true},
+        {3, "ñand", null, null, -0.25, QDateTime(QDate(2024, 2, 29), QTime(0, 0)), false},
+        {4, "", "x", 2, null, null, null},
+        {5, null, "", 2, 3.0, QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)), true},
+    };
+    SchemaCatalog catalog(db);
+    BrowseSet set(db);
+    set.setCatalog(&catalog);
+    set.open("SELECT N, T, M, I, R, D, B, Vacia, Fija FROM Celdas ORDER BY N");
+    set.ensureLoaded();
+    QCOMPARE(set.recordCount(), int(rows.size()));
+    for (int record = 0; record < set.recordCount(); ++record) {
+        const QVariantList &cells = expected[record];
+        for (int c = 0; c < cells.size(); ++c) {
+            QCOMPARE(set.isNull(record, c), !cells[c].isValid());
+            if (cells[c].isValid())
+                QCOMPARE(set.value(record, c), toFieldValue(set.columnKind(c), cells[c]));
+        }
+        QVERIFY(set.isNull(record, set.columnIndex("Vacia")));
+        QCOMPARE(set.value(record, "Fija").toString(), QStringLiteral("fija"));
+    }
+}
+
+// Enough keys for the key column's pool to stop looking for repeats, newest first as the journal
+// lists them: the newest record removed and one inserted with its key (the next key given after
+// removing the newest entry), then the key finds the new record.
+void TestBrowseSet::keyGivenAgainIsFound()
+{
+    testing::ScratchDatabase scratch(testing::BackEnd{QStringLiteral("sqlite"), Engine::Sqlite}, "keyagain");
+    createJournal(scratch.database(), 5000);
+    BrowseSet set(scratch.database());
+    set.open("SELECT * FROM Diario ORDER BY ID DESC");
+    set.ensureLoaded();
+    set.removeRecord(set.findRecord("ID", "K004999"));
+    const int added = set.insertRecord({{"ID", "K004999"}, {"Nombre", "Nueva"}});
+    QCOMPARE(set.findRecord("ID", "K004999"), added);
+    QCOMPARE(set.updateRecordByKey("ID", "K004999", {{"Nombre", "Cambiada"}}), added);
+    QCOMPARE(set.value(added, "Nombre").toString(), QStringLiteral("Cambiada"));
 }
 
 // What was worked out from the records holds while the generation stays: a sort or a filter

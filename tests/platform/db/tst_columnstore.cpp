@@ -1,4 +1,5 @@
-// The columnar store under the browse set: shared texts, nearly unique columns, nulls, dates.
+// The columnar store under the browse set: shared texts, nearly unique columns, nulls, dates,
+// columns kept without arrays while their cells are alike.
 #include "platform/db/ColumnStore.h"
 
 #include <QTest>
@@ -13,6 +14,8 @@ private slots:
     void nullsAndValuesPerCell();
     void canonicalDates_data();
     void canonicalDates();
+    void cellsAlikeThenDiffering_data();
+    void cellsAlikeThenDiffering();
 };
 
 void TestColumnStore::repeatedTextsAreStoredOnce()
@@ -91,6 +94,62 @@ void TestColumnStore::canonicalDates()
     QCOMPARE(read, expected.isValid());
     if (read)
         QCOMPARE(ColumnStore::dateFromSeconds(seconds), expected);
+}
+
+// A column is written cell by cell as a load does (a row added, then its non-null cell), then one
+// cell is changed as an edit does; every cell must read back as written.
+void TestColumnStore::cellsAlikeThenDiffering_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QVariantList>("cells");   // an invalid value: null
+    QTest::addColumn<int>("editRow");          // -1: none
+    QTest::addColumn<QVariant>("editValue");
+    const QVariant null;
+    const auto text = [](const char *t) { return QVariant(QString::fromUtf8(t)); };
+    const auto kind = [](FieldKind k) { return int(k); };
+    QTest::newRow("all null") << kind(FieldKind::Text) << QVariantList{null, null, null} << -1 << null;
+    QTest::newRow("one text, then nulls") << kind(FieldKind::Text) << QVariantList{text("ñu"), text("ñu"), null, null} << -1 << null;
+    QTest::newRow("null, then a text") << kind(FieldKind::Text) << QVariantList{null, text("a"), text("a")} << -1 << null;
+    QTest::newRow("empty texts, then null, then empty") << kind(FieldKind::Memo) << QVariantList{text(""), text(""), null, text("")} << -1 << null;
+    QTest::newRow("a text, then another") << kind(FieldKind::Text) << QVariantList{text("a"), text("a"), text("ab")} << -1 << null;
+    QTest::newRow("integers alike, one edited") << kind(FieldKind::Integer) << QVariantList{7, 7, 7} << 1 << QVariant(8);
+    QTest::newRow("integers alike, one nulled") << kind(FieldKind::LargeInt) << QVariantList{7, 7, 7} << 0 << null;
+    QTest::newRow("integers alike, null edited to the same") << kind(FieldKind::Integer) << QVariantList{7, 7, null} << 2 << QVariant(7);
+    QTest::newRow("zero, then nulls") << kind(FieldKind::Float) << QVariantList{0.0, null} << -1 << null;
+    QTest::newRow("amounts alike, then another") << kind(FieldKind::Money) << QVariantList{1.5, 1.5, -1.5, 1.5} << -1 << null;
+    QTest::newRow("flags alike, then the other") << kind(FieldKind::Boolean) << QVariantList{true, true, false} << -1 << null;
+    QTest::newRow("130 integers alike, then another") << kind(FieldKind::Integer) << QVariantList(130, 7) + QVariantList{8} << -1 << null;
+    QTest::newRow("100 nulls, then a text") << kind(FieldKind::Text) << QVariantList(100) + QVariantList{text("a")} << -1 << null;
+    QTest::newRow("70 texts alike, nulls, then the same") << kind(FieldKind::Text)
+                                                        << QVariantList(70, text("a")) + QVariantList(70) + QVariantList{text("a")} << -1 << null;
+    QTest::newRow("dates alike, last edited") << kind(FieldKind::DateTime)
+                                              << QVariantList{QDateTime(QDate(2024, 2, 29), QTime(10, 0)),
+                                                              QDateTime(QDate(2024, 2, 29), QTime(10, 0))}
+                                              << 1 << QVariant(QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+}
+
+void TestColumnStore::cellsAlikeThenDiffering()
+{
+    QFETCH(int, kind);
+    QFETCH(QVariantList, cells);
+    QFETCH(int, editRow);
+    QFETCH(QVariant, editValue);
+    ColumnStore store;
+    store.reset({{"C", FieldKind(kind), {}}});
+    for (const QVariant &cell : cells) {
+        const int row = store.addRow();
+        if (cell.isValid())
+            store.setValue(row, 0, cell);
+    }
+    if (editRow >= 0) {
+        store.setValue(editRow, 0, editValue);
+        cells[editRow] = editValue;
+    }
+    for (int row = 0; row < cells.size(); ++row) {
+        QCOMPARE(store.isNull(row, 0), !cells[row].isValid());
+        if (cells[row].isValid())
+            QCOMPARE(store.value(row, 0), toFieldValue(FieldKind(kind), cells[row]));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestColumnStore)

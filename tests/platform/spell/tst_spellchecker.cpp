@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -26,6 +28,8 @@ private slots:
     void suggestionsAndUserDictionary();
     void unwritableUserDictionaryIsTold();
     void checkAsYouTypeUnderlinesWrongWords();
+    void typedWordIsMarkedAndCorrectedUnmarked();
+    void longDocumentIsMarkedInSlices();
     void dialogChangesTheWordInTheEditor();
 
 private:
@@ -121,6 +125,98 @@ void TestSpellChecker::checkAsYouTypeUnderlinesWrongWords()
     QCOMPARE(formats.first().start, 8);
     QCOMPARE(formats.first().length, 7);
     QCOMPARE(formats.first().format.underlineStyle(), QTextCharFormat::SpellCheckUnderline);
+}
+
+namespace {
+
+using Mark = std::tuple<int, int, int>; // block number, start, length
+
+QList<Mark> spellMarks(const QTextDocument *document)
+{
+    QList<Mark> marks;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+                marks.append({block.blockNumber(), range.start, range.length});
+        }
+    }
+    return marks;
+}
+
+// Lets the event loop turn until the document shows the expected marks; answers how many turns
+// brought new marks (one turn doing the whole document would answer 1).
+int turnsUntilMarked(const QTextDocument *document, const QList<Mark> &expected)
+{
+    int turnsWithNewMarks = 0;
+    qsizetype shown = 0;
+    for (int turn = 0; turn < 100000 && shown < expected.size(); ++turn) {
+        QCoreApplication::processEvents();
+        const qsizetype now = spellMarks(document).size();
+        turnsWithNewMarks += now > shown;
+        shown = now;
+    }
+    return turnsWithNewMarks;
+}
+
+} // namespace
+
+// A word is marked as it is typed and loses its mark when corrected, without waiting for the
+// event loop; the word in the next paragraph keeps its own mark.
+void TestSpellChecker::typedWordIsMarkedAndCorrectedUnmarked()
+{
+    QPlainTextEdit editor;
+    SpellHighlighter::attach(editor.document(), &m_checker);
+    QTest::keyClicks(&editor, QStringLiteral("Mi contavilidad"));
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClicks(&editor, QStringLiteral("xqzwvkj"));
+    QCOMPARE(spellMarks(editor.document()), (QList<Mark>{{0, 3, 12}, {1, 0, 7}}));
+
+    QTextCursor cursor(editor.document()->firstBlock());
+    cursor.setPosition(8);
+    cursor.deleteChar();
+    cursor.insertText(QStringLiteral("b"));
+    QCOMPARE(editor.document()->firstBlock().text(), QStringLiteral("Mi contabilidad"));
+    QCOMPARE(spellMarks(editor.document()), (QList<Mark>{{1, 0, 7}}));
+}
+
+// A long document is marked over several turns of the event loop, every misspelling in the end;
+// the marks come off at once for printing and come back, again over several turns.
+void TestSpellChecker::longDocumentIsMarkedInSlices()
+{
+    QTemporaryDir dir;
+    const DictionaryFiles tiny{dir.filePath(QStringLiteral("tiny.dic")), dir.filePath(QStringLiteral("tiny.aff"))};
+    for (const auto &[path, content] : {std::pair{tiny.dictionary, QByteArray("3\nla\ncasa\nverde\n")},
+                                        std::pair{tiny.affixes, QByteArray("SET UTF-8\n")}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    SpellChecker checker;
+    checker.setDictionaries({tiny}, QString());
+    checker.load();
+    checker.waitUntilLoaded();
+
+    QStringList paragraphs;
+    QList<Mark> expected;
+    for (int i = 0; i < 20000; ++i) {
+        const bool wrong = i % 97 == 0;
+        paragraphs << (wrong ? QStringLiteral("la casa verde la cassa verde la casa verde")
+                             : QStringLiteral("la casa verde la casa verde la casa verde"));
+        if (wrong)
+            expected.append({i, 17, 5});
+    }
+    QTextDocument document;
+    document.setPlainText(paragraphs.join(QLatin1Char('\n')));
+    SpellHighlighter::attach(&document, &checker);
+    QVERIFY(spellMarks(&document).isEmpty());
+    QCOMPARE_GT(turnsUntilMarked(&document, expected), 1);
+    QCOMPARE(spellMarks(&document), expected);
+
+    SpellHighlighter::of(&document)->hideMarks();
+    QVERIFY(spellMarks(&document).isEmpty());
+    SpellHighlighter::of(&document)->showMarks();
+    QCOMPARE_GT(turnsUntilMarked(&document, expected), 1);
+    QCOMPARE(spellMarks(&document), expected);
 }
 
 void TestSpellChecker::dialogChangesTheWordInTheEditor()
