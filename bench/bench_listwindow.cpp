@@ -122,11 +122,20 @@ void listSearch(benchmark::State &state, int entries, QString word, bool firstSc
         };
         QObject::connect(list.browseSet(), &db::BrowseSet::rowsInserted, &loop, done);
         QObject::connect(list.browseSet(), &db::BrowseSet::loadFinished, &loop, done);
+        QString failure;
+        QObject::connect(list.browseSet(), &db::BrowseSet::loadFailed, &loop, [&](const QString &message) {
+            failure = message;
+            loop.quit();
+        });
         list.TimerDelayTimer();
         list.grid()->viewport()->repaint();
         if (list.browseSet()->isLoading() && !(firstScreenOnly && list.browseSet()->rowCount() >= FirstScreenRows))
             loop.exec();
         watch.stop();
+        if (!failure.isEmpty()) {
+            state.SkipWithError(("the search failed: " + failure).toStdString().c_str());
+            break;
+        }
         longestStall = std::max(longestStall, watch.longestMs());
         list.grid()->viewport()->repaint();
         benchmark::DoNotOptimize(list.browseSet()->rowCount());
