@@ -6,8 +6,10 @@
 #include "platform/db/SlicedFilter.h"
 #include "platform/db/SlicedSort.h"
 #include "platform/db/TextCompare.h"
+#include "platform/system/BackgroundRelease.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace parvela::db {
 
@@ -24,6 +26,8 @@ constexpr std::size_t RowsFilteredAtOnce = 4096;
 // Until the view holds this many rows (a screen and more), the rows a filter finds join it every
 // slice.
 constexpr std::size_t RowsOfAFirstScreen = 200;
+// Rows that take the window's thread a while to let go of are let go of on another thread.
+constexpr int RowsReleasedInBackground = 4096;
 
 } // namespace
 
@@ -130,6 +134,11 @@ void BrowseSet::clearRows()
         m_background->cancel();
     m_backgroundLoading = false;
     m_waitingPieces.clear();
+    if (m_store.rowCount() >= RowsReleasedInBackground) {
+        system::releaseInBackground(std::exchange(m_store, ColumnStore()));
+        system::releaseInBackground(std::exchange(m_data, RecordOrder()));
+        system::releaseInBackground(std::exchange(m_view, RecordOrder()));
+    }
     m_store.reset({});
     m_publishedRows = 0;
     m_placingMerges = false;
