@@ -14,6 +14,7 @@
 #include "shell/FormSplash.h"
 #include "shell/JournalIndexFill.h"
 #include "support/CompanyData.h"
+#include "support/EventTrace.h"
 #include "support/RunFigures.h"
 #include "support/StallWatch.h"
 
@@ -194,7 +195,7 @@ void firstStartAfterIndexUpgrade(benchmark::State &state)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TracedApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("first_start_index_upgrade_1e6", firstStartAfterIndexUpgrade)
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

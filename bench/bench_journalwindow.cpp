@@ -12,6 +12,7 @@
 #include "platform/ui/DataGrid.h"
 #include "support/CompanyCopy.h"
 #include "support/CompanyData.h"
+#include "support/EventTrace.h"
 #include "support/JournalWindow.h"
 #include "support/RunFigures.h"
 #include "support/StallWatch.h"
@@ -277,7 +278,7 @@ void filterInOneGo(benchmark::State &state)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TracedApplication app(argc, argv);
     const auto settings = showEveryRow();
     benchmark::Initialize(&argc, argv);
     const auto ms = [](benchmark::internal::Benchmark *b, int iterations) {

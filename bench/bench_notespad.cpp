@@ -7,6 +7,7 @@
 // document is laid out, with the idle loop's figure of the same run.
 #include "platform/rtf/RtfDocument.h"
 #include "platform/ui/SlicedTextLayout.h"
+#include "support/EventTrace.h"
 #include "support/RunFigures.h"
 #include "support/StallWatch.h"
 #include "tools/FormQvNotesMain.h"
@@ -152,7 +153,7 @@ void printFigures(qsizetype size, const char *name)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    bench::TracedApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     files(SmallFile);
     files(LargeFile);

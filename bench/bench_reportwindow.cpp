@@ -12,6 +12,7 @@
 #include "reports/FormPreview.h"
 #include "support/CompanyData.h"
 #include "support/EventLoopProbe.h"
+#include "support/EventTrace.h"
 #include "support/JournalTemplate.h"
 #include "support/MariaDbCompany.h"
 #include "support/RunFigures.h"
@@ -189,7 +190,7 @@ void printFigures(db::Engine engine, double idleStall)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    TracedApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     std::vector<db::Engine> engines{db::Engine::Sqlite};
     if (hasMariaDbServer())

@@ -1,5 +1,7 @@
 #include "support/EventLoopProbe.h"
 
+#include "support/EventTrace.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -55,6 +57,7 @@ bool EventLoopProbe::event(QEvent *event)
     if (event->type() != ProbeEvent)
         return QObject::event(event);
     const qint64 waited = nowNs() - m_postedAt;
+    traceStall(double(waited) / 1e6);
     if (waited > m_longestNs)
         m_longestNs = waited;
     m_waiting = false;

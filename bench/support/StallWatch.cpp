@@ -1,5 +1,7 @@
 #include "support/StallWatch.h"
 
+#include "support/EventTrace.h"
+
 #include <QEventLoop>
 #include <algorithm>
 #include <cstdio>
@@ -10,7 +12,9 @@ StallWatch::StallWatch()
 {
     m_ticks.setInterval(1);
     QObject::connect(&m_ticks, &QTimer::timeout, [this] {
-        m_longestMs = std::max(m_longestMs, double(m_sinceTick.nsecsElapsed()) / 1e6);
+        const double gap = double(m_sinceTick.nsecsElapsed()) / 1e6;
+        traceStall(gap);
+        m_longestMs = std::max(m_longestMs, gap);
         m_sinceTick.restart();
     });
     m_sinceTick.start();
