@@ -166,12 +166,13 @@ struct LoadedJournal {
     CompanyCopy company;
     JournalWindow window;
 };
-LoadedJournal *g_loaded = nullptr;
+// Let go before the application ends, so the window closes and its company copy is removed.
+std::unique_ptr<LoadedJournal> g_loaded;
 
 LoadedJournal &loaded()
 {
     if (!g_loaded)
-        g_loaded = new LoadedJournal;
+        g_loaded = std::make_unique<LoadedJournal>();
     return *g_loaded;
 }
 
@@ -298,6 +299,7 @@ int main(int argc, char **argv)
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    g_loaded.reset();
     std::printf("\nRatios measured in this run\n");
     printRatio("journal window: click to first screen / bare step loop, 10^6",
                measuredRatio("journal_open_first_screen_1e6", "bare_statement_1e6"), 0.05);
