@@ -15,9 +15,10 @@ namespace parvela::db {
 namespace {
 
 // A piece goes out once it holds a row and this long has passed since the last one, or once it
-// is this full.
+// is this full; the first one as soon as it holds a screenful.
 constexpr int PieceMilliseconds = 20;
 constexpr int PieceRows = 2048;
+constexpr int FirstPieceRows = 256;
 
 // The codes of a statement stopped by sqlite3_interrupt or KILL QUERY.
 bool isInterruption(const DbError &error)
@@ -262,11 +263,13 @@ void BackgroundQuery::stream(Database &connection, const Job &job)
     QElapsedTimer sincePiece;
     sincePiece.start();
     bool more = true;
+    int pieceRows = FirstPieceRows;
     while (more) {
         if (isCancelled(job.number))
             return;
         more = source->fetch(*rows, 1);
-        if (rows->rowCount() >= PieceRows || (rows->rowCount() > 0 && sincePiece.elapsed() >= PieceMilliseconds)) {
+        if (rows->rowCount() >= pieceRows || (rows->rowCount() > 0 && sincePiece.elapsed() >= PieceMilliseconds)) {
+            pieceRows = PieceRows;
             BackgroundPiece piece;
             piece.rows = std::move(rows);
             push(job.number, std::move(piece));

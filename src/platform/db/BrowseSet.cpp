@@ -2,6 +2,7 @@
 
 #include "platform/db/BackgroundQuery.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/RowSource.h"
 #include "platform/db/SlicedFilter.h"
 #include "platform/db/SlicedSort.h"
@@ -59,8 +60,10 @@ void BrowseSet::open(const QString &sql, const QVariantList &params)
     m_columnFilters.clear();
     m_sql = sql;
     try {
-        m_source = RowSource::start(m_database, m_catalog, sql, params);
-        m_store.reset(m_source->columns());
+        if (readsAside())
+            startAside(sql, params);
+        else
+            startHere(sql, params);
         m_open = true;
     } catch (...) {
         emit reset();
@@ -72,9 +75,50 @@ void BrowseSet::open(const QString &sql, const QVariantList &params)
     // opened another statement.
     if (!isLoadUnderWay(load))
         return;
+    if (m_backgroundLoading) {
+        takeBackgroundRows(false);
+        return;
+    }
     appendFromSource(RowsPerFetch);
     if (isLoadUnderWay(load))
         m_sliceTimer.start();
+}
+
+// A server's result is read on the background connection, so that this thread neither waits for
+// the rows nor holds its connection meanwhile; the statement sees what this connection's open
+// transaction has not committed only when it runs here.
+bool BrowseSet::readsAside() const
+{
+    return m_database.mariaDbHandle() && !m_database.inTransaction();
+}
+
+void BrowseSet::startHere(const QString &sql, const QVariantList &params)
+{
+    m_source = RowSource::start(m_database, m_catalog, sql, params);
+    m_store.reset(m_source->columns());
+}
+
+// Starts the statement on the background connection and waits for what the server sends first:
+// the columns with the first rows (or the end), or the statement's failure, which is thrown. Rows
+// that came meanwhile wait for the event loop with the rest.
+void BrowseSet::startAside(const QString &sql, const QVariantList &params)
+{
+    prepareBackground();
+    m_backgroundJob = m_background->start(sql, params);
+    std::vector<BackgroundPiece> pieces;
+    const auto bringsRows = [](const BackgroundPiece &piece) { return piece.finished || piece.rows; };
+    while (std::none_of(pieces.begin(), pieces.end(), bringsRows)) {
+        for (BackgroundPiece &piece : m_background->take(m_backgroundJob, true))
+            pieces.push_back(std::move(piece));
+    }
+    const BackgroundPiece &last = pieces.back();
+    if (last.finished && !last.error.isEmpty())
+        throw m_database.noteError(DbError(last.errorKind, last.error));
+    m_store.reset(withCatalogKinds(pieces.front().columns.value(), m_catalog));
+    pieces.erase(pieces.begin());
+    m_waitingPieces = std::move(pieces);
+    m_backgroundLoading = true;
+    m_failuresThrown = true;
 }
 
 void BrowseSet::openInBackground(const QString &sql, const QVariantList &params)
@@ -95,6 +139,7 @@ void BrowseSet::openInBackground(const QString &sql, const QVariantList &params)
     prepareBackground();
     m_backgroundJob = m_background->start(sql, params);
     m_backgroundLoading = true;
+    m_failuresThrown = false;
     emit reset();
 }
 
@@ -367,7 +412,7 @@ void BrowseSet::takeBackgroundRows(bool wait)
     std::size_t next = 0;
     while (next < m_waitingPieces.size()) {
         BackgroundPiece piece = std::move(m_waitingPieces[next++]);
-        applyPiece(piece, load);
+        applyPiece(piece, load, wait && m_failuresThrown);
         if (!isLoadUnderWay(load))
             return;   // finished, failed or replaced: the pieces were dropped with it
         if (!wait && clock.elapsed() >= m_sliceMs && next < m_waitingPieces.size()) {
@@ -379,7 +424,7 @@ void BrowseSet::takeBackgroundRows(bool wait)
     m_waitingPieces.clear();
 }
 
-void BrowseSet::applyPiece(BackgroundPiece &piece, quint64 load)
+void BrowseSet::applyPiece(BackgroundPiece &piece, quint64 load, bool failureThrown)
 {
     if (piece.columns)
         adoptColumns(*piece.columns);
@@ -395,6 +440,10 @@ void BrowseSet::applyPiece(BackgroundPiece &piece, quint64 load)
     }
     ++m_loadNumber;
     m_backgroundLoading = false;
+    if (failureThrown) {
+        m_waitingPieces.clear();
+        throw m_database.noteError(DbError(piece.errorKind, piece.error));
+    }
     emit loadFailed(piece.error);
 }
 

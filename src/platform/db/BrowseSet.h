@@ -40,12 +40,18 @@ public:
     // How long one slice of the load may take, its rows placed in the view.
     void setSliceMilliseconds(int milliseconds) { m_sliceMs = milliseconds; }
 
-    // Runs the statement (errors are thrown here), loads a first slice at once and the rest from
-    // the event loop. Any load under way is cancelled. SQLite steps the statement slice by slice;
-    // from MariaDB the result arrives whole while the statement runs (so the connection is free for
-    // other statements during the load), and its rows then go into the set slice by slice. A sort
-    // or a filter set meanwhile applies to the rows loaded and to those still to come; the exact
-    // count finishes the load first.
+    // Runs the statement (errors are thrown here) with the statement's own columns, without sort
+    // or filters, loads a first slice at once and the rest from the event loop. Any load under way
+    // is cancelled. SQLite steps the statement slice by slice on this connection. A MariaDB
+    // statement runs on the background connection (the one of openInBackground), so this
+    // connection is free for other statements during the load: the call waits only for what the
+    // server sends first (the columns and a first screenful of rows, or the failure), and the rest
+    // join the set from the event loop as they arrive. Within a transaction of this connection the
+    // statement runs here instead, its result taken whole before the call returns, so that it sees
+    // what the transaction wrote. A failure while the rows are read comes as loadFailed, or is
+    // thrown by what finishes the load (ensureLoaded and the calls that finish it first). A sort or
+    // a filter set meanwhile applies to the rows loaded and to those still to come; the exact count
+    // finishes the load first.
     void open(const QString &sql, const QVariantList &params = {});
     // Opens the set with a statement run on a connection of its own, off this thread: the call
     // returns at once, the set keeps the columns it had with the view's sort and column filters (so
@@ -166,6 +172,9 @@ signals:
     void filterFinished();
 
 private:
+    bool readsAside() const;
+    void startHere(const QString &sql, const QVariantList &params);
+    void startAside(const QString &sql, const QVariantList &params);
     void clearRows();
     void loadSlice();
     void appendFromSource(int maxRows);
@@ -181,7 +190,8 @@ private:
     // it (a sort, a count) or replace it (a reopen), so every step after a signal asks.
     bool isLoadUnderWay(quint64 load) const;
     void takeBackgroundRows(bool wait);
-    void applyPiece(BackgroundPiece &piece, quint64 load);
+    // A failure ends the load; it is thrown when failureThrown, else told by loadFailed.
+    void applyPiece(BackgroundPiece &piece, quint64 load, bool failureThrown);
     void adoptColumns(const QList<StoreColumn> &columns);
     QList<StoreColumn> storeColumns() const;
     void rebuildView();
@@ -216,6 +226,7 @@ private:
     std::vector<BackgroundPiece> m_waitingPieces;     // taken from it, not yet in the set
     quint64 m_backgroundJob = 0;
     bool m_backgroundLoading = false;
+    bool m_failuresThrown = false;   // the background load was opened in the foreground
     QTimer m_sliceTimer;
     std::unique_ptr<SlicedSort> m_sortInSlices;   // the view's sort while it runs in slices
     QTimer m_sortTimer;

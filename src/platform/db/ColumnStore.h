@@ -19,6 +19,7 @@ struct StoreColumn {
     QString name;
     FieldKind kind = FieldKind::Text;
     QString table;      // the table the column comes from, when known
+    QString origin{};   // its name in that table, when known and other than its own
 };
 
 // Rows stored column by column: texts as numbers into a pool of distinct texts, numbers and

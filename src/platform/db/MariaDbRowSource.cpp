@@ -3,7 +3,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/MariaDbTextResult.h"
-#include "platform/db/SchemaCatalog.h"
 
 #include <mysql.h>
 
@@ -73,12 +72,11 @@ public:
         const MYSQL_FIELD *fields = mysql_fetch_fields(m_result);
         for (unsigned c = 0; c < count; ++c) {
             StoreColumn column{QString::fromUtf8(fields[c].name), kindOf(fields[c]), QString::fromUtf8(fields[c].org_table)};
-            if (catalog && !column.table.isEmpty()) {
-                if (const ColumnInfo *info = catalog->column(column.table, QString::fromUtf8(fields[c].org_name)))
-                    column.kind = info->kind;
-            }
+            if (const QString origin = QString::fromUtf8(fields[c].org_name); origin != column.name)
+                column.origin = origin;
             m_columns.append(column);
         }
+        m_columns = withCatalogKinds(m_columns, catalog);
     }
     static void run(MYSQL *handle, const QByteArray &statement)
     {

@@ -233,13 +233,9 @@ public:
         const QSqlRecord record = m_query.record();
         for (int c = 0; c < record.count(); ++c) {
             const QSqlField field = record.field(c);
-            StoreColumn column{field.name(), kindOfMetaType(field.metaType().id()), field.tableName()};
-            if (catalog && !column.table.isEmpty()) {
-                if (const ColumnInfo *info = catalog->column(column.table, column.name))
-                    column.kind = info->kind;
-            }
-            m_columns.append(column);
+            m_columns.append(StoreColumn{field.name(), kindOfMetaType(field.metaType().id()), field.tableName()});
         }
+        m_columns = withCatalogKinds(m_columns, catalog);
     }
 
     QList<StoreColumn> columns() const override { return m_columns; }
@@ -285,6 +281,19 @@ private:
 };
 
 } // namespace
+
+QList<StoreColumn> withCatalogKinds(QList<StoreColumn> columns, SchemaCatalog *catalog)
+{
+    if (!catalog)
+        return columns;
+    for (StoreColumn &column : columns) {
+        if (column.table.isEmpty())
+            continue;
+        if (const ColumnInfo *info = catalog->column(column.table, column.origin.isEmpty() ? column.name : column.origin))
+            column.kind = info->kind;
+    }
+    return columns;
+}
 
 std::unique_ptr<RowSource> RowSource::start(Database &database, SchemaCatalog *catalog, const QString &sql,
                                             const QVariantList &params, bool streamed)

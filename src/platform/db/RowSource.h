@@ -30,4 +30,8 @@ public:
                                             const QVariantList &params, bool streamed = false);
 };
 
+// The columns with the kinds the catalogue declares for those that come from a table's column
+// (those the driver cannot tell, as booleans on MariaDB); a column of no known table keeps its own.
+QList<StoreColumn> withCatalogKinds(QList<StoreColumn> columns, SchemaCatalog *catalog);
+
 } // namespace parvela::db
