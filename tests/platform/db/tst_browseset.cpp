@@ -1,6 +1,7 @@
 // The browse set and its model: a sliced load whose count is exact, a reopen that cancels a load,
 // typed sorting, the filter (in slices: the rows and order of the filter done in one go, stopped,
-// replaced, with saves meanwhile), and the mirror of saved rows with selection kept, on both back ends.
+// replaced, with saves meanwhile), and the mirror of saved rows with selection kept, on both back ends;
+// on MariaDB, rows the server holds back hold neither the open nor the window's connection.
 #include "platform/db/BrowseModel.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/SchemaCatalog.h"
@@ -136,6 +137,10 @@ private slots:
     void mirrorWithoutSql();
     void badStatementIsThrown_data() { testing::addBackEndRows(); }
     void badStatementIsThrown();
+    void rowsHeldBackOnTheServer_data();
+    void rowsHeldBackOnTheServer();
+    void openWithinATransactionSeesItsRows_data() { testing::addBackEndRows(); }
+    void openWithinATransactionSeesItsRows();
     void cellsReadBackAsStored_data() { testing::addBackEndRows(); }
     void cellsReadBackAsStored();
     void keyGivenAgainIsFound();
@@ -612,6 +617,79 @@ void TestBrowseSet::badStatementIsThrown()
     }
     QVERIFY(!set.isOpen());
     QCOMPARE(set.rowCount(), 0);
+}
+
+void TestBrowseSet::rowsHeldBackOnTheServer_data()
+{
+    QTest::addColumn<QString>("ending");
+    for (const char *ending : {"lock released", "lock waited for too long", "reopened", "closed"})
+        QTest::newRow(ending) << QString::fromLatin1(ending);
+}
+
+// Rows the server holds back (they wait for a row another connection locked) hold neither the
+// open nor the window's connection: a save goes through meanwhile. Once the lock goes the load
+// ends with every row; a lock that outlasts the statement's patience fails the load, thrown by
+// what finishes it; a reopen or a close stops the statement on the server.
+void TestBrowseSet::rowsHeldBackOnTheServer()
+{
+    if (testing::backEnds().size() < 2)
+        QSKIP("no MariaDB server named in PARVELA_TEST_MARIADB");
+    QFETCH(QString, ending);
+    testing::ScratchDatabase scratch(testing::backEnds().at(1), "heldback");
+    Database &db = scratch.database();
+    createJournal(db, 3000);
+    const std::unique_ptr<Database> locker = scratch.openAnother();
+    locker->beginTransaction();
+    locker->execute("UPDATE Diario SET N = -1 WHERE ID = 'K002999'");
+    BrowseSet set(db);
+    BrowseModel model(set);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy finished(&set, &BrowseSet::loadFinished);
+    const int patience = ending == QLatin1String("lock waited for too long") ? 1 : 20;
+    set.open(QStringLiteral("SET STATEMENT innodb_lock_wait_timeout = %1 FOR "
+                            "SELECT * FROM Diario LOCK IN SHARE MODE").arg(patience));
+    QVERIFY(set.rowCount() > 0);
+    // After the locked row: the rows before it are locked by the load, with the gaps between them.
+    db.execute("INSERT INTO Diario (ID, N) VALUES ('Z', 0)");
+    QTest::qWait(100);
+    QVERIFY(set.isLoading());
+    QVERIFY(set.rowCount() < 3000);
+    const auto statementsWaiting = [&] {
+        return locker->scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                              "WHERE INFO LIKE '%SHARE MODE%' AND ID <> CONNECTION_ID()").toInt();
+    };
+    QCOMPARE(statementsWaiting(), 1);
+    if (ending == QLatin1String("lock released")) {
+        locker->rollback();
+        QCOMPARE(set.recordCount(), 3001);
+        QCOMPARE(set.value(set.recordAt(3000), "ID").toString(), QStringLiteral("Z"));
+        QCOMPARE(finished.size(), 1);
+    } else if (ending == QLatin1String("lock waited for too long")) {
+        QVERIFY_THROWS_EXCEPTION(DbError, set.ensureLoaded());
+        QVERIFY(!set.isLoading());
+    } else {
+        if (ending == QLatin1String("closed"))
+            set.close();
+        else
+            set.open("SELECT * FROM Diario WHERE N < 10");
+        QTRY_COMPARE(statementsWaiting(), 0);
+        QCOMPARE(set.recordCount(), ending == QLatin1String("closed") ? 0 : 11);
+        QCOMPARE(finished.size(), ending == QLatin1String("closed") ? 0 : 1);
+    }
+}
+
+// Within a transaction of the window's connection a list sees what the transaction wrote.
+void TestBrowseSet::openWithinATransactionSeesItsRows()
+{
+    testing::ScratchDatabase scratch(testing::currentBackEnd(), "intransaction");
+    Database &db = scratch.database();
+    createJournal(db, 10);
+    BrowseSet set(db);
+    db.beginTransaction();
+    db.execute("INSERT INTO Diario (ID, N) VALUES ('A', 0)");
+    set.open("SELECT * FROM Diario ORDER BY ID");
+    QCOMPARE(set.recordCount(), 11);
+    db.rollback();
 }
 
 // Cells of every kind, each repeating the row before or differing from it by a little (a null for
