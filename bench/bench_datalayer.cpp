@@ -8,6 +8,8 @@
 #include "support/CompanyData.h"
 #include "support/MariaDbCompany.h"
 #include "support/RunFigures.h"
+#include "support/RunStalls.h"
+#include "support/StallWatch.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -32,6 +34,8 @@ namespace {
 const QString BrowseSql = QStringLiteral("SELECT * FROM DIARIO ORDER BY ID_DIARIO DESC");
 
 std::map<std::string, double> g_figures;   // bytes and counts
+RunStalls g_mariaDbLoadStalls;             // every load from the event loop at 10^6
+RunStalls g_mariaDbOpenHolds;              // what open() itself took of those loads
 
 std::string tag(int entries)
 {
@@ -210,6 +214,33 @@ void mariaDbLoad(benchmark::State &state, int entries, bool bound)
     }
 }
 
+// The list's load as a window meets it: open() called from the event loop, the rest of the rows
+// taken from it, the loop watched from before the open until the last row is in.
+void mariaDbLoadOnTheLoop(benchmark::State &state, int entries)
+{
+    if (!hasMariaDbServer()) {
+        state.SkipWithError("no MariaDB server (make bench starts one)");
+        return;
+    }
+    auto database = db::Database::open(mariaDbCompanyOf(entries));
+    db::SchemaCatalog catalog(*database);
+    for (auto _ : state) {
+        db::BrowseSet set(*database);
+        set.setCatalog(&catalog);
+        StallWatch watch;
+        QElapsedTimer clock;
+        clock.start();
+        set.open(BrowseSql);
+        const double openMs = double(clock.nsecsElapsed()) / 1e6;
+        while (set.isLoading())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        watch.stop();
+        g_mariaDbOpenHolds.add(openMs, openMs);
+        g_mariaDbLoadStalls.add(watch.longestMs(), watch.watchedMs());
+        g_figures["mariadb_loaded_on_the_loop_" + tag(entries)] = set.recordCount();
+    }
+}
+
 // ---- keys and one apply -----------------------------------------------------------------------
 
 // The next key of a day and of the whole column, as the program makes them.
@@ -296,6 +327,7 @@ void registerAll()
     ms(benchmark::RegisterBenchmark("mariadb_c_api_use_result_1e6", mariaDbCApiLoop, 1000000), 3);
     ms(benchmark::RegisterBenchmark("mariadb_browse_load_1e6", mariaDbLoad, 1000000, false), 3);
     ms(benchmark::RegisterBenchmark("mariadb_browse_load_bound_1e6", mariaDbLoad, 1000000, true), 2);
+    ms(benchmark::RegisterBenchmark("mariadb_browse_load_on_the_loop_1e6", mariaDbLoadOnTheLoop, 1000000), 3);
     for (int n : {1000, 1000000}) {
         benchmark::RegisterBenchmark(("day_key_" + tag(n)).c_str(), dayKeyQuery, n)->Unit(benchmark::kMicrosecond)->UseRealTime();
         benchmark::RegisterBenchmark(("column_key_" + tag(n)).c_str(), columnKeyQuery, n)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -320,6 +352,12 @@ void printSummary()
                measuredRatio("mariadb_browse_load_1e6", "mariadb_c_api_use_result_1e6"), 2);
     printRatio("MariaDB BrowseSet load with a bound value / C API loop, 10^6",
                measuredRatio("mariadb_browse_load_bound_1e6", "mariadb_c_api_use_result_1e6"), 2);
+    printRatio("MariaDB load from the event loop / C API loop, 10^6",
+               measuredRatio("mariadb_browse_load_on_the_loop_1e6", "mariadb_c_api_use_result_1e6"), 2);
+    if (!g_mariaDbOpenHolds.empty()) {
+        g_mariaDbOpenHolds.print("MariaDB open() of the journal at 10^6, ms", 50);
+        g_mariaDbLoadStalls.print("longest event-loop stall of the MariaDB journal load at 10^6 (open included), ms", 50);
+    }
     printRatio("day key query 10^6 / 10^3", measuredRatio("day_key_1e6", "day_key_1e3"), 2);
     printRatio("whole-column key query 10^6 / 10^3", measuredRatio("column_key_1e6", "column_key_1e3"), 2);
     printRatio("RecordSet apply of one entry 10^6 / 10^3", measuredRatio("apply_insert_1e6", "apply_insert_1e3"), 2);

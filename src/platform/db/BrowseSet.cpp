@@ -113,7 +113,7 @@ void BrowseSet::startAside(const QString &sql, const QVariantList &params)
     }
     const BackgroundPiece &last = pieces.back();
     if (last.finished && !last.error.isEmpty())
-        throw m_database.noteError(DbError(last.errorKind, last.error));
+        throw DbError(last.errorKind, last.error);
     m_store.reset(withCatalogKinds(pieces.front().columns.value(), m_catalog));
     pieces.erase(pieces.begin());
     m_waitingPieces = std::move(pieces);
@@ -442,7 +442,7 @@ void BrowseSet::applyPiece(BackgroundPiece &piece, quint64 load, bool failureThr
     m_backgroundLoading = false;
     if (failureThrown) {
         m_waitingPieces.clear();
-        throw m_database.noteError(DbError(piece.errorKind, piece.error));
+        throw DbError(piece.errorKind, piece.error);
     }
     emit loadFailed(piece.error);
 }
