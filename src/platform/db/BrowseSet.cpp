@@ -614,17 +614,19 @@ void BrowseSet::dropSortInSlices()
     m_sortInSlices.reset();
 }
 
-// One slice of a sort in slices; when it is done, the rows that joined the view meanwhile (at its
-// end) are merged in and the view takes the new order.
+// One slice of a sort in slices. Once it is done, the next turn merges in the rows that joined the
+// view meanwhile (at its end) and gives the view the new order, so that the last slice of sorting
+// and the views' new layout are not one long turn.
 void BrowseSet::sortSlice()
 {
     if (!m_sortInSlices)
         return;
-    if (!m_sortInSlices->run(m_sliceMs)) {
-        m_sortTimer.start();
+    if (m_sortInSlices->isDone()) {
+        finishSortInSlices();
         return;
     }
-    finishSortInSlices();
+    m_sortInSlices->run(m_sliceMs);
+    m_sortTimer.start();
 }
 
 void BrowseSet::completeSort()
