@@ -225,8 +225,11 @@ const QString FilterText = QStringLiteral("norte");
 // stall meanwhile.
 void liftFilter(JournalWindow &window)
 {
+    const int column = window.grid()->columnOf(FilteredColumn);
+    if (window.grid()->columnFilter(column).isEmpty())
+        return;
     StallWatch watch;
-    window.grid()->setColumnFilter(window.grid()->columnOf(FilteredColumn), QString());
+    window.grid()->setColumnFilter(column, QString());
     while (window.browseSet()->isSorting())
         QCoreApplication::processEvents();
     window.grid()->viewport()->repaint();
