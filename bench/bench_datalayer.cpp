@@ -193,30 +193,26 @@ void mariaDbCApiLoop(benchmark::State &state, int entries)
     state.counters["rows"] = double(rows);
 }
 
-// A search binds its values; such a statement is read through the Qt driver.
-void mariaDbLoad(benchmark::State &state, int entries, bool bound)
-{
-    if (!hasMariaDbServer()) {
-        state.SkipWithError("no MariaDB server (make bench starts one)");
-        return;
-    }
-    auto database = db::Database::open(mariaDbCompanyOf(entries));
-    db::SchemaCatalog catalog(*database);
-    for (auto _ : state) {
-        db::BrowseSet set(*database);
-        set.setCatalog(&catalog);
-        if (bound)
-            set.open(QStringLiteral("SELECT * FROM DIARIO WHERE ID_DIARIO LIKE ? ORDER BY ID_DIARIO DESC"), {"%"});
-        else
-            set.open(BrowseSql);
-        set.ensureLoaded();
-        g_figures[(bound ? "mariadb_loaded_bound_" : "mariadb_loaded_") + tag(entries)] = set.recordCount();
-    }
-}
-
 // The list's load as a window meets it: open() called from the event loop, the rest of the rows
 // taken from it, the loop watched from before the open until the last row is in.
-void mariaDbLoadOnTheLoop(benchmark::State &state, int entries)
+void loadOnTheLoop(db::BrowseSet &set)
+{
+    StallWatch watch;
+    QElapsedTimer clock;
+    clock.start();
+    set.open(BrowseSql);
+    const double openMs = double(clock.nsecsElapsed()) / 1e6;
+    while (set.isLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    watch.stop();
+    g_mariaDbOpenHolds.add(openMs, openMs);
+    g_mariaDbLoadStalls.add(watch.longestMs(), watch.watchedMs());
+}
+
+enum class MariaDbLoad { Whole, Bound, OnTheLoop };
+
+// Whole: open() and ensureLoaded() at once. A search binds its values.
+void mariaDbLoad(benchmark::State &state, int entries, MariaDbLoad how)
 {
     if (!hasMariaDbServer()) {
         state.SkipWithError("no MariaDB server (make bench starts one)");
@@ -224,20 +220,22 @@ void mariaDbLoadOnTheLoop(benchmark::State &state, int entries)
     }
     auto database = db::Database::open(mariaDbCompanyOf(entries));
     db::SchemaCatalog catalog(*database);
+    const char *figure = how == MariaDbLoad::Whole   ? "mariadb_loaded_"
+                         : how == MariaDbLoad::Bound ? "mariadb_loaded_bound_"
+                                                     : "mariadb_loaded_on_the_loop_";
     for (auto _ : state) {
         db::BrowseSet set(*database);
         set.setCatalog(&catalog);
-        StallWatch watch;
-        QElapsedTimer clock;
-        clock.start();
-        set.open(BrowseSql);
-        const double openMs = double(clock.nsecsElapsed()) / 1e6;
-        while (set.isLoading())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        watch.stop();
-        g_mariaDbOpenHolds.add(openMs, openMs);
-        g_mariaDbLoadStalls.add(watch.longestMs(), watch.watchedMs());
-        g_figures["mariadb_loaded_on_the_loop_" + tag(entries)] = set.recordCount();
+        if (how == MariaDbLoad::OnTheLoop) {
+            loadOnTheLoop(set);
+        } else {
+            if (how == MariaDbLoad::Bound)
+                set.open(QStringLiteral("SELECT * FROM DIARIO WHERE ID_DIARIO LIKE ? ORDER BY ID_DIARIO DESC"), {"%"});
+            else
+                set.open(BrowseSql);
+            set.ensureLoaded();
+        }
+        g_figures[figure + tag(entries)] = set.recordCount();
     }
 }
 
@@ -325,9 +323,9 @@ void registerAll()
     ms(benchmark::RegisterBenchmark("sort_by_amount_1e6", sortBy, QStringLiteral("Importe")), 3);
     ms(benchmark::RegisterBenchmark("sort_by_date_1e6", sortBy, QStringLiteral("Fecha")), 3);
     ms(benchmark::RegisterBenchmark("mariadb_c_api_use_result_1e6", mariaDbCApiLoop, 1000000), 3);
-    ms(benchmark::RegisterBenchmark("mariadb_browse_load_1e6", mariaDbLoad, 1000000, false), 3);
-    ms(benchmark::RegisterBenchmark("mariadb_browse_load_bound_1e6", mariaDbLoad, 1000000, true), 2);
-    ms(benchmark::RegisterBenchmark("mariadb_browse_load_on_the_loop_1e6", mariaDbLoadOnTheLoop, 1000000), 3);
+    ms(benchmark::RegisterBenchmark("mariadb_browse_load_1e6", mariaDbLoad, 1000000, MariaDbLoad::Whole), 3);
+    ms(benchmark::RegisterBenchmark("mariadb_browse_load_bound_1e6", mariaDbLoad, 1000000, MariaDbLoad::Bound), 2);
+    ms(benchmark::RegisterBenchmark("mariadb_browse_load_on_the_loop_1e6", mariaDbLoad, 1000000, MariaDbLoad::OnTheLoop), 3);
     for (int n : {1000, 1000000}) {
         benchmark::RegisterBenchmark(("day_key_" + tag(n)).c_str(), dayKeyQuery, n)->Unit(benchmark::kMicrosecond)->UseRealTime();
         benchmark::RegisterBenchmark(("column_key_" + tag(n)).c_str(), columnKeyQuery, n)->Unit(benchmark::kMicrosecond)->UseRealTime();
