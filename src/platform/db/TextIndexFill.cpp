@@ -125,13 +125,26 @@ TextIndexProgress textIndexProgress(const Database &db, const TextIndexSource &s
     return progress;
 }
 
+bool mergeTextIndex(Database &db, const QString &index, int pages)
+{
+    TransactionGuard transaction(db);
+    bool merged = false;
+    {
+        const BreakableWork breakable(db);
+        merged = mergeSome(db, index, pages);
+    }
+    // A merge that found nothing to do leaves nothing worth a commit.
+    if (merged)
+        transaction.commit();
+    else
+        transaction.rollback();
+    return merged;
+}
+
 void markTextIndexComplete(Database &db, const QString &index)
 {
     if (!fillPoint(db, index))
         return;
-    for (const auto &[name, value] : CompleteTextIndexSettings)
-        db.execute(QStringLiteral("INSERT INTO %1 (%1, rank) VALUES (?, ?)").arg(quoted(db, index)),
-                   {QString::fromLatin1(name), value});
     db.execute(QStringLiteral("DELETE FROM %1 WHERE Indice = ?").arg(pendingTable(db)), {index});
 }
 

@@ -1,4 +1,4 @@
-#include "platform/db/TextIndexFiller.h"
+#include "platform/db/TextIndexUpkeep.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/SqliteGiveWay.h"
@@ -24,6 +24,8 @@ constexpr qint64 ShortestPauseMicroseconds = 5000;
 // after giving way to a write of the program, which may go on with a few more statements.
 constexpr auto BusyRetry = std::chrono::seconds(1);
 constexpr auto GiveWayPause = std::chrono::milliseconds(100);
+// How often the file is looked at for changes once there was nothing to merge.
+constexpr auto ChangeCheckInterval = std::chrono::seconds(1);
 
 // The size (rows or pages) that makes the next step of its kind take about StepMicroseconds, from
 // what this one took.
@@ -33,11 +35,13 @@ int nextSize(int size, qint64 tookMicroseconds, int fewest, int most)
     return std::clamp(int(size * std::clamp(scale, 0.5, 2.0)), fewest, most);
 }
 
-// The fill's own connection to the file, giving way to the program's writes.
-class FillConnection {
+} // namespace
+
+// The upkeep's own connection to the file, giving way to the program's writes.
+class UpkeepConnection {
 public:
-    explicit FillConnection(const ConnectionSpec &spec) : m_spec(spec) { open(); }
-    ~FillConnection() { close(); }
+    explicit UpkeepConnection(const ConnectionSpec &spec) : m_spec(spec) { open(); }
+    ~UpkeepConnection() { close(); }
 
     Database &database() { return *m_database; }
     bool brokeOff() const { return m_givesWay->brokeOff(); }
@@ -49,8 +53,10 @@ public:
     }
     // Copies what the steps wrote into the file and waits for the disk, outside any transaction,
     // as far as readers let it: a save on another connection then neither waits for the disk on
-    // the fill's behalf nor finds the write-ahead log grown to where its own commit copies it.
+    // the upkeep's behalf nor finds the write-ahead log grown to where its own commit copies it.
     void writeBack() { m_database->run(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")); }
+    // A number that changes whenever another connection has committed a change to the file.
+    qint64 changes() const { return m_database->scalar(QStringLiteral("PRAGMA data_version")).toLongLong(); }
 
 private:
     void open()
@@ -58,7 +64,7 @@ private:
         m_database = Database::open(m_spec);
         m_givesWay.emplace(*m_database);
         // A step's commit does not wait for the disk while it holds the file: a step lost to a
-        // power cut goes with its fill point (one transaction), and the fill does it again.
+        // power cut is one transaction (a fill step goes with its fill point), done again later.
         m_database->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
     }
     void close()
@@ -72,10 +78,12 @@ private:
     std::optional<GivesWayToWriters> m_givesWay;
 };
 
+namespace {
+
 // What follows a step that failed: the wait before the next one, or nothing when the failure ends
 // the work. A connection whose step a write broke off may be left inside its transaction: a new
 // one takes over.
-std::optional<std::chrono::microseconds> afterFailure(FillConnection &connection, const DbError &error)
+std::optional<std::chrono::microseconds> afterFailure(UpkeepConnection &connection, const DbError &error)
 {
     if (connection.brokeOff()) {
         connection.renew();
@@ -86,20 +94,26 @@ std::optional<std::chrono::microseconds> afterFailure(FillConnection &connection
     return std::nullopt;
 }
 
+// The pause after a step that took that long.
+std::chrono::microseconds pauseAfter(qint64 tookMicroseconds)
+{
+    return std::chrono::microseconds(std::max(tookMicroseconds, ShortestPauseMicroseconds));
+}
+
 } // namespace
 
-TextIndexFiller::TextIndexFiller(const ConnectionSpec &spec, TextIndexSource source, Report report)
+TextIndexUpkeep::TextIndexUpkeep(const ConnectionSpec &spec, TextIndexSource source, Report report)
     : m_spec(spec), m_source(std::move(source)), m_report(std::move(report))
 {
     m_thread = std::thread([this] { run(); });
 }
 
-TextIndexFiller::~TextIndexFiller()
+TextIndexUpkeep::~TextIndexUpkeep()
 {
     stop();
 }
 
-void TextIndexFiller::stop()
+void TextIndexUpkeep::stop()
 {
     {
         std::lock_guard lock(m_mutex);
@@ -110,26 +124,30 @@ void TextIndexFiller::stop()
         m_thread.join();
 }
 
-bool TextIndexFiller::pause(std::chrono::microseconds length)
+bool TextIndexUpkeep::pause(std::chrono::microseconds length)
 {
     std::unique_lock lock(m_mutex);
     return !m_wake.wait_for(lock, length, [this] { return m_stop; });
 }
 
-void TextIndexFiller::run()
+void TextIndexUpkeep::run()
 {
     try {
-        work();
+        UpkeepConnection connection(m_spec);
+        if (textIndexState(connection.database(), m_source.index) == TextIndexState::Filling && !fill(connection))
+            return;
+        keepMerged(connection);
     } catch (const std::exception &error) {
         // Nothing may leave the worker's thread; the next start takes the work up again.
-        qCWarning(log::database) << "The text index" << m_source.index << "was left unfinished:" << error.what();
-        m_report({}, true);
+        qCWarning(log::database) << "The upkeep of the text index" << m_source.index << "stopped:" << error.what();
+        if (m_filling)
+            m_report({}, true);
     }
 }
 
-void TextIndexFiller::work()
+bool TextIndexUpkeep::fill(UpkeepConnection &connection)
 {
-    FillConnection connection(m_spec);
+    m_filling = true;
     TextIndexProgress progress = textIndexProgress(connection.database(), m_source);
     int rows = 256;
     int pages = 64;
@@ -149,7 +167,7 @@ void TextIndexFiller::work()
             // kind do not hold the other back.
             merged = !merged;
             if (!pause(*wait))
-                return;
+                return false;
             continue;
         }
         merged = step.merged;
@@ -161,8 +179,52 @@ void TextIndexFiller::work()
             rows = nextSize(rows, micro, FewestRows, MostRows);
         const bool ended = step.state != TextIndexState::Filling;
         progress.done = ended ? progress.total : std::min(progress.done + step.rows, progress.total);
+        if (ended)
+            m_filling = false;
         m_report(progress, ended);
-        if (ended || !pause(std::chrono::microseconds(std::max(micro, ShortestPauseMicroseconds))))
+        if (ended)
+            return true;
+        if (!pause(pauseAfter(micro)))
+            return false;
+    }
+    return false;
+}
+
+void TextIndexUpkeep::keepMerged(UpkeepConnection &connection)
+{
+    int pages = 64;
+    // The file's changes as they were when a merge last found nothing to do.
+    std::optional<qint64> mergedUpTo;
+    while (pause(std::chrono::microseconds(0))) {
+        if (mergedUpTo && connection.changes() == *mergedUpTo) {
+            if (!pause(ChangeCheckInterval))
+                return;
+            continue;
+        }
+        const qint64 changes = connection.changes();
+        QElapsedTimer took;
+        took.start();
+        bool merged = false;
+        try {
+            merged = mergeTextIndex(connection.database(), m_source.index, pages);
+        } catch (const DbError &error) {
+            const std::optional<std::chrono::microseconds> wait = afterFailure(connection, error);
+            if (!wait)
+                throw;
+            // A new connection counts the file's changes from its own start.
+            mergedUpTo.reset();
+            if (!pause(*wait))
+                return;
+            continue;
+        }
+        if (!merged) {
+            mergedUpTo = changes;
+            continue;
+        }
+        const qint64 micro = took.nsecsElapsed() / 1000;
+        connection.writeBack();
+        pages = nextSize(pages, micro, FewestPages, MostPages);
+        if (!pause(pauseAfter(micro)))
             return;
     }
 }
