@@ -4,6 +4,8 @@
 #include "platform/db/SqliteGiveWay.h"
 #include "platform/system/LogCategories.h"
 
+#include <sqlite3.h>
+
 #include <QElapsedTimer>
 #include <algorithm>
 #include <optional>
@@ -24,6 +26,9 @@ constexpr qint64 ShortestPauseMicroseconds = 5000;
 // after giving way to a write of the program, which may go on with a few more statements.
 constexpr auto BusyRetry = std::chrono::seconds(1);
 constexpr auto GiveWayPause = std::chrono::milliseconds(100);
+// The size of the write-ahead log, in pages, from which the upkeep copies it into the file: well
+// below the size at which a save's commit copies it (SQLite's 1000), above what a few steps write.
+constexpr int WriteBackFrames = 400;
 // How often the file is looked at for changes once there was nothing to merge.
 constexpr auto ChangeCheckInterval = std::chrono::seconds(1);
 
@@ -51,17 +56,35 @@ public:
         close();
         open();
     }
-    // Copies what the steps wrote into the file and waits for the disk, outside any transaction,
-    // as far as readers let it: a save on another connection then neither waits for the disk on
-    // the upkeep's behalf nor finds the write-ahead log grown to where its own commit copies it.
-    void writeBack() { m_database->run(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")); }
+    // Once the write-ahead log has grown past WriteBackFrames, copies it into the file and waits
+    // for the disk, outside any transaction, as far as readers let it: a save on another
+    // connection then neither waits for the disk on the upkeep's behalf nor finds the log grown
+    // to where its own commit copies it. Not after every step: the first commit after the log
+    // has been copied whole starts it over and waits for the disk while it holds the file.
+    void writeBackWhenGrown()
+    {
+        if (m_logFrames < WriteBackFrames)
+            return;
+        m_logFrames = 0;
+        m_database->run(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    }
     // A number that changes whenever another connection has committed a change to the file.
     qint64 changes() const { return m_database->scalar(QStringLiteral("PRAGMA data_version")).toLongLong(); }
 
 private:
+    // After each commit of this connection: the frames in the log (in place of SQLite's own
+    // copying back, which this hook turns off for this connection).
+    static int afterCommit(void *connection, sqlite3 *, const char *, int frames)
+    {
+        static_cast<UpkeepConnection *>(connection)->m_logFrames = frames;
+        return SQLITE_OK;
+    }
+
     void open()
     {
         m_database = Database::open(m_spec);
+        m_logFrames = 0;
+        sqlite3_wal_hook(m_database->sqliteHandle(), &UpkeepConnection::afterCommit, this);
         m_givesWay.emplace(*m_database);
         // A step's commit does not wait for the disk while it holds the file: a step lost to a
         // power cut is one transaction (a fill step goes with its fill point), done again later.
@@ -76,6 +99,7 @@ private:
     ConnectionSpec m_spec;
     std::unique_ptr<Database> m_database;
     std::optional<GivesWayToWriters> m_givesWay;
+    int m_logFrames = 0;
 };
 
 namespace {
@@ -172,7 +196,7 @@ bool TextIndexUpkeep::fill(UpkeepConnection &connection)
         }
         merged = step.merged;
         const qint64 micro = took.nsecsElapsed() / 1000;
-        connection.writeBack();
+        connection.writeBackWhenGrown();
         if (step.merged)
             pages = nextSize(pages, micro, FewestPages, MostPages);
         else
@@ -222,7 +246,7 @@ void TextIndexUpkeep::keepMerged(UpkeepConnection &connection)
             continue;
         }
         const qint64 micro = took.nsecsElapsed() / 1000;
-        connection.writeBack();
+        connection.writeBackWhenGrown();
         pages = nextSize(pages, micro, FewestPages, MostPages);
         if (!pause(pauseAfter(micro)))
             return;
