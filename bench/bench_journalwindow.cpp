@@ -1,8 +1,9 @@
 // The journal window "Mi diario contable" opened on 10^6 entries as a person opens it, every row
 // shown ("VerTodos"): the first screen painted, the longest stall of the event loop until every
 // row and every balance is in, the whole opening, its memory, the running balance's own cost
-// when the person shows its column again, and the grid's filter on a column run in slices with its
-// longest stall. Each figure is a ratio against a reference measured in this run: a bare
+// when the person shows its column again, the grid's filter on a column run in slices with its
+// longest stall, and the longest stall while the filter is lifted and the whole view sorted again.
+// Each figure is a ratio against a reference measured in this run: a bare
 // sqlite3_step loop reading every row of the window's own statement, a bare running sum over the
 // loaded amounts, or the same filter done in one go on the same browse set.
 #include "core/SchemaNames.h"
@@ -15,6 +16,7 @@
 #include "support/EventTrace.h"
 #include "support/JournalWindow.h"
 #include "support/RunFigures.h"
+#include "support/RunStalls.h"
 #include "support/StallWatch.h"
 
 #include <benchmark/benchmark.h>
@@ -35,6 +37,9 @@ namespace {
 constexpr int Entries = 1000000;
 
 std::map<std::string, double> g_figures;
+RunStalls g_openStalls;
+RunStalls g_filterStalls;
+RunStalls g_liftStalls;
 
 // A figure of /proc/self/status in bytes ("VmRSS", "VmHWM").
 double statusBytes(const char *field)
@@ -139,7 +144,7 @@ void openAllRows(benchmark::State &state)
             paintBalances();
         watch.stop();
         state.PauseTiming();
-        g_figures["stall"] = std::max(g_figures["stall"], watch.longestMs());
+        g_openStalls.add(watch.longestMs(), watch.watchedMs());
         g_figures["peak"] = std::max(g_figures["peak"], statusBytes("VmHWM"));
         g_figures["loaded"] = std::max(g_figures["loaded"], statusBytes("VmRSS"));
         state.counters["rows"] = set->rowCount();
@@ -163,12 +168,13 @@ struct LoadedJournal {
     CompanyCopy company;
     JournalWindow window;
 };
-LoadedJournal *g_loaded = nullptr;
+// Let go before the application ends, so the window closes and its company copy is removed.
+std::unique_ptr<LoadedJournal> g_loaded;
 
 LoadedJournal &loaded()
 {
     if (!g_loaded)
-        g_loaded = new LoadedJournal;
+        g_loaded = std::make_unique<LoadedJournal>();
     return *g_loaded;
 }
 
@@ -215,13 +221,20 @@ void bareRunningSum(benchmark::State &state)
 const QString FilteredColumn = QStringLiteral("REMITENTESNombre");
 const QString FilterText = QStringLiteral("norte");
 
-// The filter lifted, and the whole view back in its sort, with its balances painted.
+// The filter lifted, and the whole view back in its sort, with its balances painted; the longest
+// stall meanwhile.
 void liftFilter(JournalWindow &window)
 {
-    window.grid()->setColumnFilter(window.grid()->columnOf(FilteredColumn), QString());
+    const int column = window.grid()->columnOf(FilteredColumn);
+    if (window.grid()->columnFilter(column).isEmpty())
+        return;
+    StallWatch watch;
+    window.grid()->setColumnFilter(column, QString());
     while (window.browseSet()->isSorting())
         QCoreApplication::processEvents();
     window.grid()->viewport()->repaint();
+    watch.stop();
+    g_liftStalls.add(watch.longestMs(), watch.watchedMs());
 }
 
 // The filter typed into the grid, through the event loop until its last row, the balances of the
@@ -243,7 +256,7 @@ void filterInSlices(benchmark::State &state)
         window.grid()->viewport()->repaint();
         watch.stop();
         state.PauseTiming();
-        g_figures["filter_stall"] = std::max(g_figures["filter_stall"], watch.longestMs());
+        g_filterStalls.add(watch.longestMs(), watch.watchedMs());
         state.counters["rows"] = set->rowCount();
         state.counters["balances"] = window.runningBalance()->value(set->recordAt(0)).has_value() ? 1 : 0;
         state.counters["stall_ms"] = watch.longestMs();
@@ -285,7 +298,7 @@ int main(int argc, char **argv)
         b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(iterations);
     };
     // The memory is read first, before other windows have left their heap behind.
-    ms(benchmark::RegisterBenchmark("journal_open_all_rows_1e6", openAllRows), 3);
+    ms(benchmark::RegisterBenchmark("journal_open_all_rows_1e6", openAllRows), 5);
     ms(benchmark::RegisterBenchmark("bare_statement_1e6", bareStatement), 3);
     ms(benchmark::RegisterBenchmark("journal_open_first_screen_1e6", openFirstScreen), 10);
     ms(benchmark::RegisterBenchmark("journal_balances_1e6", balancesShownAgain), 10);
@@ -295,20 +308,19 @@ int main(int argc, char **argv)
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double idle = StallWatch::idleLoopMs();
+    g_loaded.reset();
     std::printf("\nRatios measured in this run\n");
     printRatio("journal window: click to first screen / bare step loop, 10^6",
                measuredRatio("journal_open_first_screen_1e6", "bare_statement_1e6"), 0.05);
-    printRatio("journal window: longest stall until rows and balances in, ms", g_figures["stall"], 50);
-    printIdleStall(idle);
+    g_openStalls.print("journal window: longest stall until rows and balances in, ms", 50);
     printRatio("journal window: all rows with balances / bare step loop, 10^6",
                measuredRatio("journal_open_all_rows_1e6", "bare_statement_1e6"), 2);
     printRatio("journal window: peak / loaded resident memory, 10^6", ratioOf(g_figures, "peak", "loaded"), 1.05);
     printRatio("running balance / bare running sum in key order, 10^6",
                measuredRatio("journal_balances_1e6", "bare_running_sum_1e6"), 5);
-    printRatio("filter 10^6: longest stall, ms", g_figures["filter_stall"], 50);
-    printIdleStall(idle);
+    g_filterStalls.print("filter 10^6: longest stall, ms", 50);
     printRatio("filter 10^6 in slices / one go",
                measuredRatio("journal_filter_in_slices_1e6", "journal_filter_in_one_go_1e6"), 1.5);
+    g_liftStalls.print("filter 10^6 lifted, whole view sorted again: longest stall, ms", 50);
     return 0;
 }
