@@ -399,29 +399,34 @@ void BrowseSet::ensureLoaded()
 }
 
 // Pieces of the background statement join the set; without wait, for one slice at most and the
-// rest from the event loop.
+// rest from the event loop. Pieces that arrive while others wait here are taken on too: their
+// arrival is told once, and may be told to a turn that finds others still waiting.
 void BrowseSet::takeBackgroundRows(bool wait)
 {
     if (!m_backgroundLoading)
         return;
     const quint64 load = m_loadNumber;
-    if (m_waitingPieces.empty())
-        m_waitingPieces = m_background->take(m_backgroundJob, wait);
     QElapsedTimer clock;
     clock.start();
-    std::size_t next = 0;
-    while (next < m_waitingPieces.size()) {
-        BackgroundPiece piece = std::move(m_waitingPieces[next++]);
-        applyPiece(piece, load, wait && m_failuresThrown);
-        if (!isLoadUnderWay(load))
-            return;   // finished, failed or replaced: the pieces were dropped with it
-        if (!wait && clock.elapsed() >= m_sliceMs && next < m_waitingPieces.size()) {
-            m_waitingPieces.erase(m_waitingPieces.begin(), m_waitingPieces.begin() + std::ptrdiff_t(next));
-            m_sliceTimer.start();
-            return;
+    for (;;) {
+        if (m_waitingPieces.empty())
+            m_waitingPieces = m_background->take(m_backgroundJob, wait);
+        if (m_waitingPieces.empty())
+            return;   // the next piece to arrive is told
+        std::size_t next = 0;
+        while (next < m_waitingPieces.size()) {
+            BackgroundPiece piece = std::move(m_waitingPieces[next++]);
+            applyPiece(piece, load, wait && m_failuresThrown);
+            if (!isLoadUnderWay(load))
+                return;   // finished, failed or replaced: the pieces were dropped with it
+            if (!wait && clock.elapsed() >= m_sliceMs) {
+                m_waitingPieces.erase(m_waitingPieces.begin(), m_waitingPieces.begin() + std::ptrdiff_t(next));
+                m_sliceTimer.start();
+                return;
+            }
         }
+        m_waitingPieces.clear();
     }
-    m_waitingPieces.clear();
 }
 
 void BrowseSet::applyPiece(BackgroundPiece &piece, quint64 load, bool failureThrown)

@@ -8,6 +8,7 @@
 #include "support/BackEnds.h"
 
 #include <QAbstractItemModelTester>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <optional>
@@ -116,6 +117,7 @@ class TestBrowseSet : public QObject {
 private slots:
     void loadsInSlicesWithExactCount_data() { testing::addBackEndRows(); }
     void loadsInSlicesWithExactCount();
+    void rowsJoinOnceWhenPlacedLater_data() { testing::addBackEndRows(); }
     void rowsJoinOnceWhenPlacedLater();
     void reopenCancelsTheLoad_data() { testing::addBackEndRows(); }
     void reopenCancelsTheLoad();
@@ -177,7 +179,7 @@ void TestBrowseSet::loadsInSlicesWithExactCount()
 // whether the load ends from the event loop or is finished at once while some wait.
 void TestBrowseSet::rowsJoinOnceWhenPlacedLater()
 {
-    testing::ScratchDatabase scratch(testing::backEnds().first(), "placings");
+    testing::ScratchDatabase scratch(testing::currentBackEnd(), "placings");
     Database &db = scratch.database();
     createJournal(db, 40000);
     BrowseSet set(db);
@@ -189,10 +191,12 @@ void TestBrowseSet::rowsJoinOnceWhenPlacedLater()
         set.setSliceMilliseconds(sliceMs);
         set.open("SELECT * FROM Diario ORDER BY ID DESC");
         bool sawWaitingRows = false;
-        while (set.isLoading() && !(finishAtOnce && sawWaitingRows)) {
+        QDeadlineTimer deadline(30000);
+        while (set.isLoading() && !(finishAtOnce && sawWaitingRows) && !deadline.hasExpired()) {
             QCoreApplication::processEvents();
             sawWaitingRows = sawWaitingRows || set.store().rowCount() > set.rowCount();
         }
+        QVERIFY2(!deadline.hasExpired(), "rows that arrived were left waiting");
         set.ensureLoaded();
         QCOMPARE(set.rowCount(), 40000);
         QCOMPARE(model.rowCount(), 40000);
