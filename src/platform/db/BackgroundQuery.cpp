@@ -293,7 +293,6 @@ void BackgroundQuery::stream(Database &connection, const Job &job)
     push(job.number, std::move(last));
 }
 
-
 void BackgroundQuery::streamScriptValues(Database &connection, const Job &job)
 {
     if (isCancelled(job.number))
