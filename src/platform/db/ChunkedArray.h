@@ -8,7 +8,9 @@
 namespace parvela::db {
 
 // An array that grows by fixed blocks: appending never moves what is stored and never holds more
-// than one block beyond the elements in use, so a large load costs no copies and no slack.
+// than one block beyond the elements in use, so a large load costs no copies and no slack. A new
+// block is not cleared: only the elements appended are written, so a short array touches only
+// the memory it uses.
 template <typename T, int BlockBits = 14>
 class ChunkedArray {
 public:
@@ -21,7 +23,7 @@ public:
     void push_back(const T &value)
     {
         if ((m_size >> BlockBits) == m_blocks.size())
-            m_blocks.emplace_back(new T[BlockSize]());
+            m_blocks.push_back(std::make_unique_for_overwrite<T[]>(BlockSize));
         (*this)[m_size++] = value;
     }
     // Appends count copies of the value, a block at a time.
@@ -29,7 +31,7 @@ public:
     {
         while (count > 0) {
             if ((m_size >> BlockBits) == m_blocks.size())
-                m_blocks.emplace_back(new T[BlockSize]());
+                m_blocks.push_back(std::make_unique_for_overwrite<T[]>(BlockSize));
             const std::size_t offset = m_size & (BlockSize - 1);
             const std::size_t n = std::min(count, BlockSize - offset);
             std::fill_n(&m_blocks.back()[offset], n, value);

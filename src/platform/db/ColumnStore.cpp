@@ -29,7 +29,7 @@ constexpr qint64 SecondsPerDay = 86400;
 
 } // namespace
 
-void ColumnStore::reset(const QList<StoreColumn> &columns)
+void ColumnStore::reset(const QList<StoreColumn> &columns, TextPool::Repeats repeats)
 {
     m_columns.clear();
     m_columns.resize(std::size_t(columns.size()));
@@ -42,7 +42,7 @@ void ColumnStore::reset(const QList<StoreColumn> &columns)
                          : isTextKind(kind)  ? Storage::Texts
                                              : Storage::Blobs;
         if (column.storage == Storage::Texts)
-            column.pool = std::make_unique<TextPool>();
+            column.pool = std::make_unique<TextPool>(repeats);
         column.spread = column.storage == Storage::Blobs;
     }
     m_rows = 0;
@@ -265,26 +265,35 @@ bool ColumnStore::parseCanonicalDate(QByteArrayView text, qint64 &seconds)
     return true;
 }
 
+// The rows are added first and then filled column by column, each column's cells in row order.
 void ColumnStore::appendRows(const ColumnStore &from)
 {
+    const int first = rowCount();
+    for (int n = 0; n < from.rowCount(); ++n)
+        addRow();
     const int columns = std::min(columnCount(), from.columnCount());
+    for (int c = 0; c < columns; ++c)
+        appendColumn(from, c, first);
+}
+
+void ColumnStore::appendColumn(const ColumnStore &from, int c, int first)
+{
+    const FieldKind kind = from.column(c).kind;
+    const bool alike = storesAlike(kind, column(c).kind);
     for (int source = 0; source < from.rowCount(); ++source) {
-        const int row = addRow();
-        for (int c = 0; c < columns; ++c) {
-            if (from.isNull(source, c))
-                continue;
-            const FieldKind kind = from.column(c).kind;
-            if (!storesAlike(kind, column(c).kind))
-                setValue(row, c, from.value(source, c));
-            else if (isTextKind(kind))
-                setText(row, c, from.pool(c).bytes(from.textId(source, c)));
-            else if (usesIntegers(kind))
-                setInteger(row, c, from.integer(source, c));
-            else if (usesDoubles(kind))
-                setDouble(row, c, from.number(source, c));
-            else
-                setValue(row, c, from.value(source, c));
-        }
+        if (from.isNull(source, c))
+            continue;
+        const int row = first + source;
+        if (!alike)
+            setValue(row, c, from.value(source, c));
+        else if (isTextKind(kind))
+            setText(row, c, from.pool(c).bytes(from.textId(source, c)));
+        else if (usesIntegers(kind))
+            setInteger(row, c, from.integer(source, c));
+        else if (usesDoubles(kind))
+            setDouble(row, c, from.number(source, c));
+        else
+            setValue(row, c, from.value(source, c));
     }
 }
 

@@ -28,7 +28,9 @@ struct StoreColumn {
 // Rows are only ever appended; a row's number stays its own for the life of the store.
 class ColumnStore {
 public:
-    void reset(const QList<StoreColumn> &columns);
+    // A store whose rows only pass on to another store (appendRows) may keep its texts without
+    // looking for repeats: the store they join pools them.
+    void reset(const QList<StoreColumn> &columns, TextPool::Repeats repeats = TextPool::Repeats::LookedFor);
 
     int columnCount() const { return int(m_columns.size()); }
     const StoreColumn &column(int c) const { return m_columns[std::size_t(c)].info; }
@@ -96,6 +98,8 @@ private:
     // Whether a value set on a column not spread keeps it so; when not, the column is spread.
     bool keepsLeadingRun(Column &column, int row, uint64_t bits);
     void spread(Column &column);
+    // The column's cells of every row of the other store, into the rows from first on.
+    void appendColumn(const ColumnStore &from, int c, int first);
     void pushCell(Column &column, uint64_t bits);
     static void fillCells(Column &column, std::size_t count, uint64_t bits);
 

@@ -16,6 +16,7 @@ private slots:
     void canonicalDates();
     void cellsAlikeThenDiffering_data();
     void cellsAlikeThenDiffering();
+    void piecesJoinAStore();
 };
 
 void TestColumnStore::repeatedTextsAreStoredOnce()
@@ -150,6 +151,55 @@ void TestColumnStore::cellsAlikeThenDiffering()
         if (cells[row].isValid())
             QCOMPARE(store.value(row, 0), toFieldValue(FieldKind(kind), cells[row]));
     }
+}
+
+// Pieces as a background load sends them (texts appended as they come) join a store that pools
+// its texts: every cell reads back as it was, across pieces, with columns alike for a while, nulls,
+// and a column whose kind differs from the store's.
+void TestColumnStore::piecesJoinAStore()
+{
+    const QList<StoreColumn> columns{{"Nombre", FieldKind::Text, {}}, {"N", FieldKind::Integer, {}},
+                                     {"Importe", FieldKind::Money, {}}, {"Fecha", FieldKind::DateTime, {}}};
+    QList<StoreColumn> pieceColumns = columns;
+    pieceColumns[1].kind = FieldKind::Text;   // a number the piece's statement gives as text
+    const auto cells = [](int row) {
+        const QDateTime date(QDate(2024, 1, 1).addDays(row / 100), QTime(0, 0));
+        return QVariantList{row % 7 == 6 ? QVariant() : QVariant(QStringLiteral("Tienda %1").arg(row / 50 % 3)),
+                            QString::number(row), row < 130 ? 2.5 : -1.0 * row,
+                            row >= 250 ? QVariant() : QVariant(date)};
+    };
+    ColumnStore store;
+    store.reset(columns);
+    int next = 0;
+    for (int size : {1, 200, 99}) {
+        ColumnStore piece;
+        piece.reset(pieceColumns, TextPool::Repeats::Appended);
+        for (int i = 0; i < size; ++i, ++next) {
+            const int row = piece.addRow();
+            const QVariantList values = cells(next);
+            for (int c = 0; c < values.size(); ++c) {
+                if (values[c].isValid())
+                    piece.setValue(row, c, values[c]);
+            }
+        }
+        store.appendRows(piece);
+    }
+    QCOMPARE(store.rowCount(), next);
+    for (int row = 0; row < next; ++row) {
+        const QVariantList values = cells(row);
+        for (int c = 0; c < values.size(); ++c) {
+            QCOMPARE(store.isNull(row, c), !values[c].isValid());
+            if (values[c].isValid())
+                QCOMPARE(store.value(row, c), toFieldValue(columns[c].kind, values[c]));
+        }
+    }
+    // The store holds each name once; a piece keeps every text it was given.
+    QCOMPARE(store.pool(0).count(), 3u);
+    ColumnStore piece;
+    piece.reset(pieceColumns, TextPool::Repeats::Appended);
+    for (int row = 0; row < 3; ++row)
+        piece.setText(piece.addRow(), 0, row == 1 ? "b" : "a");
+    QCOMPARE(piece.pool(0).count(), 3u);
 }
 
 QTEST_GUILESS_MAIN(TestColumnStore)
