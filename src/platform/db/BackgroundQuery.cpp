@@ -258,7 +258,7 @@ void BackgroundQuery::stream(Database &connection, const Job &job)
     head.columns = columns;
     push(job.number, std::move(head));
     auto rows = std::make_unique<ColumnStore>();
-    rows->reset(columns, TextPool::Repeats::Appended);
+    rows->reset(columns);
     QElapsedTimer sincePiece;
     sincePiece.start();
     bool more = true;
@@ -271,7 +271,7 @@ void BackgroundQuery::stream(Database &connection, const Job &job)
             piece.rows = std::move(rows);
             push(job.number, std::move(piece));
             rows = std::make_unique<ColumnStore>();
-            rows->reset(columns, TextPool::Repeats::Appended);
+            rows->reset(columns);
             sincePiece.restart();
         }
     }

@@ -20,8 +20,7 @@ namespace parvela::db {
 class Database;
 
 // What a statement run in the background has sent since it was last asked: its columns (first
-// piece only), rows (their texts appended as they came, for the store they join to pool), and
-// whether it has ended, with the error that ended it if any.
+// piece only), rows, and whether it has ended, with the error that ended it if any.
 struct BackgroundPiece {
     std::optional<QList<StoreColumn>> columns;
     std::unique_ptr<ColumnStore> rows;

@@ -29,7 +29,7 @@ constexpr qint64 SecondsPerDay = 86400;
 
 } // namespace
 
-void ColumnStore::reset(const QList<StoreColumn> &columns, TextPool::Repeats repeats)
+void ColumnStore::reset(const QList<StoreColumn> &columns)
 {
     m_columns.clear();
     m_columns.resize(std::size_t(columns.size()));
@@ -42,7 +42,7 @@ void ColumnStore::reset(const QList<StoreColumn> &columns, TextPool::Repeats rep
                          : isTextKind(kind)  ? Storage::Texts
                                              : Storage::Blobs;
         if (column.storage == Storage::Texts)
-            column.pool = std::make_unique<TextPool>(repeats);
+            column.pool = std::make_unique<TextPool>();
         column.spread = column.storage == Storage::Blobs;
     }
     m_rows = 0;
@@ -265,6 +265,24 @@ bool ColumnStore::parseCanonicalDate(QByteArrayView text, qint64 &seconds)
     return true;
 }
 
+// The other store's texts are numbered in its own pool: each number is looked up in this pool the
+// first time it comes, and its cells take the number found then.
+void ColumnStore::appendTextColumn(const ColumnStore &from, int c, int first)
+{
+    const TextPool &fromPool = from.pool(c);
+    TextPool &pool = *m_columns[std::size_t(c)].pool;
+    std::vector<uint32_t> ids(fromPool.count(), TextPool::NotFound);
+    for (int source = 0; source < from.rowCount(); ++source) {
+        if (from.isNull(source, c))
+            continue;
+        const uint32_t fromId = from.textId(source, c);
+        uint32_t &id = ids[fromId];
+        if (id == TextPool::NotFound)
+            id = pool.intern(fromPool.bytes(fromId));
+        setTextId(first + source, c, id);
+    }
+}
+
 // The rows are added first and then filled column by column, each column's cells in row order.
 void ColumnStore::appendRows(const ColumnStore &from)
 {
@@ -280,14 +298,16 @@ void ColumnStore::appendColumn(const ColumnStore &from, int c, int first)
 {
     const FieldKind kind = from.column(c).kind;
     const bool alike = storesAlike(kind, column(c).kind);
+    if (alike && isTextKind(kind)) {
+        appendTextColumn(from, c, first);
+        return;
+    }
     for (int source = 0; source < from.rowCount(); ++source) {
         if (from.isNull(source, c))
             continue;
         const int row = first + source;
         if (!alike)
             setValue(row, c, from.value(source, c));
-        else if (isTextKind(kind))
-            setText(row, c, from.pool(c).bytes(from.textId(source, c)));
         else if (usesIntegers(kind))
             setInteger(row, c, from.integer(source, c));
         else if (usesDoubles(kind))

@@ -12,9 +12,9 @@ constexpr uint32_t ArenaBlock = 1u << 20;
 constexpr uint32_t SampleSize = 4096;
 }
 
-TextPool::TextPool(Repeats repeats) : m_repeats(repeats)
+TextPool::TextPool()
 {
-    clear();
+    m_slots.assign(1024, 0);
 }
 
 void TextPool::clear()
@@ -23,12 +23,9 @@ void TextPool::clear()
     m_blockSizes.clear();
     m_used = 0;
     m_refs.clear();
-    m_appendOnly = m_repeats == Repeats::Appended;
-    if (m_appendOnly)
-        m_slots = {};
-    else
-        m_slots.assign(1024, 0);
+    m_slots.assign(1024, 0);
     m_interned = 0;
+    m_appendOnly = false;
     m_last = NotFound;
     m_lastData = nullptr;
     m_lastSize = -1;

@@ -14,13 +14,10 @@ namespace parvela::db {
 // loaded set holds these numbers, so a text repeated on a million rows costs four bytes a row.
 // A column whose texts turn out to be nearly all different (a key) stops looking for repeats:
 // its texts are then simply appended, and finding one reads them all. A text equal to the one
-// interned just before gets its number without hashing, in either way. A pool that only passes
-// its texts on (to a pool that keeps them) may append them from the start.
+// interned just before gets its number without hashing, in either way.
 class TextPool {
 public:
-    enum class Repeats { LookedFor, Appended };
-
-    explicit TextPool(Repeats repeats = Repeats::LookedFor);
+    TextPool();
 
     // The number of the text, adding it when new.
     uint32_t intern(QByteArrayView utf8);
@@ -54,7 +51,6 @@ private:
     // text's hash (compared before the text itself), the lower half id + 1, 0 = empty.
     std::vector<uint64_t> m_slots;
     uint32_t m_interned = 0;             // texts asked for while repeats are looked for
-    Repeats m_repeats;                   // as made
     bool m_appendOnly = false;
     // The text interned last: its number and where its bytes are (blocks never move).
     uint32_t m_last = NotFound;

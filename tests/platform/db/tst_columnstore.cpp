@@ -153,9 +153,9 @@ void TestColumnStore::cellsAlikeThenDiffering()
     }
 }
 
-// Pieces as a background load sends them (texts appended as they come) join a store that pools
-// its texts: every cell reads back as it was, across pieces, with columns alike for a while, nulls,
-// and a column whose kind differs from the store's.
+// Pieces as a background load sends them join a store: every cell reads back as it was, across
+// pieces, with columns alike for a while, nulls, and a column whose kind differs from the store's;
+// the store holds each text once, however many pieces brought it.
 void TestColumnStore::piecesJoinAStore()
 {
     const QList<StoreColumn> columns{{"Nombre", FieldKind::Text, {}}, {"N", FieldKind::Integer, {}},
@@ -173,7 +173,7 @@ void TestColumnStore::piecesJoinAStore()
     int next = 0;
     for (int size : {1, 200, 99}) {
         ColumnStore piece;
-        piece.reset(pieceColumns, TextPool::Repeats::Appended);
+        piece.reset(pieceColumns);
         for (int i = 0; i < size; ++i, ++next) {
             const int row = piece.addRow();
             const QVariantList values = cells(next);
@@ -193,13 +193,7 @@ void TestColumnStore::piecesJoinAStore()
                 QCOMPARE(store.value(row, c), toFieldValue(columns[c].kind, values[c]));
         }
     }
-    // The store holds each name once; a piece keeps every text it was given.
     QCOMPARE(store.pool(0).count(), 3u);
-    ColumnStore piece;
-    piece.reset(pieceColumns, TextPool::Repeats::Appended);
-    for (int row = 0; row < 3; ++row)
-        piece.setText(piece.addRow(), 0, row == 1 ? "b" : "a");
-    QCOMPARE(piece.pool(0).count(), 3u);
 }
 
 QTEST_GUILESS_MAIN(TestColumnStore)
