@@ -17,6 +17,7 @@ private slots:
     void cellsAlikeThenDiffering_data();
     void cellsAlikeThenDiffering();
     void piecesJoinAStore();
+    void arrayGrowsThroughItsBlocks();
 };
 
 void TestColumnStore::repeatedTextsAreStoredOnce()
@@ -194,6 +195,41 @@ void TestColumnStore::piecesJoinAStore()
         }
     }
     QCOMPARE(store.pool(0).count(), 3u);
+}
+
+// Elements appended one by one and in runs read back, while the first block grows and past the
+// block boundaries; a short array holds little memory.
+void TestColumnStore::arrayGrowsThroughItsBlocks()
+{
+    using Array = ChunkedArray<qint64>;
+    Array array;
+    std::vector<qint64> expected;
+    const auto push = [&](qint64 value) {
+        array.push_back(value);
+        expected.push_back(value);
+    };
+    const auto fill = [&](std::size_t count, qint64 value) {
+        array.appendFilled(count, value);
+        expected.insert(expected.end(), count, value);
+    };
+    for (int i = 0; i < 10; ++i)
+        push(i);
+    QVERIFY(array.bytes() < Array::BlockSize * sizeof(qint64) / 8);
+    fill(100, -1);
+    for (int i = 0; i < 300; ++i)
+        push(1000 + i);
+    fill(Array::BlockSize, -2);         // across the end of the first block
+    push(7);
+    fill(2 * Array::BlockSize + 5, -3);  // whole blocks and more
+    QCOMPARE(array.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (array[i] != expected[i])
+            QFAIL(qPrintable(QStringLiteral("element %1: %2 instead of %3").arg(i).arg(array[i]).arg(expected[i])));
+    }
+    Array filled;
+    filled.appendFilled(3 * Array::BlockSize, 5);
+    QCOMPARE(filled[3 * Array::BlockSize - 1], qint64(5));
+    QVERIFY(filled.bytes() < 4 * Array::BlockSize * sizeof(qint64));
 }
 
 QTEST_GUILESS_MAIN(TestColumnStore)
