@@ -15,6 +15,7 @@
 #include "support/EventTrace.h"
 #include "support/JournalWindow.h"
 #include "support/RunFigures.h"
+#include "support/RunStalls.h"
 #include "support/StallWatch.h"
 
 #include <benchmark/benchmark.h>
@@ -35,6 +36,8 @@ namespace {
 constexpr int Entries = 1000000;
 
 std::map<std::string, double> g_figures;
+RunStalls g_openStalls;
+RunStalls g_filterStalls;
 
 // A figure of /proc/self/status in bytes ("VmRSS", "VmHWM").
 double statusBytes(const char *field)
@@ -139,7 +142,7 @@ void openAllRows(benchmark::State &state)
             paintBalances();
         watch.stop();
         state.PauseTiming();
-        g_figures["stall"] = std::max(g_figures["stall"], watch.longestMs());
+        g_openStalls.add(watch.longestMs(), watch.watchedMs());
         g_figures["peak"] = std::max(g_figures["peak"], statusBytes("VmHWM"));
         g_figures["loaded"] = std::max(g_figures["loaded"], statusBytes("VmRSS"));
         state.counters["rows"] = set->rowCount();
@@ -163,12 +166,13 @@ struct LoadedJournal {
     CompanyCopy company;
     JournalWindow window;
 };
-LoadedJournal *g_loaded = nullptr;
+// Let go before the application ends, so the window closes and its company copy is removed.
+std::unique_ptr<LoadedJournal> g_loaded;
 
 LoadedJournal &loaded()
 {
     if (!g_loaded)
-        g_loaded = new LoadedJournal;
+        g_loaded = std::make_unique<LoadedJournal>();
     return *g_loaded;
 }
 
@@ -243,7 +247,7 @@ void filterInSlices(benchmark::State &state)
         window.grid()->viewport()->repaint();
         watch.stop();
         state.PauseTiming();
-        g_figures["filter_stall"] = std::max(g_figures["filter_stall"], watch.longestMs());
+        g_filterStalls.add(watch.longestMs(), watch.watchedMs());
         state.counters["rows"] = set->rowCount();
         state.counters["balances"] = window.runningBalance()->value(set->recordAt(0)).has_value() ? 1 : 0;
         state.counters["stall_ms"] = watch.longestMs();
@@ -285,7 +289,7 @@ int main(int argc, char **argv)
         b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(iterations);
     };
     // The memory is read first, before other windows have left their heap behind.
-    ms(benchmark::RegisterBenchmark("journal_open_all_rows_1e6", openAllRows), 3);
+    ms(benchmark::RegisterBenchmark("journal_open_all_rows_1e6", openAllRows), 5);
     ms(benchmark::RegisterBenchmark("bare_statement_1e6", bareStatement), 3);
     ms(benchmark::RegisterBenchmark("journal_open_first_screen_1e6", openFirstScreen), 10);
     ms(benchmark::RegisterBenchmark("journal_balances_1e6", balancesShownAgain), 10);
@@ -295,19 +299,17 @@ int main(int argc, char **argv)
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double idle = StallWatch::idleLoopMs();
+    g_loaded.reset();
     std::printf("\nRatios measured in this run\n");
     printRatio("journal window: click to first screen / bare step loop, 10^6",
                measuredRatio("journal_open_first_screen_1e6", "bare_statement_1e6"), 0.05);
-    printRatio("journal window: longest stall until rows and balances in, ms", g_figures["stall"], 50);
-    printIdleStall(idle);
+    g_openStalls.print("journal window: longest stall until rows and balances in, ms", 50);
     printRatio("journal window: all rows with balances / bare step loop, 10^6",
                measuredRatio("journal_open_all_rows_1e6", "bare_statement_1e6"), 2);
     printRatio("journal window: peak / loaded resident memory, 10^6", ratioOf(g_figures, "peak", "loaded"), 1.05);
     printRatio("running balance / bare running sum in key order, 10^6",
                measuredRatio("journal_balances_1e6", "bare_running_sum_1e6"), 5);
-    printRatio("filter 10^6: longest stall, ms", g_figures["filter_stall"], 50);
-    printIdleStall(idle);
+    g_filterStalls.print("filter 10^6: longest stall, ms", 50);
     printRatio("filter 10^6 in slices / one go",
                measuredRatio("journal_filter_in_slices_1e6", "journal_filter_in_one_go_1e6"), 1.5);
     return 0;

@@ -15,6 +15,7 @@
 #include "support/EventTrace.h"
 #include "support/JournalWindow.h"
 #include "support/RunFigures.h"
+#include "support/RunStalls.h"
 #include "support/StallWatch.h"
 
 #include <benchmark/benchmark.h>
@@ -51,7 +52,7 @@ const QString CommonWord = SearchText;
 constexpr int FirstScreenRows = 40;
 
 // The longest stall of the event loop seen by any search benchmark of this run.
-double g_longestStallMs = 0;
+RunStalls g_searchStalls;   // every search at 10^6
 
 // The tightest honest way to run the same search: the same statement, driven by the journal's text
 // index, on a plain connection to the file, no function of the program's registered, every column of
@@ -138,14 +139,14 @@ void listSearch(benchmark::State &state, int entries, QString word, bool firstSc
             break;
         }
         longestStall = std::max(longestStall, watch.longestMs());
+        if (entries == 1000000)
+            g_searchStalls.add(watch.longestMs(), watch.watchedMs());
         list.grid()->viewport()->repaint();
         benchmark::DoNotOptimize(list.browseSet()->rowCount());
     }
     list.browseSet()->ensureLoaded();
     state.counters["rows"] = list.browseSet()->rowCount();
     state.counters["stall_ms"] = longestStall;
-    if (entries == 1000000)
-        g_longestStallMs = std::max(g_longestStallMs, longestStall);
 }
 
 // ---- saving one entry -------------------------------------------------------------------------------
@@ -203,8 +204,7 @@ int main(int argc, char **argv)
     printRatio("rare-word search / same statement on a plain connection, 10^6", measuredRatio("list_search_rare_1e6", "plain_search_rare_1e6"), 2);
     printRatio("common-word search / same statement on a plain connection, 10^6",
                measuredRatio("list_search_common_1e6", "plain_search_common_1e6"), 2);
-    printRatio("longest event-loop stall during a search at 10^6, ms", g_longestStallMs, 50);
-    printIdleStall(StallWatch::idleLoopMs());
+    g_searchStalls.print("longest event-loop stall during a search at 10^6, ms", 50);
     printRatio("saving one entry 10^6 / 10^3", measuredRatio("list_save_entry_1e6", "list_save_entry_1e3"), 2);
     printRatio("index upkeep: saving one entry with the index / without, 10^6",
                measuredRatio("list_save_entry_1e6", "list_save_entry_1e6_without_index"), 1.5);

@@ -9,10 +9,11 @@
 #include "platform/mail/MimeMessage.h"
 #include "platform/mail/SmtpTransport.h"
 #include "support/RunFigures.h"
+#include "support/RunStalls.h"
+#include "support/StallWatch.h"
 #include "support/SmtpTestServer.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
@@ -91,31 +92,9 @@ void curlSendsTheFinishedMessage(benchmark::State &state)
     }
 }
 
-// The longest gap between two ticks of a 1 ms timer on the window's thread while work runs there
-// (the work is started from the loop, as a click would start it).
-double longestStallMs(const std::function<void()> &work)
-{
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    QEventLoop loop;
-    QTimer::singleShot(0, [&] {
-        clock.start();
-        tick.start(1);
-        work();
-        loop.quit();
-    });
-    loop.exec();
-    return double(longest) / 1e6;
-}
-
-double sentAsThePersonSendsIt()
+// One send as the person sends it, started from the loop as a click starts it, under a watch of
+// the loop's stalls.
+void sendAsThePersonSends(bench::RunStalls &stalls)
 {
     Fixture &f = fixture();
     const QHash<QString, QVariant> settings{{"SMTPServidor", "127.0.0.1"}, {"SMTPPuerto", f.server->port()},
@@ -131,16 +110,15 @@ double sentAsThePersonSendsIt()
     request.body = f.mail.body;
     request.attachments = f.mail.attachments.first();
     request.interactive = false;
-    return longestStallMs([&request] { SendMail(request, MailEnvironment{}); });
-}
-
-double idleFor(qint64 ms)
-{
-    return longestStallMs([ms] {
-        QEventLoop wait;
-        QTimer::singleShot(int(ms), &wait, &QEventLoop::quit);
-        wait.exec();
+    bench::StallWatch watch;
+    QEventLoop loop;
+    QTimer::singleShot(0, [&] {
+        SendMail(request, MailEnvironment{});
+        loop.quit();
     });
+    loop.exec();
+    watch.stop();
+    stalls.add(watch.longestMs(), watch.watchedMs());
 }
 
 } // namespace
@@ -158,13 +136,10 @@ int main(int argc, char **argv)
     std::printf("\nRatios measured in this run\n");
     bench::printRatio("mail with a 20 MB attachment made and sent / curl sending it",
                       bench::measuredRatio("mail_made_and_sent_20MB", "curl_sends_finished_20MB"), 1.5);
-    QElapsedTimer sendTime;
-    sendTime.start();
-    const double sendingStall = sentAsThePersonSendsIt();
-    const double idleStall = idleFor(sendTime.elapsed());
-    std::printf("SMTP send of a 20 MB mail as the person sends it: longest event-loop stall %.1f ms (goal <= 50 ms; "
-                "idle loop %.1f ms) %s\n",
-                sendingStall, idleStall, sendingStall <= 50.0 ? "MET" : "MISSED");
+    bench::RunStalls sendStalls;
+    for (int run = 0; run < 5; ++run)
+        sendAsThePersonSends(sendStalls);
+    sendStalls.print("SMTP send of a 20 MB mail as the person sends it: longest stall, ms", 50);
     benchmark::Shutdown();
     return 0;
 }

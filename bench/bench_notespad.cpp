@@ -9,6 +9,7 @@
 #include "platform/ui/SlicedTextLayout.h"
 #include "support/EventTrace.h"
 #include "support/RunFigures.h"
+#include "support/RunStalls.h"
 #include "support/StallWatch.h"
 #include "tools/FormQvNotesMain.h"
 
@@ -36,9 +37,9 @@ namespace {
 constexpr qsizetype SmallFile = 1024 * 1024;
 constexpr qsizetype LargeFile = 58 * 1024 * 1024 / 10;
 
-std::map<qsizetype, double> &longestStallsMs()
+std::map<qsizetype, bench::RunStalls> &openStalls()
 {
-    static std::map<qsizetype, double> stalls;
+    static std::map<qsizetype, bench::RunStalls> stalls;
     return stalls;
 }
 
@@ -114,12 +115,12 @@ void NotesPadOpen(benchmark::State &state, qsizetype size)
         QApplication::processEvents();
         watch.stop();
         longest = std::max(longest, watch.longestMs());
+        openStalls()[size].add(watch.longestMs(), watch.watchedMs());
     }
     state.counters["stall_ms"] = longest;
-    longestStallsMs()[size] = std::max(longestStallsMs()[size], longest);
 }
-BENCHMARK_CAPTURE(NotesPadOpen, 1MB, SmallFile)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(NotesPadOpen, 5_8MB, LargeFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(NotesPadOpen, 1MB, SmallFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(NotesPadOpen, 5_8MB, LargeFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BareTextEditSetHtml(benchmark::State &state, qsizetype size)
 {
@@ -146,7 +147,7 @@ void printFigures(qsizetype size, const char *name)
     const std::string suffix = std::string("/") + name;
     bench::printRatio("notes pad opening the RTF / bare QTextEdit given the same as HTML",
                       bench::measuredRatio("NotesPadOpen" + suffix, "BareTextEditSetHtml" + suffix), 2);
-    bench::printRatio("notes pad: longest stall from the open until laid out, ms", longestStallsMs()[size], 50);
+    openStalls()[size].print("notes pad: longest stall from the open until laid out, ms", 50);
 }
 
 } // namespace
@@ -159,9 +160,7 @@ int main(int argc, char **argv)
     files(LargeFile);
     bench::CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double idle = StallWatch::idleLoopMs();
     printFigures(SmallFile, "1MB");
     printFigures(LargeFile, "5_8MB");
-    bench::printIdleStall(idle);
     return 0;
 }

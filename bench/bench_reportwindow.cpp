@@ -16,6 +16,7 @@
 #include "support/JournalTemplate.h"
 #include "support/MariaDbCompany.h"
 #include "support/RunFigures.h"
+#include "support/RunStalls.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,6 +90,9 @@ std::string engineName(db::Engine engine)
 
 // Figures by engine, then by name.
 std::map<std::string, std::map<std::string, double>> g_figures;
+// The stalls of every run by engine: while the pages are made, and from the click.
+std::map<std::string, RunStalls> g_preparingStalls;
+std::map<std::string, RunStalls> g_fromClickStalls;
 
 // The window shows report 30 and returns once every page is made (or it was closed).
 std::unique_ptr<TFormPreview> openReportWindow(Company &shown, const std::function<void(TFormPreview &)> &beforeOpening = {})
@@ -121,8 +125,8 @@ void ReportWindowPreparing(benchmark::State &state, db::Engine engine)
         settle.exec();
         fromClick.stop();
         whilePreparing.stop();
-        figures["stall ms"] = whilePreparing.longestStallMs();
-        figures["stall from click ms"] = fromClick.longestStallMs();
+        g_preparingStalls[engineName(engine)].add(whilePreparing.longestStallMs(), whilePreparing.watchedMs());
+        g_fromClickStalls[engineName(engine)].add(fromClick.longestStallMs(), fromClick.watchedMs());
         figures["pages"] = window->engine().prepared().pageCount();
         figures["report bytes"] = double(window->engine().prepared().memoryBytes());
     }
@@ -166,19 +170,19 @@ void registerFor(db::Engine engine)
 {
     const std::string name = engineName(engine);
     benchmark::RegisterBenchmark(("ReportWindowPreparing/" + name).c_str(), ReportWindowPreparing, engine)
-        ->Unit(benchmark::kMillisecond)->Iterations(1);
+        ->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark(("ReportWindowEscape/" + name).c_str(), ReportWindowEscape, engine)
         ->Unit(benchmark::kMillisecond)->Iterations(1);
 }
 
-void printFigures(db::Engine engine, double idleStall)
+void printFigures(db::Engine engine)
 {
     std::map<std::string, double> &figures = g_figures[engineName(engine)];
     std::printf("report window on the journal report of %d entries on %s, %.0f pages\n", reportEntries(),
                 engine == db::Engine::MariaDb ? "MariaDB" : "SQLite", figures["pages"]);
-    printMilliseconds("longest stall while the pages are made", figures["stall ms"], 100);
-    std::printf("  %-62s %7.1f ms\n", "longest stall from the click (window built, template read)", figures["stall from click ms"]);
-    std::printf("  %-62s %7.1f ms\n", "longest stall of the idle event loop (for comparison)", idleStall);
+    g_preparingStalls[engineName(engine)].print("longest stall while the pages are made, ms", 100, idleLoopStallMs);
+    g_fromClickStalls[engineName(engine)].print("longest stall from the click (window built, template read), ms", 100,
+                                                idleLoopStallMs);
     printMilliseconds("Esc -> window closed", figures["escape to closed ms"], 200);
     printMilliseconds("Esc -> preparation ended", figures["escape to ended ms"], 200);
     std::printf("  %-62s %7.0f\n", "pages made before Esc stopped them", figures["pages at escape"]);
@@ -199,11 +203,10 @@ int main(int argc, char **argv)
         company(engine);
         registerFor(engine);
     }
-    const double idleStall = idleLoopStallMs(1000);
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (db::Engine engine : engines)
-        printFigures(engine, idleStall);
+        printFigures(engine);
     if (!hasMariaDbServer())
         std::printf("report window on MariaDB: not measured, no server (make bench starts one)\n");
     return 0;

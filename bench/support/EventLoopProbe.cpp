@@ -30,6 +30,8 @@ void EventLoopProbe::start()
 {
     stop();
     m_longestNs = 0;
+    m_startedNs = nowNs();
+    m_stoppedNs = -1;
     m_running = true;
     m_thread = std::thread([this] {
         while (m_running) {
@@ -45,11 +47,18 @@ void EventLoopProbe::start()
 
 void EventLoopProbe::stop()
 {
+    if (m_running && m_stoppedNs < 0)
+        m_stoppedNs = nowNs();
     m_running = false;
     if (m_thread.joinable())
         m_thread.join();
     QCoreApplication::removePostedEvents(this, ProbeEvent);
     m_waiting = false;
+}
+
+double EventLoopProbe::watchedMs() const
+{
+    return double((m_stoppedNs >= 0 ? m_stoppedNs : nowNs()) - m_startedNs) / 1e6;
 }
 
 bool EventLoopProbe::event(QEvent *event)

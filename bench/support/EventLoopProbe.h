@@ -18,6 +18,8 @@ public:
     void stop();
     // The longest stall since start(), in milliseconds.
     double longestStallMs() const { return double(m_longestNs.load()) / 1e6; }
+    // How long the probe ran, from start() until stop() or until now.
+    double watchedMs() const;
 
 protected:
     bool event(QEvent *event) override;
@@ -28,6 +30,8 @@ private:
     std::atomic<bool> m_waiting{false};
     std::atomic<qint64> m_postedAt{0};
     std::atomic<qint64> m_longestNs{0};
+    qint64 m_startedNs = 0;
+    qint64 m_stoppedNs = -1;
 };
 
 // The longest stall of an idle event loop over the time, for comparison.

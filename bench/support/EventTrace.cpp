@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,6 +18,14 @@ qint64 thresholdNs()
         return ms && *ms ? qint64(std::atof(ms) * 1e6) : qint64(-1);
     }();
     return threshold;
+}
+
+// The CPU time this thread has used, in nanoseconds.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 QElapsedTimer &sinceStart()
@@ -50,13 +59,18 @@ bool TracedApplication::notify(QObject *receiver, QEvent *event)
     const int type = event->type();
     QElapsedTimer clock;
     clock.start();
+    const qint64 cpuBefore = threadCpuNs();
     ++m_depth;
     const bool handled = QApplication::notify(receiver, event);
     --m_depth;
     const qint64 ns = clock.nsecsElapsed();
-    if (ns > thresholdNs())
-        std::fprintf(stderr, "[%9.1f ms] event of type %d to %s: %.1f ms (began at %.6f s of the monotonic clock)\n", double(sinceStart().nsecsElapsed()) / 1e6,
-                     type, receiverName.constData(), double(ns) / 1e6, double(std::chrono::steady_clock::now().time_since_epoch().count()) / 1e9 - double(ns) / 1e9);
+    if (ns > thresholdNs()) {
+        const double began = double(std::chrono::steady_clock::now().time_since_epoch().count() - ns) / 1e9;
+        std::fprintf(stderr, "[%9.1f ms] event of type %d to %s: %.1f ms, of which this thread's CPU %.1f ms "
+                     "(began at %.6f s of the monotonic clock)\n",
+                     double(sinceStart().nsecsElapsed()) / 1e6, type, receiverName.constData(), double(ns) / 1e6,
+                     double(threadCpuNs() - cpuBefore) / 1e6, began);
+    }
     return handled;
 }
 

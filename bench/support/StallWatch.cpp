@@ -18,7 +18,20 @@ StallWatch::StallWatch()
         m_sinceTick.restart();
     });
     m_sinceTick.start();
+    m_sinceStart.start();
     m_ticks.start();
+}
+
+void StallWatch::stop()
+{
+    m_ticks.stop();
+    if (m_watchedMs < 0)
+        m_watchedMs = double(m_sinceStart.nsecsElapsed()) / 1e6;
+}
+
+double StallWatch::watchedMs() const
+{
+    return m_watchedMs >= 0 ? m_watchedMs : double(m_sinceStart.nsecsElapsed()) / 1e6;
 }
 
 double StallWatch::idleLoopMs(int milliseconds)

@@ -10,8 +10,10 @@ namespace parvela::bench {
 class StallWatch {
 public:
     StallWatch();
-    void stop() { m_ticks.stop(); }
+    void stop();
     double longestMs() const { return m_longestMs; }
+    // How long the watch ran, until stop() or until now.
+    double watchedMs() const;
 
     // The same watch over an idle event loop for that long: what the machine itself adds to every
     // stall measured in the run.
@@ -20,6 +22,8 @@ public:
 private:
     QTimer m_ticks;
     QElapsedTimer m_sinceTick;
+    QElapsedTimer m_sinceStart;
+    double m_watchedMs = -1;
     double m_longestMs = 0;
 };
 

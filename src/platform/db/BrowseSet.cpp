@@ -125,6 +125,7 @@ void BrowseSet::close()
 void BrowseSet::clearRows()
 {
     ++m_loadNumber;
+    m_afterLoad.clear();
     ++m_dataGeneration;
     m_sliceTimer.stop();
     dropSortInSlices();
@@ -316,11 +317,31 @@ bool BrowseSet::isLoadUnderWay(quint64 load) const
 
 void BrowseSet::finishLoad()
 {
-    ++m_loadNumber;
+    const quint64 finished = m_loadNumber++;
     m_sliceTimer.stop();
     m_source.reset();
     m_backgroundLoading = false;
     emit loadFinished();
+    runAfterLoad(finished);
+}
+
+void BrowseSet::whenLoaded(std::function<void()> work)
+{
+    if (isLoading())
+        m_afterLoad.emplace_back(m_loadNumber, std::move(work));
+    else
+        work();
+}
+
+// What waited for the load that finished runs, in the order it came; what waited for a load that
+// was dropped goes.
+void BrowseSet::runAfterLoad(quint64 load)
+{
+    auto waiting = std::exchange(m_afterLoad, {});
+    for (auto &[waitedFor, work] : waiting) {
+        if (waitedFor == load)
+            work();
+    }
 }
 
 void BrowseSet::ensureLoaded()

@@ -44,8 +44,8 @@ public:
     // the event loop. Any load under way is cancelled. SQLite steps the statement slice by slice;
     // from MariaDB the result arrives whole while the statement runs (so the connection is free for
     // other statements during the load), and its rows then go into the set slice by slice. A sort
-    // or a filter set meanwhile applies to the rows loaded and to those still to come; the mirror
-    // and the exact count finish the load first.
+    // or a filter set meanwhile applies to the rows loaded and to those still to come; the exact
+    // count finishes the load first.
     void open(const QString &sql, const QVariantList &params = {});
     // Opens the set with a statement run on a connection of its own, off this thread: the call
     // returns at once, the set keeps the columns it had with the view's sort and column filters (so
@@ -64,6 +64,11 @@ public:
     void ensureLoaded();
     bool isOpen() const { return m_open; }
     bool isLoading() const { return m_source != nullptr || m_backgroundLoading; }
+    // Runs work once the load under way has brought its last row, or at once when nothing loads:
+    // a record saved meanwhile is mirrored after any row of the load that may still show it as it
+    // was. Work waiting for a load that is replaced, closed or fails is dropped, since the next
+    // load reads the saved rows as they are.
+    void whenLoaded(std::function<void()> work);
     QString sql() const { return m_sql; }
 
     int columnCount() const { return m_store.columnCount(); }
@@ -171,6 +176,7 @@ private:
     static std::vector<int> mergedByPlaces(const std::vector<int> &old, const std::vector<int> &records,
                                            const std::function<bool(int, int)> &less);
     void finishLoad();
+    void runAfterLoad(quint64 load);
     // Whether the load numbered so is still reading: signals sent on the way let listeners finish
     // it (a sort, a count) or replace it (a reopen), so every step after a signal asks.
     bool isLoadUnderWay(quint64 load) const;
@@ -226,6 +232,7 @@ private:
     QString m_sql;
     bool m_open = false;
     quint64 m_loadNumber = 0;   // moves on when a load starts, finishes or is dropped
+    std::vector<std::pair<quint64, std::function<void()>>> m_afterLoad;   // by the load they wait for
     quint64 m_dataGeneration = 0;
     RecordOrder m_data;
     RecordOrder m_view;

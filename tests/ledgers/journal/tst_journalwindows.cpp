@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QRadioButton>
+#include <QSet>
 #include <QToolButton>
 #include <QSqlQuery>
 #include <QTableView>
@@ -57,6 +58,8 @@ private slots:
     void fullDayOpensNoWindow();
     void copyEditDelete_data();
     void copyEditDelete();
+    void savesWhileTheListLoads_data() { parvela::testing::addBackEndRows(); }
+    void savesWhileTheListLoads();
     void thirdPartyWithoutHabitualOperation_data();
     void thirdPartyWithoutHabitualOperation();
     void balanceColumn_data();
@@ -475,6 +478,53 @@ void TestJournalWindows::copyEditDelete()
     QVERIFY(row(company, "DIARIO", "0908120009", {"Importe"}).isEmpty());
     QCOMPARE(company.scalar("SELECT COUNT(*) FROM DIARIO").toInt(), 3);
     QVERIFY2(clerk.messages.isEmpty(), qPrintable(clerk.messages.join('\n')));
+}
+
+// Saves made while the list still loads its rows do not wait for the load: each shows once the
+// last row is in, and no entry comes out twice or as it was, not even one whose key moved ahead of
+// the rows still to come.
+void TestJournalWindows::savesWhileTheListLoads()
+{
+    Desk desk;
+    Company &company = desk.company;
+    company.db().beginTransaction();
+    for (int i = 0; i < 20000; ++i)
+        addEntry(company, QStringLiteral("25%1").arg(i, 8, 10, QLatin1Char('0')), "2025-08-12T00:00:00", -1.0);
+    company.db().commit();
+    auto *list = desk.open<TQvDBFormListDiario>();
+    parvela::db::BrowseSet *set = list->browseSet();
+    Clerk &clerk = desk.clerk;
+    const auto onRow = [&](int row, const Step &step, const char *action) {
+        QVERIFY(set->isLoading() && set->rowCount() > row);
+        list->grid()->focusRecord(set->recordAt(row));
+        clerk.steps = {step};
+        list->action(action)->trigger();
+        QVERIFY2(set->isLoading(), action);
+    };
+    const QString edited = "2500019999", moved = "2500019998", deleted = "2500019997";
+    onRow(0, [](TQvDBFormDiario &w) { typeAmount(w, "600"); return true; }, "DataSetEdit1");
+    onRow(1, [](TQvDBFormDiario &w) {
+        QTest::keyClicks(w.findChild<DateField *>("cxDBDateEdit1"), "12/08/2009");
+        return true;
+    }, "DataSetEdit1");
+    onRow(2, [](TQvDBFormDiario &) { return true; }, "DataSetDelete1");
+    onRow(3, [](TQvDBFormDiario &) { return true; }, "DataSetCopy");
+    QVERIFY2(clerk.messages.isEmpty(), qPrintable(clerk.messages.join('\n')));
+    QTRY_VERIFY_WITH_TIMEOUT(!set->isLoading(), 30000);
+
+    QStringList keys;
+    for (int record : set->dataOrder())
+        keys << set->value(record, "ID_DIARIO").toString();
+    QCOMPARE(keys.size(), company.scalar("SELECT COUNT(*) FROM DIARIO").toInt());
+    QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+    QVERIFY(!keys.contains(moved) && !keys.contains(deleted));
+    for (const QString &key : {edited, QStringLiteral("0908120001"), todayKey(1)}) {
+        const int record = set->findRecord("ID_DIARIO", key);
+        QVERIFY2(record >= 0, qPrintable(key));
+        QCOMPARE(set->value(record, "Importe"), row(company, "DIARIO", key, {"Importe"}).value(0));
+    }
+    QCOMPARE(row(company, "DIARIO", edited, {"Importe"}).value(0).toDouble(), -600.0);
+    QCOMPARE(set->value(set->currentRecord(), "ID_DIARIO").toString(), todayKey(1));
 }
 
 void TestJournalWindows::thirdPartyWithoutHabitualOperation_data()

@@ -208,11 +208,19 @@ void TestBrowseSet::reopenCancelsTheLoad()
     set.setSliceMilliseconds(0);
     set.open("SELECT * FROM Diario");
     QVERIFY(set.isLoading());
+    // Work waiting for a load runs once its last row is in; the work of a replaced load is dropped.
+    QStringList ran;
+    set.whenLoaded([&] { ran << QStringLiteral("replaced"); });
     QSignalSpy finished(&set, &BrowseSet::loadFinished);
     set.open("SELECT * FROM Diario WHERE N >= ?", {2500});
+    QVERIFY(set.isLoading());
+    set.whenLoaded([&] { ran << QString::number(set.rowCount()); });
     QVERIFY(finished.wait(10000));
     QTest::qWait(20);
     QCOMPARE(finished.size(), 1);
+    QCOMPARE(ran, QStringList{"500"});
+    set.whenLoaded([&] { ran << QStringLiteral("at once"); });
+    QCOMPARE(ran, (QStringList{"500", "at once"}));
     QCOMPARE(set.recordCount(), 500);
     for (int row = 0; row < set.rowCount(); ++row)
         QVERIFY(set.value(set.recordAt(row), "N").toInt() >= 2500);
