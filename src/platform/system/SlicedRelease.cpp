@@ -10,7 +10,7 @@ namespace parvela::system {
 
 namespace {
 // The longest one turn of the event loop spends on the steps.
-constexpr qint64 sliceMs = 4;
+constexpr qint64 sliceMs = 3;
 
 // glibc keeps small freed blocks on quick lists and merges them into its free lists only when a
 // large block is asked for or freed, all of them in one go. Asking for one after each slice merges

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -15,15 +16,22 @@ void runInSlices(std::function<bool()> step);
 // slice at a time on the window's thread. Freeing them on another thread would not spare the
 // window: the allocator serialises frees of the blocks the window's thread allocated, and the
 // window's next allocation would wait while that thread's frees hold the allocator's lock.
+// The first values go first: freed from the last, their blocks would join the top of the heap,
+// which the allocator would give back to the system again and again.
 template <class T>
 void releaseInSlices(std::vector<T> values)
 {
     constexpr size_t valuesPerStep = 256;
     auto held = std::make_shared<std::vector<T>>(std::move(values));
-    runInSlices([held] {
-        const size_t keep = held->size() > valuesPerStep ? held->size() - valuesPerStep : 0;
-        held->erase(held->begin() + std::ptrdiff_t(keep), held->end());
-        return !held->empty();
+    auto next = std::make_shared<size_t>(0);
+    runInSlices([held, next] {
+        const size_t end = std::min(held->size(), *next + valuesPerStep);
+        for (; *next < end; ++*next)
+            (*held)[*next] = T();
+        if (*next < held->size())
+            return true;
+        held->clear();
+        return false;
     });
 }
 

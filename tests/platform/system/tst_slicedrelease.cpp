@@ -17,6 +17,7 @@ std::atomic<int> g_released{0};
 // A value whose freeing takes a while (10 µs) and is counted.
 struct SlowToFree {
     SlowToFree() = default;
+    explicit SlowToFree(bool held) : held(held) {}
     SlowToFree(SlowToFree &&other) noexcept : held(std::exchange(other.held, false)) {}
     SlowToFree &operator=(SlowToFree &&other) noexcept
     {
@@ -33,12 +34,16 @@ struct SlowToFree {
         }
         ++g_released;
     }
-    bool held = true;
+    bool held = false;  // a value made empty frees nothing
 };
 
 std::vector<SlowToFree> values(int count)
 {
-    return std::vector<SlowToFree>(size_t(count));
+    std::vector<SlowToFree> made;
+    made.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        made.emplace_back(true);
+    return made;
 }
 
 } // namespace
