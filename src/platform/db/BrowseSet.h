@@ -117,14 +117,18 @@ public:
     // text; a reopen lifts them all (a background open keeps them).
     void setColumnFilter(int column, const QString &text);
     QString columnFilter(int column) const { return m_columnFilters.value(column); }
-    bool isFiltering() const { return m_filterInSlices != nullptr; }
-    // Of the rows the filter under way has to look at, how many per mille it has looked at.
+    bool isFiltering() const { return m_filterInSlices != nullptr && !m_filterStopped; }
+    // Of the rows the filter under way (or stopped) has to look at, how many per mille it has looked at.
     int filterProgress() const;
     // Finishes the filter under way now.
     void completeFilter();
-    // Ends the filter under way where it stands: the view keeps the rows found so far (those found
-    // since the last placing join it now) and the filters stay set (they apply to rows that arrive later, and to all rows at the next filter).
+    // Stops the filter under way where it stands: the view keeps the rows found so far (those found
+    // since the last placing join it now), the filters stay set, and the rows not looked at yet,
+    // with those that arrive meanwhile, wait (isFilterStopped) until resumeFilter goes on with them
+    // in slices. A new filter, a reopen or a close looks at every row again.
     void stopFilter();
+    bool isFilterStopped() const { return m_filterStopped; }
+    void resumeFilter();
 
     // The mirror of a saved row. Values are named by column (names not in the set are ignored).
     // An inserted record goes before the given record (the current one when -1) in both orders;
@@ -164,6 +168,8 @@ signals:
     // A filter in slices has ended: done, or stopped by stopFilter. (A reset that replaces it, by
     // another filter, a reopen or a close, says nothing more.)
     void filterFinished();
+    // A stopped filter goes on in slices.
+    void filterResumed();
 
 private:
     void clearRows();
@@ -194,6 +200,7 @@ private:
     bool hasFilter() const { return !m_filter.isEmpty() || !m_columnFilters.isEmpty(); }
     void dropFilterInSlices();
     void filterSlice();
+    bool placeFoundRows();
     void finishFilterInSlices();
     bool matchesFilter(int record) const;
     // The text the filters look in: empty for nulls and blobs.
@@ -219,7 +226,8 @@ private:
     QTimer m_sliceTimer;
     std::unique_ptr<SlicedSort> m_sortInSlices;   // the view's sort while it runs in slices
     QTimer m_sortTimer;
-    std::unique_ptr<SlicedFilter> m_filterInSlices;   // the view's filter while it runs in slices
+    std::unique_ptr<SlicedFilter> m_filterInSlices;   // the view's filter while it runs in slices or is stopped
+    bool m_filterStopped = false;
     QTimer m_filterTimer;
     quint64 m_filterNumber = 0;      // moves on when a filter in slices starts or ends
     qint64 m_filterPlaceNs = 0;      // what placing the rows found took last time

@@ -28,6 +28,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QRadioButton>
 #include <QSet>
@@ -629,8 +630,10 @@ void TestJournalWindows::balanceColumn()
 
 // The grid's filter on many entries runs in slices and ends with the rows, balances and footer of
 // the filter done in one go. Esc in the window stops it (the window stays, with the rows found so far and their
-// balances); so does the button of the progress that shows when it takes long. An entry saved
-// meanwhile shows once, and the other rows keep the balances of the filter done in one go.
+// balances); so does the button of the progress that shows when it takes long. A stopped filter
+// says so at the foot of the rows, and from there goes on to the end of the filter done in one go,
+// or is lifted. An entry saved meanwhile shows once, and the other rows keep the balances of the
+// filter done in one go.
 void TestJournalWindows::filterInSlicesThroughTheGrid()
 {
     Desk desk;
@@ -670,8 +673,18 @@ void TestJournalWindows::filterInSlicesThroughTheGrid()
         grid->setColumnFilter(name, text);
         QVERIFY(set->isFiltering());
     };
+    const QStringList southInOneGo = filterAtOnce("sur");
     const QStringList inOneGo = filterAtOnce("norte");
     QCOMPARE(inOneGo.size(), 1 + 1500);
+    auto *progress = grid->findChild<parvela::ui::GridFilterProgress *>();
+    QVERIFY(progress && !progress->isVisible());
+    const auto button = [&](const char *name) { return progress->findChild<QPushButton *>(name); };
+    const auto showsStopped = [&] {
+        const auto *note = progress->findChild<QLabel *>("GridFilterStoppedNote");
+        return progress->isVisible() && note->isVisible() && button("GridFilterResume")->isVisible()
+               && button("GridFilterLift")->isVisible() && !button("GridFilterStop")->isVisible()
+               && note->text() == "Filtro detenido: se muestran las filas halladas hasta ahora";
+    };
 
     startFilter("norte");
     while (set->isFiltering())
@@ -686,17 +699,29 @@ void TestJournalWindows::filterInSlicesThroughTheGrid()
     QVERIFY(list->isVisible());
     QVERIFY(set->rowCount() > 0 && set->rowCount() < 4500);
     QVERIFY(!list->runningBalance()->text(set->recordAt(0)).isEmpty());
+    QVERIFY(showsStopped());
+    QTest::mouseClick(button("GridFilterResume"), Qt::LeftButton);
+    QVERIFY(set->isFiltering());
+    QVERIFY(progress->isVisible() && button("GridFilterStop")->isVisible() && !showsStopped());
+    QVERIFY(list->runningBalance()->text(set->recordAt(0)).isEmpty());
+    while (set->isFiltering())
+        QCoreApplication::processEvents();
+    QCOMPARE(shown(), southInOneGo);
+    QVERIFY(!progress->isVisible());
 
     startFilter("sur");
-    auto *progress = grid->findChild<parvela::ui::GridFilterProgress *>();
-    QVERIFY(progress && !progress->isVisible());
+    QVERIFY(!progress->isVisible());
     QTest::qSleep(parvela::ui::GridFilterProgress::ShowAfterMs + 50);
     QCoreApplication::processEvents();
     QVERIFY(set->isFiltering());
-    QVERIFY(progress->isVisible());
-    QTest::mouseClick(progress->findChild<QPushButton *>("GridFilterStop"), Qt::LeftButton);
+    QVERIFY(progress->isVisible() && !showsStopped());
+    QTest::mouseClick(button("GridFilterStop"), Qt::LeftButton);
     QVERIFY(!set->isFiltering());
-    QVERIFY(!progress->isVisible());
+    QVERIFY(showsStopped());
+    QTest::mouseClick(button("GridFilterLift"), Qt::LeftButton);
+    QVERIFY(!grid->hasColumnFilter());
+    QCOMPARE(set->rowCount(), 6000);
+    QVERIFY(!progress->isVisible() && !set->isFilterStopped());
 
     Clerk &clerk = desk.clerk;
     clerk.steps = {[](TQvDBFormDiario &w) {
