@@ -16,6 +16,8 @@ private slots:
     void canonicalDates();
     void cellsAlikeThenDiffering_data();
     void cellsAlikeThenDiffering();
+    void piecesJoinAStore();
+    void arrayGrowsThroughItsBlocks();
 };
 
 void TestColumnStore::repeatedTextsAreStoredOnce()
@@ -150,6 +152,84 @@ void TestColumnStore::cellsAlikeThenDiffering()
         if (cells[row].isValid())
             QCOMPARE(store.value(row, 0), toFieldValue(FieldKind(kind), cells[row]));
     }
+}
+
+// Pieces as a background load sends them join a store: every cell reads back as it was, across
+// pieces, with columns alike for a while, nulls, and a column whose kind differs from the store's;
+// the store holds each text once, however many pieces brought it.
+void TestColumnStore::piecesJoinAStore()
+{
+    const QList<StoreColumn> columns{{"Nombre", FieldKind::Text, {}}, {"N", FieldKind::Integer, {}},
+                                     {"Importe", FieldKind::Money, {}}, {"Fecha", FieldKind::DateTime, {}}};
+    QList<StoreColumn> pieceColumns = columns;
+    pieceColumns[1].kind = FieldKind::Text;   // a number the piece's statement gives as text
+    const auto cells = [](int row) {
+        const QDateTime date(QDate(2024, 1, 1).addDays(row / 100), QTime(0, 0));
+        return QVariantList{row % 7 == 6 ? QVariant() : QVariant(QStringLiteral("Tienda %1").arg(row / 50 % 3)),
+                            QString::number(row), row < 130 ? 2.5 : -1.0 * row,
+                            row >= 250 ? QVariant() : QVariant(date)};
+    };
+    ColumnStore store;
+    store.reset(columns);
+    int next = 0;
+    for (int size : {1, 200, 99}) {
+        ColumnStore piece;
+        piece.reset(pieceColumns);
+        for (int i = 0; i < size; ++i, ++next) {
+            const int row = piece.addRow();
+            const QVariantList values = cells(next);
+            for (int c = 0; c < values.size(); ++c) {
+                if (values[c].isValid())
+                    piece.setValue(row, c, values[c]);
+            }
+        }
+        store.appendRows(piece);
+    }
+    QCOMPARE(store.rowCount(), next);
+    for (int row = 0; row < next; ++row) {
+        const QVariantList values = cells(row);
+        for (int c = 0; c < values.size(); ++c) {
+            QCOMPARE(store.isNull(row, c), !values[c].isValid());
+            if (values[c].isValid())
+                QCOMPARE(store.value(row, c), toFieldValue(columns[c].kind, values[c]));
+        }
+    }
+    QCOMPARE(store.pool(0).count(), 3u);
+}
+
+// Elements appended one by one and in runs read back, while the first block grows and past the
+// block boundaries; a short array holds little memory.
+void TestColumnStore::arrayGrowsThroughItsBlocks()
+{
+    using Array = ChunkedArray<qint64>;
+    Array array;
+    std::vector<qint64> expected;
+    const auto push = [&](qint64 value) {
+        array.push_back(value);
+        expected.push_back(value);
+    };
+    const auto fill = [&](std::size_t count, qint64 value) {
+        array.appendFilled(count, value);
+        expected.insert(expected.end(), count, value);
+    };
+    for (int i = 0; i < 10; ++i)
+        push(i);
+    QVERIFY(array.bytes() < Array::BlockSize * sizeof(qint64) / 8);
+    fill(100, -1);
+    for (int i = 0; i < 300; ++i)
+        push(1000 + i);
+    fill(Array::BlockSize, -2);         // across the end of the first block
+    push(7);
+    fill(2 * Array::BlockSize + 5, -3);  // whole blocks and more
+    QCOMPARE(array.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (array[i] != expected[i])
+            QFAIL(qPrintable(QStringLiteral("element %1: %2 instead of %3").arg(i).arg(array[i]).arg(expected[i])));
+    }
+    Array filled;
+    filled.appendFilled(3 * Array::BlockSize, 5);
+    QCOMPARE(filled[3 * Array::BlockSize - 1], qint64(5));
+    QVERIFY(filled.bytes() < 4 * Array::BlockSize * sizeof(qint64));
 }
 
 QTEST_GUILESS_MAIN(TestColumnStore)
