@@ -100,8 +100,8 @@ void BackgroundQuery::interrupt()
         if (m_running == m_lastJob && m_running != 0) {
             if (m_sqlite)
                 sqlite3_interrupt(m_sqlite);
-            else
-                toKill = m_serverThread;
+            else if ((toKill = m_serverThread) != 0)
+                ++m_killsUnderWay;
         }
     }
     killOnServer(toKill);
@@ -117,18 +117,22 @@ unsigned long BackgroundQuery::interruptRunning()
 {
     if (m_running == 0 || m_running == m_lastJob)
         return 0;
-    if (m_sqlite)
+    if (m_sqlite) {
         sqlite3_interrupt(m_sqlite);
-    return m_sqlite ? 0 : m_serverThread;
+        return 0;
+    }
+    if (m_serverThread != 0)
+        ++m_killsUnderWay;
+    return m_serverThread;
 }
 
 void BackgroundQuery::killOnServer(unsigned long serverThread)
 {
     if (serverThread == 0)
         return;
-    // A kill that arrives after the statement ended may stop the next one: the worker runs a
-    // statement stopped so without being cancelled once more. The kill goes over a connection of
-    // its own, so that it neither waits for the window's connection nor holds up the worker.
+    // A kill that arrives after its statement ended would stop the next one, so the worker starts
+    // no statement until the kill is done (one stopped all the same is run once more). The kill goes
+    // over a connection of its own, so that it does not wait for the window's connection.
     try {
         if (!m_killer)
             m_killer = Database::open(m_foreground.spec());
@@ -137,6 +141,11 @@ void BackgroundQuery::killOnServer(unsigned long serverThread)
         // The statement goes on to its end; its pieces are dropped all the same.
         qCWarning(log::database) << "A search under way could not be stopped on the server:" << error.what();
     }
+    {
+        std::lock_guard lock(m_mutex);
+        --m_killsUnderWay;
+    }
+    m_wake.notify_all();
 }
 
 std::vector<BackgroundPiece> BackgroundQuery::take(quint64 job, bool wait)
@@ -185,7 +194,8 @@ void BackgroundQuery::run()
         Job job;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stop || m_pending.has_value(); });
+            // A kill still on its way to the server would stop the next statement instead.
+            m_wake.wait(lock, [this] { return m_stop || (m_pending.has_value() && m_killsUnderWay == 0); });
             if (m_stop)
                 break;
             job = std::move(*m_pending);

@@ -85,7 +85,8 @@ private:
     void fail(const Job &job, const QString &message, DbErrorKind kind = DbErrorKind::Other);
     bool isInterrupted(quint64 job);
     // With m_mutex held: interrupts a SQLite statement at once; returns the server's thread to send
-    // KILL QUERY to (0 when none), which killOnServer does once the mutex is free.
+    // KILL QUERY to (0 when none), which killOnServer does once the mutex is free; the worker
+    // starts no statement until it has.
     unsigned long interruptRunning();
     void killOnServer(unsigned long serverThread);
 
@@ -101,6 +102,7 @@ private:
     std::vector<BackgroundPiece> m_pieces; // of m_lastJob only
     sqlite3 *m_sqlite = nullptr;          // the worker's handles, for cancelling
     unsigned long m_serverThread = 0;
+    int m_killsUnderWay = 0;              // KILL QUERY sent and not yet done: no statement starts
     bool m_stop = false;
     std::unique_ptr<Database> m_killer;   // on the thread that starts and cancels statements
     std::thread m_thread;
