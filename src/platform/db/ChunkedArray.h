@@ -21,7 +21,7 @@ public:
     void push_back(const T &value)
     {
         if ((m_size >> BlockBits) == m_blocks.size())
-            m_blocks.emplace_back(new T[BlockSize]());
+            addBlock();
         (*this)[m_size++] = value;
     }
     // Appends count copies of the value, a block at a time.
@@ -29,7 +29,7 @@ public:
     {
         while (count > 0) {
             if ((m_size >> BlockBits) == m_blocks.size())
-                m_blocks.emplace_back(new T[BlockSize]());
+                addBlock();
             const std::size_t offset = m_size & (BlockSize - 1);
             const std::size_t n = std::min(count, BlockSize - offset);
             std::fill_n(&m_blocks.back()[offset], n, value);
@@ -46,6 +46,9 @@ public:
     std::size_t bytes() const { return m_blocks.size() * BlockSize * sizeof(T) + m_blocks.capacity() * sizeof(void *); }
 
 private:
+    // Elements are written before they are read, so a new block is not cleared first.
+    void addBlock() { m_blocks.push_back(std::make_unique_for_overwrite<T[]>(BlockSize)); }
+
     std::vector<std::unique_ptr<T[]>> m_blocks;
     std::size_t m_size = 0;
 };
