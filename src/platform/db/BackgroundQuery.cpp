@@ -9,15 +9,18 @@
 #include <sqlite3.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
 
 namespace parvela::db {
 
 namespace {
 
 // A piece goes out once it holds a row and this long has passed since the last one, or once it
-// is this full.
+// is full: the first ones hold few rows, so that the first rows show at once, and each one twice
+// as many as the one before up to the largest, so that a large result is handed over in few pieces.
 constexpr int PieceMilliseconds = 20;
-constexpr int PieceRows = 2048;
+constexpr int FirstPieceRows = 2048;
+constexpr int LargestPieceRows = 8192;
 
 // The codes of a statement stopped by sqlite3_interrupt or KILL QUERY.
 bool isInterruption(const DbError &error)
@@ -261,12 +264,15 @@ void BackgroundQuery::stream(Database &connection, const Job &job)
     rows->reset(columns);
     QElapsedTimer sincePiece;
     sincePiece.start();
+    int pieceRows = FirstPieceRows;
     bool more = true;
     while (more) {
         if (isCancelled(job.number))
             return;
         more = source->fetch(*rows, 1);
-        if (rows->rowCount() >= PieceRows || (rows->rowCount() > 0 && sincePiece.elapsed() >= PieceMilliseconds)) {
+        if (rows->rowCount() >= pieceRows || (rows->rowCount() > 0 && sincePiece.elapsed() >= PieceMilliseconds)) {
+            if (rows->rowCount() >= pieceRows)
+                pieceRows = std::min(2 * pieceRows, LargestPieceRows);
             BackgroundPiece piece;
             piece.rows = std::move(rows);
             push(job.number, std::move(piece));

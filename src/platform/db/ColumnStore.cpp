@@ -129,7 +129,7 @@ bool ColumnStore::setDateText(int row, int c, QByteArrayView text)
 {
     Column &column = m_columns[std::size_t(c)];
     const qsizetype size = text.size();
-    if (size == 0 || size != column.lastDateSize || std::memcmp(column.lastDate, text.data(), std::size_t(size)) != 0) {
+    if (size == 0 || size != column.lastDateSize || !textpool_detail::sameBytes(column.lastDate, text.data(), size)) {
         qint64 seconds = 0;
         if (!parseCanonicalDate(text, seconds))
             return false;
@@ -267,23 +267,41 @@ bool ColumnStore::parseCanonicalDate(QByteArrayView text, qint64 &seconds)
 
 void ColumnStore::appendRows(const ColumnStore &from)
 {
+    const int first = rowCount();
+    for (int source = 0; source < from.rowCount(); ++source)
+        addRow();
     const int columns = std::min(columnCount(), from.columnCount());
+    for (int c = 0; c < columns; ++c)
+        appendColumn(from, c, first);
+}
+
+// A text of the other store is looked for in this store's pool once, however many of its cells
+// hold it.
+void ColumnStore::appendColumn(const ColumnStore &from, int c, int first)
+{
+    const FieldKind kind = from.column(c).kind;
+    const bool alike = storesAlike(kind, column(c).kind);
+    std::vector<uint32_t> ownIds;
+    if (alike && isTextKind(kind))
+        ownIds.assign(from.pool(c).count(), TextPool::NotFound);
     for (int source = 0; source < from.rowCount(); ++source) {
-        const int row = addRow();
-        for (int c = 0; c < columns; ++c) {
-            if (from.isNull(source, c))
-                continue;
-            const FieldKind kind = from.column(c).kind;
-            if (!storesAlike(kind, column(c).kind))
-                setValue(row, c, from.value(source, c));
-            else if (isTextKind(kind))
-                setText(row, c, from.pool(c).bytes(from.textId(source, c)));
-            else if (usesIntegers(kind))
-                setInteger(row, c, from.integer(source, c));
-            else if (usesDoubles(kind))
-                setDouble(row, c, from.number(source, c));
-            else
-                setValue(row, c, from.value(source, c));
+        if (from.isNull(source, c))
+            continue;
+        const int row = first + source;
+        if (!alike) {
+            setValue(row, c, from.value(source, c));
+        } else if (isTextKind(kind)) {
+            const uint32_t theirs = from.textId(source, c);
+            uint32_t &own = ownIds[theirs];
+            if (own == TextPool::NotFound)
+                own = m_columns[std::size_t(c)].pool->intern(from.pool(c).bytes(theirs));
+            setTextId(row, c, own);
+        } else if (usesIntegers(kind)) {
+            setInteger(row, c, from.integer(source, c));
+        } else if (usesDoubles(kind)) {
+            setDouble(row, c, from.number(source, c));
+        } else {
+            setValue(row, c, from.value(source, c));
         }
     }
 }

@@ -96,6 +96,10 @@ private:
     static bool usesDoubles(FieldKind kind) { return kind == FieldKind::Float || kind == FieldKind::Money; }
     // Whether a value set on a column not spread keeps it so; when not, the column is spread.
     bool keepsLeadingRun(Column &column, int row, uint64_t bits);
+    // Sets a text by its number in the column's pool.
+    void setTextId(int row, int c, uint32_t id);
+    // The cells of one column of another store, written to this store's rows from first on.
+    void appendColumn(const ColumnStore &from, int c, int first);
     void spread(Column &column);
     void pushCell(Column &column, uint64_t bits);
     static void fillCells(Column &column, std::size_t count, uint64_t bits);
@@ -121,8 +125,12 @@ inline bool ColumnStore::keepsLeadingRun(Column &column, int row, uint64_t bits)
 
 inline void ColumnStore::setText(int row, int c, QByteArrayView utf8)
 {
+    setTextId(row, c, m_columns[std::size_t(c)].pool->intern(utf8));
+}
+
+inline void ColumnStore::setTextId(int row, int c, uint32_t id)
+{
     Column &column = m_columns[std::size_t(c)];
-    const uint32_t id = column.pool->intern(utf8);
     if (column.spread || !keepsLeadingRun(column, row, id)) {
         column.texts[std::size_t(row)] = id;
         clearNull(column, row);

@@ -18,6 +18,8 @@ private slots:
     void canonicalDates();
     void cellsAlikeThenDiffering_data();
     void cellsAlikeThenDiffering();
+    void piecesAppendedReadBack_data();
+    void piecesAppendedReadBack();
 };
 
 void TestColumnStore::repeatedTextsAreStoredOnce()
@@ -204,6 +206,68 @@ void TestColumnStore::cellsAlikeThenDiffering()
         if (cells[row].isValid())
             QCOMPARE(store.value(row, 0), toFieldValue(FieldKind(kind), cells[row]));
     }
+}
+
+// Rows read elsewhere join a store a piece at a time, as a statement run in the background hands
+// them over: three columns, one of them of another kind in the pieces than in the store.
+void TestColumnStore::piecesAppendedReadBack_data()
+{
+    QTest::addColumn<int>("pieceKind");
+    QTest::addColumn<int>("storeKind");
+    QTest::addColumn<QList<QVariantList>>("pieces");   // an invalid value: null
+    const QVariant null;
+    const auto text = [](const char *t) { return QVariant(QString::fromUtf8(t)); };
+    const auto kind = [](FieldKind k) { return int(k); };
+    QTest::newRow("texts repeated in and across pieces")
+        << kind(FieldKind::Text) << kind(FieldKind::Text)
+        << QList<QVariantList>{{text("ñu"), text("ñu"), null, text("b")}, {text("b"), text("c"), null, text("ñu")}};
+    QTest::newRow("texts alike, then another in the last piece")
+        << kind(FieldKind::Memo) << kind(FieldKind::Memo)
+        << QList<QVariantList>{{text("x"), text("x")}, {text("x"), null}, {text("")}};
+    QTest::newRow("a piece of nulls between texts")
+        << kind(FieldKind::Text) << kind(FieldKind::Text) << QList<QVariantList>{{text("a")}, {null, null}, {text("a"), text("b")}};
+    QTest::newRow("amounts") << kind(FieldKind::Money) << kind(FieldKind::Money)
+                             << QList<QVariantList>{{1.5, 1.5}, {-2.25, null, 1.5}};
+    QTest::newRow("dates") << kind(FieldKind::DateTime) << kind(FieldKind::DateTime)
+                           << QList<QVariantList>{{QDateTime(QDate(2024, 2, 29), QTime(10, 0))},
+                                                  {null, QDateTime(QDate(2025, 1, 1), QTime(0, 0))}};
+    QTest::newRow("numbers into texts") << kind(FieldKind::Integer) << kind(FieldKind::Text)
+                                        << QList<QVariantList>{{7, 7}, {null, 8}};
+}
+
+void TestColumnStore::piecesAppendedReadBack()
+{
+    QFETCH(int, pieceKind);
+    QFETCH(int, storeKind);
+    QFETCH(QList<QVariantList>, pieces);
+    const auto columns = [](FieldKind middle) {
+        return QList<StoreColumn>{{"N", FieldKind::Integer, {}}, {"C", middle, {}}, {"T", FieldKind::Text, {}}};
+    };
+    ColumnStore store;
+    store.reset(columns(FieldKind(storeKind)));
+    QVariantList cells;
+    for (const QVariantList &pieceCells : pieces) {
+        ColumnStore piece;
+        piece.reset(columns(FieldKind(pieceKind)));
+        for (const QVariant &cell : pieceCells) {
+            const int row = piece.addRow();
+            piece.setValue(row, 0, int(cells.size()));
+            if (cell.isValid())
+                piece.setValue(row, 1, cell);
+            piece.setValue(row, 2, QStringLiteral("fila %1").arg(cells.size() % 3));
+            cells << cell;
+        }
+        store.appendRows(piece);
+    }
+    QCOMPARE(store.rowCount(), int(cells.size()));
+    for (int row = 0; row < cells.size(); ++row) {
+        QCOMPARE(store.integer(row, 0), qint64(row));
+        QCOMPARE(store.isNull(row, 1), !cells[row].isValid());
+        if (cells[row].isValid())
+            QCOMPARE(store.value(row, 1), toFieldValue(FieldKind(storeKind), cells[row]));
+        QCOMPARE(store.value(row, 2).toString(), QStringLiteral("fila %1").arg(row % 3));
+    }
+    QCOMPARE(store.pool(2).count(), uint32_t(std::min<qsizetype>(cells.size(), 3)));
 }
 
 QTEST_GUILESS_MAIN(TestColumnStore)
