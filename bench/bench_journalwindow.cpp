@@ -1,8 +1,9 @@
 // The journal window "Mi diario contable" opened on 10^6 entries as a person opens it, every row
 // shown ("VerTodos"): the first screen painted, the longest stall of the event loop until every
 // row and every balance is in, the whole opening, its memory, the running balance's own cost
-// when the person shows its column again, and the grid's filter on a column run in slices with its
-// longest stall. Each figure is a ratio against a reference measured in this run: a bare
+// when the person shows its column again, the grid's filter on a column run in slices with its
+// longest stall, and the longest stall while the filter is lifted and the whole view sorted again.
+// Each figure is a ratio against a reference measured in this run: a bare
 // sqlite3_step loop reading every row of the window's own statement, a bare running sum over the
 // loaded amounts, or the same filter done in one go on the same browse set.
 #include "core/SchemaNames.h"
@@ -38,6 +39,7 @@ constexpr int Entries = 1000000;
 std::map<std::string, double> g_figures;
 RunStalls g_openStalls;
 RunStalls g_filterStalls;
+RunStalls g_liftStalls;
 
 // A figure of /proc/self/status in bytes ("VmRSS", "VmHWM").
 double statusBytes(const char *field)
@@ -166,12 +168,13 @@ struct LoadedJournal {
     CompanyCopy company;
     JournalWindow window;
 };
-LoadedJournal *g_loaded = nullptr;
+// Let go before the application ends, so the window closes and its company copy is removed.
+std::unique_ptr<LoadedJournal> g_loaded;
 
 LoadedJournal &loaded()
 {
     if (!g_loaded)
-        g_loaded = new LoadedJournal;
+        g_loaded = std::make_unique<LoadedJournal>();
     return *g_loaded;
 }
 
@@ -218,13 +221,20 @@ void bareRunningSum(benchmark::State &state)
 const QString FilteredColumn = QStringLiteral("REMITENTESNombre");
 const QString FilterText = QStringLiteral("norte");
 
-// The filter lifted, and the whole view back in its sort, with its balances painted.
+// The filter lifted, and the whole view back in its sort, with its balances painted; the longest
+// stall meanwhile.
 void liftFilter(JournalWindow &window)
 {
-    window.grid()->setColumnFilter(window.grid()->columnOf(FilteredColumn), QString());
+    const int column = window.grid()->columnOf(FilteredColumn);
+    if (window.grid()->columnFilter(column).isEmpty())
+        return;
+    StallWatch watch;
+    window.grid()->setColumnFilter(column, QString());
     while (window.browseSet()->isSorting())
         QCoreApplication::processEvents();
     window.grid()->viewport()->repaint();
+    watch.stop();
+    g_liftStalls.add(watch.longestMs(), watch.watchedMs());
 }
 
 // The filter typed into the grid, through the event loop until its last row, the balances of the
@@ -298,6 +308,7 @@ int main(int argc, char **argv)
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    g_loaded.reset();
     std::printf("\nRatios measured in this run\n");
     printRatio("journal window: click to first screen / bare step loop, 10^6",
                measuredRatio("journal_open_first_screen_1e6", "bare_statement_1e6"), 0.05);
@@ -310,5 +321,6 @@ int main(int argc, char **argv)
     g_filterStalls.print("filter 10^6: longest stall, ms", 50);
     printRatio("filter 10^6 in slices / one go",
                measuredRatio("journal_filter_in_slices_1e6", "journal_filter_in_one_go_1e6"), 1.5);
+    g_liftStalls.print("filter 10^6 lifted, whole view sorted again: longest stall, ms", 50);
     return 0;
 }

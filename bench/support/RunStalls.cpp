@@ -9,6 +9,10 @@
 
 namespace parvela::bench {
 
+namespace {
+constexpr double IdleBudgetMs = 12000;
+} // namespace
+
 void RunStalls::add(double longestMs, double watchedMs)
 {
     m_runs.push_back({longestMs, watchedMs});
@@ -43,15 +47,18 @@ void RunStalls::print(const char *what, double goalMs, const std::function<doubl
     printRatio(line.c_str(), least(), goalMs);
     std::string runs;
     RunStalls idle;
+    // The idle loop is watched for as long as each run, up to IdleBudgetMs for them all.
+    const double windowCapMs = IdleBudgetMs / double(m_runs.size());
     for (const Run &run : m_runs) {
         char figure[32];
         std::snprintf(figure, sizeof figure, "%s%.1f", runs.empty() ? "" : " ", run.longestMs);
         runs += figure;
-        idle.add(idleWatch(std::max(1, int(run.watchedMs + 0.5))), run.watchedMs);
+        const double windowMs = std::min(run.watchedMs, windowCapMs);
+        idle.add(idleWatch(std::max(1, int(windowMs + 0.5))), windowMs);
     }
     std::printf("    %s, ms: %s\n", "every run", runs.c_str());
-    std::printf("    %s: least %.1f, worst %.1f\n", "the idle event loop watched as long as each run, ms", idle.least(),
-                idle.worst());
+    std::printf("    the idle event loop watched as long as each run (up to %.0f s in all), ms: least %.1f, worst %.1f\n",
+                IdleBudgetMs / 1000, idle.least(), idle.worst());
 }
 
 } // namespace parvela::bench

@@ -12,7 +12,8 @@ namespace parvela::bench {
 // pause in that run. A turn of the action comes back in every run; a pause of the host does not.
 // The least of the runs' longest stalls is therefore what the goal is judged on: the action's own
 // longest turn is at most that. Every run is printed too, and the idle loop watched in windows as
-// long as the runs, with its least and its worst, so both sides are read the same way.
+// long as the runs (up to twelve seconds in all), with its least and its worst, so both sides are
+// read the same way.
 class RunStalls {
 public:
     void add(double longestMs, double watchedMs);

@@ -56,8 +56,14 @@ JournalBalance::JournalBalance(BrowseSet &set, parvela::ui::EditorItem *moneyTot
         if (m_visible)
             emit balancesChanged();
     });
-    // The balances of a filter's rows are counted once its last row is in.
+    // The balances of a filter's rows are counted once its last row is in (or it stops); a
+    // stopped filter that goes on leaves them blank again until then.
     connect(&set, &BrowseSet::filterFinished, this, [this] {
+        if (m_visible)
+            emit balancesChanged();
+    });
+    connect(&set, &BrowseSet::filterResumed, this, [this] {
+        drop();
         if (m_visible)
             emit balancesChanged();
     });

@@ -211,10 +211,12 @@ void TQvDBFormList::buildWindow()
         followLoad();
         ResetActions();
     });
-    connect(QueryMaster, &parvela::db::BrowseSet::filterFinished, this, [this] {
-        followLoad();
-        ResetActions();
-    });
+    for (auto filterMoved : {&parvela::db::BrowseSet::filterFinished, &parvela::db::BrowseSet::filterResumed}) {
+        connect(QueryMaster, filterMoved, this, [this] {
+            followLoad();
+            ResetActions();
+        });
+    }
     // A search runs off the window's thread, so its failure arrives here.
     connect(QueryMaster, &parvela::db::BrowseSet::loadFailed, this, [this](const QString &message) {
         followLoad();

@@ -185,6 +185,7 @@ private:
     bool saveOnce(QString &message, bool copy);
     void labelRecordFields();
     void mirror(Operation operation, const QVariant &browseKey);
+    void mirrorLoaded(Operation operation, const QVariant &browseKey, const QVariantHash &values, bool afterLoad);
     int showRecordForm(bool readOnly);
     QString operationCaption(Operation operation) const;
     static RecordMode startingMode(Operation operation);

@@ -338,21 +338,44 @@ void TQvDBFormList::mirror(Operation operation, const QVariant &browseKey)
     QVariantHash values;
     for (const parvela::db::FieldDef &field : ClientDataSetMaster->fields())
         values.insert(field.name, ClientDataSetMaster->value(field.name));
-    const int stored = operation == Operation::Insert || operation == Operation::Copy
-                           ? -1
-                           : QueryMaster->findRecord(KeyFieldName, browseKey);
+    // While the list still loads, the save shows once its last row is in: the window keeps
+    // answering meanwhile, and a row still to come cannot bring the record back as it was.
+    const bool loading = QueryMaster->isLoading();
+    QueryMaster->whenLoaded([this, operation, browseKey, values, loading] {
+        mirrorLoaded(operation, browseKey, values, loading);
+    });
+}
+
+void TQvDBFormList::mirrorLoaded(Operation operation, const QVariant &browseKey, const QVariantHash &values,
+                                 bool afterLoad)
+{
+    const bool created = operation == Operation::Insert || operation == Operation::Copy;
+    // The record as the list held it before the save; and, when a load ran meanwhile, the record
+    // as the load may have read it after the save (under its new key), which would show it twice.
+    const int held = created ? -1 : QueryMaster->findRecord(KeyFieldName, browseKey);
+    int read = -1;
+    if (afterLoad && operation != Operation::Delete && operation != Operation::View) {
+        read = QueryMaster->findRecord(KeyFieldName, values.value(KeyFieldName));
+        if (read == held)
+            read = -1;
+    }
     switch (operation) {
     case Operation::Insert:
     case Operation::Copy:
-        cxGrid1->focusRecord(QueryMaster->insertRecord(values, QueryMaster->currentRecord()));
+        if (read >= 0)
+            QueryMaster->updateRecord(read, values);
+        cxGrid1->focusRecord(read >= 0 ? read : QueryMaster->insertRecord(values, QueryMaster->currentRecord()));
         break;
     case Operation::Edit:
-        if (stored >= 0)
-            QueryMaster->updateRecord(stored, values);
+        // The record held keeps its place in the list; the one the load read goes.
+        if (read >= 0 && held >= 0)
+            QueryMaster->removeRecord(read);
+        if (const int record = held >= 0 ? held : read; record >= 0)
+            QueryMaster->updateRecord(record, values);
         break;
     case Operation::Delete:
-        if (stored >= 0)
-            QueryMaster->removeRecord(stored);
+        if (held >= 0)
+            QueryMaster->removeRecord(held);
         break;
     case Operation::View:
         break;

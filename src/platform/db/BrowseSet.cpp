@@ -125,6 +125,7 @@ void BrowseSet::close()
 void BrowseSet::clearRows()
 {
     ++m_loadNumber;
+    m_afterLoad.clear();
     ++m_dataGeneration;
     m_sliceTimer.stop();
     dropSortInSlices();
@@ -316,11 +317,31 @@ bool BrowseSet::isLoadUnderWay(quint64 load) const
 
 void BrowseSet::finishLoad()
 {
-    ++m_loadNumber;
+    const quint64 finished = m_loadNumber++;
     m_sliceTimer.stop();
     m_source.reset();
     m_backgroundLoading = false;
     emit loadFinished();
+    runAfterLoad(finished);
+}
+
+void BrowseSet::whenLoaded(std::function<void()> work)
+{
+    if (isLoading())
+        m_afterLoad.emplace_back(m_loadNumber, std::move(work));
+    else
+        work();
+}
+
+// What waited for the load that finished runs, in the order it came; what waited for a load that
+// was dropped goes.
+void BrowseSet::runAfterLoad(quint64 load)
+{
+    auto waiting = std::exchange(m_afterLoad, {});
+    for (auto &[waitedFor, work] : waiting) {
+        if (waitedFor == load)
+            work();
+    }
 }
 
 void BrowseSet::ensureLoaded()
@@ -542,6 +563,7 @@ void BrowseSet::dropFilterInSlices()
     if (m_filterInSlices)
         ++m_filterNumber;
     m_filterInSlices.reset();
+    m_filterStopped = false;
 }
 
 // One slice of a filter in slices. The rows found join the view every few slices' time, as those
@@ -549,7 +571,7 @@ void BrowseSet::dropFilterInSlices()
 // counts placing them in its time: it looks at rows for less by what placing took last time.
 void BrowseSet::filterSlice()
 {
-    if (!m_filterInSlices)
+    if (!isFiltering())
         return;
     QElapsedTimer clock;
     clock.start();
@@ -563,10 +585,7 @@ void BrowseSet::filterSlice()
         return;
     }
     const qint64 looked = clock.nsecsElapsed();
-    const quint64 filter = m_filterNumber;
-    showRows(m_filterInSlices->takeFound());
-    // A listener told of the rows may have replaced or ended the filter.
-    if (filter != m_filterNumber)
+    if (!placeFoundRows())
         return;
     m_filterPlaceNs = clock.nsecsElapsed() - looked;
     m_filterPlaced.start();
@@ -576,12 +595,19 @@ void BrowseSet::filterSlice()
         m_filterTimer.start();
 }
 
-// The rows found and not yet placed join the view, and the filter says it has ended.
-void BrowseSet::finishFilterInSlices()
+// The rows found and not yet placed join the view. False when a listener told of them replaced,
+// ended or stopped the filter.
+bool BrowseSet::placeFoundRows()
 {
     const quint64 filter = m_filterNumber;
     showRows(m_filterInSlices->takeFound());
-    if (filter != m_filterNumber)
+    return filter == m_filterNumber && !m_filterStopped;
+}
+
+// The rows found and not yet placed join the view, and the filter says it has ended.
+void BrowseSet::finishFilterInSlices()
+{
+    if (!placeFoundRows())
         return;
     dropFilterInSlices();
     emit filterFinished();
@@ -596,16 +622,38 @@ int BrowseSet::filterProgress() const
 
 void BrowseSet::completeFilter()
 {
-    if (!m_filterInSlices)
+    if (!isFiltering())
         return;
     m_filterInSlices->runToEnd();
     finishFilterInSlices();
 }
 
+// The filter keeps its place, and the rows that arrive meanwhile wait behind it, so that it can go
+// on from there.
 void BrowseSet::stopFilter()
 {
-    if (m_filterInSlices)
+    if (!isFiltering())
+        return;
+    if (m_filterInSlices->isDone()) {
         finishFilterInSlices();
+        return;
+    }
+    m_filterTimer.stop();
+    if (!placeFoundRows())
+        return;
+    m_filterStopped = true;
+    emit filterFinished();
+}
+
+void BrowseSet::resumeFilter()
+{
+    if (!m_filterStopped)
+        return;
+    m_filterStopped = false;
+    m_filterPlaceNs = 0;
+    m_filterPlaced.start();
+    m_filterTimer.start();
+    emit filterResumed();
 }
 
 void BrowseSet::dropSortInSlices()
@@ -614,17 +662,19 @@ void BrowseSet::dropSortInSlices()
     m_sortInSlices.reset();
 }
 
-// One slice of a sort in slices; when it is done, the rows that joined the view meanwhile (at its
-// end) are merged in and the view takes the new order.
+// One slice of a sort in slices. Once it is done, the next turn merges in the rows that joined the
+// view meanwhile (at its end) and gives the view the new order, so that the last slice of sorting
+// and the views' new layout are not one long turn.
 void BrowseSet::sortSlice()
 {
     if (!m_sortInSlices)
         return;
-    if (!m_sortInSlices->run(m_sliceMs)) {
-        m_sortTimer.start();
+    if (m_sortInSlices->isDone()) {
+        finishSortInSlices();
         return;
     }
-    finishSortInSlices();
+    m_sortInSlices->run(m_sliceMs);
+    m_sortTimer.start();
 }
 
 void BrowseSet::completeSort()

@@ -44,8 +44,8 @@ public:
     // the event loop. Any load under way is cancelled. SQLite steps the statement slice by slice;
     // from MariaDB the result arrives whole while the statement runs (so the connection is free for
     // other statements during the load), and its rows then go into the set slice by slice. A sort
-    // or a filter set meanwhile applies to the rows loaded and to those still to come; the mirror
-    // and the exact count finish the load first.
+    // or a filter set meanwhile applies to the rows loaded and to those still to come; the exact
+    // count finishes the load first.
     void open(const QString &sql, const QVariantList &params = {});
     // Opens the set with a statement run on a connection of its own, off this thread: the call
     // returns at once, the set keeps the columns it had with the view's sort and column filters (so
@@ -64,6 +64,11 @@ public:
     void ensureLoaded();
     bool isOpen() const { return m_open; }
     bool isLoading() const { return m_source != nullptr || m_backgroundLoading; }
+    // Runs work once the load under way has brought its last row, or at once when nothing loads:
+    // a record saved meanwhile is mirrored after any row of the load that may still show it as it
+    // was. Work waiting for a load that is replaced, closed or fails is dropped, since the next
+    // load reads the saved rows as they are.
+    void whenLoaded(std::function<void()> work);
     QString sql() const { return m_sql; }
 
     int columnCount() const { return m_store.columnCount(); }
@@ -112,14 +117,18 @@ public:
     // text; a reopen lifts them all (a background open keeps them).
     void setColumnFilter(int column, const QString &text);
     QString columnFilter(int column) const { return m_columnFilters.value(column); }
-    bool isFiltering() const { return m_filterInSlices != nullptr; }
-    // Of the rows the filter under way has to look at, how many per mille it has looked at.
+    bool isFiltering() const { return m_filterInSlices != nullptr && !m_filterStopped; }
+    // Of the rows the filter under way (or stopped) has to look at, how many per mille it has looked at.
     int filterProgress() const;
     // Finishes the filter under way now.
     void completeFilter();
-    // Ends the filter under way where it stands: the view keeps the rows found so far (those found
-    // since the last placing join it now) and the filters stay set (they apply to rows that arrive later, and to all rows at the next filter).
+    // Stops the filter under way where it stands: the view keeps the rows found so far (those found
+    // since the last placing join it now), the filters stay set, and the rows not looked at yet,
+    // with those that arrive meanwhile, wait (isFilterStopped) until resumeFilter goes on with them
+    // in slices. A new filter, a reopen or a close looks at every row again.
     void stopFilter();
+    bool isFilterStopped() const { return m_filterStopped; }
+    void resumeFilter();
 
     // The mirror of a saved row. Values are named by column (names not in the set are ignored).
     // An inserted record goes before the given record (the current one when -1) in both orders;
@@ -159,6 +168,8 @@ signals:
     // A filter in slices has ended: done, or stopped by stopFilter. (A reset that replaces it, by
     // another filter, a reopen or a close, says nothing more.)
     void filterFinished();
+    // A stopped filter goes on in slices.
+    void filterResumed();
 
 private:
     void clearRows();
@@ -171,6 +182,7 @@ private:
     static std::vector<int> mergedByPlaces(const std::vector<int> &old, const std::vector<int> &records,
                                            const std::function<bool(int, int)> &less);
     void finishLoad();
+    void runAfterLoad(quint64 load);
     // Whether the load numbered so is still reading: signals sent on the way let listeners finish
     // it (a sort, a count) or replace it (a reopen), so every step after a signal asks.
     bool isLoadUnderWay(quint64 load) const;
@@ -188,6 +200,7 @@ private:
     bool hasFilter() const { return !m_filter.isEmpty() || !m_columnFilters.isEmpty(); }
     void dropFilterInSlices();
     void filterSlice();
+    bool placeFoundRows();
     void finishFilterInSlices();
     bool matchesFilter(int record) const;
     // The text the filters look in: empty for nulls and blobs.
@@ -213,7 +226,8 @@ private:
     QTimer m_sliceTimer;
     std::unique_ptr<SlicedSort> m_sortInSlices;   // the view's sort while it runs in slices
     QTimer m_sortTimer;
-    std::unique_ptr<SlicedFilter> m_filterInSlices;   // the view's filter while it runs in slices
+    std::unique_ptr<SlicedFilter> m_filterInSlices;   // the view's filter while it runs in slices or is stopped
+    bool m_filterStopped = false;
     QTimer m_filterTimer;
     quint64 m_filterNumber = 0;      // moves on when a filter in slices starts or ends
     qint64 m_filterPlaceNs = 0;      // what placing the rows found took last time
@@ -226,6 +240,7 @@ private:
     QString m_sql;
     bool m_open = false;
     quint64 m_loadNumber = 0;   // moves on when a load starts, finishes or is dropped
+    std::vector<std::pair<quint64, std::function<void()>>> m_afterLoad;   // by the load they wait for
     quint64 m_dataGeneration = 0;
     RecordOrder m_data;
     RecordOrder m_view;

@@ -44,15 +44,14 @@ bool SlicedSort::sortRuns(const Clock &timeLeft)
     m_width = ShortRun;
     m_left = 0;
     startMerge();
-    return true;
+    // The merge's buffer is made at its start: in a slice of its own when this one is spent.
+    return timeLeft();
 }
 
 // Sets up the merge of the pair of runs at m_left (of width m_width).
 void SlicedSort::startMerge()
 {
     const std::size_t n = m_from.size();
-    if (m_to.size() != n)
-        m_to.resize(n);
     m_middle = std::min(n, m_left + m_width);
     m_right = std::min(n, m_left + 2 * m_width);
     m_i = m_left;
@@ -64,15 +63,28 @@ template <typename Clock>
 bool SlicedSort::mergePasses(const Clock &timeLeft)
 {
     const std::size_t n = m_from.size();
+    if (m_width < n && m_to.size() != n)
+        m_to.resize(n);
     std::size_t untilClock = StepsBetweenClockReads;
     while (m_width < n) {
         while (m_left < n) {
-            // Runs already in order (as a result that came sorted is) are copied whole.
+            // Runs already in order (as a result that came sorted is) are copied whole; what is
+            // copied counts towards the next reading of the clock.
             if (m_i == m_left && m_j == m_middle && m_middle < m_right && !m_less(m_from[m_middle], m_from[m_middle - 1])) {
                 std::copy(m_from.begin() + std::ptrdiff_t(m_left), m_from.begin() + std::ptrdiff_t(m_right),
                           m_to.begin() + std::ptrdiff_t(m_left));
                 m_i = m_middle;
                 m_j = m_k = m_right;
+                const std::size_t copied = m_right - m_left;
+                if (copied >= untilClock) {
+                    m_left = m_right;
+                    startMerge();
+                    if (!timeLeft())
+                        return false;
+                    untilClock = StepsBetweenClockReads;
+                    continue;
+                }
+                untilClock -= copied;
             }
             while (m_k < m_right) {
                 if (m_j >= m_right || (m_i < m_middle && !m_less(m_from[m_j], m_from[m_i])))

@@ -129,6 +129,7 @@ void DataGrid::setBrowseSet(db::BrowseSet *set)
     m_model = model;
     delete m_filterProgress;
     m_filterProgress = new GridFilterProgress(*this, *set);
+    connect(m_filterProgress, &GridFilterProgress::liftRequested, this, &DataGrid::clearColumnFilters);
     // A closed set has no columns to read a layout from: the one kept when it closed stays for
     // the next open (a refresh closes and opens).
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
@@ -29,16 +30,31 @@ GridFilterProgress::GridFilterProgress(QAbstractItemView &grid, db::BrowseSet &s
     m_bar = new QProgressBar(this);
     m_bar->setRange(0, 1000);
     m_bar->setFormat(text::translate(QStringLiteral("Filtrando las filas: %p %")));
-    auto *stop = new QPushButton(text::translate(QStringLiteral("Detener")), this);
-    stop->setObjectName(QStringLiteral("GridFilterStop"));
-    connect(stop, &QPushButton::clicked, this, [this] {
+    m_stop = new QPushButton(text::translate(QStringLiteral("Detener")), this);
+    m_stop->setObjectName(QStringLiteral("GridFilterStop"));
+    connect(m_stop, &QPushButton::clicked, this, [this] {
         if (m_set)
             m_set->stopFilter();
     });
+    m_stoppedNote = new QLabel(text::translate(QStringLiteral("Filtro detenido: se muestran las filas halladas hasta ahora")), this);
+    m_stoppedNote->setObjectName(QStringLiteral("GridFilterStoppedNote"));
+    m_stoppedNote->setWordWrap(true);
+    m_resume = new QPushButton(text::translate(QStringLiteral("Continuar")), this);
+    m_resume->setObjectName(QStringLiteral("GridFilterResume"));
+    connect(m_resume, &QPushButton::clicked, this, [this] {
+        if (m_set)
+            m_set->resumeFilter();
+    });
+    m_lift = new QPushButton(text::translate(QStringLiteral("Quitar filtro")), this);
+    m_lift->setObjectName(QStringLiteral("GridFilterLift"));
+    connect(m_lift, &QPushButton::clicked, this, &GridFilterProgress::liftRequested);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(Margin, Margin, Margin, Margin);
     row->addWidget(m_bar, 1);
-    row->addWidget(stop);
+    row->addWidget(m_stop);
+    row->addWidget(m_stoppedNote, 1);
+    row->addWidget(m_resume);
+    row->addWidget(m_lift);
     hide();
 
     m_showing.setSingleShot(true);
@@ -50,6 +66,7 @@ GridFilterProgress::GridFilterProgress(QAbstractItemView &grid, db::BrowseSet &s
     // Every filter in slices starts with a reset of the view, and ends with one or by saying so.
     connect(&set, &db::BrowseSet::reset, this, &GridFilterProgress::followFilter);
     connect(&set, &db::BrowseSet::filterFinished, this, &GridFilterProgress::followFilter);
+    connect(&set, &db::BrowseSet::filterResumed, this, &GridFilterProgress::followFilter);
     m_grid.installEventFilter(this);
 }
 
@@ -59,24 +76,34 @@ GridFilterProgress::~GridFilterProgress()
         qApp->removeEventFilter(this);
 }
 
+// A filter that goes on after a stop shows its progress at once: the person asked for it.
 void GridFilterProgress::followFilter()
 {
     const bool filtering = m_set && m_set->isFiltering();
-    if (filtering != m_watchingKeys) {
-        m_watchingKeys = filtering;
-        if (filtering)
-            qApp->installEventFilter(this);
+    watchKeys(filtering);
+    if (m_set && m_set->isFilterStopped()) {
+        showStopped();
+    } else if (filtering) {
+        if (isVisible())
+            showProgress();
         else
-            qApp->removeEventFilter(this);
-    }
-    if (filtering) {
-        if (!isVisible())
             m_showing.start(ShowAfterMs);
-        return;
+    } else {
+        m_showing.stop();
+        m_tick.stop();
+        hide();
     }
-    m_showing.stop();
-    m_tick.stop();
-    hide();
+}
+
+void GridFilterProgress::watchKeys(bool watch)
+{
+    if (watch == m_watchingKeys)
+        return;
+    m_watchingKeys = watch;
+    if (watch)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
 }
 
 void GridFilterProgress::showProgress()
@@ -84,10 +111,27 @@ void GridFilterProgress::showProgress()
     if (!m_set || !m_set->isFiltering())
         return;
     m_bar->setValue(m_set->filterProgress());
+    showPart(false);
+    m_tick.start(TickMs);
+}
+
+void GridFilterProgress::showStopped()
+{
+    m_showing.stop();
+    m_tick.stop();
+    showPart(true);
+}
+
+void GridFilterProgress::showPart(bool stopped)
+{
+    m_bar->setVisible(!stopped);
+    m_stop->setVisible(!stopped);
+    m_stoppedNote->setVisible(stopped);
+    m_resume->setVisible(stopped);
+    m_lift->setVisible(stopped);
     place();
     show();
     raise();
-    m_tick.start(TickMs);
 }
 
 // At the foot of the rows, over them, as wide as the rows up to a readable width.
@@ -95,7 +139,7 @@ void GridFilterProgress::place()
 {
     const QRect rows = m_grid.viewport()->geometry();
     const int width = std::min(rows.width() - 2 * Margin, std::max(sizeHint().width(), 360));
-    const int height = sizeHint().height();
+    const int height = std::max(sizeHint().height(), hasHeightForWidth() ? heightForWidth(width) : 0);
     setGeometry(rows.right() - Margin - width, rows.bottom() - Margin - height, width, height);
 }
 

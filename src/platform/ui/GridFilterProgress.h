@@ -5,7 +5,9 @@
 #include <QTimer>
 
 class QAbstractItemView;
+class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace parvela::db {
 class BrowseSet;
@@ -17,7 +19,9 @@ namespace parvela::ui {
 // how far the filter has looked, with a "Detener" button. It shows once the filter has run for
 // ShowAfterMs, so a short filter shows nothing. Meanwhile Esc pressed anywhere in the widget that
 // holds the grid (its parent) stops the filter as the button does, instead of what Esc does there
-// otherwise; a stopped filter leaves the rows found so far in the grid.
+// otherwise. A stopped filter leaves the rows found so far in the grid, and the bar then says so
+// until the filter goes on ("Continuar"), is lifted ("Quitar filtro": liftRequested) or is
+// replaced.
 class GridFilterProgress : public QFrame {
     Q_OBJECT
 public:
@@ -26,18 +30,29 @@ public:
     GridFilterProgress(QAbstractItemView &grid, db::BrowseSet &set);
     ~GridFilterProgress() override;
 
+signals:
+    void liftRequested();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void followFilter();
+    void watchKeys(bool watch);
     void showProgress();
+    void showStopped();
+    // Shows the bar with the progress and its button, or the stopped filter's note and buttons.
+    void showPart(bool stopped);
     void place();
     bool isEscapeForTheGrid(QObject *watched, QEvent *event) const;
 
     QAbstractItemView &m_grid;
     QPointer<db::BrowseSet> m_set;
     QProgressBar *m_bar = nullptr;
+    QPushButton *m_stop = nullptr;
+    QLabel *m_stoppedNote = nullptr;
+    QPushButton *m_resume = nullptr;
+    QPushButton *m_lift = nullptr;
     QTimer m_showing;
     QTimer m_tick;
     bool m_watchingKeys = false;

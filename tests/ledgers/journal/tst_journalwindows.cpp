@@ -28,8 +28,10 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QRadioButton>
+#include <QSet>
 #include <QToolButton>
 #include <QSqlQuery>
 #include <QTableView>
@@ -57,6 +59,8 @@ private slots:
     void fullDayOpensNoWindow();
     void copyEditDelete_data();
     void copyEditDelete();
+    void savesWhileTheListLoads_data() { parvela::testing::addBackEndRows(); }
+    void savesWhileTheListLoads();
     void thirdPartyWithoutHabitualOperation_data();
     void thirdPartyWithoutHabitualOperation();
     void balanceColumn_data();
@@ -477,6 +481,53 @@ void TestJournalWindows::copyEditDelete()
     QVERIFY2(clerk.messages.isEmpty(), qPrintable(clerk.messages.join('\n')));
 }
 
+// Saves made while the list still loads its rows do not wait for the load: each shows once the
+// last row is in, and no entry comes out twice or as it was, not even one whose key moved ahead of
+// the rows still to come.
+void TestJournalWindows::savesWhileTheListLoads()
+{
+    Desk desk;
+    Company &company = desk.company;
+    company.db().beginTransaction();
+    for (int i = 0; i < 20000; ++i)
+        addEntry(company, QStringLiteral("25%1").arg(i, 8, 10, QLatin1Char('0')), "2025-08-12T00:00:00", -1.0);
+    company.db().commit();
+    auto *list = desk.open<TQvDBFormListDiario>();
+    parvela::db::BrowseSet *set = list->browseSet();
+    Clerk &clerk = desk.clerk;
+    const auto onRow = [&](int row, const Step &step, const char *action) {
+        QVERIFY(set->isLoading() && set->rowCount() > row);
+        list->grid()->focusRecord(set->recordAt(row));
+        clerk.steps = {step};
+        list->action(action)->trigger();
+        QVERIFY2(set->isLoading(), action);
+    };
+    const QString edited = "2500019999", moved = "2500019998", deleted = "2500019997";
+    onRow(0, [](TQvDBFormDiario &w) { typeAmount(w, "600"); return true; }, "DataSetEdit1");
+    onRow(1, [](TQvDBFormDiario &w) {
+        QTest::keyClicks(w.findChild<DateField *>("cxDBDateEdit1"), "12/08/2009");
+        return true;
+    }, "DataSetEdit1");
+    onRow(2, [](TQvDBFormDiario &) { return true; }, "DataSetDelete1");
+    onRow(3, [](TQvDBFormDiario &) { return true; }, "DataSetCopy");
+    QVERIFY2(clerk.messages.isEmpty(), qPrintable(clerk.messages.join('\n')));
+    QTRY_VERIFY_WITH_TIMEOUT(!set->isLoading(), 30000);
+
+    QStringList keys;
+    for (int record : set->dataOrder())
+        keys << set->value(record, "ID_DIARIO").toString();
+    QCOMPARE(keys.size(), company.scalar("SELECT COUNT(*) FROM DIARIO").toInt());
+    QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+    QVERIFY(!keys.contains(moved) && !keys.contains(deleted));
+    for (const QString &key : {edited, QStringLiteral("0908120001"), todayKey(1)}) {
+        const int record = set->findRecord("ID_DIARIO", key);
+        QVERIFY2(record >= 0, qPrintable(key));
+        QCOMPARE(set->value(record, "Importe"), row(company, "DIARIO", key, {"Importe"}).value(0));
+    }
+    QCOMPARE(row(company, "DIARIO", edited, {"Importe"}).value(0).toDouble(), -600.0);
+    QCOMPARE(set->value(set->currentRecord(), "ID_DIARIO").toString(), todayKey(1));
+}
+
 void TestJournalWindows::thirdPartyWithoutHabitualOperation_data()
 {
     parvela::testing::addBackEndRows();
@@ -579,8 +630,10 @@ void TestJournalWindows::balanceColumn()
 
 // The grid's filter on many entries runs in slices and ends with the rows, balances and footer of
 // the filter done in one go. Esc in the window stops it (the window stays, with the rows found so far and their
-// balances); so does the button of the progress that shows when it takes long. An entry saved
-// meanwhile shows once, and the other rows keep the balances of the filter done in one go.
+// balances); so does the button of the progress that shows when it takes long. A stopped filter
+// says so at the foot of the rows, and from there goes on to the end of the filter done in one go,
+// or is lifted. An entry saved meanwhile shows once, and the other rows keep the balances of the
+// filter done in one go.
 void TestJournalWindows::filterInSlicesThroughTheGrid()
 {
     Desk desk;
@@ -620,8 +673,18 @@ void TestJournalWindows::filterInSlicesThroughTheGrid()
         grid->setColumnFilter(name, text);
         QVERIFY(set->isFiltering());
     };
+    const QStringList southInOneGo = filterAtOnce("sur");
     const QStringList inOneGo = filterAtOnce("norte");
     QCOMPARE(inOneGo.size(), 1 + 1500);
+    auto *progress = grid->findChild<parvela::ui::GridFilterProgress *>();
+    QVERIFY(progress && !progress->isVisible());
+    const auto button = [&](const char *name) { return progress->findChild<QPushButton *>(name); };
+    const auto showsStopped = [&] {
+        const auto *note = progress->findChild<QLabel *>("GridFilterStoppedNote");
+        return progress->isVisible() && note->isVisible() && button("GridFilterResume")->isVisible()
+               && button("GridFilterLift")->isVisible() && !button("GridFilterStop")->isVisible()
+               && note->text() == "Filtro detenido: se muestran las filas halladas hasta ahora";
+    };
 
     startFilter("norte");
     while (set->isFiltering())
@@ -636,17 +699,29 @@ void TestJournalWindows::filterInSlicesThroughTheGrid()
     QVERIFY(list->isVisible());
     QVERIFY(set->rowCount() > 0 && set->rowCount() < 4500);
     QVERIFY(!list->runningBalance()->text(set->recordAt(0)).isEmpty());
+    QVERIFY(showsStopped());
+    QTest::mouseClick(button("GridFilterResume"), Qt::LeftButton);
+    QVERIFY(set->isFiltering());
+    QVERIFY(progress->isVisible() && button("GridFilterStop")->isVisible() && !showsStopped());
+    QVERIFY(list->runningBalance()->text(set->recordAt(0)).isEmpty());
+    while (set->isFiltering())
+        QCoreApplication::processEvents();
+    QCOMPARE(shown(), southInOneGo);
+    QVERIFY(!progress->isVisible());
 
     startFilter("sur");
-    auto *progress = grid->findChild<parvela::ui::GridFilterProgress *>();
-    QVERIFY(progress && !progress->isVisible());
+    QVERIFY(!progress->isVisible());
     QTest::qSleep(parvela::ui::GridFilterProgress::ShowAfterMs + 50);
     QCoreApplication::processEvents();
     QVERIFY(set->isFiltering());
-    QVERIFY(progress->isVisible());
-    QTest::mouseClick(progress->findChild<QPushButton *>("GridFilterStop"), Qt::LeftButton);
+    QVERIFY(progress->isVisible() && !showsStopped());
+    QTest::mouseClick(button("GridFilterStop"), Qt::LeftButton);
     QVERIFY(!set->isFiltering());
-    QVERIFY(!progress->isVisible());
+    QVERIFY(showsStopped());
+    QTest::mouseClick(button("GridFilterLift"), Qt::LeftButton);
+    QVERIFY(!grid->hasColumnFilter());
+    QCOMPARE(set->rowCount(), 6000);
+    QVERIFY(!progress->isVisible() && !set->isFilterStopped());
 
     Clerk &clerk = desk.clerk;
     clerk.steps = {[](TQvDBFormDiario &w) {

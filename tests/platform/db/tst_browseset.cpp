@@ -129,6 +129,7 @@ private slots:
     void filterIgnoresCase();
     void slicedFilterEqualsOneGo_data();
     void slicedFilterEqualsOneGo();
+    void stoppedFilterKeepsTheRowsFound_data();
     void stoppedFilterKeepsTheRowsFound();
     void newFilterReplacesTheOneUnderWay();
     void savesWhileFilteringKeepTheView();
@@ -208,11 +209,19 @@ void TestBrowseSet::reopenCancelsTheLoad()
     set.setSliceMilliseconds(0);
     set.open("SELECT * FROM Diario");
     QVERIFY(set.isLoading());
+    // Work waiting for a load runs once its last row is in; the work of a replaced load is dropped.
+    QStringList ran;
+    set.whenLoaded([&] { ran << QStringLiteral("replaced"); });
     QSignalSpy finished(&set, &BrowseSet::loadFinished);
     set.open("SELECT * FROM Diario WHERE N >= ?", {2500});
+    QVERIFY(set.isLoading());
+    set.whenLoaded([&] { ran << QString::number(set.rowCount()); });
     QVERIFY(finished.wait(10000));
     QTest::qWait(20);
     QCOMPARE(finished.size(), 1);
+    QCOMPARE(ran, QStringList{"500"});
+    set.whenLoaded([&] { ran << QStringLiteral("at once"); });
+    QCOMPARE(ran, (QStringList{"500", "at once"}));
     QCOMPARE(set.recordCount(), 500);
     for (int row = 0; row < set.rowCount(); ++row)
         QVERIFY(set.value(set.recordAt(row), "N").toInt() >= 2500);
@@ -460,11 +469,33 @@ void TestBrowseSet::slicedFilterEqualsOneGo()
 }
 
 // Stopped, the filter keeps the rows it found (those of the filter in one go among the rows it
-// looked at) and looks at no more.
+// looked at) and looks at no more, nor at rows that arrive meanwhile; the view says it is stopped.
+// Resumed, it goes on from there and ends as the filter in one go; a new filter forgets the stop.
+void TestBrowseSet::stoppedFilterKeepsTheRowsFound_data()
+{
+    QTest::addColumn<bool>("loading");
+    QTest::newRow("rows all in") << false;
+    QTest::newRow("rows still arriving") << true;
+}
+
 void TestBrowseSet::stoppedFilterKeepsTheRowsFound()
 {
-    LoadedJournal journal("stopfilter", "SELECT * FROM Diario ORDER BY N");
-    BrowseSet &set = journal.set;
+    QFETCH(bool, loading);
+    testing::ScratchDatabase scratch(testing::backEnds().first(), "stopfilter");
+    Database &db = scratch.database();
+    createJournal(db, 12000);
+    const QString sql = QStringLiteral("SELECT * FROM Diario ORDER BY N");
+    BrowseSet set(db);
+    BrowseModel model(set);
+    QSignalSpy finished(&set, &BrowseSet::filterFinished);
+    QSignalSpy resumed(&set, &BrowseSet::filterResumed);
+    set.setSliceMilliseconds(0);
+    set.open(sql);
+    while (set.isLoading() && set.rowCount() < 6000)
+        QCoreApplication::processEvents();
+    if (!loading)
+        set.ensureLoaded();
+    QCOMPARE(set.isLoading(), loading);
     set.setColumnFilter(set.columnIndex("Nombre"), "tienda 1");
     for (int slice = 0; slice < 3; ++slice)
         QCoreApplication::processEvents();
@@ -473,15 +504,34 @@ void TestBrowseSet::stoppedFilterKeepsTheRowsFound()
     QVERIFY(progress > 0 && progress < 1000);
     set.stopFilter();
     QVERIFY(!set.isFiltering());
-    QCOMPARE(journal.finished.size(), 1);
+    QVERIFY(set.isFilterStopped());
+    QCOMPARE(finished.size(), 1);
     const std::vector<int> found = viewRecords(set);
-    const std::vector<int> whole =
-        filteredInOneGo(journal.db(), journal.sql, QString(), Qt::AscendingOrder, "Nombre", "tienda 1");
+    const std::vector<int> whole = filteredInOneGo(db, sql, QString(), Qt::AscendingOrder, "Nombre", "tienda 1");
     QVERIFY(!found.empty() && found.size() < whole.size());
     QVERIFY(std::equal(found.begin(), found.end(), whole.begin()));
+    QTRY_VERIFY(!set.isLoading());
     QTest::qWait(20);
     QVERIFY(viewRecords(set) == found);
     QCOMPARE(set.columnFilter(set.columnIndex("Nombre")), QStringLiteral("tienda 1"));
+    QVERIFY(set.filterProgress() <= progress);   // the rows that arrived wait behind the rest
+
+    set.resumeFilter();
+    QCOMPARE(resumed.size(), 1);
+    QVERIFY(set.isFiltering() && !set.isFilterStopped());
+    runWhileFiltering(set);
+    QCOMPARE(finished.size(), 2);
+    QVERIFY(!set.isFilterStopped());
+    QVERIFY(viewRecords(set) == whole);
+    QCOMPARE(model.rowCount(), int(whole.size()));
+
+    set.setColumnFilter(set.columnIndex("Nombre"), "tienda 2");
+    QCoreApplication::processEvents();
+    set.stopFilter();
+    QVERIFY(set.isFilterStopped());
+    set.setColumnFilter(set.columnIndex("Nombre"), QString());
+    QVERIFY(!set.isFilterStopped() && !set.isFiltering());
+    QCOMPARE(set.rowCount(), 12000);
 }
 
 // A filter set while another runs takes its place: the view ends as the new filter's alone, and
