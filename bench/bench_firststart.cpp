@@ -134,7 +134,7 @@ double fillWithTheWindowShown(db::Database &database)
     const SavingFigures during = saveFromTheLoop(database, numbered, std::numeric_limits<int>::max(), [&](QEventLoop &loop) {
         QObject::connect(&fill, &JournalIndexFill::ended, &loop, &QEventLoop::quit);
         fill.start();
-        if (!fill.isRunning())
+        if (!fill.isFilling())
             QTimer::singleShot(0, &loop, &QEventLoop::quit);
     });
     g_figures["fill_s"] = double(took.elapsed()) / 1000;

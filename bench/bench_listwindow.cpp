@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SchemaCatalog.h"
 #include "platform/ui/DataGrid.h"
+#include "shell/JournalIndexFill.h"
 #include "support/CompanyCopy.h"
 #include "support/CompanyData.h"
 #include "support/EventTrace.h"
@@ -152,10 +153,13 @@ void listSearch(benchmark::State &state, int entries, QString word, bool firstSc
 // ---- saving one entry -------------------------------------------------------------------------------
 
 // One entry created and saved with the whole journal in the list ("VerTodos", as delivered), with
-// the text index kept in step or without it.
+// the text index kept in step (its pieces merged apart, as the main window does) or without it.
 void listSaveEntry(benchmark::State &state, int entries, bool withIndex)
 {
     CompanyCopy company(entries, withIndex);
+    // The main window keeps the journal's index while the person works (nothing without one).
+    JournalIndexFill indexUpkeep(*company.database, nullptr);
+    indexUpkeep.start();
     g_showAll = true;
     JournalWindow list(company.context());
     list.show();

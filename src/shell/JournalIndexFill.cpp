@@ -3,7 +3,7 @@
 #include "core/Localization.h"
 #include "ledgers/search/TextIndex.h"
 #include "platform/db/Database.h"
-#include "platform/db/TextIndexFiller.h"
+#include "platform/db/TextIndexUpkeep.h"
 
 #include <QLabel>
 
@@ -21,16 +21,17 @@ JournalIndexFill::~JournalIndexFill()
 
 void JournalIndexFill::start()
 {
-    if (m_filler)
+    if (m_upkeep)
         return;
     const TextIndex index = TextIndex::forTable(QStringLiteral("DIARIO"));
     const TextIndexState state = textIndexState(m_database, index.indexTable);
-    if (state != TextIndexState::Filling)
+    if (state == TextIndexState::Absent)
         return;
+    m_filling = state == TextIndexState::Filling;
     // What an earlier run still had on its way is not this run's news.
     const quint64 run = ++m_run;
     QPointer<JournalIndexFill> self(this);
-    m_filler = std::make_unique<TextIndexFiller>(
+    m_upkeep = std::make_unique<TextIndexUpkeep>(
         m_database.spec(), index.source(), [self, run](const TextIndexProgress &progress, bool finished) {
             QMetaObject::invokeMethod(
                 self,
@@ -44,17 +45,20 @@ void JournalIndexFill::start()
 
 void JournalIndexFill::stop()
 {
-    m_filler.reset();
+    m_upkeep.reset();
+    m_filling = false;
     if (m_label)
         m_label->clear();
 }
 
 void JournalIndexFill::show(qint64 done, qint64 total, bool finished)
 {
-    if (!m_filler)
+    if (!m_filling)
         return;
     if (finished) {
-        stop();
+        m_filling = false;
+        if (m_label)
+            m_label->clear();
         emit ended();
         return;
     }

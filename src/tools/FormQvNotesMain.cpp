@@ -329,7 +329,14 @@ void TFormQvNotesMain::showReadDocument(QTextDocument *loaded)
     // The editor lets go of a document it made itself; one read here before is ours.
     const bool ownPrevious = previous->parent() == m_editor;
     loaded->setParent(m_editor);
+    // The editor gives a document it takes over the page's width, and again each time its vertical
+    // scroll bar comes or goes; each time every paragraph's layout is cleared, which on a long
+    // document is felt. The bar stays up while the document is taken over, so the width is given
+    // once; a document too short for the bar gives it back afterwards, a cheap change.
+    const Qt::ScrollBarPolicy scrollBar = m_editor->verticalScrollBarPolicy();
+    m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_editor->setDocument(loaded);
+    m_editor->setVerticalScrollBarPolicy(scrollBar);
     parvela::ui::SlicedTextLayout::watch(loaded);
     if (ownPrevious)
         previous->deleteLater();

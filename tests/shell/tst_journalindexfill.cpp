@@ -1,7 +1,8 @@
 // The journal's text index, left empty by the upgrade, is filled on a thread of its own after the
 // main window shows: the program's writes meanwhile end up in it exactly once, the status bar
 // tells how far it has come, a stop keeps what was done for the next start, and there is nothing
-// to do on a server or with a complete index.
+// to fill on a server or with a complete index. The pieces the program's saves add to the index
+// are merged on that thread, not by the saves.
 #include "shell/DatabaseMaintenance.h"
 #include "shell/JournalIndexFill.h"
 #include "ledgers/search/TextIndex.h"
@@ -52,6 +53,20 @@ void checkIndexMatchesTheTable(db::Database &db)
     db.execute(QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('integrity-check', 1)").arg(IndexTable));
 }
 
+void completeTheIndex(db::Database &db)
+{
+    const db::TextIndexSource source = TextIndex::forTable(QStringLiteral("DIARIO")).source();
+    for (auto state = indexState(db); state == db::TextIndexState::Filling;)
+        state = db::advanceTextIndex(db, source, 100, 100).state;
+    QCOMPARE(indexState(db), db::TextIndexState::Complete);
+}
+
+// The pieces (FTS5's segments) the index is made of: each save adds one.
+int piecesOfTheIndex(db::Database &db)
+{
+    return db.scalar(QStringLiteral("SELECT count(DISTINCT segid) FROM %1_idx").arg(IndexTable)).toInt();
+}
+
 } // namespace
 
 class TestJournalIndexFill : public QObject {
@@ -61,6 +76,7 @@ private slots:
     void stoppedFillGoesOnAtTheNextStart();
     void nothingToFill_data();
     void nothingToFill();
+    void savesLeaveMergingToTheUpkeep();
 };
 
 void TestJournalIndexFill::fillsBesideTheProgramsWrites()
@@ -71,7 +87,7 @@ void TestJournalIndexFill::fillsBesideTheProgramsWrites()
     JournalIndexFill fill(db, &label);
     QSignalSpy ended(&fill, &JournalIndexFill::ended);
     fill.start();
-    QVERIFY(fill.isRunning());
+    QVERIFY(fill.isFilling());
     bool told = false;
     int written = 0;
     QElapsedTimer waited;
@@ -93,7 +109,7 @@ void TestJournalIndexFill::fillsBesideTheProgramsWrites()
     QVERIFY(told);
     QVERIFY(written > 10);
     QVERIFY(label.text().isEmpty());
-    QVERIFY(!fill.isRunning());
+    QVERIFY(!fill.isFilling());
     QCOMPARE(indexState(db), db::TextIndexState::Complete);
     checkIndexMatchesTheTable(db);
 }
@@ -137,15 +153,34 @@ void TestJournalIndexFill::nothingToFill()
     QFETCH(bool, filledBefore);
     const auto company = upgradedCompany(testing::currentBackEnd(), 10);
     db::Database &db = company->database();
-    if (filledBefore) {
-        const db::TextIndexSource source = TextIndex::forTable(QStringLiteral("DIARIO")).source();
-        for (auto state = indexState(db); state == db::TextIndexState::Filling;)
-            state = db::advanceTextIndex(db, source, 100, 100).state;
-        QCOMPARE(indexState(db), db::TextIndexState::Complete);
-    }
+    if (filledBefore)
+        completeTheIndex(db);
     JournalIndexFill fill(db, nullptr);
     fill.start();
-    QVERIFY(!fill.isRunning());
+    QVERIFY(!fill.isFilling());
+}
+
+// Saves add pieces to a complete index and leave them as they are; the upkeep started with the
+// window merges them.
+void TestJournalIndexFill::savesLeaveMergingToTheUpkeep()
+{
+    const auto company = upgradedCompany(testing::backEnds().first(), 200);
+    db::Database &db = company->database();
+    completeTheIndex(db);
+    const int before = piecesOfTheIndex(db);
+    constexpr int Saves = 24;
+    for (int i = 0; i < Saves; ++i)
+        db.execute("INSERT INTO DIARIO (ID_DIARIO, CONCEPTOSConcepto) VALUES (?, 'guardado')", {QStringLiteral("S%1").arg(i)});
+    QCOMPARE(piecesOfTheIndex(db), before + Saves);
+    JournalIndexFill upkeep(db, nullptr);
+    upkeep.start();
+    QTRY_VERIFY_WITH_TIMEOUT(piecesOfTheIndex(db) < before + 4, 20000);
+    // It merges what later saves add too.
+    for (int i = 0; i < Saves; ++i)
+        db.execute("INSERT INTO DIARIO (ID_DIARIO, CONCEPTOSConcepto) VALUES (?, 'después')", {QStringLiteral("T%1").arg(i)});
+    QTRY_VERIFY_WITH_TIMEOUT(piecesOfTheIndex(db) < before + 4, 20000);
+    upkeep.stop();
+    checkIndexMatchesTheTable(db);
 }
 
 QTEST_MAIN(TestJournalIndexFill)

@@ -351,7 +351,8 @@ void TestNotesPad::openedAsReadDirectly_data()
 }
 
 // A file opened in the pad, read and made ready for the editor off the window's thread, holds the
-// same text and formats as the same bytes read straight into a document with the pad's font.
+// same text and formats as the same bytes read straight into a document with the pad's font; a
+// short one shows no scroll bar.
 void TestNotesPad::openedAsReadDirectly()
 {
     QFETCH(QByteArray, bytes);
@@ -367,6 +368,7 @@ void TestNotesPad::openedAsReadDirectly()
     QVERIFY(pad.OpenDocument(path));
     QCOMPARE(pad.NotesEditor()->document()->toHtml(), direct.toHtml());
     QCOMPARE(answers.texts, QStringList());
+    QVERIFY(!pad.NotesEditor()->verticalScrollBar()->isVisible());
 }
 
 // A long file is read off the window's thread and laid out a slice at a time: the window answers
@@ -446,6 +448,7 @@ void TestNotesPad::longFileOpensWithTheWindowAnswering()
     QVERIFY2(loop.longestMs() < 500, qPrintable(QString::number(loop.longestMs())));
     const qreal height = editor->document()->documentLayout()->documentSize().height();
     QTRY_VERIFY(qAbs(editor->verticalScrollBar()->maximum() - (height - editor->viewport()->height())) <= 2);
+    QVERIFY(editor->verticalScrollBar()->isVisible());
 }
 
 void TestNotesPad::badFontSizeRefused()

@@ -140,9 +140,8 @@ void makeSingleFile(const File &copy)
 }
 
 // A rebuilt file may number the rows of a table anew: every text index read from another table
-// (an FTS5 table with external content) is read again, then merged into one segment so that later
-// writes do not each pay for part of the merging. An index that was still being filled is
-// complete afterwards.
+// (an FTS5 table with external content) is read again, then merged into one segment. An index that
+// was still being filled is complete afterwards.
 void rebuildTextIndexes(const File &file)
 {
     const QStringList indexes = file.run("SELECT name FROM sqlite_master WHERE type = 'table' "
@@ -156,10 +155,6 @@ void rebuildTextIndexes(const File &file)
         const QByteArray command = "INSERT INTO \"" + quoted + "\" (\"" + quoted + "\", rank) VALUES ";
         const bool pending = pendingListed
                              && !file.run(("SELECT Indice FROM " + pendingTable + " WHERE Indice = ?1").constData(), name).isEmpty();
-        if (pending) {
-            for (const auto &[setting, value] : CompleteTextIndexSettings)
-                file.run((command + "('" + setting + "', " + QByteArray::number(value) + ")").constData());
-        }
         for (const char *work : {"rebuild", "optimize"})
             file.run((command + "('" + work + "', NULL)").constData());
         if (pending)

@@ -4,6 +4,7 @@
 #include "platform/db/SqliteGiveWay.h"
 #include "platform/db/TransactionGuard.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace parvela::db {
@@ -72,14 +73,31 @@ qint64 fillFrom(Database &db, const TextIndexSource &source, qint64 from, int ro
     return count;
 }
 
-// Merges up to `pages` pages of pieces on a level that holds enough of them (FTS5's 'merge' with
-// a positive count); false when there was nothing to merge (it changed fewer than two rows).
-bool mergeSome(Database &db, const QString &index, int pages)
+// The pages one merge command of FTS5 writes at most. FTS5 does not look for an interruption while
+// it merges: the command is the piece of work a writer waits for when it breaks a merge off.
+constexpr int PagesPerMergeCommand = 8;
+
+// One merge command of up to `pages` pages on a level that holds enough pieces (FTS5's 'merge'
+// with a positive count); false when there was nothing to merge (it changed fewer than two rows).
+bool mergeCommand(Database &db, const QString &index, int pages)
 {
     const QString changes = QStringLiteral("SELECT total_changes()");
     const qint64 before = db.scalar(changes).toLongLong();
     db.execute(QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('merge', ?)").arg(quoted(db, index)), {pages});
     return db.scalar(changes).toLongLong() - before >= 2;
+}
+
+// Merges up to `pages` pages of pieces, a few pages per command; false when there was nothing to
+// merge.
+bool mergeSome(Database &db, const QString &index, int pages)
+{
+    bool merged = false;
+    for (int left = pages; left > 0; left -= PagesPerMergeCommand) {
+        if (!mergeCommand(db, index, std::min(left, PagesPerMergeCommand)))
+            break;
+        merged = true;
+    }
+    return merged;
 }
 
 } // namespace
@@ -125,13 +143,26 @@ TextIndexProgress textIndexProgress(const Database &db, const TextIndexSource &s
     return progress;
 }
 
+bool mergeTextIndex(Database &db, const QString &index, int pages)
+{
+    TransactionGuard transaction(db);
+    bool merged = false;
+    {
+        const BreakableWork breakable(db);
+        merged = mergeSome(db, index, pages);
+    }
+    // A merge that found nothing to do leaves nothing worth a commit.
+    if (merged)
+        transaction.commit();
+    else
+        transaction.rollback();
+    return merged;
+}
+
 void markTextIndexComplete(Database &db, const QString &index)
 {
     if (!fillPoint(db, index))
         return;
-    for (const auto &[name, value] : CompleteTextIndexSettings)
-        db.execute(QStringLiteral("INSERT INTO %1 (%1, rank) VALUES (?, ?)").arg(quoted(db, index)),
-                   {QString::fromLatin1(name), value});
     db.execute(QStringLiteral("DELETE FROM %1 WHERE Indice = ?").arg(pendingTable(db)), {index});
 }
 

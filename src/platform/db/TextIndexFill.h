@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QtGlobal>
-#include <utility>
 
 namespace parvela::db {
 
@@ -15,12 +14,12 @@ class Database;
 //   Desde   the first rowid of the indexed table not read into it yet: the index holds exactly the
 //           rows below it (its triggers keep those in step and leave the others alone).
 // An index without a row there (or a database without the table) is complete.
-// While it is filled, writes do not merge its pieces (FTS5's automerge is 0, and crisismerge high):
-// the fill merges them in steps of a few pages, so that no transaction holds the database long.
-// Once complete it gets back FTS5's own settings (CompleteTextIndexSettings); it is never merged
-// whole, since such a merge would start again with every entry saved meanwhile.
+// A write never merges the index's pieces (FTS5's automerge is 0 and crisismerge high, kept in the
+// index's own settings): a connection of its own merges them a few pages at a time, while the
+// index is filled (advanceTextIndex) and afterwards (mergeTextIndex), so that no save of the program waits
+// for a merge and no transaction holds the database long. The index is never merged whole, since
+// such a merge would start again with every entry saved meanwhile.
 extern const char *const PendingTextIndexTable;
-inline constexpr std::pair<const char *, int> CompleteTextIndexSettings[] = {{"automerge", 4}, {"crisismerge", 16}};
 
 enum class TextIndexState {
     Absent,   // no such index (or not a SQLite database)
@@ -66,7 +65,12 @@ TextIndexStep advanceTextIndex(Database &db, const TextIndexSource &source, int 
 // The rows below the index's fill point and all the table's rows.
 TextIndexProgress textIndexProgress(const Database &db, const TextIndexSource &source);
 
-// Marks the index complete, with FTS5's own settings back; nothing when it is not listed.
+// One transaction merging up to `pages` pages of the index's pieces where a level holds enough of
+// them (FTS5's usermerge); false, with nothing written, when there was none to merge. A write of
+// another connection may break it off as it does a step of the fill (see advanceTextIndex).
+bool mergeTextIndex(Database &db, const QString &index, int pages);
+
+// Marks the index complete; nothing when it is not listed.
 void markTextIndexComplete(Database &db, const QString &index);
 
 } // namespace parvela::db

@@ -4,6 +4,7 @@
 #include "platform/rtf/RtfWriter.h"
 #include "platform/text/TextDecoding.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace parvela::rtf {
@@ -23,8 +24,14 @@ bool readRtf(const QByteArray &bytes, QTextDocument *document, RtfReadControl *c
     document->clear();
     bool whole = true;
     if (isRtf(bytes)) {
+        // One edit for the whole read, as setPlainText does: the document's layout and its
+        // watchers hear of it once, and no paragraph gets a line layout made for it on the way
+        // (each one would later have to be cleared on every change of the page's width).
+        QTextCursor edit(document);
+        edit.beginEditBlock();
         RtfReader reader(document, control);
         reader.read(bytes);
+        edit.endEditBlock();
         whole = reader.readWhole();
     } else {
         document->setPlainText(text::decodeText(bytes));

@@ -40,6 +40,10 @@ bool SlicedTextLayout::isLayingOut(const QTextDocument *document)
 SlicedTextLayout::SlicedTextLayout(QTextDocument *document, QAbstractTextDocumentLayout *layout)
     : QObject(layout), m_document(document), m_layout(layout)
 {
+    // Started again at the end of each slice, not on a repeat: a repeating timer's next turn is
+    // reckoned from the start of the slice before, so after a long slice it would come before
+    // the other timers that fell due meanwhile and two slices would run with nothing between.
+    m_turns.setSingleShot(true);
     m_turns.setInterval(0);
     connect(&m_turns, &QTimer::timeout, this, &SlicedTextLayout::slice);
     // Every change the layout takes in (a new width, an edit) may start its own steps again.
@@ -69,10 +73,10 @@ void SlicedTextLayout::slice()
         reached = m_layout->blockBoundingRect(m_document->findBlock(m_position));
     }
     const bool finished = m_position >= end;
-    if (finished) {
+    if (finished)
         m_active = false;
-        m_turns.stop();
-    }
+    else
+        m_turns.start();
     // The editor sizes its scroll bars on this signal, which the layout's own steps would send.
     const bool sizeDue = finished || !m_sinceSizeShown.isValid() || m_sinceSizeShown.elapsed() >= SizeShownEveryMs;
     if (!reached.isNull() && sizeDue) {

@@ -4,7 +4,7 @@
 // in step by inserts, changes and deletes, and by a rebuild of the file. The index is filled after the
 // upgrade a few rows at a time: rows written meanwhile on either side of the fill end up in it
 // exactly once, also when the program's saves break the fill's steps off, and searches read every
-// row until it is complete.
+// row until it is complete. Its pieces are merged apart from the saves, which break merges off too.
 #include "ledgers/search/BrowseSearchDataSet.h"
 #include "ledgers/search/SearchConditions.h"
 #include "platform/db/BrowseSet.h"
@@ -47,10 +47,13 @@ void checkIndexMatchesTheTable(db::Database &db)
     db.execute(QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('integrity-check', 1)").arg(IndexTable));
 }
 
-// A complete index merges its pieces on writes again, as FTS5 does by itself.
-void checkMergedOnWrites(db::Database &db)
+// Writes leave the index's pieces to be merged apart, also once it is complete: FTS5 merges on a
+// write only a level that holds 64 of them.
+void checkWritesLeaveMerging(db::Database &db)
 {
-    QCOMPARE(db.scalar(QStringLiteral("SELECT v FROM %1_config WHERE k = 'automerge'").arg(IndexTable)).toInt(), 4);
+    for (const auto &[setting, value] : {std::pair{"automerge", 0}, std::pair{"crisismerge", 64}})
+        QCOMPARE(db.scalar(QStringLiteral("SELECT v FROM %1_config WHERE k = ?").arg(IndexTable), {QString::fromLatin1(setting)}).toInt(),
+                 value);
 }
 
 // The letters of the Latin, Greek, Cyrillic, Armenian and Georgian blocks that have another case.
@@ -326,32 +329,49 @@ void makeCompanyToFill(db::Database &db, JournalWriter &writer, int entries)
     ApplyUpgradeScripts(db, versionDatabase());
 }
 
-// Fills the index as the program's fill does, on a connection of its own that gives way to the
+// What the steps of fillGivingWay did.
+struct GivingWaySteps {
+    int fillsBrokenOff = 0;
+    int mergesBrokenOff = 0;
+    int merges = 0;  // the steps that merged some pieces
+};
+
+// Keeps the index as the program's upkeep does, on a connection of its own that gives way to the
 // program's writes (a new connection takes over after a step broken off), in steps of a few rows
-// or pages without pauses, while `filling` holds. Counts the steps broken off; the failure, if any.
-QString fillGivingWay(const db::ConnectionSpec &spec, const db::TextIndexSource &source, std::atomic<bool> &filling,
-                      std::atomic<int> &brokenOff)
+// or pages without pauses, while `working` holds: fills it, then merges its pieces until merges
+// have been done and broken off (or enough steps have been tried). The failure, if any.
+QString fillGivingWay(const db::ConnectionSpec &spec, const db::TextIndexSource &source, std::atomic<bool> &working,
+                      GivingWaySteps &steps)
 {
     try {
         auto connection = db::Database::open(spec);
         std::optional<db::GivesWayToWriters> givesWay(std::in_place, *connection);
         std::mt19937 dice(7);
-        while (filling) {
+        bool filled = false;
+        int mergesTried = 0;
+        while (working) {
             try {
-                const bool mayMerge = dice() % 2 == 0;
-                filling = db::advanceTextIndex(*connection, source, 1 + int(dice() % 12), 1 + int(dice() % 4), mayMerge).state
-                          == db::TextIndexState::Filling;
+                const int pages = 1 + int(dice() % 4);
+                if (!filled) {
+                    const bool mayMerge = dice() % 2 == 0;
+                    filled = db::advanceTextIndex(*connection, source, 1 + int(dice() % 12), pages, mayMerge).state
+                             != db::TextIndexState::Filling;
+                } else {
+                    steps.merges += db::mergeTextIndex(*connection, source.index, pages) ? 1 : 0;
+                    if ((steps.merges >= 20 && steps.mergesBrokenOff > 0) || ++mergesTried == 20000)
+                        working = false;
+                }
             } catch (const db::DbError &) {
                 if (!givesWay->brokeOff())
                     throw;
-                ++brokenOff;
+                ++(filled ? steps.mergesBrokenOff : steps.fillsBrokenOff);
                 givesWay.reset();
                 connection = db::Database::open(spec);
                 givesWay.emplace(*connection);
             }
         }
     } catch (const std::exception &error) {
-        filling = false;
+        working = false;
         return QString::fromUtf8(error.what());
     }
     return {};
@@ -380,14 +400,14 @@ void TestTextIndex::filledWhileWritten()
             db.reopen();
             auto copy = db::Database::open(db::ConnectionSpec::sqliteFile(rebuilt));
             QCOMPARE(indexState(*copy), db::TextIndexState::Complete);
-            checkMergedOnWrites(*copy);
+            checkWritesLeaveMerging(*copy);
             checkIndexMatchesTheTable(*copy);
             compareWithScan(*copy, writer.words);
         }
     }
     QVERIFY2(steps > 10, "the fill was not interleaved with the writes");
     QCOMPARE(indexState(db), db::TextIndexState::Complete);
-    checkMergedOnWrites(db);
+    checkWritesLeaveMerging(db);
     checkIndexMatchesTheTable(db);
     compareWithScan(db, writer.words);
     for (int i = 0; i < 20; ++i)
@@ -398,7 +418,7 @@ void TestTextIndex::filledWhileWritten()
 
 // The fill on a connection of its own that gives way: saves on the program's connection break its
 // steps off again and again (each rolled back whole, its connection closed as the fill does), and
-// the index still ends complete with every row once.
+// the index still ends complete with every row once; so do the merges of its pieces afterwards.
 void TestTextIndex::filledWhileSavesBreakStepsOff()
 {
     testing::ScratchDatabase scratch(testing::backEnds().first(), "textbreak");
@@ -406,39 +426,46 @@ void TestTextIndex::filledWhileSavesBreakStepsOff()
     JournalWriter writer(db);
     makeCompanyToFill(db, writer, 2000);
     const db::TextIndexSource source = TextIndex::forTable(QStringLiteral("DIARIO")).source();
-    std::atomic<bool> filling = true;
-    std::atomic<int> brokenOff = 0;
-    QString fillFailure;
-    std::thread fill([&] { fillFailure = fillGivingWay(scratch.spec(), source, filling, brokenOff); });
+    std::atomic<bool> working = true;
+    GivingWaySteps steps;
+    QString upkeepFailure;
+    std::thread upkeep([&] { upkeepFailure = fillGivingWay(scratch.spec(), source, working, steps); });
     // A save that waits for a step past the busy time-out fails.
     QString saveFailure;
     std::mt19937 dice(29);
     try {
-        while (filling)
+        while (working)
             writer.writeSome(dice);
     } catch (const db::DbError &error) {
         saveFailure = error.message();
-        filling = false;
+        working = false;
     }
-    fill.join();
+    upkeep.join();
     QVERIFY2(saveFailure.isEmpty(), qPrintable(saveFailure));
-    QVERIFY2(fillFailure.isEmpty(), qPrintable(fillFailure));
-    QVERIFY2(brokenOff > 0, "no step was broken off");
+    QVERIFY2(upkeepFailure.isEmpty(), qPrintable(upkeepFailure));
+    QVERIFY2(steps.fillsBrokenOff > 0, "no step of the fill was broken off");
+    QVERIFY2(steps.merges >= 20, "the pieces were not merged");
+    QVERIFY2(steps.mergesBrokenOff > 0, "no merge was broken off");
     QCOMPARE(indexState(db), db::TextIndexState::Complete);
-    checkMergedOnWrites(db);
+    checkWritesLeaveMerging(db);
     checkIndexMatchesTheTable(db);
     compareWithScan(db, writer.words);
 }
 
 // A company whose index was built whole, before indexes were filled after the start, lists no
-// index as pending: its index serves at once and is kept in step.
+// index as pending: its index serves at once and is kept in step; from the upgrade on, writes leave
+// its pieces to be merged apart.
 void TestTextIndex::completeIndexFromBeforeTheFill()
 {
     db().execute("DROP TABLE INDICES_TEXTO_PENDIENTES");
     db().execute("UPDATE configuracion SET DBVersion = 4");
+    // Such an index merged its pieces on writes, as FTS5 does by itself.
+    for (const auto &[setting, value] : {std::pair{"automerge", 4}, std::pair{"crisismerge", 16}})
+        db().execute(QStringLiteral("INSERT INTO %1 (%1, rank) VALUES (?, ?)").arg(IndexTable), {QString::fromLatin1(setting), value});
     QCOMPARE(indexState(db()), db::TextIndexState::Complete);
     ApplyUpgradeScripts(db(), versionDatabase());
     QCOMPARE(indexState(db()), db::TextIndexState::Complete);
+    checkWritesLeaveMerging(db());
     addEntry("Reparación del tejado");
     QCOMPARE(compare("tejado", true).size(), 1);
     checkIndexMatchesTheTable(db());

@@ -2,10 +2,12 @@
 // an independent reader on our output, and damaged input.
 #include "platform/rtf/RtfDocument.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,6 +112,7 @@ private slots:
     void damagedInput_data();
     void damagedInput();
     void everyTruncationReads();
+    void readIsOneChange();
 };
 
 void TestRtf::otherProgramsFiles_data()
@@ -448,6 +451,26 @@ void TestRtf::everyTruncationReads()
     QTextDocument whole;
     readRtf(full, &whole);
     QCOMPARE(writeRtf(&whole), full);
+}
+
+// A read is one change to the document: whoever follows it (an editor's layout, the spell marks)
+// hears that the old content went and the new one came, not of every paragraph on the way.
+void TestRtf::readIsOneChange()
+{
+    QByteArray rtf("{\\rtf1\\ansi ");
+    for (int i = 0; i < 50; ++i)
+        rtf += "P\\'e1rrafo {\\b " + QByteArray::number(i) + "}\\par ";
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("antes"));
+    document.documentLayout();
+    QSignalSpy changes(&document, &QTextDocument::contentsChange);
+    readRtf(rtf + "}", &document);
+    QCOMPARE(document.blockCount(), 50);
+    // Before the read's own change, only the clearing of what was there.
+    QVERIFY2(changes.count() <= 3, qPrintable(QString::number(changes.count())));
+    const QList<QVariant> read = changes.last();
+    QCOMPARE(read.at(0).toInt(), 0);
+    QCOMPARE(read.at(2).toInt(), document.characterCount());
 }
 
 QTEST_MAIN(TestRtf)

@@ -1,0 +1,2 @@
+-- MariaDB has no text index of the journal to merge.
+DO 0;
