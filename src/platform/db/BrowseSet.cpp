@@ -24,7 +24,7 @@ constexpr int SlicesBetweenPlacings = 4;
 // filtered in slices from the event loop.
 constexpr std::size_t RowsFilteredAtOnce = 4096;
 // Until the view holds this many rows (a screen and more), the rows a filter finds join it every
-// slice.
+// slice, and those of a background load as they arrive.
 constexpr std::size_t RowsOfAFirstScreen = 200;
 // Rows that take the window's thread a while to let go of are let go of on another thread.
 constexpr int RowsReleasedInBackground = 4096;
@@ -42,6 +42,8 @@ BrowseSet::BrowseSet(Database &database, QObject *parent) : QObject(parent), m_d
     m_filterTimer.setSingleShot(true);
     m_filterTimer.setInterval(0);
     connect(&m_filterTimer, &QTimer::timeout, this, &BrowseSet::filterSlice);
+    m_placeTimer.setSingleShot(true);
+    connect(&m_placeTimer, &QTimer::timeout, this, &BrowseSet::publishRows);
 }
 
 BrowseSet::~BrowseSet()
@@ -128,6 +130,7 @@ void BrowseSet::clearRows()
     m_afterLoad.clear();
     ++m_dataGeneration;
     m_sliceTimer.stop();
+    m_placeTimer.stop();
     dropSortInSlices();
     dropFilterInSlices();
     m_source.reset();
@@ -222,6 +225,7 @@ bool BrowseSet::fetchRows(int maxRows)
 // like the view gives them) are simply added at the end.
 void BrowseSet::publishRows()
 {
+    m_placeTimer.stop();
     const int first = m_publishedRows;
     const int last = m_store.rowCount() - 1;
     m_publishedRows = m_store.rowCount();
@@ -354,40 +358,61 @@ void BrowseSet::ensureLoaded()
 }
 
 // Pieces of the background statement join the set; without wait, for one slice at most and the
-// rest from the event loop.
+// rest from the event loop. Every call takes what has arrived since the last: the worker calls for
+// a turn only when pieces come to an empty queue, and this turn may be the one it called for even
+// while pieces taken before still wait. A piece leaves the waiting ones before it joins, so a
+// listener that finishes the load meanwhile finds none twice.
 void BrowseSet::takeBackgroundRows(bool wait)
 {
     if (!m_backgroundLoading)
         return;
     const quint64 load = m_loadNumber;
-    if (m_waitingPieces.empty())
-        m_waitingPieces = m_background->take(m_backgroundJob, wait);
+    for (BackgroundPiece &piece : m_background->take(m_backgroundJob, wait && m_waitingPieces.empty()))
+        m_waitingPieces.push_back(std::move(piece));
     QElapsedTimer clock;
     clock.start();
-    std::size_t next = 0;
-    while (next < m_waitingPieces.size()) {
-        BackgroundPiece piece = std::move(m_waitingPieces[next++]);
+    while (!m_waitingPieces.empty()) {
+        BackgroundPiece piece = std::move(m_waitingPieces.front());
+        m_waitingPieces.erase(m_waitingPieces.begin());
         applyPiece(piece, load);
         if (!isLoadUnderWay(load))
             return;   // finished, failed or replaced: the pieces were dropped with it
-        if (!wait && clock.elapsed() >= m_sliceMs && next < m_waitingPieces.size()) {
-            m_waitingPieces.erase(m_waitingPieces.begin(), m_waitingPieces.begin() + std::ptrdiff_t(next));
+        if (!wait && clock.elapsed() >= m_sliceMs && !m_waitingPieces.empty()) {
             m_sliceTimer.start();
-            return;
+            break;
         }
     }
-    m_waitingPieces.clear();
+    placeArrivedRows();
+}
+
+// Rows that arrived join the view at once while it shows less than a screen, else every few
+// slices' time, as those of a load in the foreground do: the grid measures and paints itself anew
+// that much less often, and the rows of several pieces are placed in the view's sort together.
+void BrowseSet::placeArrivedRows()
+{
+    if (m_publishedRows == m_store.rowCount())
+        return;
+    const qint64 placingNs = SlicesBetweenPlacings * m_sliceMs * Q_INT64_C(1000000);
+    const qint64 waitNs = m_view.size() < RowsOfAFirstScreen || !m_lastPublished.isValid()
+                              ? 0
+                              : placingNs - m_lastPublished.nsecsElapsed();
+    if (waitNs <= 0)
+        publishRows();
+    else if (!m_placeTimer.isActive())
+        m_placeTimer.start(int((waitNs + 999999) / 1000000));
 }
 
 void BrowseSet::applyPiece(BackgroundPiece &piece, quint64 load)
 {
     if (piece.columns)
         adoptColumns(*piece.columns);
-    if (piece.rows && isLoadUnderWay(load)) {
+    if (piece.rows && isLoadUnderWay(load))
         m_store.appendRows(*piece.rows);
-        publishRows();
-    }
     if (!piece.finished || !isLoadUnderWay(load))
+        return;
+    // The rows not yet placed join the view before the end is told.
+    publishRows();
+    if (!isLoadUnderWay(load))
         return;
     if (piece.error.isEmpty()) {
         finishLoad();
@@ -408,6 +433,7 @@ void BrowseSet::adoptColumns(const QList<StoreColumn> &columns)
         return;
     emit aboutToReset(false);
     ++m_dataGeneration;
+    m_placeTimer.stop();
     m_store.reset(columns);
     m_publishedRows = 0;
     dropSortInSlices();

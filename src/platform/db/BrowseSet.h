@@ -49,11 +49,11 @@ public:
     void open(const QString &sql, const QVariantList &params = {});
     // Opens the set with a statement run on a connection of its own, off this thread: the call
     // returns at once, the set keeps the columns it had with the view's sort and column filters (so
-    // a grid keeps its layout; the filter text is lifted) and the rows join as they arrive, placed
-    // by that sort; an error of the statement comes as loadFailed. A statement whose columns turn
-    // out to be others resets the set again, without sort or filters. A further open of either
-    // kind cancels it (an interrupt on SQLite, KILL QUERY on MariaDB). A sort or a filter asked
-    // for meanwhile does not wait either.
+    // a grid keeps its layout; the filter text is lifted) and the rows join as they arrive (once a
+    // screen is full, every few slices' time), placed by that sort; an error of the statement
+    // comes as loadFailed. A statement whose columns turn out to be others resets the set again,
+    // without sort or filters. A further open of either kind cancels it (an interrupt on SQLite,
+    // KILL QUERY on MariaDB). A sort or a filter asked for meanwhile does not wait either.
     void openInBackground(const QString &sql, const QVariantList &params = {});
     // Readies the connection of the background opens off this thread, so that the first one
     // starts at once (a list's search, as the person begins to type). Optional.
@@ -188,6 +188,7 @@ private:
     bool isLoadUnderWay(quint64 load) const;
     void takeBackgroundRows(bool wait);
     void applyPiece(BackgroundPiece &piece, quint64 load);
+    void placeArrivedRows();
     void adoptColumns(const QList<StoreColumn> &columns);
     QList<StoreColumn> storeColumns() const;
     void rebuildView();
@@ -224,6 +225,7 @@ private:
     quint64 m_backgroundJob = 0;
     bool m_backgroundLoading = false;
     QTimer m_sliceTimer;
+    QTimer m_placeTimer;    // places rows of a background load that arrived since the last placing
     std::unique_ptr<SlicedSort> m_sortInSlices;   // the view's sort while it runs in slices
     QTimer m_sortTimer;
     std::unique_ptr<SlicedFilter> m_filterInSlices;   // the view's filter while it runs in slices or is stopped

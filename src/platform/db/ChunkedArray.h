@@ -7,8 +7,12 @@
 
 namespace parvela::db {
 
-// An array that grows by fixed blocks: appending never moves what is stored and never holds more
-// than one block beyond the elements in use, so a large load costs no copies and no slack.
+// An array that grows by fixed blocks: once its first block is full, appending never moves what is
+// stored and never holds more than one block beyond the elements in use, so a large load costs no
+// copies and no slack. The first block starts small and doubles (moving what it holds) until it is
+// full, so a short array (a piece of rows on its way) takes little memory, which the allocator
+// hands out again without asking the system for pages. Blocks are not cleared: only the elements
+// appended are written.
 template <typename T, int BlockBits = 14>
 class ChunkedArray {
 public:
@@ -20,19 +24,18 @@ public:
 
     void push_back(const T &value)
     {
-        if ((m_size >> BlockBits) == m_blocks.size())
-            addBlock();
+        if (m_size == m_capacity)
+            grow(1);
         (*this)[m_size++] = value;
     }
     // Appends count copies of the value, a block at a time.
     void appendFilled(std::size_t count, const T &value)
     {
         while (count > 0) {
-            if ((m_size >> BlockBits) == m_blocks.size())
-                addBlock();
-            const std::size_t offset = m_size & (BlockSize - 1);
-            const std::size_t n = std::min(count, BlockSize - offset);
-            std::fill_n(&m_blocks.back()[offset], n, value);
+            if (m_size == m_capacity)
+                grow(count);
+            const std::size_t n = std::min(count, m_capacity - m_size);
+            std::fill_n(&(*this)[m_size], n, value);
             m_size += n;
             count -= n;
         }
@@ -42,15 +45,33 @@ public:
         m_blocks.clear();
         m_blocks.shrink_to_fit();
         m_size = 0;
+        m_capacity = 0;
     }
-    std::size_t bytes() const { return m_blocks.size() * BlockSize * sizeof(T) + m_blocks.capacity() * sizeof(void *); }
+    std::size_t bytes() const { return m_capacity * sizeof(T) + m_blocks.capacity() * sizeof(void *); }
 
 private:
-    // Elements are written before they are read, so a new block is not cleared first.
-    void addBlock() { m_blocks.push_back(std::make_unique_for_overwrite<T[]>(BlockSize)); }
+    static constexpr std::size_t FirstBlockSize = 64;
+
+    // Room for at least one more element, and for up to wanted more while the first block grows.
+    void grow(std::size_t wanted)
+    {
+        if (m_capacity >= BlockSize) {
+            m_blocks.push_back(std::make_unique_for_overwrite<T[]>(BlockSize));
+            m_capacity += BlockSize;
+            return;
+        }
+        const std::size_t capacity = std::min(BlockSize, std::max({m_capacity * 2, m_size + wanted, FirstBlockSize}));
+        auto block = std::make_unique_for_overwrite<T[]>(capacity);
+        if (!m_blocks.empty())
+            std::copy_n(m_blocks.front().get(), m_size, block.get());
+        m_blocks.clear();
+        m_blocks.push_back(std::move(block));
+        m_capacity = capacity;
+    }
 
     std::vector<std::unique_ptr<T[]>> m_blocks;
     std::size_t m_size = 0;
+    std::size_t m_capacity = 0;   // elements the blocks hold room for
 };
 
 } // namespace parvela::db

@@ -265,44 +265,55 @@ bool ColumnStore::parseCanonicalDate(QByteArrayView text, qint64 &seconds)
     return true;
 }
 
+// The other store's texts are numbered in its own pool: each number is looked up in this pool the
+// first time it comes, and its cells take the number found then.
+void ColumnStore::appendTextColumn(const ColumnStore &from, int c, int first)
+{
+    const TextPool &fromPool = from.pool(c);
+    TextPool &pool = *m_columns[std::size_t(c)].pool;
+    std::vector<uint32_t> ids(fromPool.count(), TextPool::NotFound);
+    for (int source = 0; source < from.rowCount(); ++source) {
+        if (from.isNull(source, c))
+            continue;
+        const uint32_t fromId = from.textId(source, c);
+        uint32_t &id = ids[fromId];
+        if (id == TextPool::NotFound)
+            id = pool.intern(fromPool.bytes(fromId));
+        setTextId(first + source, c, id);
+    }
+}
+
+// The rows are added first and then filled column by column, each column's cells in row order.
 void ColumnStore::appendRows(const ColumnStore &from)
 {
     const int first = rowCount();
-    for (int source = 0; source < from.rowCount(); ++source)
+    for (int n = 0; n < from.rowCount(); ++n)
         addRow();
     const int columns = std::min(columnCount(), from.columnCount());
     for (int c = 0; c < columns; ++c)
         appendColumn(from, c, first);
 }
 
-// A text of the other store is looked for in this store's pool once, however many of its cells
-// hold it.
 void ColumnStore::appendColumn(const ColumnStore &from, int c, int first)
 {
     const FieldKind kind = from.column(c).kind;
     const bool alike = storesAlike(kind, column(c).kind);
-    std::vector<uint32_t> ownIds;
-    if (alike && isTextKind(kind))
-        ownIds.assign(from.pool(c).count(), TextPool::NotFound);
+    if (alike && isTextKind(kind)) {
+        appendTextColumn(from, c, first);
+        return;
+    }
     for (int source = 0; source < from.rowCount(); ++source) {
         if (from.isNull(source, c))
             continue;
         const int row = first + source;
-        if (!alike) {
+        if (!alike)
             setValue(row, c, from.value(source, c));
-        } else if (isTextKind(kind)) {
-            const uint32_t theirs = from.textId(source, c);
-            uint32_t &own = ownIds[theirs];
-            if (own == TextPool::NotFound)
-                own = m_columns[std::size_t(c)].pool->intern(from.pool(c).bytes(theirs));
-            setTextId(row, c, own);
-        } else if (usesIntegers(kind)) {
+        else if (usesIntegers(kind))
             setInteger(row, c, from.integer(source, c));
-        } else if (usesDoubles(kind)) {
+        else if (usesDoubles(kind))
             setDouble(row, c, from.number(source, c));
-        } else {
+        else
             setValue(row, c, from.value(source, c));
-        }
     }
 }
 

@@ -47,7 +47,8 @@ public:
     // Any value, converted to the column's kind.
     void setValue(int row, int c, const QVariant &value);
     // Appends every row of another store whose columns stand in the same order; a value whose
-    // kind differs from this store's column is converted.
+    // kind differs from this store's column is converted. Each distinct text of the other store
+    // is pooled here once.
     void appendRows(const ColumnStore &from);
 
     bool isNull(int row, int c) const;
@@ -96,11 +97,12 @@ private:
     static bool usesDoubles(FieldKind kind) { return kind == FieldKind::Float || kind == FieldKind::Money; }
     // Whether a value set on a column not spread keeps it so; when not, the column is spread.
     bool keepsLeadingRun(Column &column, int row, uint64_t bits);
-    // Sets a text by its number in the column's pool.
-    void setTextId(int row, int c, uint32_t id);
-    // The cells of one column of another store, written to this store's rows from first on.
-    void appendColumn(const ColumnStore &from, int c, int first);
     void spread(Column &column);
+    // The column's cells of every row of the other store, into the rows from first on.
+    void appendColumn(const ColumnStore &from, int c, int first);
+    void appendTextColumn(const ColumnStore &from, int c, int first);
+    // A text already in the column's pool, by its number.
+    void setTextId(int row, int c, uint32_t id);
     void pushCell(Column &column, uint64_t bits);
     static void fillCells(Column &column, std::size_t count, uint64_t bits);
 

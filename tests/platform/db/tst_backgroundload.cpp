@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 using namespace parvela;
 using namespace parvela::db;
@@ -51,6 +52,7 @@ private slots:
     void readiedConnectionIsMadeByTheStatement();
     void sortFilterAndMirrorMeanwhile_data() { testing::addBackEndRows(); }
     void sortFilterAndMirrorMeanwhile();
+    void piecesArrivingWhileOthersWaitAreTaken();
 };
 
 void TestBackgroundLoad::rowsStreamInWithoutBlocking()
@@ -173,6 +175,25 @@ void TestBackgroundLoad::sortFilterAndMirrorMeanwhile()
     QCOMPARE(set.currentRecord(), added);
     QCOMPARE(set.findRecord("ID", "K999999"), added);
     QCOMPARE(set.findRecord("ID", "K001999") >= 0, true);
+}
+
+// Many pieces are waiting when the window's thread comes back to them, and it takes one per turn
+// (a slice of no time); those that arrive meanwhile must be taken too, by whichever turn comes
+// for them, or the load never ends.
+void TestBackgroundLoad::piecesArrivingWhileOthersWaitAreTaken()
+{
+    testing::ScratchDatabase scratch(testing::BackEnd{QStringLiteral("sqlite"), Engine::Sqlite}, "waiting");
+    constexpr int Rows = 400000;
+    BrowseSet set(scratch.database());
+    set.setSliceMilliseconds(0);
+    QSignalSpy finished(&set, &BrowseSet::loadFinished);
+    set.openInBackground(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?) "
+                                        "SELECT x AS N, 'Tienda ' || (x % 13) AS Nombre FROM c"),
+                         {Rows});
+    QThread::msleep(40);   // the window's thread busy while pieces pile up
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(set.rowCount(), Rows);
+    QCOMPARE(set.value(set.recordAt(Rows - 1), "N").toInt(), Rows);
 }
 
 QTEST_MAIN(TestBackgroundLoad)

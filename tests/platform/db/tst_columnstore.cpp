@@ -18,8 +18,8 @@ private slots:
     void canonicalDates();
     void cellsAlikeThenDiffering_data();
     void cellsAlikeThenDiffering();
-    void piecesAppendedReadBack_data();
-    void piecesAppendedReadBack();
+    void piecesJoinAStore();
+    void arrayGrowsThroughItsBlocks();
 };
 
 void TestColumnStore::repeatedTextsAreStoredOnce()
@@ -208,66 +208,82 @@ void TestColumnStore::cellsAlikeThenDiffering()
     }
 }
 
-// Rows read elsewhere join a store a piece at a time, as a statement run in the background hands
-// them over: three columns, one of them of another kind in the pieces than in the store.
-void TestColumnStore::piecesAppendedReadBack_data()
+// Pieces as a background load sends them join a store: every cell reads back as it was, across
+// pieces, with columns alike for a while, nulls, and a column whose kind differs from the store's;
+// the store holds each text once, however many pieces brought it.
+void TestColumnStore::piecesJoinAStore()
 {
-    QTest::addColumn<int>("pieceKind");
-    QTest::addColumn<int>("storeKind");
-    QTest::addColumn<QList<QVariantList>>("pieces");   // an invalid value: null
-    const QVariant null;
-    const auto text = [](const char *t) { return QVariant(QString::fromUtf8(t)); };
-    const auto kind = [](FieldKind k) { return int(k); };
-    QTest::newRow("texts repeated in and across pieces")
-        << kind(FieldKind::Text) << kind(FieldKind::Text)
-        << QList<QVariantList>{{text("ñu"), text("ñu"), null, text("b")}, {text("b"), text("c"), null, text("ñu")}};
-    QTest::newRow("texts alike, then another in the last piece")
-        << kind(FieldKind::Memo) << kind(FieldKind::Memo)
-        << QList<QVariantList>{{text("x"), text("x")}, {text("x"), null}, {text("")}};
-    QTest::newRow("a piece of nulls between texts")
-        << kind(FieldKind::Text) << kind(FieldKind::Text) << QList<QVariantList>{{text("a")}, {null, null}, {text("a"), text("b")}};
-    QTest::newRow("amounts") << kind(FieldKind::Money) << kind(FieldKind::Money)
-                             << QList<QVariantList>{{1.5, 1.5}, {-2.25, null, 1.5}};
-    QTest::newRow("dates") << kind(FieldKind::DateTime) << kind(FieldKind::DateTime)
-                           << QList<QVariantList>{{QDateTime(QDate(2024, 2, 29), QTime(10, 0))},
-                                                  {null, QDateTime(QDate(2025, 1, 1), QTime(0, 0))}};
-    QTest::newRow("numbers into texts") << kind(FieldKind::Integer) << kind(FieldKind::Text)
-                                        << QList<QVariantList>{{7, 7}, {null, 8}};
-}
-
-void TestColumnStore::piecesAppendedReadBack()
-{
-    QFETCH(int, pieceKind);
-    QFETCH(int, storeKind);
-    QFETCH(QList<QVariantList>, pieces);
-    const auto columns = [](FieldKind middle) {
-        return QList<StoreColumn>{{"N", FieldKind::Integer, {}}, {"C", middle, {}}, {"T", FieldKind::Text, {}}};
+    const QList<StoreColumn> columns{{"Nombre", FieldKind::Text, {}}, {"N", FieldKind::Integer, {}},
+                                     {"Importe", FieldKind::Money, {}}, {"Fecha", FieldKind::DateTime, {}}};
+    QList<StoreColumn> pieceColumns = columns;
+    pieceColumns[1].kind = FieldKind::Text;   // a number the piece's statement gives as text
+    const auto cells = [](int row) {
+        const QDateTime date(QDate(2024, 1, 1).addDays(row / 100), QTime(0, 0));
+        return QVariantList{row % 7 == 6 ? QVariant() : QVariant(QStringLiteral("Tienda %1").arg(row / 50 % 3)),
+                            QString::number(row), row < 130 ? 2.5 : -1.0 * row,
+                            row >= 250 ? QVariant() : QVariant(date)};
     };
     ColumnStore store;
-    store.reset(columns(FieldKind(storeKind)));
-    QVariantList cells;
-    for (const QVariantList &pieceCells : pieces) {
+    store.reset(columns);
+    int next = 0;
+    for (int size : {1, 200, 99}) {
         ColumnStore piece;
-        piece.reset(columns(FieldKind(pieceKind)));
-        for (const QVariant &cell : pieceCells) {
+        piece.reset(pieceColumns);
+        for (int i = 0; i < size; ++i, ++next) {
             const int row = piece.addRow();
-            piece.setValue(row, 0, int(cells.size()));
-            if (cell.isValid())
-                piece.setValue(row, 1, cell);
-            piece.setValue(row, 2, QStringLiteral("fila %1").arg(cells.size() % 3));
-            cells << cell;
+            const QVariantList values = cells(next);
+            for (int c = 0; c < values.size(); ++c) {
+                if (values[c].isValid())
+                    piece.setValue(row, c, values[c]);
+            }
         }
         store.appendRows(piece);
     }
-    QCOMPARE(store.rowCount(), int(cells.size()));
-    for (int row = 0; row < cells.size(); ++row) {
-        QCOMPARE(store.integer(row, 0), qint64(row));
-        QCOMPARE(store.isNull(row, 1), !cells[row].isValid());
-        if (cells[row].isValid())
-            QCOMPARE(store.value(row, 1), toFieldValue(FieldKind(storeKind), cells[row]));
-        QCOMPARE(store.value(row, 2).toString(), QStringLiteral("fila %1").arg(row % 3));
+    QCOMPARE(store.rowCount(), next);
+    for (int row = 0; row < next; ++row) {
+        const QVariantList values = cells(row);
+        for (int c = 0; c < values.size(); ++c) {
+            QCOMPARE(store.isNull(row, c), !values[c].isValid());
+            if (values[c].isValid())
+                QCOMPARE(store.value(row, c), toFieldValue(columns[c].kind, values[c]));
+        }
     }
-    QCOMPARE(store.pool(2).count(), uint32_t(std::min<qsizetype>(cells.size(), 3)));
+    QCOMPARE(store.pool(0).count(), 3u);
+}
+
+// Elements appended one by one and in runs read back, while the first block grows and past the
+// block boundaries; a short array holds little memory.
+void TestColumnStore::arrayGrowsThroughItsBlocks()
+{
+    using Array = ChunkedArray<qint64>;
+    Array array;
+    std::vector<qint64> expected;
+    const auto push = [&](qint64 value) {
+        array.push_back(value);
+        expected.push_back(value);
+    };
+    const auto fill = [&](std::size_t count, qint64 value) {
+        array.appendFilled(count, value);
+        expected.insert(expected.end(), count, value);
+    };
+    for (int i = 0; i < 10; ++i)
+        push(i);
+    QVERIFY(array.bytes() < Array::BlockSize * sizeof(qint64) / 8);
+    fill(100, -1);
+    for (int i = 0; i < 300; ++i)
+        push(1000 + i);
+    fill(Array::BlockSize, -2);         // across the end of the first block
+    push(7);
+    fill(2 * Array::BlockSize + 5, -3);  // whole blocks and more
+    QCOMPARE(array.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (array[i] != expected[i])
+            QFAIL(qPrintable(QStringLiteral("element %1: %2 instead of %3").arg(i).arg(array[i]).arg(expected[i])));
+    }
+    Array filled;
+    filled.appendFilled(3 * Array::BlockSize, 5);
+    QCOMPARE(filled[3 * Array::BlockSize - 1], qint64(5));
+    QVERIFY(filled.bytes() < 4 * Array::BlockSize * sizeof(qint64));
 }
 
 QTEST_GUILESS_MAIN(TestColumnStore)
