@@ -130,6 +130,7 @@ void DataGrid::setBrowseSet(db::BrowseSet *set)
     delete m_filterProgress;
     m_filterProgress = new GridFilterProgress(*this, *set);
     connect(m_filterProgress, &GridFilterProgress::liftRequested, this, &DataGrid::clearColumnFilters);
+    connect(m_filterProgress, &GridFilterProgress::roomChanged, this, &DataGrid::updateGeometries);
     // A closed set has no columns to read a layout from: the one kept when it closed stays for
     // the next open (a refresh closes and opens).
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
@@ -507,23 +508,30 @@ void DataGrid::updateGeometries()
     m_placingFooter = false;
 }
 
+// Under the rows: the note of a stopped filter, when there is one, then the footer of summaries.
 void DataGrid::placeFooter()
 {
     if (!m_footer)
         return;
-    if (!isFooterShown()) {
+    const int note = m_filterProgress ? m_filterProgress->roomBelowTheRows() : 0;
+    const bool footerShown = isFooterShown();
+    const int height = footerShown ? m_footer->sizeHint().height() : 0;
+    QMargins margins = viewportMargins();
+    if (margins.bottom() != note + height) {
+        margins.setBottom(note + height);
+        setViewportMargins(margins);
+    }
+    fitRowHeader();
+    if (note + height > 0)
+        fitVerticalRange();
+    const QRect cells = viewport()->geometry();
+    if (m_filterProgress)
+        m_filterProgress->place(cells);
+    if (!footerShown) {
         m_footer->hide();
-        fitRowHeader();
         return;
     }
-    const int height = m_footer->sizeHint().height();
-    QMargins margins = viewportMargins();
-    margins.setBottom(height);
-    setViewportMargins(margins);
-    fitRowHeader();
-    fitVerticalRange();
-    const QRect cells = viewport()->geometry();
-    m_footer->setGeometry(cells.left(), cells.bottom() + 1, cells.width(), height);
+    m_footer->setGeometry(cells.left(), cells.bottom() + 1 + note, cells.width(), height);
     m_footer->show();
     m_footer->update();
 }

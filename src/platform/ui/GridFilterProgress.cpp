@@ -91,7 +91,7 @@ void GridFilterProgress::followFilter()
     } else {
         m_showing.stop();
         m_tick.stop();
-        hide();
+        hidePart();
     }
 }
 
@@ -124,23 +124,57 @@ void GridFilterProgress::showStopped()
 
 void GridFilterProgress::showPart(bool stopped)
 {
+    const bool roomBefore = showsStoppedNote();
     m_bar->setVisible(!stopped);
     m_stop->setVisible(!stopped);
     m_stoppedNote->setVisible(stopped);
     m_resume->setVisible(stopped);
     m_lift->setVisible(stopped);
-    place();
     show();
     raise();
+    place();
+    if (showsStoppedNote() != roomBefore)
+        emit roomChanged();
 }
 
-// At the foot of the rows, over them, as wide as the rows up to a readable width.
+void GridFilterProgress::hidePart()
+{
+    const bool roomBefore = showsStoppedNote();
+    hide();
+    if (roomBefore)
+        emit roomChanged();
+}
+
+bool GridFilterProgress::showsStoppedNote() const
+{
+    return !isHidden() && !m_stoppedNote->isHidden();
+}
+
+int GridFilterProgress::roomBelowTheRows() const
+{
+    return showsStoppedNote() ? sizeFor(m_grid.viewport()->geometry()).height() + 2 * Margin : 0;
+}
+
+// As wide as the rows up to a readable width, and as high as the text needs at that width.
+QSize GridFilterProgress::sizeFor(const QRect &rows) const
+{
+    const int width = std::min(rows.width() - 2 * Margin, std::max(sizeHint().width(), 360));
+    return {width, std::max(sizeHint().height(), hasHeightForWidth() ? heightForWidth(width) : 0)};
+}
+
 void GridFilterProgress::place()
 {
-    const QRect rows = m_grid.viewport()->geometry();
-    const int width = std::min(rows.width() - 2 * Margin, std::max(sizeHint().width(), 360));
-    const int height = std::max(sizeHint().height(), hasHeightForWidth() ? heightForWidth(width) : 0);
-    setGeometry(rows.right() - Margin - width, rows.bottom() - Margin - height, width, height);
+    place(m_grid.viewport()->geometry());
+}
+
+// At the right of the rows: the bar over their foot, the note in the room under them.
+void GridFilterProgress::place(const QRect &rows)
+{
+    if (isHidden())
+        return;
+    const QSize size = sizeFor(rows);
+    const int top = showsStoppedNote() ? rows.bottom() + 1 + Margin : rows.bottom() - Margin - size.height();
+    setGeometry(rows.right() - Margin - size.width(), top, size.width(), size.height());
 }
 
 bool GridFilterProgress::isEscapeForTheGrid(QObject *watched, QEvent *event) const

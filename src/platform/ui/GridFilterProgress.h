@@ -21,7 +21,8 @@ namespace parvela::ui {
 // holds the grid (its parent) stops the filter as the button does, instead of what Esc does there
 // otherwise. A stopped filter leaves the rows found so far in the grid, and the bar then says so
 // until the filter goes on ("Continuar"), is lifted ("Quitar filtro": liftRequested) or is
-// replaced.
+// replaced. The progress floats over the foot of the rows while it lasts; the note of a stopped
+// filter stays, so the grid makes room for it under the rows (roomBelowTheRows, roomChanged).
 class GridFilterProgress : public QFrame {
     Q_OBJECT
 public:
@@ -30,8 +31,14 @@ public:
     GridFilterProgress(QAbstractItemView &grid, db::BrowseSet &set);
     ~GridFilterProgress() override;
 
+    // The height the grid keeps free under its rows for the note of a stopped filter, else 0.
+    int roomBelowTheRows() const;
+    // Places the bar over the foot of the rows, or the note in the room under them.
+    void place(const QRect &rows);
+
 signals:
     void liftRequested();
+    void roomChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -44,6 +51,9 @@ private:
     // Shows the bar with the progress and its button, or the stopped filter's note and buttons.
     void showPart(bool stopped);
     void place();
+    bool showsStoppedNote() const;
+    void hidePart();
+    QSize sizeFor(const QRect &rows) const;
     bool isEscapeForTheGrid(QObject *watched, QEvent *event) const;
 
     QAbstractItemView &m_grid;

@@ -22,6 +22,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateField.h"
 #include "platform/ui/GridFilterProgress.h"
+#include "platform/ui/GridFooter.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -681,9 +682,14 @@ void TestJournalWindows::filterInSlicesThroughTheGrid()
     const auto button = [&](const char *name) { return progress->findChild<QPushButton *>(name); };
     const auto showsStopped = [&] {
         const auto *note = progress->findChild<QLabel *>("GridFilterStoppedNote");
+        // The note stays, so it has room of its own between the rows and the footer's sums.
+        const QWidget *footer = grid->findChild<parvela::ui::GridFooter *>();
+        const QRect rows = grid->viewport()->geometry();
+        const bool ownRoom = !progress->geometry().intersects(rows) && progress->geometry().top() > rows.bottom()
+                             && footer->isVisible() && !footer->geometry().intersects(progress->geometry());
         return progress->isVisible() && note->isVisible() && button("GridFilterResume")->isVisible()
                && button("GridFilterLift")->isVisible() && !button("GridFilterStop")->isVisible()
-               && note->text() == "Filtro detenido: se muestran las filas halladas hasta ahora";
+               && note->text() == "Filtro detenido: se muestran las filas halladas hasta ahora" && ownRoom;
     };
 
     startFilter("norte");
@@ -722,6 +728,7 @@ void TestJournalWindows::filterInSlicesThroughTheGrid()
     QVERIFY(!grid->hasColumnFilter());
     QCOMPARE(set->rowCount(), 6000);
     QVERIFY(!progress->isVisible() && !set->isFilterStopped());
+    QCOMPARE(grid->findChild<parvela::ui::GridFooter *>()->geometry().top(), grid->viewport()->geometry().bottom() + 1);
 
     Clerk &clerk = desk.clerk;
     clerk.steps = {[](TQvDBFormDiario &w) {
