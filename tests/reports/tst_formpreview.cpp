@@ -49,8 +49,8 @@ private slots:
     void pdfExportsOfSignedReportsAreSigned();
     void modelPreviewWaitsForTheLastChoice();
     void escapeWhilePreparingClosesAtOnce();
-    void escapeWhileTheServerReads_data();
-    void escapeWhileTheServerReads();
+    void escapeWhileTheDatabaseReads_data();
+    void escapeWhileTheDatabaseReads();
     void exportWaitsForEveryPage();
     void modelChosenWhilePreparingReplacesIt();
     void dialogPageComesBeforeTheWindow();
@@ -349,21 +349,33 @@ void TestFormPreview::escapeWhilePreparingClosesAtOnce()
              qPrintable(QString::number(window->engine().prepared().pageCount())));
 }
 
-// Esc while a template's query is read on MariaDB, before its first row or while its rows arrive:
-// the window answers, closes at once and the preparation ends; the server's statement is ended
-// (it would run for minutes), and the program's connection goes on serving.
-void TestFormPreview::escapeWhileTheServerReads_data()
+// Esc while a template's query is read, before its first row (while the database counts, groups
+// or sorts) or while its rows arrive: the window's events go on meanwhile, it closes at once and
+// the preparation ends; the statement is ended (it would run for minutes; on MariaDB none is left
+// on the server), and the program's connection goes on serving.
+void TestFormPreview::escapeWhileTheDatabaseReads_data()
 {
+    QTest::addColumn<QString>("backEnd");
     QTest::addColumn<QString>("sql");
-    QTest::newRow("before the first row") << QStringLiteral("SELECT COUNT(*) AS V FROM N a, N b, N c");
-    QTest::newRow("while the rows arrive") << QStringLiteral("SELECT a.V FROM N a, N b, N c");
+    const struct {
+        const char *name;
+        QString sql;
+    } cases[] = {
+        {"counted before the first row", QStringLiteral("SELECT COUNT(*) AS V FROM N a, N b, N c")},
+        {"grouped and sorted before the first row",
+         QStringLiteral("SELECT a.V % 7 AS V, COUNT(*) AS C FROM N a, N b, N c GROUP BY a.V % 7 ORDER BY C")},
+        {"while the rows arrive", QStringLiteral("SELECT a.V FROM N a, N b, N c")},
+    };
+    for (const testing::BackEnd &backEnd : testing::backEnds()) {
+        for (const auto &read : cases)
+            QTest::addRow("%s, %s", qPrintable(backEnd.name), read.name) << backEnd.name << read.sql;
+    }
 }
-void TestFormPreview::escapeWhileTheServerReads()
+void TestFormPreview::escapeWhileTheDatabaseReads()
 {
     QFETCH(QString, sql);
-    if (testing::backEnds().size() < 2)
-        QSKIP("no MariaDB server (PARVELA_TEST_MARIADB)");
-    testing::ScratchDatabase scratch(testing::backEnds().last(), QStringLiteral("escape"));
+    const testing::BackEnd backEnd = testing::currentBackEnd();
+    testing::ScratchDatabase scratch(backEnd, QStringLiteral("escape"));
     testing::createNumberTable(scratch.database(), 2000);
     Folder folder;
     const QString path = folder.path(QStringLiteral("INFORMES/10.fr3"));
@@ -376,19 +388,27 @@ void TestFormPreview::escapeWhileTheServerReads()
     const auto uninstall = qScopeGuard([] { InstallApplicationContext(nullptr); });
     TFormPreview window(nullptr, QString(), folder.dir.path(), nullptr, &scratch.database());
     window.setModalRun(false);
+    QTimer ticking;
+    int ticks = 0;
+    connect(&ticking, &QTimer::timeout, &window, [&] { ++ticks; });
+    ticking.start(20);
     QElapsedTimer sinceEscape;
     qint64 closedMs = -1;
+    int ticksBeforeEscape = 0;
     QTimer::singleShot(300, &window, [&] {
         sinceEscape.start();
+        ticksBeforeEscape = ticks;
         QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     });
     connect(&window, &QDialog::finished, &window, [&] { closedMs = sinceEscape.elapsed(); });
     window.ExecuteReport(path, false, QString(), QString(), true, {}, false);
     QVERIFY(sinceEscape.isValid());
+    QVERIFY2(ticksBeforeEscape >= 3, qPrintable(QString::number(ticksBeforeEscape)));  // some 14 when nothing holds the loop
     QVERIFY(!window.isVisible());
     QVERIFY(!window.engine().isPreparing());
     QVERIFY2(closedMs >= 0 && sinceEscape.elapsed() < 5000, qPrintable(QString::number(sinceEscape.elapsed())));
-    QTRY_COMPARE_WITH_TIMEOUT(testing::otherSessionsRunning(scratch.database(), QStringLiteral("%FROM N a%")), 0, 5000);
+    if (backEnd.engine == db::Engine::MariaDb)
+        QTRY_COMPARE_WITH_TIMEOUT(testing::otherSessionsRunning(scratch.database(), QStringLiteral("%FROM N a%")), 0, 5000);
     QCOMPARE(scratch.database().scalar(QStringLiteral("SELECT COUNT(*) FROM N")).toInt(), 2000);
 }
 

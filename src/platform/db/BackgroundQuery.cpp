@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/RowSource.h"
+#include "platform/db/ScriptStatementGuard.h"
 #include "platform/system/LogCategories.h"
 #include "platform/text/Translate.h"
 
@@ -9,6 +10,8 @@
 #include <sqlite3.h>
 
 #include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlRecord>
 #include <algorithm>
 
 namespace parvela::db {
@@ -16,11 +19,17 @@ namespace parvela::db {
 namespace {
 
 // A piece goes out once it holds a row and this long has passed since the last one, or once it
-// is full: the first ones hold few rows, so that the first rows show at once, and each one twice
-// as many as the one before up to the largest, so that a large result is handed over in few pieces.
+// is full. Pieces of a result read into stores hold few rows at first, so that the first rows
+// show at once, and each one twice as many as the one before up to the largest, so that a large
+// result is handed over in few pieces.
 constexpr int PieceMilliseconds = 20;
 constexpr int FirstPieceRows = 2048;
 constexpr int LargestPieceRows = 8192;
+
+bool pieceIsDue(qsizetype rows, qsizetype fullAt, const QElapsedTimer &sincePiece)
+{
+    return rows >= fullAt || (rows > 0 && sincePiece.elapsed() >= PieceMilliseconds);
+}
 
 // The codes of a statement stopped by sqlite3_interrupt or KILL QUERY.
 bool isInterruption(const DbError &error)
@@ -54,7 +63,7 @@ BackgroundQuery::~BackgroundQuery()
     m_killer.reset();
 }
 
-quint64 BackgroundQuery::start(const QString &sql, const QVariantList &params)
+quint64 BackgroundQuery::start(const QString &sql, const QVariantList &params, BackgroundReading reading)
 {
     quint64 number = 0;
     unsigned long toKill = 0;
@@ -63,7 +72,7 @@ quint64 BackgroundQuery::start(const QString &sql, const QVariantList &params)
         number = ++m_lastJob;
         m_pieces.clear();
         toKill = interruptRunning();
-        m_pending = Job{number, sql, params};
+        m_pending = Job{number, sql, params, reading};
     }
     m_wake.notify_all();
     m_delivered.notify_all();
@@ -203,7 +212,10 @@ void BackgroundQuery::execute(std::unique_ptr<Database> &connection, const Job &
     for (int attempt = 0;; ++attempt) {
         try {
             connect(connection);
-            stream(*connection, job);
+            if (job.reading == BackgroundReading::ScriptValues)
+                streamScriptValues(*connection, job);
+            else
+                stream(*connection, job);
             return;
         } catch (const DbError &error) {
             if (isCancelled(job.number))
@@ -270,7 +282,7 @@ void BackgroundQuery::stream(Database &connection, const Job &job)
         if (isCancelled(job.number))
             return;
         more = source->fetch(*rows, 1);
-        if (rows->rowCount() >= pieceRows || (rows->rowCount() > 0 && sincePiece.elapsed() >= PieceMilliseconds)) {
+        if (pieceIsDue(rows->rowCount(), pieceRows, sincePiece)) {
             if (rows->rowCount() >= pieceRows)
                 pieceRows = std::min(2 * pieceRows, LargestPieceRows);
             BackgroundPiece piece;
@@ -286,6 +298,51 @@ void BackgroundQuery::stream(Database &connection, const Job &job)
         last.rows = std::move(rows);
     last.finished = true;
     push(job.number, std::move(last));
+}
+
+void BackgroundQuery::streamScriptValues(Database &connection, const Job &job)
+{
+    if (isCancelled(job.number))
+        return;
+    // SQLite's authorizer is asked while the statement is prepared on this connection, so the
+    // guard is put on it; the driver prepares the first statement of the text only and refuses
+    // the text when more follow.
+    const ScriptStatementGuard guard(connection);
+    try {
+        guard.check(job.sql);
+        QSqlQuery query = connection.run(job.sql, job.params);
+        const QSqlRecord record = query.record();
+        BackgroundPiece head;
+        head.columns.emplace();
+        for (int c = 0; c < record.count(); ++c) {
+            StoreColumn column;
+            column.name = record.fieldName(c);
+            head.columns->append(column);
+        }
+        push(job.number, std::move(head));
+        BackgroundPiece piece;
+        QElapsedTimer sincePiece;
+        sincePiece.start();
+        while (query.next()) {
+            if (isCancelled(job.number))
+                return;
+            QVariantList row;
+            row.reserve(record.count());
+            for (int c = 0; c < record.count(); ++c)
+                row.append(query.value(c));
+            piece.values.push_back(std::move(row));
+            if (pieceIsDue(qsizetype(piece.values.size()), FirstPieceRows, sincePiece)) {
+                push(job.number, std::exchange(piece, BackgroundPiece()));
+                sincePiece.restart();
+            }
+        }
+        if (query.lastError().isValid())
+            throw DbError::fromSql(query.lastError());
+        piece.finished = true;
+        push(job.number, std::move(piece));
+    } catch (const DbError &error) {
+        throw guard.explain(error);
+    }
 }
 
 } // namespace parvela::db

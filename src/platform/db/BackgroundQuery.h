@@ -19,11 +19,20 @@ namespace parvela::db {
 
 class Database;
 
+// How a statement's rows are read in the background.
+// - Columns: into column pieces (ColumnStore), typed by the columns' declared kinds.
+// - ScriptValues: a statement that a script or a report template wrote. It runs under
+//   ScriptStatementGuard on the background connection, which refuses what the guard refuses on the
+//   window's connection with the same messages, and its rows come as the Qt driver reads them,
+//   each value typed as a script's query on the window's connection types it.
+enum class BackgroundReading { Columns, ScriptValues };
+
 // What a statement run in the background has sent since it was last asked: its columns (first
 // piece only), rows, and whether it has ended, with the error that ended it if any.
 struct BackgroundPiece {
     std::optional<QList<StoreColumn>> columns;
     std::unique_ptr<ColumnStore> rows;
+    std::vector<QVariantList> values;  // the rows of a statement read as ScriptValues
     bool finished = false;
     QString error;
     DbErrorKind errorKind = DbErrorKind::Other;
@@ -46,7 +55,7 @@ public:
     BackgroundQuery &operator=(const BackgroundQuery &) = delete;
 
     // Starts a statement (after cancelling any other); returns its number.
-    quint64 start(const QString &sql, const QVariantList &params);
+    quint64 start(const QString &sql, const QVariantList &params, BackgroundReading reading = BackgroundReading::Columns);
     // Cancels the statement under way or waiting; its pieces are dropped.
     void cancel();
     // Stops the newest statement, under way or waiting, the way cancel does, but keeps its end: its
@@ -60,6 +69,7 @@ private:
         quint64 number = 0;
         QString sql;
         QVariantList params;
+        BackgroundReading reading = BackgroundReading::Columns;
     };
 
     void run();
@@ -67,6 +77,7 @@ private:
     void connect(std::unique_ptr<Database> &connection);
     void execute(std::unique_ptr<Database> &connection, const Job &job);
     void stream(Database &connection, const Job &job);
+    void streamScriptValues(Database &connection, const Job &job);
     bool isCancelled(quint64 job);
     void push(quint64 job, BackgroundPiece piece);
     // The statement ends with the message, unless it was cancelled.

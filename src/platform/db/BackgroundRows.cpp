@@ -19,6 +19,11 @@ QVariantList rowValues(const ColumnStore &store, int row)
     return values;
 }
 
+int pieceRowCount(const BackgroundPiece &piece)
+{
+    return piece.rows ? piece.rows->rowCount() : int(piece.values.size());
+}
+
 } // namespace
 
 BackgroundRows::BackgroundRows(Database &foreground, std::function<void()> arrived)
@@ -26,7 +31,8 @@ BackgroundRows::BackgroundRows(Database &foreground, std::function<void()> arriv
 {
 }
 
-QStringList BackgroundRows::start(const QString &sql, const QVariantList &params, const Wait &wait)
+QStringList BackgroundRows::start(const QString &sql, const QVariantList &params, const Wait &wait,
+                                  BackgroundReading reading)
 {
     m_pieces.clear();
     m_nextRow = 0;
@@ -34,7 +40,7 @@ QStringList BackgroundRows::start(const QString &sql, const QVariantList &params
     m_columnsKnown = false;
     m_givenUp = false;
     m_finished = false;
-    m_job = m_query.start(sql, params);
+    m_job = m_query.start(sql, params, reading);
     while (!m_columnsKnown && receive(wait)) {
     }
     return m_columns;
@@ -49,10 +55,15 @@ std::vector<QVariantList> BackgroundRows::fetch(int maxRows, const Wait &wait)
             break;
         if (m_pieces.empty())
             continue;
-        const ColumnStore &store = *m_pieces.front().rows;
-        while (m_nextRow < store.rowCount() && int(rows.size()) < maxRows)
-            rows.push_back(rowValues(store, m_nextRow++));
-        if (m_nextRow == store.rowCount()) {
+        BackgroundPiece &piece = m_pieces.front();
+        const int count = pieceRowCount(piece);
+        while (m_nextRow < count && int(rows.size()) < maxRows) {
+            if (piece.rows)
+                rows.push_back(rowValues(*piece.rows, m_nextRow++));
+            else
+                rows.push_back(std::move(piece.values[std::size_t(m_nextRow++)]));
+        }
+        if (m_nextRow == count) {
             m_pieces.pop_front();
             m_nextRow = 0;
         }
@@ -79,7 +90,7 @@ bool BackgroundRows::receive(const Wait &wait)
                     throw DbError(piece.errorKind, piece.error);
                 }
             }
-            if (piece.rows && piece.rows->rowCount() > 0) {
+            if (pieceRowCount(piece) > 0) {
                 m_pieces.push_back(std::move(piece));
                 got = true;
             }

@@ -24,7 +24,8 @@ public:
     // Starts the statement, stopping the one under way, and returns its columns once they are
     // known. Throws DbError when the statement fails. A wait that gives up stops the statement:
     // there are no columns and no rows then, and givenUp() says so.
-    QStringList start(const QString &sql, const QVariantList &params, const Wait &wait);
+    QStringList start(const QString &sql, const QVariantList &params, const Wait &wait,
+                      BackgroundReading reading = BackgroundReading::Columns);
     // Up to maxRows more rows; fewer only when the result has ended or the wait gave up. Throws
     // DbError when the statement failed while its rows were read.
     std::vector<QVariantList> fetch(int maxRows, const Wait &wait);

@@ -5,7 +5,6 @@
 #include "platform/db/GuardedStatement.h"
 #include "platform/db/NamedParameters.h"
 #include "platform/db/ScriptStatementGuard.h"
-#include "platform/db/StatementWatch.h"
 #include "platform/script/ScriptError.h"
 
 #include <QSqlError>
@@ -53,23 +52,18 @@ QString SqlQueryDataSet::boundStatement(QVariantList &values) const
 }
 
 namespace {
-// Reads up to limit rows (all when negative) from the query's current place.
-std::vector<QVariantList> readRows(QSqlQuery &query, int fieldCount, qsizetype limit, bool &more)
+// Reads every row from the query's current place.
+std::vector<QVariantList> readRows(QSqlQuery &query, int fieldCount)
 {
     std::vector<QVariantList> rows;
-    more = false;
     while (query.next()) {
         QVariantList row;
         row.reserve(fieldCount);
         for (int i = 0; i < fieldCount; ++i)
             row.append(query.value(i));
         rows.push_back(std::move(row));
-        if (limit >= 0 && qsizetype(rows.size()) >= limit) {
-            more = true;
-            break;
-        }
     }
-    if (!more && query.lastError().isValid())
+    if (query.lastError().isValid())
         throw parvela::db::DbError::fromSql(query.lastError());
     return rows;
 }
@@ -78,37 +72,37 @@ constexpr qsizetype fetchChunk = 256;
 
 void SqlQueryDataSet::load()
 {
-    m_pending.reset();
     m_backgroundPending = false;
     QVariantList values;
     const QString statement = boundStatement(values);
     parvela::db::Database &db = database();
-    if (m_fetchOnDemand && db.engine() == parvela::db::Engine::MariaDb) {
+    if (m_fetchOnDemand) {
         loadInBackground(db, statement, values);
         return;
     }
     QStringList fields;
     std::vector<QVariantList> rows;
     guarded(statement, [&](parvela::db::Database &db) {
-        auto query = std::make_unique<QSqlQuery>(db.run(statement, values));
-        const QSqlRecord record = query->record();
+        QSqlQuery query = db.run(statement, values);
+        const QSqlRecord record = query.record();
         fields.clear();
         for (int i = 0; i < record.count(); ++i)
             fields << record.fieldName(i);
-        const bool onDemand = m_fetchOnDemand && db.engine() == parvela::db::Engine::Sqlite;
-        bool more = false;
-        rows = readRows(*query, int(fields.size()), onDemand ? fetchChunk : -1, more);
-        if (more)
-            m_pending = std::move(query);
+        rows = readRows(query, int(fields.size()));
     });
     setData(fields, std::move(rows));
 }
 
 void SqlQueryDataSet::loadInBackground(parvela::db::Database &db, const QString &statement, const QVariantList &values)
 {
-    // On MariaDB the guard reads the statement before it runs. The long-statement question is not
-    // put here: the window does not wait for the statement, and the report's stop ends it.
-    parvela::db::ScriptStatementGuard(db).check(statement);
+    // The long-statement question is not put here: the window does not wait for the statement,
+    // and the report's stop ends it. On MariaDB the guard reads the statement here, before it
+    // runs; on SQLite it is put on the background connection, where the statement is prepared,
+    // and the rows come typed as a query on this connection types them.
+    using parvela::db::BackgroundReading;
+    const bool sqlite = db.engine() == parvela::db::Engine::Sqlite;
+    if (!sqlite)
+        parvela::db::ScriptStatementGuard(db).check(statement);
     if (!m_background || m_backgroundDatabase != &db) {
         m_background.reset();
         m_background = std::make_unique<parvela::db::BackgroundRows>(db, [this] {
@@ -116,7 +110,8 @@ void SqlQueryDataSet::loadInBackground(parvela::db::Database &db, const QString 
         });
         m_backgroundDatabase = &db;
     }
-    const QStringList fields = m_background->start(statement, values, m_rowWait);
+    const QStringList fields = m_background->start(statement, values, m_rowWait,
+                                                   sqlite ? BackgroundReading::ScriptValues : BackgroundReading::Columns);
     std::vector<QVariantList> rows = m_background->fetch(int(fetchChunk), m_rowWait);
     m_backgroundPending = !m_background->atEnd();
     setData(fields, std::move(rows));
@@ -124,21 +119,10 @@ void SqlQueryDataSet::loadInBackground(parvela::db::Database &db, const QString 
 
 bool SqlQueryDataSet::fetchMore()
 {
-    if (m_backgroundPending && isActive()) {
-        std::vector<QVariantList> rows = m_background->fetch(int(fetchChunk), m_rowWait);
-        m_backgroundPending = !m_background->atEnd();
-        const bool got = !rows.empty();
-        appendRows(std::move(rows));
-        return got;
-    }
-    if (!m_pending || !isActive())
+    if (!m_backgroundPending || !isActive())
         return false;
-    bool more = false;
-    std::vector<QVariantList> rows;
-    parvela::db::StatementWatch watch(database());
-    watch.run([&] { rows = readRows(*m_pending, fieldCount(), fetchChunk, more); });
-    if (!more)
-        m_pending.reset();
+    std::vector<QVariantList> rows = m_background->fetch(int(fetchChunk), m_rowWait);
+    m_backgroundPending = !m_background->atEnd();
     const bool got = !rows.empty();
     appendRows(std::move(rows));
     return got;
@@ -146,7 +130,6 @@ bool SqlQueryDataSet::fetchMore()
 
 void SqlQueryDataSet::close()
 {
-    m_pending.reset();
     if (m_backgroundPending)
         m_background->cancel();
     m_backgroundPending = false;

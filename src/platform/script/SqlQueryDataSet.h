@@ -3,7 +3,6 @@
 #include "platform/script/MemoryDataSet.h"
 #include "platform/script/StringListObject.h"
 
-#include <QSqlQuery>
 #include <QVariantMap>
 #include <memory>
 #include <functional>
@@ -37,10 +36,10 @@ public:
     // Runs a statement that returns no rows; the number of rows it touched.
     int execSql();
     // Rows are read from the database as the cursor reaches them rather than all when the query
-    // opens. On MariaDB, whose connection takes one open result at a time, the statement runs on
-    // a connection of its own on another thread and its rows are taken as they arrive.
+    // opens: the statement runs on a connection of its own on another thread, under the same
+    // guard, and its rows are taken as they arrive.
     void setFetchOnDemand(bool on) { m_fetchOnDemand = on; }
-    // What runs while rows the cursor needs are still on their way (MariaDB, on demand): it lets
+    // What runs while rows the cursor needs are still on their way (on demand): it lets
     // the thread's other work run until something may have arrived (an event is posted to this
     // object when rows come), and returns false to give up; the statement is then stopped and
     // the data set ends where it is. Without it the cursor blocks until the rows come.
@@ -66,9 +65,8 @@ private:
     StringListObject *m_sql;
     QVariantMap m_parameters;  // lower-case name -> value
     bool m_fetchOnDemand = false;
-    std::unique_ptr<QSqlQuery> m_pending;  // the result still being read
     std::function<bool()> m_rowWait;
-    std::unique_ptr<parvela::db::BackgroundRows> m_background;  // MariaDB on demand, made at the first open
+    std::unique_ptr<parvela::db::BackgroundRows> m_background;  // on demand, made at the first open
     parvela::db::Database *m_backgroundDatabase = nullptr;       // the connection it reads beside
     bool m_backgroundPending = false;                            // its result is still being read
 };

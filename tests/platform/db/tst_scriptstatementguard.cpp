@@ -1,6 +1,8 @@
 // Statements of scripts stay inside the company database: no other file is attached, copied or
-// written, no connection setting changed, no server file read or written, no other schema reached;
-// the program's own statements on the same connection are not held back.
+// written, no connection setting changed, no server file read or written, no other schema reached,
+// whether they run on the program's connection or, as report templates read their queries, on a
+// connection of their own on another thread; the program's own statements on the same connection
+// are not held back.
 #include "platform/db/Database.h"
 #include "platform/db/ScriptStatementGuard.h"
 #include "platform/script/SqlQueryDataSet.h"
@@ -16,16 +18,20 @@ using parvela::db::ScriptStatementGuard;
 
 namespace {
 
-// Runs a statement as a script's query does; the error it gives, or empty.
-QString scriptRuns(db::Database &database, const QString &sql, bool open = false)
+enum class RunAs { Statement, Query, TemplateQuery };
+
+// Runs a statement as a script's query does (a report template's query reads its rows on demand);
+// the error it gives, or empty.
+QString scriptRuns(db::Database &database, const QString &sql, RunAs how = RunAs::Statement)
 {
     script::SqlQueryDataSet query([&database] { return &database; });
     query.setSqlText(sql);
+    query.setFetchOnDemand(how == RunAs::TemplateQuery);
     try {
-        if (open)
-            query.open();
-        else
+        if (how == RunAs::Statement)
             query.execSql();
+        else
+            query.open();
     } catch (const DbError &error) {
         return error.message();
     }
@@ -63,19 +69,34 @@ private slots:
 
 void TestScriptStatementGuard::sqliteFilesOutsideAreRefused_data()
 {
+    // An empty refusal: the statement is refused, though not by the guard.
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("fileLeft");
-    QTest::newRow("attach creates a file") << "ATTACH DATABASE '%1/pwned.db' AS p" << "ATTACH" << "pwned.db";
-    QTest::newRow("vacuum into copies the company") << "VACUUM INTO '%1/copy.db'" << "VACUUM" << "copy.db";
-    QTest::newRow("vacuum") << "VACUUM" << "VACUUM" << "";
-    QTest::newRow("pragma write") << "PRAGMA journal_mode=DELETE" << "PRAGMA journal_mode" << "";
-    QTest::newRow("pragma action") << "PRAGMA wal_checkpoint" << "PRAGMA wal_checkpoint" << "";
-    QTest::newRow("extension") << "SELECT load_extension('%1/x.so')" << "extensiones" << "";
-    QTest::newRow("tokenizer address") << "SELECT fts3_tokenizer('simple')" << "fts3_tokenizer" << "";
-    QTest::newRow("tokenizer at an address") << "SELECT fts3_tokenizer('evil', X'4141414141414141')" << "fts3_tokenizer" << "";
-    QTest::newRow("schema written") << "PRAGMA writable_schema=ON" << "PRAGMA writable_schema" << "";
-    QTest::newRow("index pages written") << "DELETE FROM words_data" << "tablas internas" << "";
+    QTest::addColumn<bool>("asTemplate");
+    const struct {
+        const char *name;
+        QString sql;
+        QString refusal;
+        QString fileLeft;
+    } cases[] = {
+        {"attach creates a file", "ATTACH DATABASE '%1/pwned.db' AS p", "ATTACH", "pwned.db"},
+        {"vacuum into copies the company", "VACUUM INTO '%1/copy.db'", "VACUUM", "copy.db"},
+        {"vacuum", "VACUUM", "VACUUM", ""},
+        {"pragma write", "PRAGMA journal_mode=DELETE", "PRAGMA journal_mode", ""},
+        {"pragma action", "PRAGMA wal_checkpoint", "PRAGMA wal_checkpoint", ""},
+        {"extension", "SELECT load_extension('%1/x.so')", "extensiones", ""},
+        {"tokenizer address", "SELECT fts3_tokenizer('simple')", "fts3_tokenizer", ""},
+        {"tokenizer at an address", "SELECT fts3_tokenizer('evil', X'4141414141414141')", "fts3_tokenizer", ""},
+        {"schema written", "PRAGMA writable_schema=ON", "PRAGMA writable_schema", ""},
+        {"index pages written", "DELETE FROM words_data", "tablas internas", ""},
+        {"attach after a first statement", "SELECT 1; ATTACH DATABASE '%1/pwned.db' AS p", "", "pwned.db"},
+    };
+    for (const bool asTemplate : {false, true}) {
+        for (const auto &refused : cases)
+            QTest::addRow("%s%s", refused.name, asTemplate ? " (template)" : "")
+                << refused.sql << refused.refusal << refused.fileLeft << asTemplate;
+    }
 }
 
 void TestScriptStatementGuard::sqliteFilesOutsideAreRefused()
@@ -83,6 +104,7 @@ void TestScriptStatementGuard::sqliteFilesOutsideAreRefused()
     QFETCH(QString, sql);
     QFETCH(QString, refusal);
     QFETCH(QString, fileLeft);
+    QFETCH(bool, asTemplate);
     testing::ScratchDatabase scratch({QStringLiteral("sqlite"), db::Engine::Sqlite}, QStringLiteral("guard"));
     scratch.database().execute(QStringLiteral("CREATE TABLE precious (x TEXT)"));
     scratch.database().execute(QStringLiteral("CREATE VIRTUAL TABLE words USING fts5(x)"));
@@ -91,8 +113,10 @@ void TestScriptStatementGuard::sqliteFilesOutsideAreRefused()
     QDir().mkpath(outside);
 
     const QString statement = sql.contains(QLatin1String("%1")) ? sql.arg(outside) : sql;
-    const QString error = scriptRuns(scratch.database(), statement, sql.startsWith(QLatin1String("SELECT")));
-    QVERIFY2(error.contains(refusal) && error.contains(QLatin1String("Por seguridad")), qPrintable(error));
+    const RunAs how = asTemplate ? RunAs::TemplateQuery : sql.startsWith(QLatin1String("SELECT")) ? RunAs::Query : RunAs::Statement;
+    const QString error = scriptRuns(scratch.database(), statement, how);
+    QVERIFY2(refusal.isEmpty() ? !error.isEmpty() : error.contains(refusal) && error.contains(QLatin1String("Por seguridad")),
+             qPrintable(error));
     if (!fileLeft.isEmpty())
         QVERIFY(!QFile::exists(outside + QLatin1Char('/') + fileLeft));
     QCOMPARE(scratch.database().scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
@@ -116,8 +140,8 @@ void TestScriptStatementGuard::sqliteReadsAndTheProgramsOwnWorkGoOn()
     db::Database &database = scratch.database();
     database.execute(QStringLiteral("CREATE TABLE precious (x TEXT)"));
     QCOMPARE(scriptRuns(database, QStringLiteral("INSERT INTO precious VALUES ('a')")), QString());
-    QCOMPARE(scriptRuns(database, QStringLiteral("PRAGMA table_info(precious)"), true), QString());
-    QCOMPARE(scriptRuns(database, QStringLiteral("PRAGMA user_version"), true), QString());
+    QCOMPARE(scriptRuns(database, QStringLiteral("PRAGMA table_info(precious)"), RunAs::TemplateQuery), QString());
+    QCOMPARE(scriptRuns(database, QStringLiteral("PRAGMA user_version"), RunAs::Query), QString());
 
     // Once the script's statement is done, the connection is the program's again: its own
     // maintenance may attach files and write a virtual table's own tables.
@@ -152,13 +176,15 @@ void TestScriptStatementGuard::mariaDbServerFilesAndOtherSchemasAreRefused()
         {QStringLiteral("USE `%1`").arg(schema), schema},
     };
     for (const auto &statement : refused) {
-        const QString error = scriptRuns(database, statement.sql);
-        QVERIFY2(error.contains(statement.refusal) && error.contains(QLatin1String("Por seguridad")),
-                 qPrintable(statement.sql + QStringLiteral(" -> ") + error));
+        for (const RunAs how : {RunAs::Statement, RunAs::TemplateQuery}) {
+            const QString error = scriptRuns(database, statement.sql, how);
+            QVERIFY2(error.contains(statement.refusal) && error.contains(QLatin1String("Por seguridad")),
+                     qPrintable(statement.sql + QStringLiteral(" -> ") + error));
+        }
     }
     QCOMPARE(schemas.foreign.database().scalar(QStringLiteral("SELECT COUNT(*) FROM precious")).toInt(), 1);
     QCOMPARE(scriptRuns(database, QStringLiteral("INSERT INTO t VALUES ('mysql.user')")), QString());
-    QCOMPARE(scriptRuns(database, QStringLiteral("SELECT d.x FROM t d WHERE d.x <> 'a'"), true), QString());
+    QCOMPARE(scriptRuns(database, QStringLiteral("SELECT d.x FROM t d WHERE d.x <> 'a'"), RunAs::TemplateQuery), QString());
 }
 
 void TestScriptStatementGuard::mariaDbSessionAndServerStayAsTheProgramSetThem()
@@ -185,10 +211,10 @@ void TestScriptStatementGuard::mariaDbSessionAndServerStayAsTheProgramSetThem()
     // Whatever the session's quoting rules are, the guard reads the statement by them.
     const QString schema = schemas.foreign.spec().database;
     database.execute(QStringLiteral("SET SESSION sql_mode = ''"));
-    QVERIFY(scriptRuns(database, QStringLiteral("SELECT 'a\\'' AS z, LOAD_FILE('/etc/hostname') -- '"), true)
+    QVERIFY(scriptRuns(database, QStringLiteral("SELECT 'a\\'' AS z, LOAD_FILE('/etc/hostname') -- '"), RunAs::Query)
                 .startsWith(QStringLiteral("Por seguridad")));
     database.execute(QStringLiteral("SET SESSION sql_mode = 'ANSI_QUOTES'"));
-    QVERIFY(scriptRuns(database, QStringLiteral("SELECT x FROM \"%1\".\"precious\"").arg(schema), true)
+    QVERIFY(scriptRuns(database, QStringLiteral("SELECT x FROM \"%1\".\"precious\"").arg(schema), RunAs::Query)
                 .startsWith(QStringLiteral("Por seguridad")));
     database.execute(QStringLiteral("SET SESSION sql_mode = '%1'").arg(sessionMode));
 }

@@ -255,24 +255,33 @@ private slots:
             QVERIFY2(got.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + got.join(QLatin1Char('\n'))));
     }
 
-    // Report 30 over a few thousand entries makes the same pages with the same texts on MariaDB,
-    // whose rows arrive from another thread in pieces, as on SQLite.
-    void journalIsTheSameOnBothEngines()
+    // The delivered reports over a few thousand entries make the same pages with the same texts on
+    // MariaDB as on SQLite; on both, the template queries' rows arrive from another thread in
+    // pieces, typed as each engine's driver types them. (Report 40 orders its groups by the text
+    // "+" or "-", which the two engines' collations order differently.)
+    void defaultReportsAreTheSameOnBothEngines()
     {
         if (testing::backEnds().size() < 2)
             QSKIP("no MariaDB server (PARVELA_TEST_MARIADB)");
-        QList<QStringList> reports;
-        QList<int> pageCounts;
+        const QStringList keys{QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30")};
+        QList<QList<QStringList>> reports;
+        QList<QList<int>> pageCounts;
         for (const testing::BackEnd &backEnd : testing::backEnds()) {
             Company company(backEnd);
             addManyEntries(company.scratch.database(), 3000);
-            ReportEngine engine;
-            reports << company.run(QStringLiteral("Español"), QStringLiteral("30"), engine);
-            pageCounts << engine.prepared().pageCount();
+            reports.append(QList<QStringList>());
+            pageCounts.append(QList<int>());
+            for (const QString &key : keys) {
+                ReportEngine engine;
+                reports.last() << company.run(QStringLiteral("Español"), key, engine);
+                pageCounts.last() << engine.prepared().pageCount();
+            }
         }
-        QVERIFY(pageCounts.first() > 20);
-        QCOMPARE(pageCounts.last(), pageCounts.first());
-        QCOMPARE(reports.last(), reports.first());
+        QVERIFY(pageCounts.first().at(2) > 20);
+        for (int k = 0; k < keys.size(); ++k) {
+            QCOMPARE(pageCounts.last().at(k), pageCounts.first().at(k));
+            QCOMPARE(reports.last().at(k), reports.first().at(k));
+        }
     }
 
     // Template queries read their rows as the report reaches them; counting, going to the end and
@@ -317,8 +326,9 @@ private slots:
     }
 
     // Rows read on demand hold the values a whole read gives, as scripts and reports read them,
-    // whatever the column's type (on MariaDB they come from another connection, as text the
-    // server sends: an INT is a 64-bit number there and a DATE a date at midnight).
+    // whatever the column's type (they come from another connection; on MariaDB as text the
+    // server sends: an INT is a 64-bit number there and a DATE a date at midnight; on SQLite each
+    // value keeps its own type, also where a column's values differ in type from row to row).
     void onDemandRowsHoldTheValuesOfAWholeRead_data() { testing::addBackEndRows(); }
     void onDemandRowsHoldTheValuesOfAWholeRead()
     {
@@ -331,7 +341,8 @@ private slots:
         database.execute(QStringLiteral("INSERT INTO T VALUES (2, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
         const auto read = [&](bool onDemand) {
             script::SqlQueryDataSet query([&] { return &database; });
-            query.setSqlText(QStringLiteral("SELECT T.*, COUNT(*) OVER () AS Total, SUBSTR(Name, 1, 2) AS Part FROM T ORDER BY K"));
+            query.setSqlText(QStringLiteral("SELECT T.*, COUNT(*) OVER () AS Total, SUBSTR(Name, 1, 2) AS Part, "
+                                           "CASE K WHEN 1 THEN 7 ELSE 2.5 END AS Mixed FROM T ORDER BY K"));
             query.setFetchOnDemand(onDemand);
             query.open();
             QList<QVariantList> rows;

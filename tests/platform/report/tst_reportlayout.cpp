@@ -436,6 +436,10 @@ private slots:
         for (const parvela::testing::BackEnd &backEnd : parvela::testing::backEnds())
             QTest::newRow(qPrintable(backEnd.name + QStringLiteral(", unknown column")))
                 << backEnd.name << QStringLiteral("SELECT Nada AS V FROM N") << QStringLiteral("Nada");
+        QTest::newRow("sqlite, after the first rows")
+            << parvela::testing::backEnds().first().name
+            << QStringLiteral("SELECT CASE WHEN V < 600 THEN V ELSE json('{') END AS V FROM N ORDER BY V")
+            << QStringLiteral("malformed JSON");
         if (parvela::testing::backEnds().size() > 1)
             QTest::newRow("mariadb, after the first rows")
                 << parvela::testing::backEnds().last().name
