@@ -53,7 +53,9 @@ const QString CommonWord = SearchText;
 constexpr int FirstScreenRows = 40;
 
 // The longest stall of the event loop seen by any search benchmark of this run.
-RunStalls g_searchStalls;   // every search at 10^6
+// Every search for the common word at 10^6. A rare word's search ends before the watch's first
+// tick, so it would make the least of the runs 0.
+RunStalls g_searchStalls;
 
 // The tightest honest way to run the same search: the same statement, driven by the journal's text
 // index, on a plain connection to the file, no function of the program's registered, every column of
@@ -140,7 +142,7 @@ void listSearch(benchmark::State &state, int entries, QString word, bool firstSc
             break;
         }
         longestStall = std::max(longestStall, watch.longestMs());
-        if (entries == 1000000)
+        if (entries == 1000000 && word == CommonWord)
             g_searchStalls.add(watch.longestMs(), watch.watchedMs());
         list.grid()->viewport()->repaint();
         benchmark::DoNotOptimize(list.browseSet()->rowCount());
@@ -208,7 +210,7 @@ int main(int argc, char **argv)
     printRatio("rare-word search / same statement on a plain connection, 10^6", measuredRatio("list_search_rare_1e6", "plain_search_rare_1e6"), 2);
     printRatio("common-word search / same statement on a plain connection, 10^6",
                measuredRatio("list_search_common_1e6", "plain_search_common_1e6"), 2);
-    g_searchStalls.print("longest event-loop stall during a search at 10^6, ms", 50);
+    g_searchStalls.print("longest event-loop stall during a common-word search at 10^6, ms", 50);
     printRatio("saving one entry 10^6 / 10^3", measuredRatio("list_save_entry_1e6", "list_save_entry_1e3"), 2);
     printRatio("index upkeep: saving one entry with the index / without, 10^6",
                measuredRatio("list_save_entry_1e6", "list_save_entry_1e6_without_index"), 1.5);

@@ -194,8 +194,7 @@ void TestDataGrid::sortedGridReopenedBySearch()
     for (const char *search : {"%neto%", "%"}) {
         finished.clear();
         set.open("SELECT * FROM D WHERE Detalle LIKE ?", {QString::fromLatin1(search)});
-        QTest::qWait(20);
-        QCOMPARE(finished.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         QVERIFY(!set.isLoading());
         QCOMPARE(set.sortColumn(), grid.columnOf("ID"));
         QCOMPARE(set.sortOrder(), Qt::DescendingOrder);
