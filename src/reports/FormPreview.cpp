@@ -70,6 +70,8 @@ const ExportItem exportItems[] = {
 };
 constexpr int exportItemCount = int(std::size(exportItems));
 
+// How often pages made meanwhile join the preview while a report is prepared.
+constexpr int morePagesIntervalMs = 250;
 
 QString askWithDialog(QWidget *parent, const QString &caption, const QString &folder, const QStringList &filters, int &filter)
 {
@@ -124,9 +126,17 @@ TFormPreview::TFormPreview(QWidget *owner, const QString &addressBookSql, const 
     layout->addWidget(statusBar);
 
     connect(m_preview, &ui::PagePreview::currentPageChanged, this, [this] { UpdatePageStatus(); });
+    // The first page shows at once; later ones join a few times a second, since each time the
+    // scroll bar and the status are painted again.
+    m_morePages.setObjectName(QStringLiteral("MorePages"));
+    m_morePages.setInterval(morePagesIntervalMs);
+    m_morePages.setSingleShot(true);
+    connect(&m_morePages, &QTimer::timeout, this, &TFormPreview::showPagesMade);
     connect(m_engine.get(), &report::ReportEngine::pageReady, this, [this] {
-        showMorePages(*m_preview, &m_engine->prepared(), &m_mark);
-        UpdatePageStatus();
+        if (m_preview->pageCount() == 0)
+            showPagesMade();
+        else if (!m_morePages.isActive())
+            m_morePages.start();
     });
     connect(m_engine.get(), &report::ReportEngine::layoutStarted, this, [this] {
         if (std::exchange(m_showWhenLaidOut, false))
@@ -213,6 +223,7 @@ void TFormPreview::buildRibbon()
                                     [this] { m_preview->fitWidth(); }));
 
     const auto goTo = [this](int page) {
+        showPagesMade();
         m_preview->setCurrentPage(page - 1);
         UpdatePageStatus();
     };
@@ -321,6 +332,7 @@ bool TFormPreview::prepareAndShow()
     // What waited for the pages is not done when the preparation fails: the failure is told instead.
     auto dropOnFailure = qScopeGuard([this] { dropDeferred(); });
     const bool prepared = m_engine->prepare();
+    m_morePages.stop();
     dropOnFailure.dismiss();
     showReportPages(*m_preview, &m_engine->prepared(), &m_mark);
     UpdatePageStatus();
@@ -539,6 +551,7 @@ void TFormPreview::showTemplate(report::TemplateNode root, const QString &file)
 
 bool TFormPreview::find(const QString &text)
 {
+    showPagesMade();  // the place found may be on a page made since the preview last grew
     const report::PreparedReport &prepared = m_engine->prepared();
     int page = m_findItem < 0 ? m_preview->currentPage() : m_findPage;
     int item = m_findItem;
@@ -553,6 +566,13 @@ bool TFormPreview::find(const QString &text)
     showMark(*m_preview, m_mark);
     UpdatePageStatus();
     return true;
+}
+
+void TFormPreview::showPagesMade()
+{
+    m_morePages.stop();
+    showMorePages(*m_preview, &m_engine->prepared(), &m_mark);
+    UpdatePageStatus();
 }
 
 QString TFormPreview::pageStatus() const

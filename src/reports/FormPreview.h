@@ -127,6 +127,8 @@ private:
     void eliminarInforme();
     QString settingText(const QString &column) const;
     void showError(const QString &text);
+    // The pages made so far, in the preview and the status.
+    void showPagesMade();
 
     QString m_addressBookSql;
     QString m_dataDir;
@@ -156,6 +158,7 @@ private:
     QAction *m_send = nullptr;
     QToolButton *m_sendButton = nullptr;
     QTimer m_modelTimer;
+    QTimer m_morePages;  // while pages are made, they join the preview a few times a second
     std::function<void(ReportDesigner &)> m_runDesigner;
     struct Deferred {
         WhilePreparing how;

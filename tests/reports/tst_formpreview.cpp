@@ -49,6 +49,7 @@ private slots:
     void pdfExportsOfSignedReportsAreSigned();
     void modelPreviewWaitsForTheLastChoice();
     void escapeWhilePreparingClosesAtOnce();
+    void pagesJoinThePreviewWhileTheyAreMade();
     void escapeWhileTheDatabaseReads_data();
     void escapeWhileTheDatabaseReads();
     void exportWaitsForEveryPage();
@@ -347,6 +348,39 @@ void TestFormPreview::escapeWhilePreparingClosesAtOnce()
     QVERIFY(!window->engine().isPreparing());
     QVERIFY2(window->engine().prepared().pageCount() < fullPageCount(path) / 2,
              qPrintable(QString::number(window->engine().prepared().pageCount())));
+}
+
+// The pages made join the preview while the report is prepared, not only at its end; finding
+// reaches a page made since the preview last grew, and shows it.
+void TestFormPreview::pagesJoinThePreviewWhileTheyAreMade()
+{
+    Folder folder;
+    const QString path = folder.path(QStringLiteral("INFORMES/10.fr3"));
+    QVERIFY(testing::writeFile(path, longTemplateText().replace("RowCount=\"20000\"", "RowCount=\"1000000\"")));
+    auto window = std::make_unique<TFormPreview>(nullptr, QString(), folder.dir.path(), nullptr, nullptr);
+    window->setModalRun(false);
+    TFormPreview &shown = *window;
+    int foundOnPage = -1;
+    QString statusAtFind;
+    int previewGrewTo = 0;
+    connect(&shown.engine(), &report::ReportEngine::pageReady, &shown, [&](int page) {
+        const report::PreparedReport &made = shown.engine().prepared();
+        if (page == 1) {
+            QCOMPARE(shown.preview()->pageCount(), 1);  // the second page has not joined yet
+            if (shown.find(made.text(made.page(1), made.item(made.page(1), 0)))) {
+                foundOnPage = shown.preview()->currentPage();
+                statusAtFind = shown.pageStatus();
+            }
+        } else if (page > 1 && shown.preview()->pageCount() > 2 && previewGrewTo == 0) {
+            previewGrewTo = shown.preview()->pageCount();
+            QCoreApplication::postEvent(&shown, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        }
+    });
+    window->ExecuteReport(path, false, QString(), QString(), true, {}, false);
+    QCOMPARE(foundOnPage, 1);
+    QCOMPARE(statusAtFind, QStringLiteral("Página 2 de 2"));
+    QVERIFY2(previewGrewTo > 2, "the preview grew only when the pages were all made");
+    QVERIFY(!shown.isVisible());
 }
 
 // Esc while a template's query is read, before its first row (while the database counts, groups

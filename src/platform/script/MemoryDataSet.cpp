@@ -1,21 +1,21 @@
 #include "platform/script/MemoryDataSet.h"
 
 #include "platform/script/ScriptError.h"
-#include "platform/system/BackgroundRelease.h"
+#include "platform/system/SlicedRelease.h"
 
 namespace parvela::script {
 
 namespace {
-// From this many rows on, freeing them would be felt: it is done off the window's thread.
-constexpr size_t rowsFreedInBackground = 4096;
+// From this many rows on, freeing them at once would hold the window: they go a slice at a time.
+constexpr size_t rowsFreedInSlices = 4096;
 } // namespace
 
 MemoryDataSet::MemoryDataSet(QObject *parent) : DataSetAdapter(parent) {}
 
 MemoryDataSet::~MemoryDataSet()
 {
-    if (m_rows.size() >= rowsFreedInBackground)
-        system::releaseInBackground(std::move(m_rows));
+    if (m_rows.size() >= rowsFreedInSlices)
+        system::releaseInSlices(std::move(m_rows));
 }
 
 void MemoryDataSet::setData(const QStringList &fields, std::vector<QVariantList> rows)
