@@ -12,20 +12,23 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace parvela::db {
 
 namespace {
 
 // A piece goes out once it holds a row and this long has passed since the last one, or once it
-// is this full; the first one as soon as it holds a screenful.
+// is full. Pieces of a result read into stores hold few rows at first, so that the first rows
+// show at once, and each one twice as many as the one before up to the largest, so that a large
+// result is handed over in few pieces.
 constexpr int PieceMilliseconds = 20;
-constexpr int PieceRows = 2048;
-constexpr int FirstPieceRows = 256;
+constexpr int FirstPieceRows = 2048;
+constexpr int LargestPieceRows = 8192;
 
-bool pieceIsDue(qsizetype rows, const QElapsedTimer &sincePiece, int fullRows = PieceRows)
+bool pieceIsDue(qsizetype rows, qsizetype fullAt, const QElapsedTimer &sincePiece)
 {
-    return rows >= fullRows || (rows > 0 && sincePiece.elapsed() >= PieceMilliseconds);
+    return rows >= fullAt || (rows > 0 && sincePiece.elapsed() >= PieceMilliseconds);
 }
 
 // The codes of a statement stopped by sqlite3_interrupt or KILL QUERY.
@@ -283,14 +286,15 @@ void BackgroundQuery::stream(Database &connection, const Job &job)
     rows->reset(columns);
     QElapsedTimer sincePiece;
     sincePiece.start();
-    bool more = true;
     int pieceRows = FirstPieceRows;
+    bool more = true;
     while (more) {
         if (isCancelled(job.number))
             return;
         more = source->fetch(*rows, 1);
-        if (pieceIsDue(rows->rowCount(), sincePiece, pieceRows)) {
-            pieceRows = PieceRows;
+        if (pieceIsDue(rows->rowCount(), pieceRows, sincePiece)) {
+            if (rows->rowCount() >= pieceRows)
+                pieceRows = std::min(2 * pieceRows, LargestPieceRows);
             BackgroundPiece piece;
             piece.rows = std::move(rows);
             push(job.number, std::move(piece));
@@ -337,7 +341,7 @@ void BackgroundQuery::streamScriptValues(Database &connection, const Job &job)
             for (int c = 0; c < record.count(); ++c)
                 row.append(query.value(c));
             piece.values.push_back(std::move(row));
-            if (pieceIsDue(qsizetype(piece.values.size()), sincePiece)) {
+            if (pieceIsDue(qsizetype(piece.values.size()), FirstPieceRows, sincePiece)) {
                 push(job.number, std::exchange(piece, BackgroundPiece()));
                 sincePiece.restart();
             }

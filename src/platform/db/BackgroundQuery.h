@@ -41,11 +41,10 @@ struct BackgroundPiece {
 // Runs statements one at a time on a thread of its own, over a connection of its own to the
 // foreground connection's database, and hands their rows over in pieces as they come: a piece
 // goes out as soon as it holds a row and a short while has passed, so a rare match shows at once
-// and a common one streams; the first goes out as soon as it holds a screenful. A statement
-// without rows (a change of a table's definition) sends its end alone. Starting a statement
-// cancels the one under way: SQLite is interrupted, MariaDB is sent KILL QUERY over a third
-// connection, opened the first time. The thread opens its connection as it starts, before any
-// statement comes, and closes it when this object goes.
+// and a common one streams. A statement without rows (a change of a table's definition) sends
+// its end alone. Starting a statement cancels the one under way: SQLite is interrupted, MariaDB
+// is sent KILL QUERY over a third connection, opened the first time. The thread opens its
+// connection as it starts, before any statement comes, and closes it when this object goes.
 class BackgroundQuery {
 public:
     // arrived is called on the worker's thread when pieces wait and none were waiting before.

@@ -45,7 +45,7 @@ public:
     // is cancelled. SQLite steps the statement slice by slice on this connection. A MariaDB
     // statement runs on the background connection (the one of openInBackground), so this
     // connection is free for other statements during the load: the call waits only for what the
-    // server sends first (the columns and a first screenful of rows, or the failure), and the rest
+    // server sends first (the columns and a first piece of rows, or the failure), and the rest
     // join the set from the event loop as they arrive. Within a transaction of this connection the
     // statement runs here instead, its result taken whole before the call returns, so that it sees
     // what the transaction wrote. A failure while the rows are read comes as loadFailed, or is

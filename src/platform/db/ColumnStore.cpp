@@ -129,7 +129,7 @@ bool ColumnStore::setDateText(int row, int c, QByteArrayView text)
 {
     Column &column = m_columns[std::size_t(c)];
     const qsizetype size = text.size();
-    if (size == 0 || size != column.lastDateSize || std::memcmp(column.lastDate, text.data(), std::size_t(size)) != 0) {
+    if (size == 0 || size != column.lastDateSize || !textpool_detail::sameBytes(column.lastDate, text.data(), size)) {
         qint64 seconds = 0;
         if (!parseCanonicalDate(text, seconds))
             return false;

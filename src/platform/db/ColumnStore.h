@@ -71,8 +71,9 @@ public:
 private:
     // Where a column's values are kept.
     enum class Storage : uint8_t { Integers, Doubles, Texts, Blobs };
-    struct Column {
-        StoreColumn info;
+    // What writing a cell reads comes first, in one cache line.
+    struct alignas(64) Column {
+        std::unique_ptr<TextPool> pool;
         Storage storage = Storage::Texts;
         // Until spread, the column has no arrays: its first `leading` rows hold the value whose
         // bits in the column's storage are `leadingBits`, the rows after them are null.
@@ -83,8 +84,8 @@ private:
         ChunkedArray<qint64> integers;       // integer, large integer, boolean, date-time
         ChunkedArray<double> doubles;        // float, money
         ChunkedArray<uint32_t> texts;        // text, memo
-        std::unique_ptr<TextPool> pool;
         std::vector<QByteArray> blobs;
+        StoreColumn info;
         // The date text read last and its seconds: rows often come in runs of one date.
         char lastDate[19] = {};
         qsizetype lastDateSize = 0;

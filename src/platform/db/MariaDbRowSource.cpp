@@ -8,6 +8,7 @@
 
 #include <QSqlError>
 #include <charconv>
+#include <utility>
 
 namespace parvela::db {
 
@@ -118,7 +119,7 @@ private:
     void readValue(ColumnStore &store, int row, int c, const char *text, unsigned long length)
     {
         const char *end = text + length;
-        switch (m_columns[c].kind) {
+        switch (std::as_const(m_columns)[c].kind) {
         case FieldKind::Text:
         case FieldKind::Memo:
             store.setText(row, c, QByteArrayView(text, qsizetype(length)));

@@ -9,6 +9,7 @@
 
 #include <QSqlField>
 #include <QSqlRecord>
+#include <utility>
 
 namespace parvela::db {
 
@@ -146,7 +147,7 @@ private:
             sqlite3_value *value = sqlite3_column_value(m_statement, c);
             if (sqlite3_value_type(value) == SQLITE_NULL)
                 continue;
-            switch (m_columns[c].kind) {
+            switch (std::as_const(m_columns)[c].kind) {
             case FieldKind::Text:
             case FieldKind::Memo:
                 store.setText(row, c, textOf(value));

@@ -1,7 +1,7 @@
 #include "platform/db/TextPool.h"
 
-#include <QHashFunctions>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace parvela::db {
@@ -10,11 +10,59 @@ namespace {
 constexpr uint32_t ArenaBlock = 1u << 20;
 // After this many texts, a column with fewer repeats than one in four stops looking for them.
 constexpr uint32_t SampleSize = 4096;
+constexpr std::size_t FirstSlots = 256;
+constexpr uint32_t LengthBytes = sizeof(uint32_t);
+
+using textpool_detail::load4;
+using textpool_detail::load8;
+
+uint64_t mixWord(uint64_t hash, uint64_t word)
+{
+    hash ^= word * 0x9e3779b97f4a7c15ull;
+    return std::rotl(hash, 29) * 0xbf58476d1ce4e5b9ull;
 }
+
+// A hash of every byte of the text and of its length, a word at a time, inline: most texts of a
+// column are short, and hashing them is part of loading every cell.
+uint64_t textHash(const char *p, std::size_t size)
+{
+    uint64_t hash = 0x243f6a8885a308d3ull ^ size;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8)
+        hash = mixWord(hash, load8(p + i));
+    if (i < size) {
+        uint64_t last = 0;
+        if (size >= 8)
+            last = load8(p + size - 8);   // the last bytes, overlapping words already taken
+        else if (size >= 4)
+            last = uint64_t(load4(p)) << 32 | load4(p + size - 4);
+        else
+            last = uint64_t(uint8_t(p[0])) << 16 | uint64_t(uint8_t(p[size / 2])) << 8 | uint8_t(p[size - 1]);
+        hash = mixWord(hash, last);
+    }
+    hash ^= hash >> 30;
+    hash *= 0xbf58476d1ce4e5b9ull;
+    hash ^= hash >> 27;
+    hash *= 0x94d049bb133111ebull;
+    return hash ^ (hash >> 31);
+}
+
+uint64_t textHash(QByteArrayView utf8)
+{
+    return textHash(utf8.data(), std::size_t(utf8.size()));
+}
+
+// The length stored before a text's bytes.
+qsizetype storedLength(const char *text)
+{
+    return qsizetype(load4(text - LengthBytes));
+}
+
+} // namespace
 
 TextPool::TextPool()
 {
-    m_slots.assign(1024, 0);
+    m_slots.resize(FirstSlots);
 }
 
 void TextPool::clear()
@@ -23,7 +71,7 @@ void TextPool::clear()
     m_blockSizes.clear();
     m_used = 0;
     m_refs.clear();
-    m_slots.assign(1024, 0);
+    m_slots.assign(FirstSlots, Slot());
     m_interned = 0;
     m_appendOnly = false;
     m_last = NotFound;
@@ -31,29 +79,18 @@ void TextPool::clear()
     m_lastSize = -1;
 }
 
-namespace {
-
-uint64_t tagOf(std::size_t hash)
-{
-    return uint64_t(hash >> 32 | 1) << 32;   // never zero, so a used slot is never 0
-}
-
-} // namespace
-
-std::size_t TextPool::slotOf(QByteArrayView utf8, std::size_t hash) const
+std::size_t TextPool::slotOf(QByteArrayView utf8, uint64_t hash) const
 {
     const std::size_t mask = m_slots.size() - 1;
-    const uint64_t tag = tagOf(hash);
-    std::size_t slot = hash & mask;
-    while (m_slots[slot] != 0) {
-        if ((m_slots[slot] & 0xffffffff00000000ull) == tag) {
-            const QByteArrayView candidate = bytes(uint32_t(m_slots[slot]) - 1);
-            if (candidate.size() == utf8.size() && textpool_detail::sameBytes(candidate.data(), utf8.data(), utf8.size()))
-                return slot;
-        }
-        slot = (slot + 1) & mask;
+    const uint32_t tag = uint32_t(hash >> 32);
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const Slot &candidate = m_slots[slot];
+        if (candidate.idPlusOne == 0)
+            return slot;
+        if (candidate.tag == tag && storedLength(candidate.text) == utf8.size()
+            && textpool_detail::sameBytes(candidate.text, utf8.data(), utf8.size()))
+            return slot;
     }
-    return slot;
 }
 
 uint32_t TextPool::find(QByteArrayView utf8) const
@@ -67,8 +104,8 @@ uint32_t TextPool::find(QByteArrayView utf8) const
         }
         return NotFound;
     }
-    const std::size_t slot = slotOf(utf8, qHashBits(utf8.data(), std::size_t(utf8.size())));
-    return m_slots[slot] == 0 ? NotFound : uint32_t(m_slots[slot]) - 1;
+    const Slot &slot = m_slots[slotOf(utf8, textHash(utf8))];
+    return slot.idPlusOne == 0 ? NotFound : slot.idPlusOne - 1;
 }
 
 uint32_t TextPool::internNew(QByteArrayView utf8)
@@ -83,7 +120,7 @@ uint32_t TextPool::internNew(QByteArrayView utf8)
 uint32_t TextPool::addOrFind(QByteArrayView utf8)
 {
     if (m_appendOnly) {
-        m_refs.push_back(store(utf8));
+        m_refs.push_back(store(utf8, false));
         return count() - 1;
     }
     if (++m_interned == SampleSize && count() > SampleSize / 4 * 3) {
@@ -91,49 +128,54 @@ uint32_t TextPool::addOrFind(QByteArrayView utf8)
         m_slots = {};
         return addOrFind(utf8);
     }
-    const std::size_t hash = qHashBits(utf8.data(), std::size_t(utf8.size()));
-    const std::size_t slot = slotOf(utf8, hash);
-    if (m_slots[slot] != 0)
-        return uint32_t(m_slots[slot]) - 1;
+    const uint64_t hash = textHash(utf8);
+    Slot &slot = m_slots[slotOf(utf8, hash)];
+    if (slot.idPlusOne != 0)
+        return slot.idPlusOne - 1;
     const uint32_t id = count();
-    m_refs.push_back(store(utf8));
-    m_slots[slot] = tagOf(hash) | (uint64_t(id) + 1);
+    const Ref ref = store(utf8, true);
+    m_refs.push_back(ref);
+    slot = Slot{m_blocks[ref.block].get() + ref.offset, id + 1, uint32_t(hash >> 32)};
     if (std::size_t(count()) * 2 > m_slots.size())
         grow();
     return id;
 }
 
-TextPool::Ref TextPool::store(QByteArrayView utf8)
+TextPool::Ref TextPool::store(QByteArrayView utf8, bool withLength)
 {
     const uint32_t length = uint32_t(utf8.size());
-    if (m_blocks.empty() || m_used + length > m_blockSizes.back()) {
+    const uint32_t needed = length + (withLength ? LengthBytes : 0);
+    if (m_blocks.empty() || m_used + needed > m_blockSizes.back()) {
         // A text larger than a block gets a block of its own size.
         // Blocks start small and double up to the arena size, so a small set stays small.
         const uint32_t next = m_blockSizes.empty() ? 4096u : std::min(ArenaBlock, m_blockSizes.back() * 2);
-        const uint32_t size = std::max(next, length);
+        const uint32_t size = std::max(next, needed);
         m_blocks.emplace_back(new char[size]);
         m_blockSizes.push_back(size);
         m_used = 0;
     }
-    Ref ref{uint32_t(m_blocks.size() - 1), m_used, length};
+    char *at = m_blocks.back().get() + m_used;
+    if (withLength) {
+        std::memcpy(at, &length, LengthBytes);
+        at += LengthBytes;
+    }
     if (length)
-        std::memcpy(m_blocks.back().get() + m_used, utf8.data(), length);
-    m_used += length;
+        std::memcpy(at, utf8.data(), length);
+    const Ref ref{uint32_t(m_blocks.size() - 1), uint32_t(at - m_blocks.back().get()), length};
+    m_used += needed;
     return ref;
 }
 
 void TextPool::grow()
 {
-    std::vector<uint64_t> old;
+    std::vector<Slot> old(m_slots.size() * 2);
     old.swap(m_slots);
-    m_slots.assign(old.size() * 2, 0);
     const std::size_t mask = m_slots.size() - 1;
-    for (uint64_t entry : old) {
-        if (entry == 0)
+    for (const Slot &entry : old) {
+        if (entry.idPlusOne == 0)
             continue;
-        const QByteArrayView text = bytes(uint32_t(entry) - 1);
-        std::size_t slot = qHashBits(text.data(), std::size_t(text.size())) & mask;
-        while (m_slots[slot] != 0)
+        std::size_t slot = textHash(entry.text, std::size_t(storedLength(entry.text))) & mask;
+        while (m_slots[slot].idPlusOne != 0)
             slot = (slot + 1) & mask;
         m_slots[slot] = entry;
     }
@@ -141,7 +183,7 @@ void TextPool::grow()
 
 std::size_t TextPool::memoryBytes() const
 {
-    std::size_t total = m_refs.bytes() + m_slots.capacity() * sizeof(uint64_t);
+    std::size_t total = m_refs.bytes() + m_slots.capacity() * sizeof(Slot);
     for (uint32_t size : m_blockSizes)
         total += size;
     return total;

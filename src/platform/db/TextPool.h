@@ -14,7 +14,9 @@ namespace parvela::db {
 // loaded set holds these numbers, so a text repeated on a million rows costs four bytes a row.
 // A column whose texts turn out to be nearly all different (a key) stops looking for repeats:
 // its texts are then simply appended, and finding one reads them all. A text equal to the one
-// interned just before gets its number without hashing, in either way.
+// interned just before gets its number without hashing, in either way. While repeats are looked
+// for, a text is stored after its length, and the table that finds it points at its bytes, so
+// that telling whether a slot holds the text asked for reads the slot and the text, nothing else.
 class TextPool {
 public:
     TextPool();
@@ -37,47 +39,69 @@ private:
         uint32_t offset;
         uint32_t length;
     };
+    // A slot of the table that finds repeats: where the text's bytes are (its length in the four
+    // bytes before them), its number + 1 (0 = an empty slot) and the upper half of its hash,
+    // compared before the text itself.
+    struct Slot {
+        const char *text = nullptr;
+        uint32_t idPlusOne = 0;
+        uint32_t tag = 0;
+    };
     uint32_t internNew(QByteArrayView utf8);
     uint32_t addOrFind(QByteArrayView utf8);
-    std::size_t slotOf(QByteArrayView utf8, std::size_t hash) const;
+    std::size_t slotOf(QByteArrayView utf8, uint64_t hash) const;
     void grow();
-    Ref store(QByteArrayView utf8);
+    // Copies the text into the last block (a new one when it does not fit), after its length
+    // when asked to.
+    Ref store(QByteArrayView utf8, bool withLength);
 
+    // The text interned last, read for every text a load writes: its number and where its bytes
+    // are (blocks never move).
+    const char *m_lastData = nullptr;
+    qsizetype m_lastSize = -1;
+    uint32_t m_last = NotFound;
     std::vector<std::unique_ptr<char[]>> m_blocks;
     std::vector<uint32_t> m_blockSizes;
     uint32_t m_used = 0;                 // bytes used in the last block
     ChunkedArray<Ref> m_refs;
-    // Open addressing with linear probing: the upper half of a slot holds the upper bits of the
-    // text's hash (compared before the text itself), the lower half id + 1, 0 = empty.
-    std::vector<uint64_t> m_slots;
+    std::vector<Slot> m_slots;           // open addressing with linear probing
     uint32_t m_interned = 0;             // texts asked for while repeats are looked for
     bool m_appendOnly = false;
-    // The text interned last: its number and where its bytes are (blocks never move).
-    uint32_t m_last = NotFound;
-    const char *m_lastData = nullptr;
-    qsizetype m_lastSize = -1;
 };
 
 namespace textpool_detail {
 
-// Whether two texts of one size are equal; short texts, the usual case, compared word by word.
+inline uint64_t load8(const char *p)
+{
+    uint64_t value;
+    std::memcpy(&value, p, 8);
+    return value;
+}
+
+inline uint32_t load4(const char *p)
+{
+    uint32_t value;
+    std::memcpy(&value, p, 4);
+    return value;
+}
+
+// Whether two texts of one size are equal; short texts, the usual case, compared word by word,
+// their last bytes by a word that overlaps those compared before.
 inline bool sameBytes(const char *a, const char *b, qsizetype size)
 {
     if (size > 32)
         return std::memcmp(a, b, std::size_t(size)) == 0;
-    qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (x != y)
-            return false;
+    if (size >= 8) {
+        for (qsizetype i = 0; i + 8 < size; i += 8) {
+            if (load8(a + i) != load8(b + i))
+                return false;
+        }
+        return load8(a + size - 8) == load8(b + size - 8);
     }
-    for (; i < size; ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
+    if (size >= 4)
+        return load4(a) == load4(b) && load4(a + size - 4) == load4(b + size - 4);
+    // One to three bytes: the first, the middle and the last are all of them.
+    return size == 0 || (a[0] == b[0] && a[size / 2] == b[size / 2] && a[size - 1] == b[size - 1]);
 }
 
 } // namespace textpool_detail

@@ -11,6 +11,8 @@ class TestColumnStore : public QObject {
 private slots:
     void repeatedTextsAreStoredOnce();
     void nearlyUniqueTextsAreStillFound();
+    void textsDifferingInOneByteAreTold_data();
+    void textsDifferingInOneByteAreTold();
     void nullsAndValuesPerCell();
     void canonicalDates_data();
     void canonicalDates();
@@ -42,6 +44,58 @@ void TestColumnStore::nearlyUniqueTextsAreStillFound()
     QCOMPARE(pool.find("1400000007"), 7u);
     QCOMPARE(pool.find("x"), TextPool::NotFound);
     QCOMPARE(pool.text(10000), QStringLiteral("1400000007"));
+}
+
+// Texts that differ from each other in a single byte, at the start, in the middle or at the end,
+// or only in their length: each distinct text keeps a number of its own, whatever the order it
+// is interned in, and is found and read back by it.
+void TestColumnStore::textsDifferingInOneByteAreTold_data()
+{
+    QTest::addColumn<QList<QByteArray>>("texts");   // distinct texts
+    QList<QByteArray> sizes;
+    for (int size : {0, 1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 24, 31, 32, 33, 40, 100, 4092, 5000}) {
+        const QByteArray text(size, 'x');
+        sizes << text;
+        for (int at : {0, size / 2, size - 1}) {
+            if (at < 0 || at >= size)
+                continue;
+            QByteArray other = text;
+            other[at] = 'y';
+            if (!sizes.contains(other))
+                sizes << other;
+        }
+    }
+    QTest::newRow("sizes around words and blocks") << sizes;
+    QTest::newRow("zero bytes inside")
+        << QList<QByteArray>{QByteArray("a\0b", 3), QByteArray("a\0c", 3), QByteArray("a"), QByteArray("a\0", 2), QByteArray("\0", 1)};
+    QTest::newRow("non-ASCII") << QList<QByteArray>{"ñ", "n", "ña", "año", "ano", "añó", "Ñ"};
+    QList<QByteArray> many;
+    for (int i = 0; i < 20000; ++i)
+        many << "Cliente " + QByteArray::number(i);
+    QTest::newRow("a table grown many times") << many;
+}
+
+void TestColumnStore::textsDifferingInOneByteAreTold()
+{
+    QFETCH(QList<QByteArray>, texts);
+    TextPool pool;
+    std::vector<uint32_t> ids;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        ids.push_back(pool.intern(texts[i]));
+        // And one interned before it: the texts repeat, so the pool goes on looking for repeats.
+        QCOMPARE(pool.intern(texts[i / 2]), ids[std::size_t(i / 2)]);
+    }
+    // Again, backwards, with each text asked for twice running.
+    for (qsizetype i = texts.size() - 1; i >= 0; --i) {
+        QCOMPARE(pool.intern(texts[i]), ids[std::size_t(i)]);
+        QCOMPARE(pool.intern(texts[i]), ids[std::size_t(i)]);
+    }
+    QCOMPARE(pool.count(), uint32_t(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        QCOMPARE(pool.find(texts[i]), ids[std::size_t(i)]);
+        QCOMPARE(pool.bytes(ids[std::size_t(i)]).toByteArray(), texts[i]);
+    }
+    QCOMPARE(pool.find("never interned"), TextPool::NotFound);
 }
 
 void TestColumnStore::nullsAndValuesPerCell()
