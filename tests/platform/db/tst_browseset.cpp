@@ -222,18 +222,18 @@ void TestBrowseSet::reopenCancelsTheLoad()
     QStringList ran;
     set.whenLoaded([&] { ran << QStringLiteral("replaced"); });
     QSignalSpy finished(&set, &BrowseSet::loadFinished);
-    set.open("SELECT * FROM Diario WHERE N >= ?", {2500});
+    set.open("SELECT * FROM Diario WHERE N >= ?", {500});
     QVERIFY(set.isLoading());
     set.whenLoaded([&] { ran << QString::number(set.rowCount()); });
     QVERIFY(finished.wait(10000));
     QTest::qWait(20);
     QCOMPARE(finished.size(), 1);
-    QCOMPARE(ran, QStringList{"500"});
+    QCOMPARE(ran, QStringList{"2500"});
     set.whenLoaded([&] { ran << QStringLiteral("at once"); });
-    QCOMPARE(ran, (QStringList{"500", "at once"}));
-    QCOMPARE(set.recordCount(), 500);
+    QCOMPARE(ran, (QStringList{"2500", "at once"}));
+    QCOMPARE(set.recordCount(), 2500);
     for (int row = 0; row < set.rowCount(); ++row)
-        QVERIFY(set.value(set.recordAt(row), "N").toInt() >= 2500);
+        QVERIFY(set.value(set.recordAt(row), "N").toInt() >= 500);
 }
 
 void TestBrowseSet::kindsAndBoundParameters()
