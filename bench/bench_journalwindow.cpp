@@ -11,6 +11,7 @@
 #include "ledgers/journal/JournalBalance.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/ui/DataGrid.h"
+#include "support/BareStatement.h"
 #include "support/CompanyCopy.h"
 #include "support/CompanyData.h"
 #include "support/EventTrace.h"
@@ -20,7 +21,6 @@
 #include "support/StallWatch.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <QApplication>
 #include <QEventLoop>
@@ -65,37 +65,10 @@ void restartPeakMemory()
 
 void bareStatement(benchmark::State &state)
 {
-    sqlite3 *handle = nullptr;
-    sqlite3_open_v2(sqliteCurrentCompanyFile(Entries).toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
-    const QByteArray sql = JournalMasterSql.toUtf8();
+    BareStatement statement(sqliteCurrentCompanyFile(Entries), JournalMasterSql);
     qint64 rows = 0;
-    for (auto _ : state) {
-        rows = 0;
-        sqlite3_stmt *statement = nullptr;
-        sqlite3_prepare_v2(handle, sql.constData(), -1, &statement, nullptr);
-        const int columns = sqlite3_column_count(statement);
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(statement, c)) {
-                case SQLITE_INTEGER:
-                    benchmark::DoNotOptimize(sqlite3_column_int64(statement, c));
-                    break;
-                case SQLITE_FLOAT:
-                    benchmark::DoNotOptimize(sqlite3_column_double(statement, c));
-                    break;
-                case SQLITE_TEXT:
-                    benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
-                    benchmark::DoNotOptimize(sqlite3_column_bytes(statement, c));
-                    break;
-                default:
-                    break;
-                }
-            }
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(handle);
+    for (auto _ : state)
+        rows = statement.readEveryRow();
     state.counters["rows"] = double(rows);
 }
 

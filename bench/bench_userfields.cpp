@@ -8,6 +8,7 @@
 #include "ledgers/settings/UserFieldSchema.h"
 #include "platform/db/BrowseSet.h"
 #include "platform/db/Database.h"
+#include "support/BareStatement.h"
 #include "support/CompanyCopy.h"
 #include "support/CompanyData.h"
 #include "support/JournalWindow.h"
@@ -67,6 +68,23 @@ void loadList(benchmark::State &state, bool userColumns)
 void listWithoutUserColumns(benchmark::State &state) { loadList(state, false); }
 void listWithUserColumns(benchmark::State &state) { loadList(state, true); }
 
+// What the rows themselves cost: the list's statement read by a bare step loop, with the ten user
+// columns and without. The list's own ratio is read beside this one.
+void bareRows(benchmark::State &state, bool userColumns)
+{
+    CompanyCopy company(Entries);
+    if (userColumns)
+        addTenUserColumns(*company.database);
+    BareStatement statement(company.path, JournalMasterSql);
+    qint64 rows = 0;
+    for (auto _ : state)
+        rows = statement.readEveryRow();
+    state.counters["rows"] = double(rows);
+}
+
+void bareRowsWithoutUserColumns(benchmark::State &state) { bareRows(state, false); }
+void bareRowsWithUserColumns(benchmark::State &state) { bareRows(state, true); }
+
 // ---- adding a column ---------------------------------------------------------------------------------
 
 void addColumnThroughDefinitions(benchmark::State &state)
@@ -107,6 +125,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("list_load_plain_1e6", listWithoutUserColumns)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("list_load_user_columns_1e6", listWithUserColumns)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("bare_rows_plain_1e6", bareRowsWithoutUserColumns)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("bare_rows_user_columns_1e6", bareRowsWithUserColumns)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("add_column_definitions_1e6", addColumnThroughDefinitions)->Unit(benchmark::kMillisecond)->Iterations(20);
     benchmark::RegisterBenchmark("add_column_bare_sqlite_1e6", bareAddColumn)->Unit(benchmark::kMillisecond)->Iterations(20);
     CollectingReporter reporter;
@@ -114,6 +134,8 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     std::printf("\nRatios measured in this run\n");
     printRatio("list with ten user columns / without, 10^6", measuredRatio("list_load_user_columns_1e6", "list_load_plain_1e6"), 1.5);
+    std::printf("  %-62s %8.3f  (no goal: the rows themselves)\n", "  bare step loop over the same statement, with / without, 10^6",
+                measuredRatio("bare_rows_user_columns_1e6", "bare_rows_plain_1e6"));
     printRatio("adding a column through its definition / bare ALTER TABLE, 10^6",
                measuredRatio("add_column_definitions_1e6", "add_column_bare_sqlite_1e6"), 2);
     return 0;
