@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
 #include "platform/db/SchemaCatalog.h"
+#include "support/BareStatement.h"
 #include "support/CompanyData.h"
 #include "support/MariaDbCompany.h"
 #include "support/RunFigures.h"
@@ -61,41 +62,11 @@ std::unique_ptr<db::Database> openCompany(int entries)
 void stepLoop(benchmark::State &state, int entries)
 {
     auto database = openCompany(entries);
-    sqlite3 *handle = database->sqliteHandle();
+    BareStatement statement(database->sqliteHandle(), BrowseSql);
     for (auto _ : state) {
-        sqlite3_stmt *statement = nullptr;
-        const QByteArray sql = BrowseSql.toUtf8();
-        sqlite3_prepare_v2(handle, sql.constData(), -1, &statement, nullptr);
-        const int columns = sqlite3_column_count(statement);
-        std::size_t bytes = 0, rows = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(statement, c)) {
-                case SQLITE_INTEGER:
-                    benchmark::DoNotOptimize(sqlite3_column_int64(statement, c));
-                    bytes += 8;
-                    break;
-                case SQLITE_FLOAT:
-                    benchmark::DoNotOptimize(sqlite3_column_double(statement, c));
-                    bytes += 8;
-                    break;
-                case SQLITE_TEXT:
-                    benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
-                    bytes += std::size_t(sqlite3_column_bytes(statement, c));
-                    break;
-                case SQLITE_BLOB:
-                    benchmark::DoNotOptimize(sqlite3_column_blob(statement, c));
-                    bytes += std::size_t(sqlite3_column_bytes(statement, c));
-                    break;
-                default:
-                    break;
-                }
-            }
-        }
-        sqlite3_finalize(statement);
-        g_figures["data_bytes_" + tag(entries)] = double(bytes);
-        g_figures["rows_" + tag(entries)] = double(rows);
+        const RowsRead read = statement.readEveryRow();
+        g_figures["data_bytes_" + tag(entries)] = double(read.bytes);
+        g_figures["rows_" + tag(entries)] = double(read.rows);
     }
 }
 

@@ -68,7 +68,7 @@ void bareStatement(benchmark::State &state)
     BareStatement statement(sqliteCurrentCompanyFile(Entries), JournalMasterSql);
     qint64 rows = 0;
     for (auto _ : state)
-        rows = statement.readEveryRow();
+        rows = statement.readEveryRow().rows;
     state.counters["rows"] = double(rows);
 }
 

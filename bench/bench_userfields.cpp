@@ -78,7 +78,7 @@ void bareRows(benchmark::State &state, bool userColumns)
     BareStatement statement(company.path, JournalMasterSql);
     qint64 rows = 0;
     for (auto _ : state)
-        rows = statement.readEveryRow();
+        rows = statement.readEveryRow().rows;
     state.counters["rows"] = double(rows);
 }
 
