@@ -65,6 +65,23 @@ double heapInUse()
     return double(heap.uordblks) + double(heap.hblkhd);
 }
 
+// The rows a report read are let go of over turns of the event loop once it is made: the loop
+// turns until the heap has not shrunk for 100 ms (5 s at most).
+void letGoOfTheRowsRead()
+{
+    double least = heapInUse();
+    QElapsedTimer sinceShrinking, inAll;
+    sinceShrinking.start();
+    inAll.start();
+    while (sinceShrinking.elapsed() < 100 && inAll.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (const double now = heapInUse(); now < least) {
+            least = now;
+            sinceShrinking.restart();
+        }
+    }
+}
+
 void ReportToPdf(benchmark::State &state)
 {
     const QString pdf = company().dir.filePath(QStringLiteral("report.pdf"));
@@ -83,6 +100,7 @@ void ReportToPdf(benchmark::State &state)
             state.SkipWithError("the report did not prepare");
         const qint64 prepared = clock.nsecsElapsed();
         state.PauseTiming();  // waiting for the rows to be let go of is not the report's time
+        letGoOfTheRowsRead();
         g_figures["report heap bytes"] = heapInUse() - heapBefore;
         state.ResumeTiming();
         report::exportReport(engine.prepared(), report::ExportFormat::Pdf, pdf);
