@@ -102,6 +102,17 @@ void runWhileFiltering(BrowseSet &set)
         QCoreApplication::processEvents();
 }
 
+// Opens the set in small slices and lets 6,000 rows in; the rest still arrive, or are loaded too.
+void openWithRowsArriving(BrowseSet &set, const QString &sql, bool stillArriving)
+{
+    set.setSliceMilliseconds(0);
+    set.open(sql);
+    while (set.isLoading() && set.rowCount() < 6000)
+        QCoreApplication::processEvents();
+    if (!stillArriving)
+        set.ensureLoaded();
+}
+
 QList<QVariant> columnInViewOrder(const BrowseSet &set, int column)
 {
     QList<QVariant> values;
@@ -457,12 +468,7 @@ void TestBrowseSet::slicedFilterEqualsOneGo()
         if (!loading && std::string_view(sortColumn) == "ID")
             tester.emplace(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy finished(&set, &BrowseSet::filterFinished);
-        set.setSliceMilliseconds(0);
-        set.open(sql);
-        while (set.isLoading() && set.rowCount() < 6000)
-            QCoreApplication::processEvents();
-        if (!loading)
-            set.ensureLoaded();
+        openWithRowsArriving(set, sql, loading);
         QVERIFY2(set.isLoading() == loading, where);
         if (*sortColumn)
             set.sortBy(set.columnIndex(sortColumn), order);
@@ -498,12 +504,7 @@ void TestBrowseSet::stoppedFilterKeepsTheRowsFound()
     BrowseModel model(set);
     QSignalSpy finished(&set, &BrowseSet::filterFinished);
     QSignalSpy resumed(&set, &BrowseSet::filterResumed);
-    set.setSliceMilliseconds(0);
-    set.open(sql);
-    while (set.isLoading() && set.rowCount() < 6000)
-        QCoreApplication::processEvents();
-    if (!loading)
-        set.ensureLoaded();
+    openWithRowsArriving(set, sql, loading);
     QCOMPARE(set.isLoading(), loading);
     set.setColumnFilter(set.columnIndex("Nombre"), "tienda 1");
     for (int slice = 0; slice < 3; ++slice)
