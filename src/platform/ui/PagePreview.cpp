@@ -1,5 +1,7 @@
 #include "platform/ui/PagePreview.h"
 
+#include "platform/ui/SteadyScrollBar.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -15,6 +17,8 @@ const QColor Backdrop(0x80, 0x80, 0x80);
 PagePreview::PagePreview(QWidget *parent) : QAbstractScrollArea(parent)
 {
     viewport()->setAutoFillBackground(false);
+    // More pages arriving change the range but seldom the slider.
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
     verticalScrollBar()->setSingleStep(40);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { noteCurrentPage(); });
 }

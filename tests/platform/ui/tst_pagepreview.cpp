@@ -1,5 +1,6 @@
 #include "platform/ui/PagePreview.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -8,6 +9,21 @@ using parvela::ui::PagePreview;
 namespace {
 const QSizeF A4(595, 842);
 void paintNothing(QPainter &, int) {}
+
+// Counts the paint events a widget receives.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
 } // namespace
 
 class TestPagePreview : public QObject {
@@ -52,6 +68,40 @@ private slots:
         QCOMPARE(preview.pageCount(), 20);
         preview.setCurrentPage(19);
         QCOMPARE(preview.currentPage(), 19);
+    }
+
+    // More pages move or shorten the slider only now and then; the scroll bar is painted again then
+    // and only then.
+    void theScrollBarIsPaintedWhenItsSliderChanges_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<bool>("painted");
+        QTest::newRow("the slider gets shorter") << 2 << 3 << true;
+        QTest::newRow("the slider at its shortest") << 500 << 600 << false;
+    }
+    void theScrollBarIsPaintedWhenItsSliderChanges()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(bool, painted);
+        PagePreview preview;
+        preview.resize(600, 400);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        preview.fitWidth();
+        preview.setPages(before, A4, paintNothing);
+        PaintCount bar(preview.verticalScrollBar());
+        QTRY_VERIFY(bar.count > 0);
+        QTest::qWait(50);
+        bar.count = 0;
+        preview.setPageCount(after);
+        QTest::qWait(50);
+        QCOMPARE(bar.count > 0, painted);
+        // Scrolling moves the slider at any length.
+        bar.count = 0;
+        preview.setCurrentPage(after / 2);
+        QTRY_VERIFY(bar.count > 0);
     }
 
     // Fitting the width holds when the view is resized, until a zoom is chosen.
