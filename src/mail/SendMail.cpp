@@ -74,9 +74,10 @@ QList<AddressBookEntry> addressBook(const MailRequest &request)
     if (request.addressBookSql.trimmed().isEmpty() || !request.database)
         return entries;
     try {
-        parvela::db::runGuarded(*request.database, request.addressBookSql, [&](parvela::db::Database &database) {
+        parvela::db::runGuarded(*request.database, request.addressBookSql,
+                                [&](parvela::db::Database &database, const QString &statement) {
             entries.clear();
-            QSqlQuery query = database.run(request.addressBookSql);
+            QSqlQuery query = database.run(statement);
             while (query.next())
                 entries.append({query.value(QStringLiteral("N")).toString(), query.value(QStringLiteral("E")).toString()});
         });

@@ -86,7 +86,7 @@ inline KeyOrderedTotals::Micros KeyOrderedTotals::toMicros(double amount)
 
 inline KeyOrderedTotals::Micros KeyOrderedTotals::countedAmount(int record) const
 {
-    return m_countedOf[std::size_t(record)] ? toMicros(m_amountOf[std::size_t(record)].value) : Micros(0);
+    return m_countedOf[std::size_t(record)] ? toMicros(m_amountOf[std::size_t(record)]) : Micros(0);
 }
 
 void KeyOrderedTotals::clear()
@@ -94,10 +94,10 @@ void KeyOrderedTotals::clear()
     m_pool = nullptr;
     m_building = false;
     m_ordered = {};
-    m_keyOf = {};
-    m_amountOf = {};
-    m_countedOf = {};
-    m_keptOf = {};
+    m_keyOf.clear();
+    m_amountOf.clear();
+    m_countedOf.clear();
+    m_keptOf.clear();
     m_countedCount = 0;
     m_equalKeys = false;
     m_running = m_base = 0;
@@ -125,10 +125,7 @@ void KeyOrderedTotals::startBuild(const parvela::db::TextPool &pool, int records
     m_equalKeys = false;
     m_lowestKept = m_highestKept = 0;
     if (records > 0) {
-        m_keyOf.assign(std::size_t(records), Absent);
-        m_amountOf.resize(std::size_t(records));
-        m_countedOf.resize(std::size_t(records));
-        m_keptOf.resize(std::size_t(records));
+        reserveRecord(records - 1);
         m_ordered.reserve(std::size_t(records));
     }
 }
@@ -151,7 +148,7 @@ void KeyOrderedTotals::append(const Item &item)
     }
     reserveRecord(item.record);
     const std::size_t record = std::size_t(item.record);
-    const Micros before = sameKey ? m_keptOf[std::size_t(m_ordered.back())].value : m_running;
+    const Micros before = sameKey ? m_keptOf[std::size_t(m_ordered.back())] : m_running;
     m_keptOf[record] = before;
     m_keyOf[record] = item.keyId;
     m_amountOf[record] = item.amount;
@@ -254,18 +251,28 @@ bool KeyOrderedTotals::sumDistinctKeys()
 {
     Sum running = 0;
     Sum lowest = std::numeric_limits<Sum>::max(), highest = std::numeric_limits<Sum>::min();
-    const char *counted = m_countedOf.data();
-    const Unset<double> *amounts = m_amountOf.data();
-    Unset<Micros> *kept = m_keptOf.data();
+    // Records in key order mostly follow each other, so the arrays' blocks are looked up only
+    // when a record lies in another block than the one before.
+    constexpr std::size_t InBlock = ByRecord<char>::BlockSize - 1;
+    std::size_t block = std::numeric_limits<std::size_t>::max();
+    const char *counted = nullptr;
+    const double *amounts = nullptr;
+    Micros *kept = nullptr;
     for (const int record : m_ordered) {
         const std::size_t at = std::size_t(record);
-        if (counted[at]) {
-            if (!addOn(running, toMicros(amounts[at].value)))
+        if ((at & ~InBlock) != block) {
+            block = at & ~InBlock;
+            counted = m_countedOf.blockOf(at);
+            amounts = m_amountOf.blockOf(at);
+            kept = m_keptOf.blockOf(at);
+        }
+        if (counted[at & InBlock]) {
+            if (!addOn(running, toMicros(amounts[at & InBlock])))
                 return false;
             lowest = std::min(lowest, running);
             highest = std::max(highest, running);
         }
-        kept[at].value = running;
+        kept[at & InBlock] = running;
     }
     m_range = m_countedCount > 0 ? std::pair(Micros(lowest), Micros(highest)) : std::pair(Micros(0), Micros(0));
     return true;
@@ -275,7 +282,7 @@ void KeyOrderedTotals::recountAll()
 {
     if (m_building || !m_pool)
         return;
-    std::fill(m_countedOf.begin(), m_countedOf.end(), char(1));
+    m_countedOf.fill(1);
     m_countedCount = int(m_ordered.size());
     makeTotals(m_equalKeys);
 }
@@ -284,7 +291,7 @@ bool KeyOrderedTotals::recount(std::span<const int> counted)
 {
     if (m_building || !m_pool)
         return false;
-    std::fill(m_countedOf.begin(), m_countedOf.end(), char(0));
+    m_countedOf.fill(0);
     for (int record : counted) {
         if (!holds(record)) {
             clear();
@@ -375,17 +382,18 @@ void KeyOrderedTotals::addFrom(std::size_t first, Micros amount)
         return;
     const Micros change = m_sign * amount;
     for (std::size_t i = first; i < m_ordered.size(); ++i)
-        m_keptOf[std::size_t(m_ordered[i])].value += change;
+        m_keptOf[std::size_t(m_ordered[i])] += change;
 }
 
 inline void KeyOrderedTotals::reserveRecord(int record)
 {
     if (std::size_t(record) < m_keyOf.size())
         return;
-    m_keyOf.resize(std::size_t(record) + 1, Absent);
-    m_amountOf.resize(std::size_t(record) + 1);
-    m_countedOf.resize(std::size_t(record) + 1);
-    m_keptOf.resize(std::size_t(record) + 1);
+    const std::size_t more = std::size_t(record) + 1 - m_keyOf.size();
+    m_keyOf.appendFilled(more, Absent);
+    m_amountOf.appendUnwritten(more);
+    m_countedOf.appendUnwritten(more);
+    m_keptOf.appendUnwritten(more);
 }
 
 void KeyOrderedTotals::insert(const Item &item)

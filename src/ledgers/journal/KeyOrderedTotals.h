@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/ChunkedArray.h"
+
 #include <QByteArrayView>
 #include <cstdint>
 #include <optional>
@@ -75,15 +77,6 @@ private:
     // The amount as whole millionths; a NaN, an infinity or an amount beyond MaxAmount adds nothing.
     static Micros toMicros(double amount);
 
-    // A by-record value that a growing array leaves unset: every record's is written before it is
-    // read, so making room costs no pass over the memory.
-    template <typename T>
-    struct Unset {
-        Unset() {}
-        Unset(T v) : value(v) {}
-        T value;
-    };
-
     bool holds(int record) const
     {
         return record >= 0 && std::size_t(record) < m_keyOf.size() && m_keyOf[std::size_t(record)] != Absent;
@@ -91,7 +84,7 @@ private:
     // What the record adds to the totals of its key and the later ones.
     Micros countedAmount(int record) const;
     // The total of a record held, counted or not.
-    Micros heldTotal(int record) const { return m_base + m_sign * m_keptOf[std::size_t(record)].value; }
+    Micros heldTotal(int record) const { return m_base + m_sign * m_keptOf[std::size_t(record)]; }
     int compareKeys(uint32_t a, uint32_t b) const;
     QByteArrayView keyBytes(uint32_t keyId) const;
     void sortOrdered();
@@ -118,11 +111,15 @@ private:
     Micros m_lowestKept = 0, m_highestKept = 0;   // of the records appended and counted
     QByteArrayView m_lastKey;            // of the record appended last
     std::vector<int> m_ordered;          // records by key
-    std::vector<uint32_t> m_keyOf;       // by record: the key held, or Absent
-    std::vector<Unset<double>> m_amountOf;   // by record
-    std::vector<char> m_countedOf;           // by record
+    // By record. They grow by fixed blocks as records arrive, so a large load never copies what
+    // they hold already; but for the key, every record's value is written before it is read.
+    template <typename T>
+    using ByRecord = parvela::db::ChunkedArray<T>;
+    ByRecord<uint32_t> m_keyOf;       // the key held, or Absent
+    ByRecord<double> m_amountOf;
+    ByRecord<char> m_countedOf;
+    ByRecord<Micros> m_keptOf;        // see kept()
     int m_countedCount = 0;
-    std::vector<Unset<Micros>> m_keptOf;     // by record, see kept()
     Micros m_base = 0;
     int m_sign = 1;
     mutable std::optional<std::pair<Micros, Micros>> m_range;   // of the totals, while known

@@ -58,8 +58,8 @@ QList<LookupChoice> ReadLookupChoices(parvela::db::Database &database, const QSt
                                       bool packetList, const QString &field)
 {
     QList<LookupChoice> choices;
-    parvela::db::runGuarded(database, sql, [&](parvela::db::Database &guarded) {
-        QSqlQuery query = guarded.run(sql, values);
+    parvela::db::runGuarded(database, sql, [&](parvela::db::Database &guarded, const QString &statement) {
+        QSqlQuery query = guarded.run(statement, values);
         choices = packetList ? PacketChoices(query, field) : QueryChoices(query);
     });
     return choices;

@@ -315,12 +315,10 @@ void BackgroundQuery::streamScriptValues(Database &connection, const Job &job)
     if (isCancelled(job.number))
         return;
     // SQLite's authorizer is asked while the statement is prepared on this connection, so the
-    // guard is put on it; the driver prepares the first statement of the text only and refuses
-    // the text when more follow.
+    // guard is put on it; it also refuses a text of more than one statement.
     const ScriptStatementGuard guard(connection);
     try {
-        guard.check(job.sql);
-        QSqlQuery query = connection.run(job.sql, job.params);
+        QSqlQuery query = connection.run(guard.check(job.sql), job.params);
         const QSqlRecord record = query.record();
         BackgroundPiece head;
         head.columns.emplace();

@@ -31,15 +31,23 @@ public:
     // Appends count copies of the value, a block at a time.
     void appendFilled(std::size_t count, const T &value)
     {
-        while (count > 0) {
-            if (m_size == m_capacity)
-                grow(count);
-            const std::size_t n = std::min(count, m_capacity - m_size);
-            std::fill_n(&(*this)[m_size], n, value);
-            m_size += n;
-            count -= n;
-        }
+        append(count, [&value](T *first, std::size_t n) { std::fill_n(first, n, value); });
     }
+    // Appends count elements left unwritten, for an array whose every element is written before
+    // it is read.
+    void appendUnwritten(std::size_t count)
+    {
+        append(count, [](T *, std::size_t) {});
+    }
+    void fill(const T &value)
+    {
+        for (std::size_t first = 0; first < m_size; first += BlockSize)
+            std::fill_n(&(*this)[first], std::min(BlockSize, m_size - first), value);
+    }
+    // The first element of the block that holds element i: the elements of a block lie side by
+    // side, so a walk that stays in one block reads them through this pointer alone.
+    T *blockOf(std::size_t i) { return m_blocks[i >> BlockBits].get(); }
+    const T *blockOf(std::size_t i) const { return m_blocks[i >> BlockBits].get(); }
     void clear()
     {
         m_blocks.clear();
@@ -51,6 +59,19 @@ public:
 
 private:
     static constexpr std::size_t FirstBlockSize = 64;
+
+    template <typename Write>
+    void append(std::size_t count, Write write)
+    {
+        while (count > 0) {
+            if (m_size == m_capacity)
+                grow(count);
+            const std::size_t n = std::min(count, m_capacity - m_size);
+            write(&(*this)[m_size], n);
+            m_size += n;
+            count -= n;
+        }
+    }
 
     // Room for at least one more element, and for up to wanted more while the first block grows.
     void grow(std::size_t wanted)

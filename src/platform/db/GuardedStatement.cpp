@@ -5,13 +5,14 @@
 
 namespace parvela::db {
 
-void runGuarded(Database &database, const QString &statement, const std::function<void(Database &)> &work)
+void runGuarded(Database &database, const QString &statement,
+                const std::function<void(Database &, const QString &statement)> &work)
 {
     const ScriptStatementGuard guard(database);
-    guard.check(statement);
+    const QString single = guard.check(statement);
     StatementWatch watch(database);
     try {
-        watch.run([&] { work(database); });
+        watch.run([&] { work(database, single); });
     } catch (const DbError &error) {
         throw guard.explain(error);
     }

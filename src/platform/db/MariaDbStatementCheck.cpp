@@ -69,26 +69,39 @@ public:
     {
         QStringList words;
         while (m_at < m_sql.size()) {
-            const QChar c = m_sql.at(m_at);
-            if (isBlank(c))
-                ++m_at;
-            else if (c == QLatin1Char('`') || (c == QLatin1Char('"') && m_quoting.ansiQuotes))
-                words << quoted(c, false).toLower();
-            else if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
-                words << (quoted(c, m_quoting.backslashEscapes), QStringLiteral("'"));
-            else if (startsLineComment())
-                skipLine();
-            else if (c == QLatin1Char('/') && next(1) == QLatin1Char('*'))
-                skipComment(words);
-            else if (isWordChar(c))
-                words << word();
-            else
-                words << QString(m_sql.at(m_at++));
+            const qsizetype wordStart = m_at;
+            const qsizetype wordCount = words.size();
+            readNext(words);
+            if (words.size() > wordCount)
+                m_starts.append(wordStart);
         }
         return words;
     }
 
+    // Where each word that all() read starts in the text.
+    const QList<qsizetype> &starts() const { return m_starts; }
+
 private:
+    // Reads what comes next: a word, a blank or a comment.
+    void readNext(QStringList &words)
+    {
+        const QChar c = m_sql.at(m_at);
+        if (isBlank(c))
+            ++m_at;
+        else if (c == QLatin1Char('`') || (c == QLatin1Char('"') && m_quoting.ansiQuotes))
+            words << quoted(c, false).toLower();
+        else if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+            words << (quoted(c, m_quoting.backslashEscapes), QStringLiteral("'"));
+        else if (startsLineComment())
+            skipLine();
+        else if (c == QLatin1Char('/') && next(1) == QLatin1Char('*'))
+            skipComment(words);
+        else if (isWordChar(c))
+            words << word();
+        else
+            words << QString(m_sql.at(m_at++));
+    }
+
     static bool isBlank(QChar c) { return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r')); }
     static bool isWordChar(QChar c)
     {
@@ -158,6 +171,7 @@ private:
     const QString &m_sql;
     MariaDbQuoting m_quoting;
     qsizetype m_at = 0;
+    QList<qsizetype> m_starts;
 };
 
 // A SET statement that assigns anything but the statement's own @variables: what it sets, or
@@ -293,6 +307,26 @@ QString mariaDbRefusal(const QString &statement, const QStringList &otherSchemas
             return otherSchema(next);
     }
     return {};
+}
+
+FirstStatement mariaDbFirstStatement(const QString &statement, MariaDbQuoting quoting)
+{
+    MariaDbWords reader(statement, quoting);
+    const QStringList words = reader.all();
+    bool inStatement = false;
+    qsizetype end = -1;  // where the ";" that ends the first statement stands
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words.at(i) == QLatin1String(";")) {
+            if (inStatement && end < 0)
+                end = reader.starts().at(i);
+            inStatement = false;
+        } else if (end >= 0) {
+            return {statement.left(end), true};
+        } else {
+            inStatement = true;
+        }
+    }
+    return {end < 0 ? statement : statement.left(end), false};
 }
 
 } // namespace parvela::db

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/FirstStatement.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,5 +25,10 @@ struct MariaDbQuoting {
 // inside the server, or carry statements that are not read here (blocks of statements, stored
 // programs, executable comments /*! … */, a NUL character). Returns the refusal to show, or empty.
 QString mariaDbRefusal(const QString &statement, const QStringList &otherSchemas, MariaDbQuoting quoting = {});
+
+// The first statement of the text as the server reads it (a ";" in a text, a quoted name or a
+// comment ends nothing), without the ";" that ends it: what follows that ";", even a comment
+// alone, the server would answer as one more statement on a connection that takes several.
+FirstStatement mariaDbFirstStatement(const QString &statement, MariaDbQuoting quoting = {});
 
 } // namespace parvela::db

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/MariaDbStatementCheck.h"
+#include "platform/db/SqliteFirstStatement.h"
 #include "platform/text/Translate.h"
 
 #include <sqlite3.h>
@@ -20,6 +21,11 @@ QString tr(const char *text)
 QString otherDatabaseFiles()
 {
     return tr("Por seguridad, los scripts no pueden abrir ni copiar otros archivos de base de datos (ATTACH, VACUUM).");
+}
+
+QString moreThanOneStatement()
+{
+    return tr("La consulta lleva más de una instrucción SQL (separadas por «;»); solo se puede ejecutar una cada vez.");
 }
 
 QString reachOutside(const QString &name)
@@ -62,6 +68,14 @@ bool actsWithoutArgument(const QString &pragma)
     static const QSet<QString> names{QStringLiteral("wal_checkpoint"), QStringLiteral("optimize"),
                                      QStringLiteral("incremental_vacuum"), QStringLiteral("shrink_memory")};
     return names.contains(pragma);
+}
+
+// The one statement to run, or the refusal of a text that holds more.
+QString single(const FirstStatement &first)
+{
+    if (first.moreFollow)
+        throw DbError(DbErrorKind::Other, moreThanOneStatement());
+    return first.text;
 }
 
 } // namespace
@@ -141,13 +155,16 @@ int ScriptStatementGuard::authorize(void *self, int action, const char *a, const
     }
 }
 
-void ScriptStatementGuard::check(const QString &statement) const
+QString ScriptStatementGuard::check(const QString &statement) const
 {
+    if (sqlite3 *handle = m_database.sqliteHandle())
+        return single(sqliteFirstStatement(handle, statement));
     if (m_database.engine() != Engine::MariaDb)
-        return;
+        return statement;
     const QString refusal = mariaDbRefusal(statement, m_otherSchemas, m_quoting);
     if (!refusal.isEmpty())
         throw DbError(DbErrorKind::Other, refusal);
+    return single(mariaDbFirstStatement(statement, m_quoting));
 }
 
 DbError ScriptStatementGuard::explain(const DbError &error) const

@@ -20,6 +20,7 @@ class Database;
 // - MariaDB: a statement is read before it runs, as the server's lexer reads it with the
 //   session's quoting rules, and refused as mariaDbRefusal says (server files, other schemas,
 //   server and session variables, the server's administration, statements it carries unread).
+// On both, a text runs as one statement: a second one after a ";" is refused before either runs.
 // A refusal is a DbError whose message says, in the user's language, what was refused.
 class ScriptStatementGuard {
 public:
@@ -28,8 +29,11 @@ public:
     ScriptStatementGuard(const ScriptStatementGuard &) = delete;
     ScriptStatementGuard &operator=(const ScriptStatementGuard &) = delete;
 
-    // Throws the refusal of a statement that may not run (MariaDB; SQLite refuses while it runs).
-    void check(const QString &statement) const;
+    // Throws the refusal of a text that may not run (a second statement on both engines, on
+    // MariaDB what mariaDbRefusal refuses; SQLite refuses the rest while it runs). Returns the
+    // text to hand to the driver: the one statement, without the empty statements and comments
+    // that may follow it (which SQLite's driver would refuse).
+    QString check(const QString &statement) const;
     // The error to report for a statement that failed under the guard: the refusal when the
     // authorizer refused it, else the database's own error.
     DbError explain(const DbError &error) const;

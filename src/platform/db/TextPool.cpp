@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace parvela::db {
 
@@ -11,6 +12,10 @@ constexpr uint32_t ArenaBlock = 1u << 20;
 // After this many texts, a column with fewer repeats than one in four stops looking for them.
 constexpr uint32_t SampleSize = 4096;
 constexpr std::size_t FirstSlots = 256;
+// Slots of the table before a growth moved at each text asked for: the old table is empty
+// well before the new one is full enough to grow again (it grows when half full, and the old
+// one has half as many slots).
+constexpr std::size_t SlotsMovedAtATime = 8;
 constexpr uint32_t LengthBytes = sizeof(uint32_t);
 
 using textpool_detail::load4;
@@ -60,10 +65,36 @@ qsizetype storedLength(const char *text)
 
 } // namespace
 
-TextPool::TextPool()
+TextPool::SlotTable::SlotTable(std::size_t size) : m_slots(static_cast<Slot *>(std::calloc(size, sizeof(Slot)))), m_size(size)
 {
-    m_slots.resize(FirstSlots);
+    if (!m_slots)
+        throw std::bad_alloc();
 }
+
+std::size_t TextPool::SlotTable::slotOf(QByteArrayView utf8, uint32_t tag) const
+{
+    const std::size_t mask = m_size - 1;
+    for (std::size_t slot = tag & mask;; slot = (slot + 1) & mask) {
+        const Slot &candidate = (*this)[slot];
+        if (candidate.idPlusOne == 0)
+            return slot;
+        if (candidate.tag == tag && storedLength(candidate.text) == utf8.size()
+            && textpool_detail::sameBytes(candidate.text, utf8.data(), utf8.size()))
+            return slot;
+    }
+}
+
+// A slot known to hold a text not in the table yet: its place follows from its tag alone.
+void TextPool::SlotTable::place(const Slot &slot)
+{
+    const std::size_t mask = m_size - 1;
+    std::size_t at = slot.tag & mask;
+    while ((*this)[at].idPlusOne != 0)
+        at = (at + 1) & mask;
+    (*this)[at] = slot;
+}
+
+TextPool::TextPool() : m_slots(FirstSlots) {}
 
 void TextPool::clear()
 {
@@ -71,7 +102,9 @@ void TextPool::clear()
     m_blockSizes.clear();
     m_used = 0;
     m_refs.clear();
-    m_slots.assign(FirstSlots, Slot());
+    m_slots = SlotTable(FirstSlots);
+    m_moving = SlotTable();
+    m_moved = 0;
     m_interned = 0;
     m_appendOnly = false;
     m_last = NotFound;
@@ -79,18 +112,18 @@ void TextPool::clear()
     m_lastSize = -1;
 }
 
-std::size_t TextPool::slotOf(QByteArrayView utf8, uint64_t hash) const
+// The number of a text looked for as a repeat, in the table and in the one its slots are
+// moving from, or NotFound.
+uint32_t TextPool::findRepeat(QByteArrayView utf8, uint32_t tag) const
 {
-    const std::size_t mask = m_slots.size() - 1;
-    const uint32_t tag = uint32_t(hash >> 32);
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const Slot &candidate = m_slots[slot];
-        if (candidate.idPlusOne == 0)
-            return slot;
-        if (candidate.tag == tag && storedLength(candidate.text) == utf8.size()
-            && textpool_detail::sameBytes(candidate.text, utf8.data(), utf8.size()))
-            return slot;
+    for (const SlotTable *table : {&m_slots, &m_moving}) {
+        if (table->empty())
+            continue;
+        const Slot &slot = (*table)[table->slotOf(utf8, tag)];
+        if (slot.idPlusOne != 0)
+            return slot.idPlusOne - 1;
     }
+    return NotFound;
 }
 
 uint32_t TextPool::find(QByteArrayView utf8) const
@@ -104,8 +137,7 @@ uint32_t TextPool::find(QByteArrayView utf8) const
         }
         return NotFound;
     }
-    const Slot &slot = m_slots[slotOf(utf8, textHash(utf8))];
-    return slot.idPlusOne == 0 ? NotFound : slot.idPlusOne - 1;
+    return findRepeat(utf8, uint32_t(textHash(utf8) >> 32));
 }
 
 uint32_t TextPool::internNew(QByteArrayView utf8)
@@ -125,17 +157,24 @@ uint32_t TextPool::addOrFind(QByteArrayView utf8)
     }
     if (++m_interned == SampleSize && count() > SampleSize / 4 * 3) {
         m_appendOnly = true;
-        m_slots = {};
+        m_slots = SlotTable();
+        m_moving = SlotTable();
         return addOrFind(utf8);
     }
-    const uint64_t hash = textHash(utf8);
-    Slot &slot = m_slots[slotOf(utf8, hash)];
+    moveSlots(SlotsMovedAtATime);
+    const uint32_t tag = uint32_t(textHash(utf8) >> 32);
+    Slot &slot = m_slots[m_slots.slotOf(utf8, tag)];
     if (slot.idPlusOne != 0)
         return slot.idPlusOne - 1;
+    if (!m_moving.empty()) {
+        const Slot &moving = m_moving[m_moving.slotOf(utf8, tag)];
+        if (moving.idPlusOne != 0)
+            return moving.idPlusOne - 1;
+    }
     const uint32_t id = count();
     const Ref ref = store(utf8, true);
     m_refs.push_back(ref);
-    slot = Slot{m_blocks[ref.block].get() + ref.offset, id + 1, uint32_t(hash >> 32)};
+    slot = Slot{m_blocks[ref.block].get() + ref.offset, id + 1, tag};
     if (std::size_t(count()) * 2 > m_slots.size())
         grow();
     return id;
@@ -168,22 +207,27 @@ TextPool::Ref TextPool::store(QByteArrayView utf8, bool withLength)
 
 void TextPool::grow()
 {
-    std::vector<Slot> old(m_slots.size() * 2);
-    old.swap(m_slots);
-    const std::size_t mask = m_slots.size() - 1;
-    for (const Slot &entry : old) {
-        if (entry.idPlusOne == 0)
-            continue;
-        std::size_t slot = textHash(entry.text, std::size_t(storedLength(entry.text))) & mask;
-        while (m_slots[slot].idPlusOne != 0)
-            slot = (slot + 1) & mask;
-        m_slots[slot] = entry;
+    moveSlots(m_moving.size());
+    m_moving = std::exchange(m_slots, SlotTable(m_slots.size() * 2));
+    m_moved = 0;
+}
+
+void TextPool::moveSlots(std::size_t count)
+{
+    if (m_moving.empty())
+        return;
+    const std::size_t end = std::min(m_moving.size(), m_moved + count);
+    for (; m_moved < end; ++m_moved) {
+        if (m_moving[m_moved].idPlusOne != 0)
+            m_slots.place(m_moving[m_moved]);
     }
+    if (m_moved == m_moving.size())
+        m_moving = SlotTable();
 }
 
 std::size_t TextPool::memoryBytes() const
 {
-    std::size_t total = m_refs.bytes() + m_slots.capacity() * sizeof(Slot);
+    std::size_t total = m_refs.bytes() + (m_slots.size() + m_moving.size()) * sizeof(Slot);
     for (uint32_t size : m_blockSizes)
         total += size;
     return total;

@@ -5,7 +5,9 @@
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace parvela::db {
@@ -41,16 +43,40 @@ private:
     };
     // A slot of the table that finds repeats: where the text's bytes are (its length in the four
     // bytes before them), its number + 1 (0 = an empty slot) and the upper half of its hash,
-    // compared before the text itself.
+    // which places it in the table and is compared before the text itself. All bytes zero: empty.
     struct Slot {
-        const char *text = nullptr;
-        uint32_t idPlusOne = 0;
-        uint32_t tag = 0;
+        const char *text;
+        uint32_t idPlusOne;
+        uint32_t tag;
     };
+    // Slots with open addressing and linear probing, in memory that comes zeroed from the
+    // system: making a large table costs no pass over it, and a page is first touched when a
+    // slot on it is taken.
+    class SlotTable {
+    public:
+        SlotTable() = default;
+        explicit SlotTable(std::size_t size);
+        std::size_t size() const { return m_size; }
+        bool empty() const { return m_size == 0; }
+        Slot &operator[](std::size_t i) { return m_slots.get()[i]; }
+        const Slot &operator[](std::size_t i) const { return m_slots.get()[i]; }
+        // The slot that holds the text, or the empty one where it would go.
+        std::size_t slotOf(QByteArrayView utf8, uint32_t tag) const;
+        void place(const Slot &slot);
+
+    private:
+        struct FreeSlots {
+            void operator()(Slot *table) const { std::free(table); }
+        };
+        std::unique_ptr<Slot, FreeSlots> m_slots;
+        std::size_t m_size = 0;
+    };
+
     uint32_t internNew(QByteArrayView utf8);
     uint32_t addOrFind(QByteArrayView utf8);
-    std::size_t slotOf(QByteArrayView utf8, uint64_t hash) const;
+    uint32_t findRepeat(QByteArrayView utf8, uint32_t tag) const;
     void grow();
+    void moveSlots(std::size_t count);
     // Copies the text into the last block (a new one when it does not fit), after its length
     // when asked to.
     Ref store(QByteArrayView utf8, bool withLength);
@@ -64,7 +90,11 @@ private:
     std::vector<uint32_t> m_blockSizes;
     uint32_t m_used = 0;                 // bytes used in the last block
     ChunkedArray<Ref> m_refs;
-    std::vector<Slot> m_slots;           // open addressing with linear probing
+    SlotTable m_slots;                   // where texts are added
+    // The table before the last growth, while its slots move to the new one a few at a time,
+    // oldest first, so that no single text added pays for moving them all.
+    SlotTable m_moving;
+    std::size_t m_moved = 0;             // slots of m_moving moved so far
     uint32_t m_interned = 0;             // texts asked for while repeats are looked for
     bool m_appendOnly = false;
 };

@@ -82,8 +82,8 @@ void SqlQueryDataSet::load()
     }
     QStringList fields;
     std::vector<QVariantList> rows;
-    guarded(statement, [&](parvela::db::Database &db) {
-        QSqlQuery query = db.run(statement, values);
+    guarded(statement, [&](parvela::db::Database &db, const QString &single) {
+        QSqlQuery query = db.run(single, values);
         const QSqlRecord record = query.record();
         fields.clear();
         for (int i = 0; i < record.count(); ++i)
@@ -101,8 +101,7 @@ void SqlQueryDataSet::loadInBackground(parvela::db::Database &db, const QString 
     // and the rows come typed as a query on this connection types them.
     using parvela::db::BackgroundReading;
     const bool sqlite = db.engine() == parvela::db::Engine::Sqlite;
-    if (!sqlite)
-        parvela::db::ScriptStatementGuard(db).check(statement);
+    const QString single = sqlite ? statement : parvela::db::ScriptStatementGuard(db).check(statement);
     if (!m_background || m_backgroundDatabase != &db) {
         m_background.reset();
         m_background = std::make_unique<parvela::db::BackgroundRows>(db, [this] {
@@ -110,7 +109,7 @@ void SqlQueryDataSet::loadInBackground(parvela::db::Database &db, const QString 
         });
         m_backgroundDatabase = &db;
     }
-    const QStringList fields = m_background->start(statement, values, m_rowWait,
+    const QStringList fields = m_background->start(single, values, m_rowWait,
                                                    sqlite ? BackgroundReading::ScriptValues : BackgroundReading::Columns);
     std::vector<QVariantList> rows = m_background->fetch(int(fetchChunk), m_rowWait);
     m_backgroundPending = !m_background->atEnd();
@@ -141,11 +140,12 @@ int SqlQueryDataSet::execSql()
     QVariantList values;
     const QString statement = boundStatement(values);
     int touched = 0;
-    guarded(statement, [&](parvela::db::Database &db) { touched = db.execute(statement, values); });
+    guarded(statement, [&](parvela::db::Database &db, const QString &single) { touched = db.execute(single, values); });
     return touched;
 }
 
-void SqlQueryDataSet::guarded(const QString &statement, const std::function<void(parvela::db::Database &)> &work) const
+void SqlQueryDataSet::guarded(const QString &statement,
+                              const std::function<void(parvela::db::Database &, const QString &)> &work) const
 {
     parvela::db::runGuarded(database(), statement, work);
 }

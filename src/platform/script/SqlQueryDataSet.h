@@ -54,7 +54,7 @@ private:
     parvela::db::Database &database() const;
     // Runs the work on the connection with the statement kept inside the company database and
     // watched (runGuarded).
-    void guarded(const QString &statement, const std::function<void(parvela::db::Database &)> &work) const;
+    void guarded(const QString &statement, const std::function<void(parvela::db::Database &, const QString &)> &work) const;
     // The text with ":Name" replaced by "?" and the values in the order they appear.
     QString boundStatement(QVariantList &values) const;
     // Starts the statement on the background reader and takes its first rows.

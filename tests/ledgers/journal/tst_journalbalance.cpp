@@ -207,8 +207,10 @@ void TestJournalBalance::balanceInKeyOrder()
 
 void TestJournalBalance::noBalanceUntilEveryRowIsLoaded()
 {
+    // More records than one block of the balance's storage holds.
+    constexpr int Entries = 20000;
     QStringList entries;
-    for (int i = 1; i <= 3000; ++i)
+    for (int i = 1; i <= Entries; ++i)
         entries << QStringLiteral("K%1=1").arg(i, 5, 10, QLatin1Char('0'));
     Journal journal("whole", entries, money(), testing::currentBackEnd(), false);
     BrowseSet &set = journal.set;
@@ -216,6 +218,7 @@ void TestJournalBalance::noBalanceUntilEveryRowIsLoaded()
     QSignalSpy changed(&balance, &JournalBalance::balancesChanged);
     set.setSliceMilliseconds(0);
     set.open(BrowseSql);
+    const auto count = [&](int row) { return money()->displayText(double(Entries - row)); };
 
     // The newest row shows at once, but its balance needs the oldest one.
     QVERIFY(set.isLoading());
@@ -223,17 +226,16 @@ void TestJournalBalance::noBalanceUntilEveryRowIsLoaded()
     QCOMPARE(balance.text(newest), QString());
     QVERIFY(changed.wait(10000));
     QVERIFY(!set.isLoading());
-    QCOMPARE(balance.text(newest), QStringLiteral("3.000,00 €"));
-    QCOMPARE(balance.text(set.recordAt(set.rowCount() - 1)), QStringLiteral("1,00 €"));
+    for (int row : {0, Entries - 16385, Entries - 16384, Entries - 16383, Entries - 1})
+        QCOMPARE(balance.text(set.recordAt(row)), count(row));
 
     // Followed as the rows arrive, in whatever places a sort of the view gives them.
     set.open(BrowseSql);
     set.sortBy(set.columnIndex(QStringLiteral("ID_DIARIO")), Qt::AscendingOrder);
     QVERIFY(set.isLoading());
     QVERIFY(changed.wait(10000));
-    QCOMPARE(balance.text(set.recordAt(0)), QStringLiteral("1,00 €"));
-    QCOMPARE(balance.text(set.recordAt(1499)), QStringLiteral("1.500,00 €"));
-    QCOMPARE(balance.text(set.recordAt(2999)), QStringLiteral("3.000,00 €"));
+    for (int row : {0, 16383, 16384, Entries - 1})
+        QCOMPARE(balance.text(set.recordAt(row)), money()->displayText(double(row + 1)));
 }
 
 void TestJournalBalance::followsTheMirror_data()

@@ -84,6 +84,8 @@ void TestColumnStore::textsDifferingInOneByteAreTold()
         ids.push_back(pool.intern(texts[i]));
         // And one interned before it: the texts repeat, so the pool goes on looking for repeats.
         QCOMPARE(pool.intern(texts[i / 2]), ids[std::size_t(i / 2)]);
+        // An older one is found too while the table grows.
+        QCOMPARE(pool.find(texts[i / 3]), ids[std::size_t(i / 3)]);
     }
     // Again, backwards, with each text asked for twice running.
     for (qsizetype i = texts.size() - 1; i >= 0; --i) {

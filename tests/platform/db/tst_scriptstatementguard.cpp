@@ -59,17 +59,22 @@ private slots:
     void sqliteFilesOutsideAreRefused();
     void sqliteTokenizerCannotBeRegisteredOnAnyConnection();
     void sqliteReadsAndTheProgramsOwnWorkGoOn();
+    void oneStatementRunsAtATime_data();
+    void oneStatementRunsAtATime();
     void mariaDbServerFilesAndOtherSchemasAreRefused();
     void mariaDbSessionAndServerStayAsTheProgramSetThem();
     void mariaDbStatementsAreReadAsTheServerRunsThem_data();
     void mariaDbStatementsAreReadAsTheServerRunsThem();
     void mariaDbWordsAreReadAsTheServerReadsThem_data();
     void mariaDbWordsAreReadAsTheServerReadsThem();
+    void mariaDbStatementsEndWhereTheServerEndsThem_data();
+    void mariaDbStatementsEndWhereTheServerEndsThem();
 };
 
 void TestScriptStatementGuard::sqliteFilesOutsideAreRefused_data()
 {
-    // An empty refusal: the statement is refused, though not by the guard.
+    // An empty refusal: the text is refused, though not for reaching outside (it holds two
+    // statements).
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("fileLeft");
@@ -152,6 +157,58 @@ void TestScriptStatementGuard::sqliteReadsAndTheProgramsOwnWorkGoOn()
     database.execute(QStringLiteral("CREATE TABLE o.t (x)"));
     database.execute(QStringLiteral("DETACH DATABASE o"));
     QVERIFY(QFile::exists(other));
+}
+
+void TestScriptStatementGuard::oneStatementRunsAtATime_data()
+{
+    // Each text runs twice on one query, as a script's statement, a script's query and a
+    // template's query, on each back end; a refused text runs none of its statements.
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("refused");
+    const QString insert = QStringLiteral("INSERT INTO t VALUES ('a;b')");
+    QTest::newRow("two statements") << insert + "; " + insert << true;
+    QTest::newRow("a second after an empty one") << insert + ";;\n" + insert + ";" << true;
+    QTest::newRow("a second after a comment") << insert + "; -- first\nDELETE FROM t" << true;
+    QTest::newRow("text that is no statement") << insert + "; x" << true;
+    QTest::newRow("a semicolon") << insert + ";" << false;
+    QTest::newRow("a semicolon and blanks") << insert + "; \n\t" << false;
+    QTest::newRow("a line comment after the semicolon") << insert + "; -- done" << false;
+    QTest::newRow("a block comment after the semicolon") << insert + ";\n/* done; */\n" << false;
+    QTest::newRow("empty statements after") << insert + ";;" << false;
+    QTest::newRow("semicolons in comments") << insert + " -- ; DELETE FROM t\n/* ; DELETE FROM t */" << false;
+}
+
+void TestScriptStatementGuard::oneStatementRunsAtATime()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, refused);
+    for (const testing::BackEnd &backEnd : testing::backEnds()) {
+        testing::ScratchDatabase scratch(backEnd, QStringLiteral("single"));
+        db::Database &database = scratch.database();
+        database.execute(QStringLiteral("CREATE TABLE t (x VARCHAR(10))"));
+        for (const RunAs how : {RunAs::Statement, RunAs::Query, RunAs::TemplateQuery}) {
+            database.execute(QStringLiteral("DELETE FROM t"));
+            script::SqlQueryDataSet query([&database] { return &database; });
+            query.setSqlText(sql);
+            query.setFetchOnDemand(how == RunAs::TemplateQuery);
+            for (int run = 1; run <= 2; ++run) {
+                QString error;
+                try {
+                    if (how == RunAs::Statement)
+                        query.execSql();
+                    else
+                        query.close(), query.open();
+                } catch (const DbError &failure) {
+                    error = failure.message();
+                }
+                const QString where = QStringLiteral("%1 %2 run %3: %4").arg(backEnd.name).arg(int(how)).arg(run).arg(error);
+                QVERIFY2(refused ? error.startsWith(QStringLiteral("La consulta lleva más de una instrucción SQL")) : error.isEmpty(),
+                         qPrintable(where));
+                QVERIFY2(database.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE x = 'a;b'")).toInt() == (refused ? 0 : run),
+                         qPrintable(where));
+            }
+        }
+    }
 }
 
 void TestScriptStatementGuard::mariaDbServerFilesAndOtherSchemasAreRefused()
@@ -334,6 +391,34 @@ void TestScriptStatementGuard::mariaDbWordsAreReadAsTheServerReadsThem()
     QVERIFY2(refusal.isEmpty() != refused, qPrintable(refusal));
     if (refused)
         QVERIFY(refusal.startsWith(QStringLiteral("Por seguridad")));
+}
+
+void TestScriptStatementGuard::mariaDbStatementsEndWhereTheServerEndsThem_data()
+{
+    // The first statement handed to the server, and whether another one follows it.
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("sqlMode");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<bool>("more");
+    const QString own = QStringLiteral("NO_BACKSLASH_ESCAPES");
+    QTest::newRow("ends before its semicolon") << "SELECT 1; -- done" << own << "SELECT 1" << false;
+    QTest::newRow("semicolon in a quoted name") << "SELECT 1 AS `a;b`" << own << "SELECT 1 AS `a;b`" << false;
+    QTest::newRow("semicolon in a double-quoted name") << "SELECT \"a;b\" FROM t;" << "ANSI_QUOTES" << "SELECT \"a;b\" FROM t" << false;
+    QTest::newRow("escaped quote keeps the text open") << "SELECT 'a\\'; SELECT 2'" << "" << "SELECT 'a\\'; SELECT 2'" << false;
+    QTest::newRow("backslash is a character") << "SELECT 'a\\'; SELECT 2'" << own << "SELECT 'a\\'" << true;
+    QTest::newRow("hash comment") << "SELECT 1 # ; SELECT 2" << own << "SELECT 1 # ; SELECT 2" << false;
+    QTest::newRow("minus minus without a blank") << "SELECT 1--1; SELECT 2" << own << "SELECT 1--1" << true;
+}
+
+void TestScriptStatementGuard::mariaDbStatementsEndWhereTheServerEndsThem()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, sqlMode);
+    QFETCH(QString, first);
+    QFETCH(bool, more);
+    const parvela::db::FirstStatement got = parvela::db::mariaDbFirstStatement(sql, parvela::db::MariaDbQuoting::fromSqlMode(sqlMode));
+    QCOMPARE(got.text, first);
+    QCOMPARE(got.moreFollow, more);
 }
 
 QTEST_GUILESS_MAIN(TestScriptStatementGuard)

@@ -253,17 +253,22 @@ private slots:
                                     QStringLiteral("Seguro|0|0,00|0,00|0,00"), QStringLiteral("Total Gastos|3|-875,75|-437,88|-5.254,50"),
                                     QStringLiteral("Saldo previsto|3.124,25|1.562,13|18.745,50")})
             QVERIFY2(got.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + got.join(QLatin1Char('\n'))));
+        // Income comes before expenses, whatever order the engine's collation gives "+" and "-".
+        const qsizetype expenses = got.indexOf(QStringLiteral("Gastos"));
+        QVERIFY2(got.indexOf(QStringLiteral("Ingresos")) < got.indexOf(QStringLiteral("Nómina|2|4.000,00|2.000,00|24.000,00"))
+                     && got.indexOf(QStringLiteral("Total Ingresos|2|4.000,00|2.000,00|24.000,00")) < expenses
+                     && expenses < got.indexOf(QStringLiteral("Alquiler|1|-700,00|-350,00|-4.200,00")),
+                 qPrintable(got.join(QLatin1Char('\n'))));
     }
 
     // The delivered reports over a few thousand entries make the same pages with the same texts on
     // MariaDB as on SQLite; on both, the template queries' rows arrive from another thread in
-    // pieces, typed as each engine's driver types them. (Report 40 orders its groups by the text
-    // "+" or "-", which the two engines' collations order differently.)
+    // pieces, typed as each engine's driver types them.
     void defaultReportsAreTheSameOnBothEngines()
     {
         if (testing::backEnds().size() < 2)
             QSKIP("no MariaDB server (PARVELA_TEST_MARIADB)");
-        const QStringList keys{QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30")};
+        const QStringList keys{QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("40")};
         QList<QList<QStringList>> reports;
         QList<QList<int>> pageCounts;
         for (const testing::BackEnd &backEnd : testing::backEnds()) {
