@@ -334,11 +334,7 @@ void BackgroundQuery::streamScriptValues(Database &connection, const Job &job)
         while (query.next()) {
             if (isCancelled(job.number))
                 return;
-            QVariantList row;
-            row.reserve(record.count());
-            for (int c = 0; c < record.count(); ++c)
-                row.append(query.value(c));
-            piece.values.push_back(std::move(row));
+            piece.values.push_back(rowValues(query, record.count()));
             if (pieceIsDue(qsizetype(piece.values.size()), FirstPieceRows, sincePiece)) {
                 push(job.number, std::exchange(piece, BackgroundPiece()));
                 sincePiece.restart();

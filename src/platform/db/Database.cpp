@@ -333,6 +333,15 @@ void Database::executeScript(const QString &script) const
     }
 }
 
+QVariantList rowValues(const QSqlQuery &query, int fieldCount)
+{
+    QVariantList row;
+    row.reserve(fieldCount);
+    for (int i = 0; i < fieldCount; ++i)
+        row.append(query.value(i));
+    return row;
+}
+
 QStringList Database::names(const QString &sql, const QVariantList &params) const
 {
     QSqlQuery query = run(sql, params);

@@ -107,4 +107,7 @@ private:
     std::unique_ptr<LockedFileWait> m_lockedFileWait;  // SQLite: how a locked file is waited for
 };
 
+// The values of the row the query stands on, as the driver gives them.
+QVariantList rowValues(const QSqlQuery &query, int fieldCount);
+
 } // namespace parvela::db

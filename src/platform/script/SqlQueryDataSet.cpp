@@ -56,13 +56,8 @@ namespace {
 std::vector<QVariantList> readRows(QSqlQuery &query, int fieldCount)
 {
     std::vector<QVariantList> rows;
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(fieldCount);
-        for (int i = 0; i < fieldCount; ++i)
-            row.append(query.value(i));
-        rows.push_back(std::move(row));
-    }
+    while (query.next())
+        rows.push_back(parvela::db::rowValues(query, fieldCount));
     if (query.lastError().isValid())
         throw parvela::db::DbError::fromSql(query.lastError());
     return rows;

@@ -15,6 +15,8 @@ constexpr qint64 sliceMs = 3;
 // glibc keeps small freed blocks on quick lists and merges them into its free lists only when a
 // large block is asked for or freed, all of them in one go. Asking for one after each slice merges
 // what the slice freed, instead of a whole data set's blocks at once when its last block goes.
+// It reaches the blocks of this thread's own arena only: blocks another thread allocated go back
+// to that thread's arena, and wait there for its next large request.
 void mergeFreedBlocks()
 {
 #if defined(__GLIBC__)

@@ -23,12 +23,11 @@ void releaseInSlices(std::vector<T> values)
 {
     constexpr size_t valuesPerStep = 256;
     auto held = std::make_shared<std::vector<T>>(std::move(values));
-    auto next = std::make_shared<size_t>(0);
-    runInSlices([held, next] {
-        const size_t end = std::min(held->size(), *next + valuesPerStep);
-        for (; *next < end; ++*next)
-            (*held)[*next] = T();
-        if (*next < held->size())
+    runInSlices([held, next = size_t(0)]() mutable {
+        const size_t end = std::min(held->size(), next + valuesPerStep);
+        for (; next < end; ++next)
+            (*held)[next] = T();
+        if (next < held->size())
             return true;
         held->clear();
         return false;

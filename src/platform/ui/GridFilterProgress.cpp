@@ -30,24 +30,25 @@ GridFilterProgress::GridFilterProgress(QAbstractItemView &grid, db::BrowseSet &s
     m_bar = new QProgressBar(this);
     m_bar->setRange(0, 1000);
     m_bar->setFormat(text::translate(QStringLiteral("Filtrando las filas: %p %")));
-    m_stop = new QPushButton(text::translate(QStringLiteral("Detener")), this);
-    m_stop->setObjectName(QStringLiteral("GridFilterStop"));
-    connect(m_stop, &QPushButton::clicked, this, [this] {
-        if (m_set)
-            m_set->stopFilter();
-    });
+    const auto button = [this](const QString &caption, const QString &name, auto clicked) {
+        auto *made = new QPushButton(caption, this);
+        made->setObjectName(name);
+        connect(made, &QPushButton::clicked, this, clicked);
+        return made;
+    };
+    // What the set's buttons ask of it goes only while the set is there.
+    const auto onSet = [this](void (db::BrowseSet::*action)()) {
+        return [this, action] {
+            if (m_set)
+                (m_set->*action)();
+        };
+    };
+    m_stop = button(text::translate(QStringLiteral("Detener")), QStringLiteral("GridFilterStop"), onSet(&db::BrowseSet::stopFilter));
     m_stoppedNote = new QLabel(text::translate(QStringLiteral("Filtro detenido: se muestran las filas halladas hasta ahora")), this);
     m_stoppedNote->setObjectName(QStringLiteral("GridFilterStoppedNote"));
     m_stoppedNote->setWordWrap(true);
-    m_resume = new QPushButton(text::translate(QStringLiteral("Continuar")), this);
-    m_resume->setObjectName(QStringLiteral("GridFilterResume"));
-    connect(m_resume, &QPushButton::clicked, this, [this] {
-        if (m_set)
-            m_set->resumeFilter();
-    });
-    m_lift = new QPushButton(text::translate(QStringLiteral("Quitar filtro")), this);
-    m_lift->setObjectName(QStringLiteral("GridFilterLift"));
-    connect(m_lift, &QPushButton::clicked, this, &GridFilterProgress::liftRequested);
+    m_resume = button(text::translate(QStringLiteral("Continuar")), QStringLiteral("GridFilterResume"), onSet(&db::BrowseSet::resumeFilter));
+    m_lift = button(text::translate(QStringLiteral("Quitar filtro")), QStringLiteral("GridFilterLift"), [this] { emit liftRequested(); });
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(Margin, Margin, Margin, Margin);
     row->addWidget(m_bar, 1);
